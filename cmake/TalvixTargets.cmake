@@ -1,12 +1,19 @@
-# talvix_library(<name> [LINKS ...]): a static library of every source below
-# the calling folder. Includes are written from the source root ("util/x.h").
+# talvix_library(<name> [LINKS ...] [ONLY regex...] [EXCLUDE regex...]): a static
+# library of the sources below the calling folder (none yet: no target).
+# Includes are written from the source root ("util/mTime.h").
 function(talvix_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE;ONLY" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(pattern ${ARG_ONLY})
+    list(FILTER srcs INCLUDE REGEX "${pattern}")
+  endforeach()
   foreach(pattern ${ARG_EXCLUDE})
     list(FILTER srcs EXCLUDE REGEX "${pattern}")
   endforeach()
+  if(NOT srcs)
+    return()
+  endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
@@ -35,5 +42,28 @@ function(talvix_test name)
       "${env};MESA_GL_VERSION_OVERRIDE=3.2;MESA_GLSL_VERSION_OVERRIDE=150")
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+  endif()
+endfunction()
+
+# talvix_test_folder(<name> LINKS ... [GL_LINKS ...]): one test executable of
+# every *_test.cpp in the calling folder and one GL test executable (<name>_gl)
+# of every *_gltest.cpp, each with the folder's support sources (*_support.cpp).
+function(talvix_test_folder name)
+  cmake_parse_arguments(ARG "" "" "LINKS;GL_LINKS" ${ARGN})
+  # Project libraries that do not exist yet are left out of the link.
+  set(links "")
+  foreach(lib ${ARG_LINKS} ${ARG_GL_LINKS})
+    if(TARGET ${lib})
+      list(APPEND links ${lib})
+    endif()
+  endforeach()
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB gltests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_gltest.cpp)
+  if(tests)
+    talvix_test(${name} SOURCES ${tests} ${support} LINKS ${links})
+  endif()
+  if(gltests)
+    talvix_test(${name}_gl GL SOURCES ${gltests} ${support} LINKS ${links})
   endif()
 endfunction()
