@@ -14,7 +14,13 @@ find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 find_package(HDF5 REQUIRED COMPONENTS C)
 find_package(CGAL REQUIRED)
-pkg_check_modules(ECCODES REQUIRED IMPORTED_TARGET eccodes)
+# ecCodes' pkg-config file names an include folder that does not exist.
+find_library(ECCODES_LIBRARY NAMES eccodes REQUIRED)
+find_path(ECCODES_INCLUDE_DIR eccodes.h REQUIRED)
+add_library(PkgConfig::ECCODES INTERFACE IMPORTED)
+set_target_properties(PkgConfig::ECCODES PROPERTIES
+  INTERFACE_LINK_LIBRARIES ${ECCODES_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${ECCODES_INCLUDE_DIR})
 pkg_check_modules(NETCDF REQUIRED IMPORTED_TARGET netcdf)
 pkg_check_modules(OPENJP2 REQUIRED IMPORTED_TARGET libopenjp2)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
