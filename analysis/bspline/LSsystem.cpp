@@ -120,6 +120,15 @@ void LSsystem::pointWeights(double u, double v, int& i, int& j, double w[4][4]) 
             w[k][l] = UCBspl::B(k, s) * UCBspl::B(l, t);
 }
 
+void LSsystem::ensureRHS() const
+{
+    // A system assembled without its right-hand side solves with b = 0 until one is built.
+    if (b_.noX() != noU_ || b_.noY() != noV_) {
+        b_.resize(noU_, noV_);
+        b_.fill(0.0f);
+    }
+}
+
 void LSsystem::buildSparseStructure()
 {
     if (noU_ <= 0 || noV_ <= 0)
@@ -149,6 +158,8 @@ bool LSsystem::addPoint(double u, double v, double z, double weight, bool withRH
     double w[4][4];
     pointWeights(u, v, i, j, w);
     if (withRHS)
+        ensureRHS();
+    if (withRHS)
         for (int l = 0; l < 4; ++l)
             for (int k = 0; k < 4; ++k)
                 b_(i + k, j + l) += static_cast<float>(weight * w[k][l] * z);
@@ -156,12 +167,11 @@ bool LSsystem::addPoint(double u, double v, double z, double weight, bool withRH
     for (int l = 0; l < 4; ++l)
         for (int k = 0; k < 4; ++k) {
             const int p = (i + k) + noU_ * (j + l);
-            const double wp = weight * w[k][l];
             for (int l2 = 0; l2 < 4; ++l2) {
                 // Columns (i .. i + 3, j + l2) are consecutive in row p.
                 const int first = A_.findOffset(p, i + noU_ * (j + l2));
                 for (int k2 = 0; k2 < 4; ++k2)
-                    values[first + k2] += wp * w[k2][l2];
+                    values[first + k2] += weight * (w[k][l] * w[k2][l2]);  // same rounding as (q, p)
             }
         }
     return true;
@@ -252,6 +262,7 @@ double LSsystem::rowMatVecMult(int row, const MatSparse& A, const GenMatrix<floa
 
 void LSsystem::residual(GenMatrix<float>& r) const
 {
+    ensureRHS();
     r.resize(noU_, noV_);
     const GenMatrix<float>& x = *PHI_;
     for (int p = 0; p < A_.noRows(); ++p) {
@@ -283,6 +294,7 @@ double LSsystem::residual_linf() const
 
 void LSsystem::relaxGaussSeidel(int n)
 {
+    ensureRHS();
     GenMatrix<float>& x = *PHI_;
     const std::vector<int>& start = A_.rowStart();
     const std::vector<int>& cols = A_.columns();
@@ -304,6 +316,7 @@ void LSsystem::relaxGaussSeidel(int n)
 
 void LSsystem::relaxJacobi(int n, double omega)
 {
+    ensureRHS();
     GenMatrix<float>& x = *PHI_;
     GenMatrix<float> next(noU_, noV_);
     const std::vector<int>& start = A_.rowStart();

@@ -45,7 +45,11 @@ public:
 
     const MatSparse& matrix() const { return A_; }
     MatSparse& matrix() { return A_; }
-    GenMatrix<float>& rhs() { return b_; }
+    GenMatrix<float>& rhs()
+    {
+        ensureRHS();
+        return b_;
+    }
     boost::shared_ptr<GenMatrix<float>> solution() const { return PHI_; }
     double lambda() const { return lambda_; }
     double smoothingFactor() const { return s_; }
@@ -54,6 +58,7 @@ public:
 
 private:
     void buildSparseStructure();
+    void ensureRHS() const;
     double pointWeight(int index) const;
     // Lattice position (i, j) of the first of the 16 coefficients and their weights w[k][l].
     void pointWeights(double u, double v, int& i, int& j, double w[4][4]) const;
@@ -62,7 +67,7 @@ private:
 
     MatSparse A_;
     boost::shared_ptr<GenMatrix<float>> PHI_;
-    GenMatrix<float> b_;
+    mutable GenMatrix<float> b_;
     int noU_ = 0, noV_ = 0;
     int bandU_ = 4, bandV_ = 4;
     double lambda_ = 0.0;

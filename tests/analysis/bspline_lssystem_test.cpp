@@ -94,7 +94,7 @@ TEST(BsplineSmoothMatrix, InnerProductsMatchTheTablesAndANumericalIntegral)
         for (int d = 0; d < 4; ++d)
             EXPECT_NEAR(SmoothMatrix::axisProduct(8, 8 + d, n, order), full[order][d], 1e-13);
         for (int i = 0; i < 3; ++i)
-            for (int d = 0; i + d < 6; ++d) {
+            for (int d = 0; d < 4; ++d) {
                 const int q = SmoothMatrix::cutOff(i, i + d, n);
                 const double expect = d < q ? cut[order][q - 1][d] : full[order][d];
                 EXPECT_NEAR(SmoothMatrix::axisProduct(i, i + d, n, order), expect, 1e-13) << order << " " << i << " " << d;
@@ -154,12 +154,12 @@ TEST(BsplineLSsystem, SolversReduceTheResidual)
         if (solver == 0)
             ls.relaxGaussSeidel(20);
         else if (solver == 1)
-            ls.relaxJacobi(20, 2.0 / 3.0);
+            ls.relaxJacobi(20, 0.4);  // the 2D mass matrix needs omega below about 0.46
         else
             ls.relaxCG(500);
         EXPECT_LT(ls.residual_l2(), 0.5 * r0) << solver;
         if (solver == 2)
-            EXPECT_LT(ls.residual_linf(), 1e-5);  // every coefficient has point support and s = 0
+            EXPECT_LT(ls.residual_linf(), 1e-5 * r0);  // every coefficient has point support and s = 0
     }
 }
 

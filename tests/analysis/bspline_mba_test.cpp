@@ -200,7 +200,9 @@ TEST(BsplineMBA, ZeroSmoothingPassesAndEvenCounts)
     mba.setBaseType(0);
     testing::internal::CaptureStdout();
     mba.MBAalg(4, 4, 0);
+    testing::internal::GetCapturedStdout();
     const GenMatrix<float> before = *mba.getPHI();
+    testing::internal::CaptureStdout();
     mba.smoothZeros(0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Smoothing zeros with 0 iterations.\n");
     for (int j = 0; j < before.noY(); ++j)
