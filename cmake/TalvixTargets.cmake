@@ -1,6 +1,8 @@
 # talvix_library(<name> [LINKS ...] [ONLY regex...] [EXCLUDE regex...]): a static
 # library of the sources below the calling folder (none yet: no target).
 # Includes are written from the source root ("util/mTime.h").
+set(TALVIX_PROJECT_LIBRARIES util data analysis mgral graphics map_core map layers app sounding
+    volume dialogs)
 function(talvix_library name)
   cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE;ONLY" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
@@ -14,9 +16,16 @@ function(talvix_library name)
   if(NOT srcs)
     return()
   endif()
+  # Subsystem libraries that have no sources yet are left out of the link.
+  set(links "")
+  foreach(lib ${ARG_LINKS})
+    if(TARGET ${lib} OR NOT lib IN_LIST TALVIX_PROJECT_LIBRARIES)
+      list(APPEND links ${lib})
+    endif()
+  endforeach()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  target_link_libraries(${name} PUBLIC ${links})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON)
 endfunction()
 

@@ -1,0 +1,211 @@
+#include "map/core/mMapProjection.h"
+
+#include <proj.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "map/core/mMapCountries.h"
+#include "map/core/micapsproj_param.h"
+
+int hMP = -1;
+int hMP3d = -1;
+
+namespace {
+
+const double DEG2RAD = 0.017453292519943295;
+const double RAD2DEG = 57.29577951308232;
+// Closer than this (radians) to a pole counts as the pole itself.
+const double POLE_EPS = 1e-10;
+
+struct mProjectionSlot {
+  int refcount = 0;
+  PJ* proj = nullptr;
+  int type = 0;
+  float lon = 0;
+  float lat = 0;
+  float scale = 0;
+  int x0 = 0;
+  int y0 = 0;
+};
+
+mProjectionSlot pmp[MAP_PROJECTION_SLOTS];
+int num_proj = 0;
+PJ_CONTEXT* proj_context = nullptr;
+
+// The pool's own context keeps PROJ's messages off the error stream: a refused
+// definition is reported by the result alone.
+PJ_CONTEXT* context() {
+  if (!proj_context) {
+    proj_context = proj_context_create();
+    proj_log_level(proj_context, PJ_LOG_NONE);
+  }
+  return proj_context;
+}
+
+bool occupied(int handle) {
+  return handle >= 0 && handle < MAP_PROJECTION_SLOTS && pmp[handle].proj;
+}
+
+// Points that PROJ maps to a finite but meaningless place: the poles in
+// Mercator and the far pole of a polar stereographic projection.
+bool outside_domain(int type, double phi) {
+  switch (type) {
+  case 2:
+  case 8: return std::fabs(std::fabs(phi) - M_PI_2) <= POLE_EPS;
+  case 3: return std::fabs(phi + M_PI_2) <= POLE_EPS;
+  case 4: return std::fabs(phi - M_PI_2) <= POLE_EPS;
+  default: return false;
+  }
+}
+
+}  // namespace
+
+const char* projection_definition(int type, float lon, float lat, char* buffer, int size) {
+  static const char* const forms[] = {
+      "+proj=lcc +ellps=WGS84 +lon_0=%f +lat_0=%f +lat_1=30n +lat_2=60n +units=km",
+      "+proj=merc +ellps=WGS84 +lon_0=%f +lat_ts=%f  +units=km",
+      "+proj=stere +ellps=WGS84 +lon_0=%f +lat_0=90n +lat_ts=%f +units=km",
+      "+proj=stere +ellps=WGS84 +lon_0=%f +lat_0=90s +lat_ts=%f +units=km",
+      "+proj=eqc +ellps=WGS84 +lon_0=%f +lat_ts=%f +units=km",
+      "+proj=cea +ellps=WGS84 +lon_0=%f +lat_0=%f +units=km",
+      "+proj=ortho +ellps=WGS84 +lon_0=%f +lat_0=%f +units=km"};
+  if (size <= 0) return buffer;
+  buffer[0] = '\0';
+  if (type >= 1 && type <= 7)
+    std::snprintf(buffer, size, forms[type - 1], double(lon), double(lat));
+  else if (type == 8)
+    std::snprintf(buffer, size, "%s",
+                  "+proj=merc +a=6378137 +b=6378137 +lat_ts=0.0 +lon_0=0.0 +x_0=0.0 +y_0=0.0 "
+                  "+k=1.0 +units=km +nadgrids=@null +wktext +no_defs");
+  return buffer;
+}
+
+int GetMP(int type, int x0, int y0, float lon, float lat, float scale) {
+  for (int i = 0; i < MAP_PROJECTION_SLOTS; ++i) {
+    mProjectionSlot& s = pmp[i];
+    if (s.proj && s.type == type && s.lon == lon && s.lat == lat && s.scale == scale &&
+        s.x0 == x0 && s.y0 == y0) {
+      ++s.refcount;
+      return i;
+    }
+  }
+  int slot = -1;
+  for (int i = 0; i < MAP_PROJECTION_SLOTS && slot < 0; ++i)
+    if (!pmp[i].proj) slot = i;
+  if (slot < 0) return -1;
+  if (type < 1 || type > 8) {
+    std::fprintf(stderr, "Invalid projection type.\n");
+    return -1;
+  }
+  char definition[256];
+  projection_definition(type, lon, lat, definition, sizeof definition);
+  PJ* proj = proj_create(context(), definition);
+  if (!proj) return -1;
+  mProjectionSlot& s = pmp[slot];
+  s.refcount = 1;
+  s.proj = proj;
+  s.type = type;
+  s.lon = lon;
+  s.lat = lat;
+  s.scale = scale;
+  s.x0 = x0;
+  s.y0 = y0;
+  ++num_proj;
+  return slot;
+}
+
+void ReleaseMP(int handle) {
+  if (handle == -1) return;
+  if (!occupied(handle)) {
+    std::fprintf(stderr, "ReleaseMP(): invalid projection handle %d\n", handle);
+    return;
+  }
+  mProjectionSlot& s = pmp[handle];
+  if (--s.refcount > 0) return;
+  proj_destroy(s.proj);
+  s = mProjectionSlot();
+  --num_proj;
+}
+
+int GetMPCount() { return num_proj; }
+
+int GetMPReferenceCount(int handle) { return occupied(handle) ? pmp[handle].refcount : 0; }
+
+int project_world2image(int handle, float& x, float& y, int image, float lon, float lat) {
+  if (!occupied(handle)) {
+    // -1 is "no projection": the caller has reported that already.
+    if (handle != -1) std::fprintf(stderr, "project_world2image(): invalid projection handle %d\n", handle);
+    return 1;
+  }
+  const mProjectionSlot& s = pmp[handle];
+  double lam = double(lon) * DEG2RAD, phi = double(lat) * DEG2RAD;
+  if (!std::isfinite(lam) || !std::isfinite(phi) || outside_domain(s.type, phi)) return 1;
+  proj_errno_reset(s.proj);
+  PJ_COORD out = proj_trans(s.proj, PJ_FWD, proj_coord(lam, phi, 0, 0));
+  if (proj_errno(s.proj) != 0) {
+    proj_errno_reset(s.proj);
+    return 1;
+  }
+  double X = out.xy.x, Y = out.xy.y;
+  if (!std::isfinite(X) || !std::isfinite(Y) || X >= HUGE_VAL || Y >= HUGE_VAL) return 1;
+  if (image) {
+    x = float(s.x0 + X * s.scale);
+    y = float(s.y0 - Y * s.scale);
+  } else {
+    x = float(X);
+    y = float(Y);
+  }
+  return 0;
+}
+
+int project_image2world(int handle, float& lon, float& lat, int image, float x, float y) {
+  if (!occupied(handle)) {
+    if (handle != -1) std::fprintf(stderr, "project_image2world(): invalid projection handle %d\n", handle);
+    return 1;
+  }
+  const mProjectionSlot& s = pmp[handle];
+  float X = x, Y = y;
+  if (image) {
+    X = (x - float(s.x0)) / s.scale;
+    Y = (float(s.y0) - y) / s.scale;
+  }
+  if (!std::isfinite(X) || !std::isfinite(Y)) return 1;
+  proj_errno_reset(s.proj);
+  PJ_COORD out = proj_trans(s.proj, PJ_INV, proj_coord(X, Y, 0, 0));
+  if (proj_errno(s.proj) != 0) {
+    proj_errno_reset(s.proj);
+    return 1;
+  }
+  double lam = out.lp.lam, phi = out.lp.phi;
+  if (!std::isfinite(lam) || !std::isfinite(phi) || lam >= HUGE_VAL || phi >= HUGE_VAL) return 1;
+  lon = float(lam * RAD2DEG);
+  lat = float(phi * RAD2DEG);
+  return 0;
+}
+
+int get_projection_type(int file_code, int layer_type) {
+  static const int awx[6] = {0, 1, 2, 3, 5, 6};
+  static const int gpf[6] = {0, 5, 2, 1, 3, 6};
+  if (layer_type == 101) {
+    if (file_code >= 0 && file_code <= 5) return awx[file_code];
+    std::fprintf(stderr, "Invalid AWX projection type.\n");
+    return file_code;
+  }
+  if (layer_type == 102) {
+    if (file_code >= 0 && file_code <= 5) return gpf[file_code];
+    std::fprintf(stderr, "Invalid GPF projection type.\n");
+    return file_code;
+  }
+  std::fprintf(stderr, "Invalid data type.\n");
+  return file_code;
+}
+
+void set_map_projection(int iso_code) {
+  int row = find_map_country(iso_code);
+  const tagMapCountry& c = mMapCountries[row < 0 ? 0 : row];
+  proj_param.ProjectionType = c.projection_type;
+  proj_param.ProjectionCenterLon = c.center_lon;
+  proj_param.ProjectionCenterLat = c.center_lat;
+  proj_param.ScaleRuler = c.scale_ruler;
+}
