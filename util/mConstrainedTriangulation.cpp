@@ -1,0 +1,315 @@
+// The triangulation is built with CGAL's constrained Delaunay triangulation
+// and Delaunay mesher. This file is the only one that includes CGAL: it is
+// slow to compile.
+#include "util/mConstrainedTriangulation.h"
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Delaunay_mesh_face_base_2.h>
+#include <CGAL/Delaunay_mesh_size_criteria_2.h>
+#include <CGAL/Delaunay_mesh_vertex_base_2.h>
+#include <CGAL/Delaunay_mesher_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_conformer_2.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <queue>
+#include <vector>
+
+namespace {
+
+typedef CGAL::Exact_predicates_inexact_constructions_kernel K;
+typedef CGAL::Delaunay_mesh_vertex_base_2<K> Vb;
+typedef CGAL::Delaunay_mesh_face_base_2<K> Fb;
+typedef CGAL::Triangulation_data_structure_2<Vb, Fb> Tds;
+// Exact_predicates_tag: self-crossing rings get their crossing points inserted.
+typedef CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::Exact_predicates_tag> CDT;
+typedef CGAL::Delaunay_mesh_size_criteria_2<CDT> Criteria;
+typedef CGAL::Delaunay_mesher_2<CDT, Criteria> Mesher;
+typedef CDT::Vertex_handle Vertex;
+typedef CDT::Face_handle Face;
+
+// Refinement stops here even when the criteria are not met yet (angle bounds
+// above about 21 degrees are not guaranteed to terminate near small input angles).
+const int kMaxPoints = 500000;
+
+struct Switches {
+  bool segments = false;
+  bool convexHull = false;
+  bool zeroBased = false;
+  bool conforming = false;
+  double minAngle = 0.0; // degrees, 0: none
+  double maxArea = 0.0;  // 0: none
+};
+
+double numberAfter(const char*& s, double fallback)
+{
+  char* end = nullptr;
+  double v = std::strtod(s + 1, &end);
+  if (end == s + 1)
+    return fallback;
+  s = end - 1;
+  return v;
+}
+
+Switches parseSwitches(const char* text)
+{
+  Switches sw;
+  for (const char* s = text ? text : ""; *s; ++s) {
+    switch (*s) {
+    case 'p': sw.segments = true; break;
+    case 'c': sw.convexHull = true; break;
+    case 'z': sw.zeroBased = true; break;
+    case 'D': sw.conforming = true; break;
+    case 'q': sw.minAngle = numberAfter(s, 20.0); break;
+    case 'a': sw.maxArea = numberAfter(s, 0.0); break;
+    default: break; // Q and switches without meaning here
+    }
+  }
+  return sw;
+}
+
+template <typename T> T* allocate(size_t count)
+{
+  return static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
+}
+
+// Marks faces inside the domain. With rings: faces reached from the outside
+// across an odd number of constraints are inside (an inner ring is a hole).
+void markNesting(CDT& cdt)
+{
+  std::map<Face, int> level;
+  std::queue<std::pair<Face, int>> borders;
+  borders.push({cdt.infinite_face(), 0});
+  while (!borders.empty()) {
+    Face start = borders.front().first;
+    int lvl = borders.front().second;
+    borders.pop();
+    if (level.count(start))
+      continue;
+    std::queue<Face> same;
+    same.push(start);
+    level[start] = lvl;
+    while (!same.empty()) {
+      Face f = same.front();
+      same.pop();
+      f->set_in_domain(lvl % 2 == 1 && !cdt.is_infinite(f));
+      for (int i = 0; i < 3; ++i) {
+        Face n = f->neighbor(i);
+        if (level.count(n))
+          continue;
+        if (cdt.is_constrained(CDT::Edge(f, i))) {
+          borders.push({n, lvl + 1});
+        } else {
+          level[n] = lvl;
+          same.push(n);
+        }
+      }
+    }
+  }
+}
+
+// Drops the region around each hole point, up to the constraints.
+void eatHoles(CDT& cdt, const double* holes, int count)
+{
+  for (int h = 0; holes && h < count; ++h) {
+    Face f = cdt.locate(K::Point_2(holes[2 * h], holes[2 * h + 1]));
+    if (f == Face() || cdt.is_infinite(f) || !f->is_in_domain())
+      continue;
+    std::queue<Face> todo;
+    f->set_in_domain(false);
+    todo.push(f);
+    while (!todo.empty()) {
+      Face g = todo.front();
+      todo.pop();
+      for (int i = 0; i < 3; ++i) {
+        Face n = g->neighbor(i);
+        if (!cdt.is_constrained(CDT::Edge(g, i)) && n->is_in_domain()) {
+          n->set_in_domain(false);
+          todo.push(n);
+        }
+      }
+    }
+  }
+}
+
+bool validInput(const triangulateio* in, const Switches& sw)
+{
+  if (!in || !in->pointlist || in->numberofpoints < 3) {
+    std::fprintf(stderr, "triangulate(): at least three points are needed\n");
+    return false;
+  }
+  for (int i = 0; i < 2 * in->numberofpoints; ++i)
+    if (!std::isfinite(in->pointlist[i])) {
+      std::fprintf(stderr, "triangulate(): point %d is not finite\n", i / 2);
+      return false;
+    }
+  if (sw.segments && in->numberofsegments > 0) {
+    if (!in->segmentlist) {
+      std::fprintf(stderr, "triangulate(): segment list missing\n");
+      return false;
+    }
+    int base = sw.zeroBased ? 0 : 1;
+    for (int i = 0; i < 2 * in->numberofsegments; ++i) {
+      int v = in->segmentlist[i] - base;
+      if (v < 0 || v >= in->numberofpoints) {
+        std::fprintf(stderr, "triangulate(): segment %d names no point\n", i / 2);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+int fillOutput(const CDT& cdt, const std::vector<Vertex>& inputVertices, const triangulateio* in,
+               const Switches& sw, triangulateio* out)
+{
+  const int base = sw.zeroBased ? 0 : 1;
+  const int nIn = in->numberofpoints;
+  std::map<Vertex, int> number;
+  for (int i = 0; i < nIn; ++i)
+    number.insert({inputVertices[i], i});
+  int next = nIn;
+  for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
+    if (number.insert({v, next}).second)
+      ++next;
+
+  const int nattr = in->pointattributelist ? in->numberofpointattributes : 0;
+  out->numberofpoints = next;
+  out->numberofpointattributes = nattr;
+  out->pointlist = allocate<double>(2 * size_t(next));
+  out->pointattributelist = nattr > 0 ? allocate<double>(size_t(next) * nattr) : nullptr;
+  if (!out->pointlist || (nattr > 0 && !out->pointattributelist))
+    return -1;
+  std::memcpy(out->pointlist, in->pointlist, sizeof(double) * 2 * nIn);
+  if (nattr > 0) // added points get 0: nothing here interpolates attributes
+    std::memcpy(out->pointattributelist, in->pointattributelist, sizeof(double) * nIn * nattr);
+  for (const auto& vn : number)
+    if (vn.second >= nIn) {
+      out->pointlist[2 * vn.second] = vn.first->point().x();
+      out->pointlist[2 * vn.second + 1] = vn.first->point().y();
+    }
+
+  std::vector<int> corners;
+  for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
+    if (f->is_in_domain())
+      for (int i = 0; i < 3; ++i)
+        corners.push_back(number[f->vertex(i)] + base);
+  out->numberofcorners = 3;
+  out->numberoftriangles = static_cast<int>(corners.size() / 3);
+  out->trianglelist = allocate<int>(corners.size());
+  if (!out->trianglelist)
+    return -1;
+  std::copy(corners.begin(), corners.end(), out->trianglelist);
+
+  if (sw.segments) {
+    std::vector<int> ends;
+    for (auto e = cdt.constrained_edges_begin(); e != cdt.constrained_edges_end(); ++e) {
+      Face f = e->first;
+      ends.push_back(number[f->vertex(CDT::cw(e->second))] + base);
+      ends.push_back(number[f->vertex(CDT::ccw(e->second))] + base);
+    }
+    out->numberofsegments = static_cast<int>(ends.size() / 2);
+    out->segmentlist = allocate<int>(ends.size());
+    if (!out->segmentlist)
+      return -1;
+    std::copy(ends.begin(), ends.end(), out->segmentlist);
+  }
+  return 0;
+}
+
+int run(const char* switches, const triangulateio* in, triangulateio* out)
+{
+  const Switches sw = parseSwitches(switches);
+  if (!validInput(in, sw))
+    return -1;
+
+  CDT cdt;
+  std::vector<Vertex> vertices(in->numberofpoints);
+  for (int i = 0; i < in->numberofpoints; ++i)
+    vertices[i] = cdt.insert(K::Point_2(in->pointlist[2 * i], in->pointlist[2 * i + 1]));
+  if (cdt.dimension() < 2) {
+    std::fprintf(stderr, "triangulate(): the points are collinear\n");
+    return -1;
+  }
+  const int base = sw.zeroBased ? 0 : 1;
+  bool rings = false;
+  if (sw.segments)
+    for (int s = 0; s < in->numberofsegments; ++s) {
+      Vertex a = vertices[in->segmentlist[2 * s] - base];
+      Vertex b = vertices[in->segmentlist[2 * s + 1] - base];
+      if (a != b) {
+        cdt.insert_constraint(a, b);
+        rings = true;
+      }
+    }
+  const bool wholeHull = !rings || sw.convexHull;
+  if (wholeHull) {
+    // The hull as constraints, so the mesher keeps to it like to a ring.
+    std::vector<std::pair<Vertex, Vertex>> hull;
+    auto circ = cdt.incident_faces(cdt.infinite_vertex()), end = circ;
+    do {
+      int i = circ->index(cdt.infinite_vertex());
+      hull.push_back({circ->vertex(CDT::ccw(i)), circ->vertex(CDT::cw(i))});
+    } while (++circ != end);
+    for (const auto& e : hull)
+      cdt.insert_constraint(e.first, e.second);
+  }
+
+  const bool refine = sw.minAngle > 0.0 || sw.maxArea > 0.0;
+  if (sw.conforming && !refine)
+    CGAL::make_conforming_Delaunay_2(cdt);
+
+  if (wholeHull) {
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f)
+      f->set_in_domain(!cdt.is_infinite(f));
+  } else {
+    markNesting(cdt);
+  }
+  eatHoles(cdt, in->holelist, in->numberofholes);
+
+  if (refine) {
+    // Shape: the bound is the squared sine of the smallest angle.
+    double angle = std::min(sw.minAngle, 60.0) * M_PI / 180.0;
+    double shape = sw.minAngle > 0.0 ? std::sin(angle) * std::sin(angle) : 0.0;
+    // Size: CGAL bounds the longest edge. A triangle whose edges are all at
+    // most L has an area of at most sqrt(3)/4 L^2 (the equilateral one), so
+    // L = sqrt(4 A / sqrt(3)) keeps every triangle within the area A.
+    double size = sw.maxArea > 0.0 ? std::sqrt(4.0 * sw.maxArea / std::sqrt(3.0)) : 0.0;
+    Mesher mesher(cdt, Criteria(shape, size));
+    mesher.init(true); // keep the domain marked above
+    while (!mesher.is_refinement_done() &&
+           static_cast<int>(cdt.number_of_vertices()) < kMaxPoints)
+      mesher.step_by_step_refine_mesh();
+    if (!mesher.is_refinement_done())
+      std::fprintf(stderr, "triangulate(): refinement stopped at %d points\n", kMaxPoints);
+  }
+  return fillOutput(cdt, vertices, in, sw, out);
+}
+
+} // namespace
+
+int triangulate(const char* switches, const triangulateio* in, triangulateio* out)
+{
+  if (!out)
+    return -1;
+  try {
+    if (run(switches, in, out) == 0)
+      return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "triangulate(): %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "triangulate(): triangulation failed\n");
+  }
+  std::free(out->pointlist);
+  std::free(out->pointattributelist);
+  std::free(out->trianglelist);
+  std::free(out->segmentlist);
+  out->pointlist = out->pointattributelist = nullptr;
+  out->trianglelist = out->segmentlist = nullptr;
+  out->numberofpoints = out->numberoftriangles = out->numberofsegments = 0;
+  return -1;
+}
