@@ -1,0 +1,234 @@
+#include "data/grib2/grib2_unpack.h"
+
+#include "data/grib2/grib2_getters.h"
+#include "data/grib2/grib2_message.h"
+#include "data/grib2/grib2_numbers.h"
+#include "data/grib2/grib2_unpack_support.h"
+
+namespace grib2 {
+
+bool read_simple_params(unsigned char** sec, SimpleParams* params)
+{
+    if (!section_has(sec, 5, 11, 9)) return false;
+    const unsigned char* s = sec[5];
+    params->ref = ieee2flt(s + 11);
+    params->two_e = Int_Power(int2(s + 15), 2.0);
+    params->ten_minus_d = Int_Power(-int2(s + 17), 10.0);
+    params->width = s[19];
+    return true;
+}
+
+unsigned count_missing_points(const unsigned char* bitmap, unsigned n)
+{
+    unsigned present = 0;
+    unsigned whole = n / 8;
+    for (unsigned i = 0; i < whole; i++) present += unsigned(__builtin_popcount(bitmap[i]));
+    for (unsigned i = whole * 8; i < n; i++)
+        if (bit_set(bitmap, i)) present++;
+    return n - present;
+}
+
+bool read_bitmap(unsigned char** sec, uint64_t n, FieldBitmap* bitmap)
+{
+    bitmap->indicator = code_table_6_0(sec);
+    bitmap->bits = nullptr;
+    bitmap->present = n;
+    if (bitmap->indicator == 255) return true;
+    if (bitmap->indicator != 0 && bitmap->indicator != 254) {
+        fatal_error_i("unknown bitmap: %d", bitmap->indicator);
+        return false;
+    }
+    if (!section_has(sec, 6, 6, unsigned((n + 7) / 8))) {
+        fatal_error("%s", "bitmap shorter than the grid");
+        return false;
+    }
+    bitmap->bits = sec[6] + 6;
+    bitmap->present = n - count_missing_points(bitmap->bits, unsigned(n));
+    return true;
+}
+
+void spread_constant(float* values, uint64_t n, const FieldBitmap& bitmap, float value)
+{
+    for (uint64_t i = 0; i < n; i++)
+        values[i] = (!bitmap.bits || bit_set(bitmap.bits, i)) ? value : UNDEFINED;
+}
+
+const unsigned char* data_octets(unsigned char** sec, uint64_t* count)
+{
+    unsigned length = section_length(sec, 7);
+    *count = length >= 5 ? length - 5 : 0;
+    return sec[7] ? sec[7] + 5 : nullptr;
+}
+
+uint32_t BitReader::read(int width)
+{
+    if (width == 0) return 0;
+    if (pos + uint64_t(width) > size_bits) {
+        overrun = true;
+        pos += uint64_t(width);
+        return 0;
+    }
+    uint64_t acc = 0;
+    uint64_t byte = pos >> 3;
+    int shift = int(pos & 7);
+    int need = shift + width;  // bits to gather from byte on
+    int octets = (need + 7) >> 3;
+    for (int i = 0; i < octets; i++) acc = (acc << 8) | data[byte + uint64_t(i)];
+    acc >>= (octets * 8 - need);
+    pos += uint64_t(width);
+    return uint32_t(acc & ((width == 32) ? 0xffffffffull : ((1ull << width) - 1)));
+}
+
+int rd_bitstream(const unsigned char* p, int* out, int width, int n)
+{
+    if (width < 0 || width > 25) {
+        fatal_error_i("rd_bitstream: n_bits is %d", width);
+        return 1;
+    }
+    BitReader reader(p, (uint64_t(n) * unsigned(width) + 7) / 8);
+    for (int i = 0; i < n; i++) out[i] = int(reader.read(width));
+    return 0;
+}
+
+int rd_var_len_bitstream(const unsigned char* p, int* values, int n)
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < n; i++) {
+        if (values[i] < 0 || values[i] >= 26) {
+            fatal_error_i("rd_var_len_bitstream: n_bits is %d", values[i]);
+            return 1;
+        }
+        bits += unsigned(values[i]);
+    }
+    BitReader reader(p, (bits + 7) / 8);
+    for (int i = 0; i < n; i++) values[i] = int(reader.read(values[i]));
+    return 0;
+}
+
+void unpk_0(float* values, const unsigned char* packed, const unsigned char* bitmap, int width, int n,
+            double ref, double two_e, double ten_minus_d)
+{
+    const double a0 = ref * ten_minus_d;
+    const double a1 = two_e * ten_minus_d;
+    if (width <= 25) {
+        uint32_t buffer = 0;  // holds up to 32 bits, filled octet by octet
+        int held = 0;
+        const uint32_t mask = (1u << width) - 1u;
+        for (int i = 0; i < n; i++) {
+            if (bitmap && !bit_set(bitmap, unsigned(i))) {
+                values[i] = UNDEFINED;
+                continue;
+            }
+            while (held < width) {
+                buffer = (buffer << 8) | *packed++;
+                held += 8;
+            }
+            uint32_t x = (buffer >> (held - width)) & mask;
+            held -= width;
+            values[i] = float(x * a1 + a0);
+        }
+        return;
+    }
+    // Wide integers are gathered octet by octet in double precision.
+    uint64_t bit = 0;
+    for (int i = 0; i < n; i++) {
+        if (bitmap && !bit_set(bitmap, unsigned(i))) {
+            values[i] = UNDEFINED;
+            continue;
+        }
+        double x = 0.0;
+        for (int k = 0; k < width; k++, bit++) x = x * 2.0 + ((packed[bit >> 3] >> (7 - (bit & 7))) & 1);
+        values[i] = float(x * a1 + a0);
+    }
+}
+
+static int unpk_simple(unsigned char** sec, float* values, unsigned n)
+{
+    SimpleParams params;
+    FieldBitmap bitmap;
+    if (!read_simple_params(sec, &params)) {
+        fatal_error("%s", "simple packing: section 5 too short");
+        return 1;
+    }
+    if (!read_bitmap(sec, n, &bitmap)) return 1;
+    if (params.width == 0) {
+        spread_constant(values, n, bitmap, float(params.ref * params.ten_minus_d));
+        return 0;
+    }
+    uint64_t octets;
+    const unsigned char* data = data_octets(sec, &octets);
+    // Packing may cover only as many points as the section really holds.
+    if (bitmap.present * unsigned(params.width) > octets * 8) {
+        fatal_error("%s", "simple packing: data section shorter than the packed values");
+        return 1;
+    }
+    if (params.width > 64) {
+        fatal_error_i("simple packing: bit width %d not supported", params.width);
+        return 1;
+    }
+    unpk_0(values, data, bitmap.bits, params.width, int(n), params.ref, params.two_e, params.ten_minus_d);
+    return 0;
+}
+
+static int unpk_ieee(unsigned char** sec, float* values, unsigned n)
+{
+    int precision = section_has(sec, 5, 11, 1) ? sec[5][11] : -1;
+    if (precision != 1 && precision != 2) {
+        fatal_error_i("unpk ieee grib file precision %d not supported", precision);
+        return 1;
+    }
+    FieldBitmap bitmap;
+    if (!read_bitmap(sec, n, &bitmap)) return 1;
+    unsigned size = precision == 1 ? 4 : 8;
+    uint64_t octets;
+    const unsigned char* p = data_octets(sec, &octets);
+    if (bitmap.present * size > octets) {
+        fatal_error("%s", "ieee packing: data section shorter than the values");
+        return 1;
+    }
+    for (unsigned i = 0; i < n; i++) {
+        if (bitmap.bits && !bit_set(bitmap.bits, i)) {
+            values[i] = UNDEFINED;
+            continue;
+        }
+        if (size == 4) {
+            values[i] = ieee2flt_nan(p);
+        } else {
+            uint64_t raw = uint8(p);
+            double d;
+            static_assert(sizeof d == sizeof raw, "64-bit double expected");
+            __builtin_memcpy(&d, &raw, sizeof d);
+            values[i] = (d != d || d > 3.4e38 || d < -3.4e38) ? UNDEFINED : float(d);
+        }
+        p += size;
+    }
+    return 0;
+}
+
+int unpk_grib(unsigned char** sec, float* values)
+{
+    if (!sec[3] || !sec[5] || !sec[6] || !sec[7]) {
+        fatal_error("%s", "unpk_grib: field without sections 3, 5, 6 and 7");
+        return 1;
+    }
+    unsigned n = GB2_Sec3_npts(sec);
+    int indicator = code_table_6_0(sec);
+    if (indicator != 0 && indicator != 254 && indicator != 255) {
+        fatal_error("%s", "unknown bitmap");
+        return 1;
+    }
+    int packing = code_table_5_0(sec);
+    switch (packing) {
+    case 0: return unpk_simple(sec, values, n);
+    case 4: return unpk_ieee(sec, values, n);
+    case 2:
+    case 3: return unpk_complex(sec, values, n);
+    case 40:
+    case 40000: return unpk_jpeg2000(sec, values, n);
+    case 41: return unpk_png(sec, values, n);
+    case 200: return unpk_run_length(sec, values, int(n));
+    default: fatal_error_i("packing type %d not supported", packing); return 1;
+    }
+}
+
+}  // namespace grib2
