@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/grib2/grib2_message.h"
+#include "data/grib2/grib2_numbers.h"
 #include "data/grib2/grib2_unpack.h"
 #include "data/grib2/grib2_unpack_support.h"
 

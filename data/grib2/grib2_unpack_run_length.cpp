@@ -23,7 +23,7 @@ int unpk_run_length(unsigned char** sec, float* values, int n)
         fatal_error("%s", "run length packing: section 5 too short");
         return 1;
     }
-    std::vector<float> levels(size_t(mvl));
+    std::vector<float> levels(static_cast<size_t>(mvl));
     for (int i = 0; i < mvl; i++) levels[size_t(i)] = float(int2(s + 17 + 2 * i) * scale);
 
     if (width <= 0 || width > 25) {
