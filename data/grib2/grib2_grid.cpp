@@ -144,18 +144,18 @@ static void latlon_text(unsigned char** sec, int g, char* out)
     else if (g == 3) add(out, "stretched/rotated lat-lon grid:");
     else add(out, "lat-lon grid:");
     unsigned basic = uint4(s + 38), subdivisions = uint4(s + 42);
-    float units = 1e-6f;
+    double units = 1e-6;
     // Basic angle 0 or missing means micro-degrees; so does a missing or zero subdivision count.
     if (basic != 0 && basic != 0xffffffffu && subdivisions != 0 && subdivisions != 0xffffffffu)
-        units = float(basic) / float(subdivisions);
+        units = double(float(basic) / float(subdivisions));
     add(out, "(%d x %d)", nx, ny);
-    add(out, " units %g input %s output %s res %d", double(units), scan_name(g_scan),
+    add(out, " units %g input %s output %s res %d", units, scan_name(g_scan),
         output_order_name(), res);
     add(out, "%s", NL);
-    double lat1 = int4(s + 46) * double(units), lon1 = uint4(s + 50) * double(units);
-    double lat2 = int4(s + 55) * double(units), lon2 = uint4(s + 59) * double(units);
-    double dlon = (res >= 0 && (res & 0x20)) ? int4(s + 63) * double(units) : 0.0;
-    double dlat = (res >= 0 && (res & 0x10)) ? int4(s + 67) * double(units) : 0.0;
+    double lat1 = int4(s + 46) * units, lon1 = uint4(s + 50) * units;
+    double lat2 = int4(s + 55) * units, lon2 = uint4(s + 59) * units;
+    double dlon = (res >= 0 && (res & 0x20)) ? int4(s + 63) * units : 0.0;
+    double dlat = (res >= 0 && (res & 0x10)) ? int4(s + 67) * units : 0.0;
     if (ny == -1) add(out, "lat %lf to %lf with variable spacing", lat1, lat2);
     else add(out, "lat %lf to %lf by %lf", lat1, lat2, dlat);
     add(out, "%s", NL);

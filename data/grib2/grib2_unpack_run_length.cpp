@@ -52,6 +52,12 @@ int unpk_run_length(unsigned char** sec, float* values, int n)
     uint64_t i = 0;
     uint32_t item = items ? reader.read(width) : 0;
     while (i < items) {
+        // Spare bits at the end of the section may form zero items once the grid is complete.
+        if (ncheck == uint64_t(n) && item == 0) {
+            bool padding = true;
+            for (uint64_t rest = i + 1; rest < items && padding; rest++) padding = reader.read(width) == 0;
+            if (padding) break;
+        }
         if (item > uint32_t(mv)) {
             fatal_error_i("test rlp val=%d", int(i));
             return 1;
