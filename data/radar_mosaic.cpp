@@ -1,0 +1,139 @@
+#include "data/radar_mosaic.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+
+namespace {
+
+const unsigned kDataLabel = 19532;  // "LL"
+// A raster beyond this many cells is not a radar mosaic we can hold.
+const long long kMaxCells = 64ll * 1024 * 1024;
+
+template <typename T>
+T header_value(const unsigned char* header, int offset) {
+    T v;
+    memcpy(&v, header + offset, sizeof v);
+    return v;
+}
+
+// The file's divisor, with 0 (which would divide by zero) taken as 1.
+int safe_divisor(const RADAR_MOSAIC& m) { return m.divisor() == 0 ? 1 : m.divisor(); }
+
+short scaled(int16_t raw, int divisor) { return short((int(raw) - 1) / divisor); }
+
+long file_size(FILE* f) {
+    long here = ftell(f);
+    fseek(f, 0, SEEK_END);
+    long size = ftell(f);
+    fseek(f, here, SEEK_SET);
+    return size;
+}
+
+bool read_i16(FILE* f, int16_t& v) { return fread(&v, 2, 1, f) == 1; }
+
+void read_runs(FILE* f, short* cells, int rows, int columns, int divisor) {
+    int16_t row, first, count;
+    while (read_i16(f, row) && read_i16(f, first) && read_i16(f, count)) {
+        if (row < 0 || first < 0 || count <= 0) break;
+        for (int k = 0; k < count; ++k) {
+            int16_t raw;
+            if (!read_i16(f, raw)) return;
+            int col = first + k;
+            if (row < rows && col < columns) cells[long(row) * columns + col] = scaled(raw, divisor);
+        }
+    }
+}
+
+}  // namespace
+
+RADAR_MOSAIC::RADAR_MOSAIC(short* cells) : header{}, data(data_smartPtr<short>::create(cells)) {}
+
+RADAR_MOSAIC::RADAR_MOSAIC(const RADAR_MOSAIC& other) : data(other.data ? other.data->acquire() : nullptr) {
+    memcpy(header, other.header, sizeof header);
+}
+
+RADAR_MOSAIC& RADAR_MOSAIC::operator=(const RADAR_MOSAIC& other) {
+    if (this == &other) return *this;
+    memcpy(header, other.header, sizeof header);
+    data_smartPtr<short>* shared = other.data ? other.data->acquire() : nullptr;
+    data_smartPtr<short>::release(data);
+    data = shared;
+    return *this;
+}
+
+RADAR_MOSAIC::~RADAR_MOSAIC() { data_smartPtr<short>::release(data); }
+
+void RADAR_MOSAIC::SetDataPtr(short* cells) {
+    data_smartPtr<short>::release(data);
+    data = data_smartPtr<short>::create(cells);
+}
+
+int16_t RADAR_MOSAIC::data_label() const { return header_value<int16_t>(header, 176); }
+float RADAR_MOSAIC::south() const { return header_value<float>(header, 180); }
+float RADAR_MOSAIC::west() const { return header_value<float>(header, 184); }
+float RADAR_MOSAIC::north() const { return header_value<float>(header, 188); }
+float RADAR_MOSAIC::east() const { return header_value<float>(header, 192); }
+int32_t RADAR_MOSAIC::rows() const { return header_value<int32_t>(header, 204); }
+int32_t RADAR_MOSAIC::columns() const { return header_value<int32_t>(header, 208); }
+float RADAR_MOSAIC::no_data() const { return header_value<float>(header, 220); }
+int32_t RADAR_MOSAIC::data_length() const { return header_value<int32_t>(header, 224); }
+int16_t RADAR_MOSAIC::divisor() const { return header_value<int16_t>(header, 230); }
+int16_t RADAR_MOSAIC::run_flag() const { return header_value<int16_t>(header, 232); }
+int16_t RADAR_MOSAIC::low() const { return header_value<int16_t>(header, 240); }
+int16_t RADAR_MOSAIC::high() const { return header_value<int16_t>(header, 242); }
+
+int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
+    FILE* f = path ? fopen(path, "rb") : nullptr;
+    if (!f) {
+        fprintf(stderr, "Fail to open file %s.\n", path ? path : "(null)");
+        return -1;
+    }
+    unsigned char header[256];
+    if (fread(header, 1, sizeof header, f) != sizeof header) {
+        fprintf(stderr, "read_radarmosaic(): the file is shorter than its header.\n");
+        fclose(f);
+        return -1;
+    }
+    memcpy(mosaic.header, header, sizeof header);
+    if (uint16_t(mosaic.data_label()) != kDataLabel) {
+        fprintf(stderr, "DataLabel is inconsistent in read_radarmosaic().\n");
+        fclose(f);
+        return -1;
+    }
+    const int rows = mosaic.rows(), columns = mosaic.columns();
+    const long long total = (long long)rows * columns;
+    if (rows <= 0 || columns <= 0 || total > kMaxCells) {
+        fprintf(stderr, "read_radarmosaic(): invalid raster size %d x %d.\n", rows, columns);
+        fclose(f);
+        return -1;
+    }
+    short* cells = static_cast<short*>(malloc(size_t(total) * sizeof(short)));
+    if (!cells) {
+        fprintf(stderr, "Memory allocation error in read_radarmosaic().\n");
+        fclose(f);
+        return -1;
+    }
+    // Cells the file does not reach hold the no-data value.
+    const short none = short(int(mosaic.no_data()));
+    for (long long i = 0; i < total; ++i) cells[i] = none;
+    const int divisor = safe_divisor(mosaic);
+    if (mosaic.run_flag() != 0) {
+        read_runs(f, cells, rows, columns, divisor);
+    } else {
+        long long n = mosaic.data_length() / 2;
+        if (n != total) fprintf(stderr, "Data length is inconsistent.\n");
+        long long available = (file_size(f) - long(sizeof header)) / 2;
+        if (n > total) n = total;
+        if (n > available) n = available;
+        for (long long i = 0; i < n; ++i) {
+            int16_t raw;
+            if (!read_i16(f, raw)) break;
+            cells[i] = scaled(raw, divisor);
+        }
+    }
+    mosaic.SetDataPtr(cells);
+    fclose(f);
+    return 0;
+}

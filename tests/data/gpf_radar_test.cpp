@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "binary_writer_support.h"
+#include "data/gpf_data.h"
+#include "data/radar_mosaic.h"
+
+namespace {
+
+// A GPF file of width x height pixels; channel j has code codes[j].
+BinaryWriter gpf_file(const std::vector<int>& codes, int width, int height, int declared = -1) {
+    BinaryWriter w;
+    int n[12] = {0, 0, 0, 2014, 8, 1, 12, 30, declared < 0 ? int(codes.size()) : declared, 3, width, height};
+    for (int v : n) w.i16(v);
+    float geo[20] = {};
+    geo[(68 - 24) / 4] = 55.0f;
+    geo[(72 - 24) / 4] = 140.0f;
+    geo[(80 - 24) / 4] = 70.0f;
+    geo[(84 - 24) / 4] = 10.0f;
+    for (float g : geo) w.f32(g);
+    for (int i = 0; i < 128; ++i) w.bytes(std::string(1, char(i < int(codes.size()) ? codes[i] : 0)).data(), 1);
+    w.fill(1816);
+    for (int t = 0; t < 8; ++t)
+        for (int e = 0; e < 1024; ++e) w.u32(e == 200 ? 50000u : e == 300 ? 250000u : uint32_t(e * 1000));
+    for (int code : codes)
+        for (int k = 0; k < width * height; ++k) {
+            int raw = k == 0 ? (code <= 4 ? 300 : 200) : k == 1 && code <= 4 ? 2000 : k;
+            if (code >= 1 && code <= 4) w.u16(unsigned(raw));
+            else w.bytes(std::string(1, char(raw)).data(), 1);
+        }
+    return w;
+}
+
+int read(const BinaryWriter& w, GPF_DATA& gpf, size_t truncate = size_t(-1)) {
+    std::string path = w.save(truncate);
+    int r = read_gpf(path.c_str(), gpf);
+    remove(path.c_str());
+    return r;
+}
+
+BinaryWriter radar_file(bool runs, int rows, int columns, int divisor, const std::vector<int>& body,
+                        int length = -1) {
+    BinaryWriter w;
+    w.fill(256);
+    w.put_i16(176, 19532).put_f32(180, 20.f).put_f32(184, 100.f).put_f32(188, 40.f).put_f32(192, 130.f);
+    w.put_i32(204, rows).put_i32(208, columns).put_f32(220, -32.f);
+    w.put_i32(224, length < 0 ? rows * columns * 2 : length).put_i16(230, divisor).put_i16(232, runs ? 1 : 0);
+    w.put_i16(240, 0).put_i16(242, 150);
+    for (int v : body) w.i16(v);
+    return w;
+}
+
+int read(const BinaryWriter& w, RADAR_MOSAIC& m, size_t truncate = size_t(-1)) {
+    std::string path = w.save(truncate);
+    int r = read_radarmosaic(path.c_str(), m);
+    remove(path.c_str());
+    return r;
+}
+
+}  // namespace
+
+TEST(Gpf, CalibratesOneAndTwoByteChannels) {
+    GPF_DATA gpf;
+    ASSERT_EQ(read(gpf_file({7, 1}, 3, 2), gpf), 0);
+    ASSERT_EQ(gpf.channels.size(), 2u);
+    EXPECT_EQ(gpf.year(), 2014);
+    EXPECT_EQ(gpf.projection(), 3);
+    EXPECT_FLOAT_EQ(gpf.north(), 55.0f);
+    EXPECT_FLOAT_EQ(gpf.west(), 70.0f);
+    EXPECT_FLOAT_EQ(gpf.get_channel_data(0)[0], 0.5f);     // 1-byte: 50000 x 0.00001
+    EXPECT_FLOAT_EQ(gpf.get_channel_data(0)[2], 0.02f);
+    EXPECT_FLOAT_EQ(gpf.get_channel_data(1)[0], 250.0f);   // 2-byte: 250000 x 0.001
+    EXPECT_FLOAT_EQ(gpf.get_channel_data(1)[1], 9999.0f);  // count beyond the table
+    EXPECT_EQ(gpf.get_channel_data(-1), nullptr);
+    EXPECT_EQ(gpf.get_channel_data(2), nullptr);
+    GPF_DATA copy = gpf;
+    EXPECT_EQ(copy.get_channel_data(1), gpf.get_channel_data(1));
+}
+
+TEST(Gpf, EdgeFiles) {
+    GPF_DATA none;
+    EXPECT_EQ(read(gpf_file({}, 3, 2), none), 0);
+    EXPECT_TRUE(none.channels.empty());
+    GPF_DATA zero;
+    EXPECT_EQ(read(gpf_file({7, 7}, 0, 5), zero), 0);
+    EXPECT_EQ(zero.channels.size(), 2u);
+
+    struct Case { const char* name; BinaryWriter file; size_t truncate; } bad[] = {
+        {"nine channels", gpf_file({7, 7, 7, 7, 7, 7, 7, 7, 7}, 2, 2), size_t(-1)},
+        {"short header", gpf_file({7}, 2, 2), 1000},
+        {"short tables", gpf_file({7}, 2, 2), 2048 + 100},
+        {"short channel", gpf_file({1}, 4, 4), 2048 + 32768 + 10},
+        {"negative width", gpf_file({}, -3, 2), size_t(-1)},
+    };
+    for (auto& c : bad) {
+        GPF_DATA gpf;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read(c.file, gpf, c.truncate), -1) << c.name;
+        testing::internal::GetCapturedStderr();
+    }
+}
+
+TEST(RadarMosaic, FullRasterScalesRawValues) {
+    RADAR_MOSAIC m;
+    ASSERT_EQ(read(radar_file(false, 2, 3, 2, {1, 35, 36, 3, 5, 7}), m), 0);
+    EXPECT_EQ(m.rows(), 2);
+    EXPECT_FLOAT_EQ(m.west(), 100.f);
+    const short expect[6] = {0, 17, 17, 1, 2, 3};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(m.cells()[i], expect[i]) << i;
+    RADAR_MOSAIC copy(m);
+    EXPECT_EQ(copy.cells(), m.cells());
+}
+
+TEST(RadarMosaic, RunsFillOnlyTheirCells) {
+    RADAR_MOSAIC m;
+    ASSERT_EQ(read(radar_file(true, 8, 16, 1, {5, 10, 3, 11, 21, 31, 7, 15, 2, 41, 51, -1, 0, 0}), m), 0);
+    const short* c = m.cells();
+    EXPECT_EQ(c[5 * 16 + 10], 10);
+    EXPECT_EQ(c[5 * 16 + 12], 30);
+    EXPECT_EQ(c[5 * 16 + 13], -32);
+    EXPECT_EQ(c[7 * 16 + 15], 40);  // the run's second cell is outside the raster
+    EXPECT_EQ(c[0], -32);
+    RADAR_MOSAIC empty;
+    ASSERT_EQ(read(radar_file(true, 2, 2, 1, {-1, 0, 0}), empty), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(empty.cells()[i], -32);
+}
+
+TEST(RadarMosaic, LengthsAndDivisorOfBadFiles) {
+    RADAR_MOSAIC longer;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(read(radar_file(false, 1, 2, 1, {3, 5, 7}, 6), longer), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Data length is inconsistent.\n");
+    EXPECT_EQ(longer.cells()[1], 4);
+    // A short file leaves the rest at the no-data value; divisor 0 acts as 1.
+    RADAR_MOSAIC shorter;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(read(radar_file(false, 2, 2, 0, {3, 5}), shorter), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shorter.cells()[1], 4);
+    EXPECT_EQ(shorter.cells()[3], -32);
+
+    BinaryWriter wrong = radar_file(false, 1, 1, 1, {1});
+    wrong.put_i16(176, 1234);
+    RADAR_MOSAIC m;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(read(wrong, m), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "DataLabel is inconsistent in read_radarmosaic().\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(read(radar_file(false, -5, 3, 1, {}), m), -1);
+    EXPECT_EQ(read(radar_file(false, 1, 1, 1, {}), m, 100), -1);
+    testing::internal::GetCapturedStderr();
+}
