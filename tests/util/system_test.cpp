@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -94,6 +95,9 @@ TEST(WideString, Utf8GbkAndInvalidTexts)
         free(out);
     }
     EXPECT_EQ(ConvertStringA2W(nullptr, nullptr), -1);
+    // The conversion leaves the process locale alone.
+    EXPECT_STREQ(setlocale(LC_ALL, nullptr), "C");
+    EXPECT_STREQ(localeconv()->decimal_point, ".");
 }
 
 TEST(Cipher, XorRoundTripAndKeyUse)
