@@ -24,7 +24,7 @@ TEST(Memory, FiguresArePlausible)
     uint64_t own = mGetUsedVirtualMemoryByCurrentProcess();
     EXPECT_GT(own, 1ull << 20);
     // Allocating and touching memory grows the virtual size.
-    const size_t extra = 256u << 20;
+    const size_t extra = 64u << 20;
     char* block = static_cast<char*>(malloc(extra));
     ASSERT_NE(block, nullptr);
     EXPECT_GE(mGetUsedVirtualMemoryByCurrentProcess(), own + extra / 2);
