@@ -1,0 +1,65 @@
+#include "mgral/opengl3/mgral_opengl3.h"
+
+// Operations whose drawing code comes with the fonts, textures, symbols,
+// terrain, particle, flow and volume renderers: until then they draw nothing
+// and return their neutral values.
+
+void mgral_opengl3::createFonts() {
+  for (FTOGLTextureFont*& f : m_fonts) f = nullptr;
+}
+
+void mgral_opengl3::releaseFonts() {
+  for (FTOGLTextureFont*& f : m_fonts) f = nullptr;
+}
+
+unsigned int mgral_opengl3::generateTexture(void*, int*, int*) { return 0; }
+void mgral_opengl3::deleteTextures(int, const unsigned int*) {}
+void mgral_opengl3::drawTexture(unsigned int, float**, float**, int, int) {}
+void mgral_opengl3::drawTexture(unsigned int, float, float, float, float) {}
+int mgral_opengl3::getMaxTextureSize() { return 0; }
+void mgral_opengl3::drawTexture3(unsigned int, float**, float**, int, int) {}
+
+void mgral_opengl3::drawString(const char*, float, float, float, float, float, float, float) {}
+void mgral_opengl3::drawString(const wchar_t*, float, float, float, float, float, float, float) {}
+void mgral_opengl3::drawString3(const char*, float, float, float, float, float, float, float, float,
+                                float, float, float) {}
+void mgral_opengl3::drawString3(const wchar_t*, float, float, float, float, float, float, float,
+                                float, float, float, float) {}
+void mgral_opengl3::drawString3(const char*, float, float, float, float, float, float, float, float,
+                                float, float*, float, float) {}
+void mgral_opengl3::drawString3ti(const char*, float, float, float, float, float, float, float,
+                                  float, float, float, float) {}
+void mgral_opengl3::drawString3ti(const wchar_t*, float, float, float, float, float, float, float,
+                                  float, float, float, float) {}
+void mgral_opengl3::setFont(int slot) { m_font = slot < 5 ? 2 : 5; }
+
+void mgral_opengl3::drawStationAsDot(float, float, float, float, float, float) {}
+void mgral_opengl3::drawWind(float, float, float, float, float, float) {}
+void mgral_opengl3::drawWind(int, float, float, float, float, float) {}
+void mgral_opengl3::drawWeatherSymbol(int, float, float, float, float, float, float, int) {}
+void mgral_opengl3::drawGeometricShape(int, float, float, float, float, float) {}
+void mgral_opengl3::drawStationAsDot3(float, float, float, float, float, float, float, float, float,
+                                      float, float) {}
+void mgral_opengl3::drawWind3(float, float, float, float, float, float, float, float, float, float) {}
+void mgral_opengl3::drawWind3(int, float, float, float, float, float, float, float, float, float) {}
+void mgral_opengl3::drawWeatherSymbol3(int, float, float, float, float, float, float, float, float,
+                                       float, float, float, int) {}
+void mgral_opengl3::drawGeometricShape3(int, float, float, float, float, float, float, float, float) {}
+
+unsigned int mgral_opengl3::createTerrainTile(const std::vector<tag_mpoint>&, unsigned int,
+                                              unsigned int) {
+  return 0;
+}
+void mgral_opengl3::deleteTerrainTile(unsigned int) {}
+void mgral_opengl3::renderTextureOverTerrain(const std::vector<mGeoSector>&,
+                                             const std::vector<unsigned int>&,
+                                             const std::vector<mGeoSector>&,
+                                             std::vector<unsigned int>) {}
+void mgral_opengl3::volumeRendering(enumDVRType, RegularGrid*, float*, bool, bool, float*, int, int) {}
+void mgral_opengl3::isosurfaceRendering(enumDVRType, RegularGrid*, float*, float, float*, bool, float*,
+                                        int, int) {}
+void mgral_opengl3::flowRendering(unsigned int, int, bool, bool, float*, float) {}
+void mgral_opengl3::particleSystemUpdate(float, float) {}
+void mgral_opengl3::particleSystemRender(PARTICLE_SYSTEM_TYPE, unsigned long) {}
+void mgral_opengl3::particleSystemAdd(PARTICLE_SYSTEM_TYPE, unsigned long, const void*) {}
+void mgral_opengl3::particleSystemRemove(PARTICLE_SYSTEM_TYPE, unsigned long) {}
