@@ -13,6 +13,8 @@
 
 GLUtesselator* GLU_Tessellation::__tess_obj = nullptr;
 std::vector<glutessVertexRec> GLU_Tessellation::__verts;
+std::deque<glutessVertexRec> GLU_Tessellation::__comb_verts;
+std::map<const void*, int> GLU_Tessellation::__comb_index;
 std::vector<int> GLU_Tessellation::__trigs;
 int GLU_Tessellation::__max_num_trigs = 0;
 int GLU_Tessellation::__tess_num_trigs = 0;
@@ -69,14 +71,16 @@ bool GLU_Tessellation::TessellateWithGLU(const std::vector<glutessVertexRec>& in
     if (!__tess_obj) return false;
   }
   try {
-    __trigs.assign(static_cast<size_t>(n - 2) * 3, 0);
-    __verts.assign(static_cast<size_t>(2 * n), glutessVertexRec{0, 0, 0});
+    __trigs.clear();
+    __trigs.reserve(static_cast<size_t>(n - 2) * 3);
+    __verts.assign(input.begin(), input.end());
+    __comb_verts.clear();
+    __comb_index.clear();
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "Memory allocation error in GLU_Tessellation::TessellateWithGLU()\n");
     if (ownTess) EndTessellation();
     return false;
   }
-  for (int i = 0; i < n; ++i) __verts[i] = input[i];
   __num_input_verts = n;
   __max_num_trigs = n - 2;
   __tess_type = 1280;
@@ -95,10 +99,12 @@ bool GLU_Tessellation::TessellateWithGLU(const std::vector<glutessVertexRec>& in
   if (__tess_err) std::fprintf(stderr, "Tessellation Error.\n");
   output.clear();
   for (int t = 0; t < __tess_num_trigs; ++t)
-    for (int k = 0; k < 3; ++k) output.push_back(__verts[__trigs[3 * t + k]]);
+    for (int k = 0; k < 3; ++k) output.push_back(*vertex(__trigs[3 * t + k]));
   const bool ok = __tess_err == 0;
   std::vector<glutessVertexRec>().swap(__verts);
   std::vector<int>().swap(__trigs);
+  __comb_verts.clear();
+  __comb_index.clear();
   if (ownTess) EndTessellation();
   return ok;
 }
@@ -109,12 +115,21 @@ void GLU_Tessellation::glutessBeginCallback(unsigned int type) {
   __tess_odd = false;
 }
 
+const glutessVertexRec* GLU_Tessellation::vertex(int index) {
+  if (index < __num_input_verts) return &__verts[index];
+  return &__comb_verts[index - __num_input_verts];
+}
+
 void GLU_Tessellation::glutessVertexCallback(void* data) {
   const glutessVertexRec* v = static_cast<const glutessVertexRec*>(data);
-  if (__verts.empty() || v < &__verts[0]) return;
-  const long index = v - &__verts[0];
-  if (index >= static_cast<long>(__verts.size())) return;
-  const int i = static_cast<int>(index);
+  int i = -1;
+  if (!__verts.empty() && v >= &__verts[0] && v < &__verts[0] + __verts.size()) {
+    i = static_cast<int>(v - &__verts[0]);
+  } else {
+    auto it = __comb_index.find(data);
+    if (it == __comb_index.end()) return;
+    i = it->second;
+  }
   if (__tess_nidx < 2) {
     __tess_idx[__tess_nidx++] = i;
     return;
@@ -127,14 +142,18 @@ void GLU_Tessellation::glutessVertexCallback(void* data) {
   }
 }
 
+// Self-intersecting outlines need more than n - 2 triangles: the table grows
+// so that the whole positive-winding area is filled.
 void GLU_Tessellation::TessAddTriangle(int a, int b, int c) {
-  if (__tess_num_trigs >= __max_num_trigs) {
+  try {
+    __trigs.push_back(a);
+    __trigs.push_back(b);
+    __trigs.push_back(c);
+  } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "Tried to triangulate too many triangles!\n");
+    __trigs.resize(static_cast<size_t>(__tess_num_trigs) * 3);
     return;
   }
-  __trigs[3 * __tess_num_trigs] = a;
-  __trigs[3 * __tess_num_trigs + 1] = b;
-  __trigs[3 * __tess_num_trigs + 2] = c;
   ++__tess_num_trigs;
 }
 
@@ -159,18 +178,11 @@ void GLU_Tessellation::TessParseTriangleStrip(int index) {
 }
 
 void GLU_Tessellation::glutessCombineCallback(double* coords, double**, float*, double** result) {
-  const int slot = __num_input_verts + __num_comb_verts;
-  if (slot >= static_cast<int>(__verts.size())) {
-    // No room left: hand back a vertex outside the table, which the vertex
-    // callback ignores, so its triangles are dropped.
-    static glutessVertexRec spare;
-    spare = {coords[0], coords[1], coords[2]};
-    *result = &spare.x;
-    return;
-  }
-  __verts[slot] = {coords[0], coords[1], coords[2]};
+  __comb_verts.push_back({coords[0], coords[1], coords[2]});
+  glutessVertexRec* v = &__comb_verts.back();
+  __comb_index[v] = __num_input_verts + __num_comb_verts;
   ++__num_comb_verts;
-  *result = &__verts[slot].x;
+  *result = &v->x;
 }
 
 void GLU_Tessellation::glutessErrorCallback(unsigned int code) { __tess_err = code; }

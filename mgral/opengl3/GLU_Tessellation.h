@@ -1,6 +1,8 @@
 #ifndef MGRAL_OPENGL3_GLU_TESSELLATION_H
 #define MGRAL_OPENGL3_GLU_TESSELLATION_H
 
+#include <deque>
+#include <map>
 #include <vector>
 
 struct glutessVertexRec {
@@ -31,9 +33,11 @@ class GLU_Tessellation {
   static void TessAddTriangle(int a, int b, int c);
 
   static GLUtesselator* __tess_obj;
-  static std::vector<glutessVertexRec> __verts;  // n input, then room for combined vertices
-  static std::vector<int> __trigs;               // index triples
-  static int __max_num_trigs;
+  static std::vector<glutessVertexRec> __verts;  // the n input vertices
+  static std::deque<glutessVertexRec> __comb_verts;  // made at crossings, numbered from n on
+  static std::map<const void*, int> __comb_index;
+  static std::vector<int> __trigs;                    // index triples
+  static int __max_num_trigs;  // n - 2 for a simple polygon; crossings add more
   static int __tess_num_trigs;
   static int __num_comb_verts;
   static unsigned int __tess_type;
@@ -42,6 +46,7 @@ class GLU_Tessellation {
   static bool __tess_odd;
   static unsigned int __tess_err;
   static int __num_input_verts;
+  static const glutessVertexRec* vertex(int index);
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include "mgral/opengl3/glBatchList.h"
 #include "mgral/opengl3/glBatchListBuilder.h"
 #include "mgral/opengl3/mgral_opengl3.h"
+#include "util/mGeometry.h"
 
 // Conversions between device, toolkit, view, world and model coordinates,
 // the pick ray and the 3D zoom limiter.
@@ -13,26 +14,6 @@
 namespace {
 
 float sign(bool positive) { return positive ? 1.0f : -1.0f; }
-
-// Tangent points from (px, py) to the circle of radius r about (cx, cy):
-// two points when the point lies outside or on the circle, else none.
-int circleTangents(float px, float py, float cx, float cy, float r, float* first, float* second) {
-  double dx = cx - px, dy = cy - py;
-  double g = dx * dx + dy * dy;
-  if (g - double(r) * r < 0.0 || g == 0.0) return 0;
-  double h = -dx * r;
-  double l = std::sqrt(g - double(r) * r) * dy;
-  float m = static_cast<float>((h + l) / g);
-  float n = static_cast<float>((h - l) / g);
-  double sm = std::sqrt(std::fmax(0.0, 1.0 - double(m) * m));
-  double sn = std::sqrt(std::fmax(0.0, 1.0 - double(n) * n));
-  first[0] = static_cast<float>(cx + m * r);
-  first[1] = static_cast<float>(cy + sm * r);
-  bool same = std::fabs(double(m) - n) < 1e-9 && std::fabs(sm - sn) < 1e-9;
-  second[0] = static_cast<float>(cx + n * r);
-  second[1] = static_cast<float>(same ? cy - sn * r : cy + sn * r);
-  return 2;
-}
 
 }  // namespace
 
@@ -118,13 +99,13 @@ int mgral_opengl3::cameraObjectTangentPoints(unsigned int, tag_mpoint* points) {
     for (float& c : b) c /= bl;
   int count = 0;
   float t1[2], t2[2];
-  if (circleTangents(L, 0, 0, 0, 1, t1, t2) > 0) {
+  if (circle_tangent_line(L, 0, 0, 0, 1, t1, t2) > 0) {
     const float* uv[2] = {t1, t2};
     for (const float* q : uv) {
       points[count++] = {q[0] * e1[0] + q[1] * a[0], q[0] * e1[1] + q[1] * a[1], q[0] * e1[2] + q[1] * a[2]};
     }
   }
-  if (circleTangents(0, L, 0, 0, 1, t1, t2) > 0) {
+  if (circle_tangent_line(0, L, 0, 0, 1, t1, t2) > 0) {
     const float* uv[2] = {t1, t2};
     for (const float* q : uv) {
       points[count++] = {q[0] * b[0] + q[1] * e1[0], q[0] * b[1] + q[1] * e1[1], q[0] * b[2] + q[1] * e1[2]};
