@@ -1,0 +1,118 @@
+#include "map/core/mMapGeometry.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "map/core/mMapProjection.h"
+#include "map/core/mclip.h"
+
+float map_seam_longitude(float center_lon) {
+  return center_lon > 0 ? center_lon - 180 : center_lon + 180;
+}
+
+void clip_map(micaps_map& map, float seam) {
+  mclip clipper;
+  clipper.setClipLon(seam);
+  map.drawn_lines.clear();
+  map.max_points = 0;
+  std::vector<tag_mpoint> input, pieces[2];
+  for (const tag_mapline& raw : map.raw_lines) {
+    if (raw.points.empty()) continue;
+    input.clear();
+    for (const tag_mappoint& p : raw.points) input.push_back({p.x, p.y, 0});
+    int n = clipper.clip(input, pieces, raw.closed != 0);
+    for (int k = 0; k < n; ++k) {
+      tag_mapline line = raw;
+      line.points.clear();
+      for (const tag_mpoint& p : pieces[k]) line.points.push_back({p.x, p.y, p.z});
+      line.count = int(line.points.size());
+      if (line.count > map.max_points) map.max_points = line.count;
+      map.drawn_lines.push_back(std::move(line));
+    }
+  }
+}
+
+namespace {
+
+// Projects a line's points; runs of at least two projectable points become
+// lines of their own. A closed line that projects whole stays closed; a broken
+// one has its last and first runs joined and becomes open.
+void project_line(const tag_mapline& line, int handle, std::vector<tag_mapline>& out) {
+  std::vector<std::vector<tag_mappoint>> runs(1);
+  bool broken = false;
+  for (const tag_mappoint& p : line.points) {
+    float x = 0, y = 0;
+    if (project_world2image(handle, x, y, 1, p.x, p.y) == 0) {
+      runs.back().push_back({x, y, 0});
+    } else {
+      broken = true;
+      if (!runs.back().empty()) runs.emplace_back();
+    }
+  }
+  if (runs.back().empty()) runs.pop_back();
+  if (broken && line.closed && runs.size() > 1 && !line.points.empty()) {
+    float x, y;
+    bool first_ok = project_world2image(handle, x, y, 1, line.points.front().x, line.points.front().y) == 0;
+    bool last_ok = project_world2image(handle, x, y, 1, line.points.back().x, line.points.back().y) == 0;
+    if (first_ok && last_ok) {
+      runs.back().insert(runs.back().end(), runs.front().begin(), runs.front().end());
+      runs.erase(runs.begin());
+    }
+  }
+  for (std::vector<tag_mappoint>& run : runs) {
+    if (broken && run.size() < 2) continue;
+    tag_mapline piece = line;
+    piece.points = std::move(run);
+    piece.count = int(piece.points.size());
+    if (broken) piece.closed = 0;
+    out.push_back(std::move(piece));
+  }
+}
+
+void project_lines(std::vector<tag_mapline>& lines, int handle, int& max_points) {
+  std::vector<tag_mapline> projected;
+  projected.reserve(lines.size());
+  for (const tag_mapline& line : lines) project_line(line, handle, projected);
+  lines.swap(projected);
+  max_points = 0;
+  for (const tag_mapline& line : lines)
+    if (line.count > max_points) max_points = line.count;
+}
+
+}  // namespace
+
+void proj_map(micaps_map& map, int handle) { project_lines(map.drawn_lines, handle, map.max_points); }
+
+int create_lonlat_lines(micaps_map& map, int handle, float seam, float dlon, float dlat) {
+  map.grid_lines.clear();
+  if (!(dlon > 0) || !(dlat > 0)) {
+    std::fprintf(stderr, "create_lonlat_lines(): grid intervals must be positive (%g, %g)\n", dlon, dlat);
+    return -1;
+  }
+  float s = float(int(seam * 0.1f + (seam < 0 ? -0.5f : 0.5f)) * 10);
+  float start = s <= 0 ? s : s - 360, end = s <= 0 ? s + 360 : s;
+  int meridians = int(std::floor((end - start) / dlon + 1e-4f)) + 1;
+  for (int i = 0; i < meridians; ++i) {
+    tag_mapline line;
+    line.value = start + i * dlon;
+    line.kind = MAPLINE_MERIDIAN;
+    for (int lat = -80; lat <= 80; ++lat) line.points.push_back({line.value, float(lat), 0});
+    line.count = int(line.points.size());
+    map.grid_lines.push_back(std::move(line));
+  }
+  int parallels = int(std::floor(160 / dlat + 1e-4f)) + 1;
+  for (int i = 0; i < parallels; ++i) {
+    tag_mapline line;
+    line.value = -80 + i * dlat;
+    line.kind = MAPLINE_PARALLEL;
+    line.closed = 1;
+    for (int lon = 0; lon <= 360; ++lon) line.points.push_back({start + lon, line.value, 0});
+    line.count = int(line.points.size());
+    map.grid_lines.push_back(std::move(line));
+  }
+  if (handle != -1) {
+    int unused;
+    project_lines(map.grid_lines, handle, unused);
+  }
+  return 0;
+}

@@ -1,0 +1,30 @@
+#include "map/core/micaps_map.h"
+
+#include <cstdio>
+
+void micaps_map::clear() {
+  path.clear();
+  name.clear();
+  max_points = 0;
+  raw_lines.clear();
+  drawn_lines.clear();
+  grid_lines.clear();
+}
+
+void normalize_map_point(float& lon, float& lat) {
+  if (lon > 180)
+    lon -= 360;
+  else if (lon < -180)
+    lon += 360;
+  if (lat < -90) lat = -90;
+  if (lat > 90) lat = 90;
+  if (lon == -180) lon = -179.999f;
+  if (lon == 180) lon = 179.999f;
+  if (lat == -90) lat = -89.999f;
+  if (lat == 90) lat = 89.999f;
+}
+
+const char* map_file_name(int kind, int iso_code, char* buffer) {
+  std::snprintf(buffer, 16, "map%d_%03d.bin", kind, iso_code);
+  return buffer;
+}

@@ -1,0 +1,178 @@
+#include "map/core/mMapGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "map/core/mMapProjection.h"
+#include "map/core/mclip.h"
+
+namespace {
+
+struct P {
+  float x, y;
+};
+
+std::vector<tag_mpoint> pts(std::initializer_list<P> list) {
+  std::vector<tag_mpoint> v;
+  for (const P& p : list) v.push_back({p.x, p.y, 0});
+  return v;
+}
+
+void expect_points(const std::vector<tag_mpoint>& got, std::initializer_list<P> want) {
+  ASSERT_EQ(got.size(), want.size());
+  size_t i = 0;
+  for (const P& p : want) {
+    EXPECT_FLOAT_EQ(got[i].x, p.x) << "point " << i;
+    EXPECT_FLOAT_EQ(got[i].y, p.y) << "point " << i;
+    ++i;
+  }
+}
+
+TEST(SeamClip, OpenLineAcrossTheSeamSplitsWithSeamPointsOnTheirNeighboursSide) {
+  mclip c;
+  std::vector<tag_mpoint> out[2];
+  ASSERT_EQ(c.clip(pts({{-80, 10}, {-60, 12}}), out, false), 2);
+  expect_points(out[0], {{280, 10}, {290, 11}});
+  expect_points(out[1], {{-70, 11}, {-60, 12}});
+}
+
+TEST(SeamClip, LinesThatDoNotCrossStayWhole) {
+  mclip c;
+  std::vector<tag_mpoint> out[2];
+  ASSERT_EQ(c.clip(pts({{-100, 0}, {-90, 5}, {-75, 8}}), out, false), 1);
+  expect_points(out[0], {{260, 0}, {270, 5}, {285, 8}});  // west of a negative seam: a turn east
+  ASSERT_EQ(c.clip(pts({{100, 0}, {120, 5}}), out, false), 1);
+  expect_points(out[0], {{100, 0}, {120, 5}});
+  // Exactly 180 degrees of longitude never counts as a crossing.
+  ASSERT_EQ(c.clip(pts({{-150, 0}, {30, 0}}), out, false), 1);
+}
+
+TEST(SeamClip, DateLineAndPositiveSeams) {
+  mclip c;
+  ASSERT_EQ(c.setClipLon(175), 0);
+  std::vector<tag_mpoint> out[2];
+  // 170 -> -170 runs across the date line and across 175.
+  ASSERT_EQ(c.clip(pts({{170, 0}, {-170, 20}}), out, false), 2);
+  expect_points(out[0], {{170, 0}, {175, 5}});
+  expect_points(out[1], {{-185, 5}, {-170, 20}});  // drawn range -185..175
+  ASSERT_EQ(c.setClipLon(-175), 0);
+  ASSERT_EQ(c.clip(pts({{170, 0}, {-170, 20}}), out, false), 2);
+  expect_points(out[0], {{170, 0}, {185, 15}});  // drawn range -175..185
+  expect_points(out[1], {{-175, 15}, {-170, 20}});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(c.setClipLon(200), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Invalid longitude value.\n");
+  EXPECT_EQ(c.getClipLon(), -175);
+}
+
+TEST(SeamClip, ClosedPolygonYieldsTwoClosedPiecesMeetingOnTheSeam) {
+  mclip c;  // seam -70
+  std::vector<tag_mpoint> out[2];
+  ASSERT_EQ(c.clip(pts({{-80, 0}, {-60, 0}, {-60, 10}, {-80, 10}}), out, true), 2);
+  // Piece 0 is the western part, a turn east; both run along the seam (-70 = 290).
+  expect_points(out[0], {{290, 0}, {290, 10}, {280, 10}, {280, 0}});
+  expect_points(out[1], {{-70, 0}, {-60, 0}, {-60, 10}, {-70, 10}});
+}
+
+TEST(MapGeometry, ClipMapKeepsLineFieldsAndCountsPoints) {
+  micaps_map map;
+  tag_mapline line;
+  line.kind = 4;
+  line.area = 156;
+  line.region = 7;
+  line.points = {{-80, 10, 0}, {-60, 12, 0}, {-50, 12, 0}};
+  line.count = 3;
+  map.raw_lines.push_back(line);
+  map.raw_lines.push_back(tag_mapline());  // an empty line adds nothing
+  clip_map(map, -70);
+  ASSERT_EQ(map.drawn_lines.size(), 2u);
+  EXPECT_EQ(map.drawn_lines[0].count, 2);
+  EXPECT_EQ(map.drawn_lines[1].count, 3);
+  EXPECT_EQ(map.drawn_lines[1].region, 7);
+  EXPECT_EQ(map.drawn_lines[1].area, 156);
+  EXPECT_EQ(map.max_points, 3);
+  EXPECT_EQ(map_seam_longitude(110), -70);
+  EXPECT_EQ(map_seam_longitude(-30), 150);
+  EXPECT_EQ(map_seam_longitude(0), 180);
+}
+
+TEST(MapGeometry, UnprojectablePointsBreakTheLine) {
+  int h = GetMP(7, 500, 500, 110, 30, 0.1f);  // orthographic: the far side cannot be seen
+  ASSERT_GE(h, 0);
+  micaps_map map;
+  tag_mapline open;
+  open.kind = 1;
+  open.points = {{100, 30, 0}, {110, 30, 0}, {-70, -30, 0}, {120, 30, 0}, {125, 30, 0}};
+  open.count = 5;
+  map.drawn_lines.push_back(open);
+  tag_mapline ring = open;
+  ring.closed = 1;
+  ring.points = {{100, 20, 0}, {-70, -30, 0}, {120, 20, 0}, {120, 40, 0}, {100, 40, 0}};
+  map.drawn_lines.push_back(ring);
+  tag_mapline whole = ring;
+  whole.points = {{100, 20, 0}, {120, 20, 0}, {110, 40, 0}};
+  map.drawn_lines.push_back(whole);
+  proj_map(map, h);
+  ASSERT_EQ(map.drawn_lines.size(), 4u);
+  EXPECT_EQ(map.drawn_lines[0].count, 2);
+  EXPECT_EQ(map.drawn_lines[1].count, 2);
+  EXPECT_EQ(map.drawn_lines[0].closed, 0);
+  // The ring's last run joins its first: one open line of four points.
+  EXPECT_EQ(map.drawn_lines[2].count, 4);
+  EXPECT_EQ(map.drawn_lines[2].closed, 0);
+  EXPECT_EQ(map.drawn_lines[3].closed, 1);
+  EXPECT_EQ(map.max_points, 4);
+  float x, y;
+  ASSERT_EQ(project_world2image(h, x, y, 1, 110, 30), 0);
+  EXPECT_FLOAT_EQ(map.drawn_lines[0].points[1].x, x);
+  EXPECT_FLOAT_EQ(map.drawn_lines[0].points[1].y, y);
+  for (const tag_mapline& l : map.drawn_lines)
+    for (const tag_mappoint& p : l.points) EXPECT_LT(std::hypot(p.x - 500, p.y - 500), 640);
+  ReleaseMP(h);
+}
+
+TEST(MapGeometry, GraticuleLinesAndIntervals) {
+  micaps_map map;
+  ASSERT_EQ(create_lonlat_lines(map, -1, -72, 10, 10), 0);
+  ASSERT_EQ(map.grid_lines.size(), 37u + 17u);
+  const tag_mapline& first = map.grid_lines.front();
+  EXPECT_EQ(first.kind, 11);
+  EXPECT_EQ(first.value, -70);
+  EXPECT_EQ(first.count, 161);
+  EXPECT_EQ(first.points.front().y, -80);
+  EXPECT_EQ(map.grid_lines[36].value, 290);
+  const tag_mapline& parallel = map.grid_lines[37];
+  EXPECT_EQ(parallel.kind, 12);
+  EXPECT_EQ(parallel.closed, 1);
+  EXPECT_EQ(parallel.value, -80);
+  EXPECT_EQ(parallel.count, 361);
+  EXPECT_EQ(parallel.points.front().x, -70);
+  EXPECT_EQ(parallel.points.back().x, 290);
+  EXPECT_EQ(map.grid_lines.back().value, 80);
+  // A positive seam ends the range there.
+  ASSERT_EQ(create_lonlat_lines(map, -1, 106, 15, 20), 0);
+  EXPECT_EQ(map.grid_lines.front().value, -250);
+  EXPECT_EQ(map.grid_lines.size(), 25u + 9u);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(create_lonlat_lines(map, -1, 0, 0, 10), -1);
+  EXPECT_EQ(create_lonlat_lines(map, -1, 0, 10, -5), -1);
+  EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+  EXPECT_TRUE(map.grid_lines.empty());
+}
+
+TEST(MapGeometry, ProjectedGraticuleUsesImageCoordinates) {
+  int h = GetMP(3, 400, 400, 110, 70, 0.02f);
+  micaps_map map;
+  ASSERT_EQ(create_lonlat_lines(map, h, -70, 30, 20), 0);
+  ASSERT_EQ(map.grid_lines.size(), 13u + 9u);
+  // Meridians of a north polar projection all pass near the image origin at 80 N.
+  for (int i = 0; i < 13; ++i) {
+    const tag_mappoint& top = map.grid_lines[size_t(i)].points.back();
+    EXPECT_LT(std::hypot(top.x - 400, top.y - 400), 0.02f * 1200);
+  }
+  ReleaseMP(h);
+}
+
+}  // namespace
