@@ -1,0 +1,109 @@
+// Decoding every field of a real multi-message file with our decoder and with ecCodes
+// (codes_get_double_array), per packing type. Files missing on this machine are skipped.
+#include <benchmark/benchmark.h>
+#include <eccodes.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/grib2/grib2_getters.h"
+#include "data/grib2/grib2_message.h"
+#include "data/grib2/grib2_unpack.h"
+
+namespace {
+
+const std::string EXAMPLES = "/usr/share/doc/python-grib-doc/examples/";
+
+struct Input {
+    const char* label;
+    std::string path;
+};
+
+// Re-packs a real file with grib_set into /tmp once; "" when that is not possible.
+std::string repacked(const std::string& source, const char* packing)
+{
+    std::string out = std::string("/tmp/talvix_bench_") + packing + ".grb";
+    if (access(out.c_str(), R_OK) == 0) return out;
+    std::string command = std::string("grib_set -r -s packingType=") + packing + " " + source + " " + out +
+                          " 2>/dev/null";
+    return std::system(command.c_str()) == 0 ? out : std::string();
+}
+
+std::vector<Input> inputs()
+{
+    std::string gfs = EXAMPLES + "gfs.t12z.pgrbf120.2p5deg.grib2";
+    return {
+        {"complex_spatial_differencing/gfs", gfs},
+        {"complex/ds.maxt", EXAMPLES + "ds.maxt.bin"},
+        {"simple/eta", EXAMPLES + "eta.grb"},
+        {"jpeg2000/safrica", EXAMPLES + "safrica.grib2"},
+        {"simple/gfs", repacked(gfs, "grid_simple")},
+        {"png/gfs", repacked(gfs, "grid_png")},
+        {"jpeg2000/gfs", repacked(gfs, "grid_jpeg")},
+        {"ieee/gfs", repacked(gfs, "grid_ieee")},
+    };
+}
+
+void ours(benchmark::State& state, std::string path)
+{
+    std::vector<float> values;
+    for (auto _ : state) {
+        FILE* f = fopen(path.c_str(), "rb");
+        long pos = 0, len = 0;
+        int fields = 0;
+        size_t decoded = 0;
+        while (grib2::rd_grib2_msg(f, &pos, &len, &fields)) {
+            grib2::Sections sec = {};
+            for (int i = 0; i < fields; i++) {
+                if ((i == 0 ? grib2::parse_1st_msg(sec) : grib2::parse_next_msg(sec)) != 0) break;
+                values.resize(grib2::GB2_Sec3_npts(sec));
+                if (grib2::unpk_grib(sec, values.data()) == 0) decoded++;
+            }
+            pos += len;
+        }
+        fclose(f);
+        benchmark::DoNotOptimize(values.data());
+        state.counters["fields"] = double(decoded);
+    }
+}
+
+void eccodes(benchmark::State& state, std::string path)
+{
+    std::vector<double> values;
+    codes_grib_multi_support_on(nullptr);
+    for (auto _ : state) {
+        FILE* f = fopen(path.c_str(), "rb");
+        int err = 0;
+        size_t decoded = 0;
+        while (codes_handle* h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err)) {
+            size_t n = 0;
+            codes_get_size(h, "values", &n);
+            values.resize(n);
+            if (codes_get_double_array(h, "values", values.data(), &n) == 0) decoded++;
+            codes_handle_delete(h);
+        }
+        fclose(f);
+        benchmark::DoNotOptimize(values.data());
+        state.counters["fields"] = double(decoded);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (const Input& input : inputs()) {
+        if (input.path.empty() || access(input.path.c_str(), R_OK) != 0) continue;
+        benchmark::RegisterBenchmark((std::string(input.label) + "/talvix").c_str(), ours, input.path)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string(input.label) + "/ecCodes").c_str(), eccodes, input.path)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
