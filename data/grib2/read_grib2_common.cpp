@@ -1,0 +1,472 @@
+#include "data/grib2/read_grib2_common.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern "C" {
+#include <grib2.h>
+}
+
+#include "data/grib2/grib2_ext_name.h"
+#include "data/grib2/grib2_getters.h"
+#include "data/grib2/grib2_grid.h"
+#include "data/grib2/grib2_level.h"
+#include "data/grib2/grib2_message.h"
+#include "data/grib2/grib2_numbers.h"
+#include "data/grib2/grib2_time.h"
+#include "data/grib2/grib2_unpack.h"
+#include "data/calccontourvalues.h"
+#include "util/mTime.h"
+
+namespace grib2 {
+
+char inv_out[30000];
+
+const ImportRow GB2NcepImportTable[22] = {
+    {0, "PRES", "Pressure [hPa]"},
+    {0, "PRMSL", "Pressure [hPa]"},
+    {1, "HGT", "Geopotential height [10gpm]"},
+    {2, "TMP", "Temperature [C]"},
+    {4, "DPT", "Dewpoint Temperature [C]"},
+    {5, "UGRD", "u wind [m/s]"},
+    {6, "VGRD", "v wind [m/s]"},
+    {7, "VVEL", "Pressure vertical velocity [Pa/s]"},
+    {13, "SPFH", "Specific humidity [g/kg]"},
+    {14, "RH", "Relative humidity [%]"},
+    {18, "ABSV", "Absolute vorticity [/s]"},
+    {9, "TCDC", "Total Cloud Coverage"},
+    {30, "TPRATE", "Precipitation"},
+    {30, "APCP", "Precipitation"},
+    {31, "CAPE", "CAPE"},
+    {38, "TSRWE", "Snow fall [m]"},
+    {39, "SNOD", "Snow depth [m]"},
+    {40, "TMAX", "Max Temperature [C]"},
+    {41, "TMIN", "Min Temperature [C]"},
+    {43, "TCWAT", "Total column water [kg/m2]"},
+    {43, "PWAT", "Total column water [kg/m2]"},
+    {44, "CLWMR", "Cloud water mixing ratio [kg/kg]"},
+};
+
+namespace {
+
+struct LevelRow {
+    int code;
+    const char* name;
+    const char* unit;  // null: no unit
+};
+
+const LevelRow GB2_levelCodecTable[] = {
+    {1, "Surface", nullptr},
+    {2, "CloudBaseLevel", nullptr},
+    {3, "CloudTopLevel", nullptr},
+    {4, "0CIsothermLevel", nullptr},
+    {6, "MaxWindLevel", nullptr},
+    {7, "TropopauseLevel", nullptr},
+    {10, "EntireAtmosphere", nullptr},
+    {100, "Isobaric", "hPa"},
+    {101, "MeanSeaLevel", nullptr},
+    {102, "MetersAboveMSL", "meters"},
+    {103, "MetersAboveGround", "meters"},
+    {104, "SigmaLevel", "1e-6 sigma"},
+    {106, "CentimetersBelowGround", "cm"},
+    {107, "IsentropicLevel", "K"},
+    {108, "hPaAboveGround", "hPa"},
+    {109, "PVsurface", "PV unit"},
+    {200, "EntireAtmosphere", nullptr},
+    {204, "TroposphericFreezingLevel", nullptr},
+    {212, "LowCloudBottom", nullptr},
+    {213, "LowCloudTop", nullptr},
+    {220, "PlanetaryBoundaryLayer", nullptr},
+    {222, "MidCloudBottom", nullptr},
+    {223, "MidCloudTop", nullptr},
+    {232, "HighCloudBottom", nullptr},
+    {233, "HighCloudTop", nullptr},
+};
+
+// Isobaric surfaces above 1 hPa keep their value in Pa under a level type of their own,
+// so that 0.5 hPa and 0.1 hPa stay distinct (code 99 is reserved in code table 4.5).
+const int ISOBARIC_PA = 99;
+
+struct ReaderState {
+    int message_number = 1;
+    int field_number = 0;
+    int field_count = 0;
+    long message_position = 0;
+    long message_length = 0;
+    int last_message = 0;
+    unsigned char* message = nullptr;
+    Sections sec = {};
+    std::vector<unsigned char> grid_copy;
+    unsigned grid_copy_length = 0;
+    int nx = -1, ny = -1, res = -1, scan = -1;
+    unsigned npnts = 0;
+    std::vector<float> values;
+    int center = 0;
+};
+
+ReaderState state;
+
+}  // namespace
+
+int import_row(const char* name)
+{
+    for (int i = 0; i < 22; i++)
+        if (strcmp(GB2NcepImportTable[i].name, name) == 0) return i;
+    return -1;
+}
+
+void level_names(int type, char* name, char* unit)
+{
+    if (type == ISOBARIC_PA) {
+        strcpy(name, "IsobaricInPa");
+        strcpy(unit, "Pa");
+        return;
+    }
+    for (int i = int(sizeof GB2_levelCodecTable / sizeof GB2_levelCodecTable[0]) - 1; i >= 0; i--) {
+        if (GB2_levelCodecTable[i].code == type) {
+            strcpy(name, GB2_levelCodecTable[i].name);
+            strcpy(unit, GB2_levelCodecTable[i].unit ? GB2_levelCodecTable[i].unit : "");
+            return;
+        }
+    }
+    sprintf(name, "UnknownLevel(%d)", type);
+    strcpy(unit, "UnknownLevelUnit");
+}
+
+void field_level(unsigned char** sec, const char* level_text, int* level, int* level_type)
+{
+    int type1, type2, undef1, undef2;
+    float value1, value2;
+    fixed_surfaces(sec, &type1, &value1, &undef1, &type2, &value2, &undef2);
+    *level_type = type1;
+    *level = 0;
+    const double s = value1;
+    if (type2 == 255) {
+        if (type1 == 200 || undef1) {
+            *level = 0;  // no value: "9.999e+18 mb" and the like are not levels
+        } else if (type1 == 109) {
+            *level = int(s > 0 ? s * 1e6 + 0.5 : s * 1e6 - 0.5);
+        } else if ((type1 == 100 || type1 == 108) && s < 100.0) {
+            *level = int(std::lround(s));
+            *level_type = ISOBARIC_PA;
+        } else if (type1 == 104) {
+            *level = int(std::lround(s * 1e6));  // level unit "1e-6 sigma"
+        } else if (type1 == 106) {
+            *level = int(std::lround(s * 100.0));  // level unit "cm"
+        } else if (sscanf(level_text, "%d", level) != 1) {
+            *level = 0;
+        }
+    } else if (type1 == 1) {
+        *level = 0;
+    } else if (type1 == 108) {
+        *level = int(s * 0.01);
+    } else {
+        *level = int(float(value1 * 100.0f));
+    }
+}
+
+const char* center_name(int center)
+{
+    switch (center) {
+    case 54: return "CMC";
+    case 38: return "BABJ";
+    case 7: return "NCEP";
+    default: return "UnknownCenter";
+    }
+}
+
+int current_message_number() { return state.message_number; }
+int current_field_number() { return state.field_number; }
+int current_field_count() { return state.field_count; }
+long current_message_position() { return state.message_position; }
+int current_center() { return state.center; }
+
+int unpack_field(unsigned char* message, unsigned char** sec, int field_number, int message_number,
+                 float* values, unsigned n)
+{
+    int packing = code_table_5_0(sec);
+    bool ours = packing == 0 || packing == 2 || packing == 3 || packing == 4 || packing == 40 ||
+                packing == 40000 || packing == 41 || packing == 200 || code_table_3_1(sec) == 130;
+    if (ours) {
+        if (unpk_grib(sec, values) != 0) {
+            fprintf(stderr, "Fatal decode packing type %d\n", packing);
+            return 4;
+        }
+        return 0;
+    }
+    gribfield* field = nullptr;
+    g2int err = g2_getfld(message, field_number, 1, 1, &field);
+    if (err != 0 || !field || !field->fld || field->ngrdpts != g2int(n)) {
+        fprintf(stderr, "Fatal decode err=%d msg %d.%d\n", int(err ? err : -1), message_number, field_number);
+        fprintf(stderr, "Try the wgrib2 option: -g2clib 0\n");
+        if (field) g2_free(field);
+        return 4;
+    }
+    bool with_bitmap = (field->ibmap == 0 || field->ibmap == 254) && field->bmap;
+    for (unsigned i = 0; i < n; i++) values[i] = (!with_bitmap || field->bmap[i]) ? field->fld[i] : UNDEFINED;
+    g2_free(field);
+    float sub1 = 0, sub2 = 0;
+    int subs = sub_missing_values(sec, &sub1, &sub2);
+    if (subs > 0)
+        for (unsigned i = 0; i < n; i++)
+            if (values[i] == sub1 || (subs == 2 && values[i] == sub2)) values[i] = UNDEFINED;
+    return 0;
+}
+
+int convert_values(int element_id, const float* values, unsigned n, micaps_data4& grid)
+{
+    double* out = static_cast<double*>(malloc(sizeof(double) * (n ? n : 1)));
+    if (!out) {
+        fprintf(stderr, "read_grib2_direct: memory allocation error.\n");
+        return 2;
+    }
+    double minimum = DBL_MAX, maximum = -DBL_MAX;
+    for (unsigned k = 0; k < n; k++) {
+        double v = values[k];
+        switch (element_id) {
+        case 0: v *= 0.01; break;  // Pa to hPa
+        case 2:
+        case 4:
+        case 40:
+        case 41: v -= 273.15; break;  // K to degrees Celsius, dew point included
+        case 1: v *= 0.1; break;      // gpm to dagpm
+        default: break;
+        }
+        if (std::fabs(v) < 9.999e16 && std::fabs(v - 9.999e20) > 9.999e16) {
+            if (v < minimum) minimum = v;
+            if (v > maximum) maximum = v;
+        } else {
+            v = micaps_data4::undef;
+        }
+        out[k] = v;
+    }
+    if (minimum > maximum) minimum = maximum = 0.0;  // nothing valid
+    calccontourvalues(element_id, grid.level, minimum, maximum, &grid.contour_first, &grid.contour_interval,
+                      &grid.contour_last);
+    grid.set_gridPtr(out);
+    return 0;
+}
+
+// Geometry of the grid text into the record; 0, or 1 (reported) when the text cannot be read.
+static int read_geometry(int g, int scan, micaps_data4& grid)
+{
+    double lat1 = 0, lat2 = 0, dlat = 0, lon1 = 0, lon2 = 0, dlon = 0;
+    char w[20][64];
+    const char* p;
+    if (g == 0) {
+        p = strstr(inv_out, "lat ");
+        if (!p || sscanf(p, "%63s%lf%63s%lf%63s%lf%63s%lf%63s%lf%63s%lf", w[0], &lat1, w[1], &lat2, w[2], &dlat, w[3],
+                         &lon1, w[4], &lon2, w[5], &dlon) != 12) {
+            fprintf(stderr, "read_grib2: read lat-lon grid information error.\n");
+            return 1;
+        }
+        if (scan & 0x80) dlon = -dlon;
+        if (!(scan & 0x40)) dlat = -dlat;
+        grid.lat_start = lat1;
+        grid.lat_end = lat2;
+        grid.lat_step = dlat;
+        grid.lon_start = lon1;
+        grid.lon_end = lon2;
+        grid.lon_step = dlon;
+    } else if (g == 20) {
+        double lat_d = 0, lon_v = 0, dx = 0, dy = 0;
+        p = strstr(inv_out, "lat1 ");
+        if (!p || sscanf(p, "%63s%lf%63s%lf%63s%lf%63s%lf%63s%lf%63s%63s%lf%63s", w[0], &lat1, w[1], &lon1, w[2],
+                         &lat_d, w[3], &lon_v, w[4], &dx, w[5], w[6], &dy, w[7]) != 14) {
+            fprintf(stderr, "read_grib2: read polar stereographic grid information error.\n");
+            return 1;
+        }
+        if (scan & 0x80) dx = -dx;
+        if (!(scan & 0x40)) dy = -dy;
+        grid.lat_start = lat1;
+        grid.lon_start = lon1;
+        grid.lat_end = lat_d;  // latitude where the grid length is true
+        grid.lon_end = lon_v;  // orientation longitude
+        grid.lon_step = dx;    // m
+        grid.lat_step = dy;    // m
+    }
+    return 0;
+}
+
+}  // namespace grib2
+
+using namespace grib2;
+
+static void release_values()
+{
+    state.values.clear();
+    state.values.shrink_to_fit();
+}
+
+static int initialise(unsigned char** message)
+{
+    state.message_number = 1;
+    state.field_number = 0;
+    state.field_count = 0;
+    state.message_position = 0;
+    state.message_length = 0;
+    state.last_message = 0;
+    state.message = nullptr;
+    release_values();
+    state.grid_copy_length = 0;
+    state.nx = state.ny = -1;
+    if (message) *message = nullptr;
+    try {
+        if (state.grid_copy.size() < 100) state.grid_copy.resize(100);
+    } catch (...) {
+        fprintf(stderr, "read_grib2: memory allocation error.\n");
+        return 2;
+    }
+    return 0;
+}
+
+// Step B2: the next field of the file into state.sec; 0, -1 at the end, 4 on parse failure.
+static int choose_field(FILE* file)
+{
+    bool read_message = state.field_number == 0;
+    if (!read_message && state.field_number <= state.field_count) {
+        if (parse_next_msg(state.sec) != 0) {
+            fprintf(stderr, "illegal format: parsing submessages\n");
+            release_values();
+            return 4;
+        }
+        return 0;
+    }
+    if (!read_message) {
+        state.message_position += state.message_length;
+        state.message_number++;
+    }
+    state.message = rd_grib2_msg(file, &state.message_position, &state.message_length, &state.field_count);
+    if (!state.message) {
+        release_values();
+        state.last_message = 1;
+        return -1;
+    }
+    state.field_number = 1;
+    if (parse_1st_msg(state.sec) != 0) {
+        fprintf(stderr, "illegal format: parsing 1st submessage\n");
+        release_values();
+        return 4;
+    }
+    return 0;
+}
+
+int read_grib2_common(int mode, FILE* file, unsigned char** message, unsigned char** sections,
+                      int* element_index, micaps_data4& grid, bool index_only)
+{
+    if (mode == 0) return initialise(message);
+
+    *element_index = -1;
+    int chosen = choose_field(file);
+    if (chosen != 0) return chosen;
+    unsigned char** sec = state.sec;
+    if (message) *message = state.message;
+    if (sections) memcpy(sections, state.sec, sizeof(Sections));
+    const int this_field = state.field_number;
+
+    // Fields usually share one grid definition: recompute its dimensions only when it changes.
+    unsigned length = section_length(sec, 3);
+    if (length != state.grid_copy_length || memcmp(state.grid_copy.data(), sec[3], length) != 0) {
+        if (state.grid_copy.size() < length) state.grid_copy.resize(length);
+        memcpy(state.grid_copy.data(), sec[3], length);
+        state.grid_copy_length = length;
+        get_nxny(sec, &state.nx, &state.ny, &state.npnts, &state.res, &state.scan);
+        set_output_order((state.nx == -1 || state.ny == -1) ? 0 : 1);
+    }
+
+    // Values are unpacked only when they are kept.
+    unsigned n = GB2_Sec3_npts(sec);
+    if (!index_only) {
+        try {
+            if (state.values.size() != n) state.values.assign(n, 0.0f);
+        } catch (...) {
+            fprintf(stderr, "read_grib2: memory allocation error.\n");
+            return 2;
+        }
+        int unpacked = unpack_field(state.message, sec, this_field, state.message_number, state.values.data(), n);
+        if (unpacked) {
+            state.field_number++;
+            return unpacked;
+        }
+    }
+
+    f_ext_name(0, sec, nullptr, 0, inv_out, nullptr);
+    char ext_name[32];
+    snprintf(ext_name, sizeof ext_name, "%s", inv_out);
+    int row = import_row(ext_name);
+    *element_index = row;
+
+    f_t(0, sec, nullptr, 0, inv_out, nullptr);
+    int year, month, day, hour, minute, second;
+    reftime(sec, &year, &month, &day, &hour, &minute, &second);
+    grid.year = year;
+    grid.month = month;
+    grid.day = day;
+    grid.hour = hour;
+    char description[256];
+    const char* equals = strchr(inv_out, '=');
+    snprintf(description, sizeof description, "%s", equals ? equals + 1 : inv_out);
+
+    int vy, vmo, vd, vh, vmi, vs;
+    int forecast = 0;
+    if (verftime(sec, &vy, &vmo, &vd, &vh, &vmi, &vs) == 0)
+        mTimeDiff(vy, vmo, vd, vh, vmi, vs, year, month, day, hour, minute, second, 3, &forecast);
+    if (forecast < 0) {
+        forecast = 0;
+        *element_index = row = -1;
+    }
+    grid.forecast_hour = forecast;
+    state.center = GB2_Center(sec);
+    size_t used = strlen(description);
+    if (forecast < 10) snprintf(description + used, sizeof description - used, "_00%1d", forecast);
+    else if (forecast < 100) snprintf(description + used, sizeof description - used, "_0%2d", forecast);
+    else snprintf(description + used, sizeof description - used, "_%3d", forecast);
+    used = strlen(description);
+    snprintf(description + used, sizeof description - used, "%s", center_name(state.center));
+
+    f_lev(0, sec, nullptr, 0, inv_out, nullptr);
+    int level = 0, level_type = 255;
+    field_level(sec, inv_out, &level, &level_type);
+    grid.level = level;
+    grid.level_type = level_type;
+    char type_name[128], unit[32];
+    level_names(level_type, type_name, unit);
+    used = strlen(description);
+    snprintf(description + used, sizeof description - used, "_%d%s%s", level, unit,
+             row >= 0 ? GB2NcepImportTable[row].name : ext_name);
+    snprintf(grid.description, sizeof grid.description, "%s", description);
+
+    int g = code_table_3_1(sec);
+    f_grid(0, sec, nullptr, 0, inv_out, nullptr);
+    state.field_number++;
+    if (g == 30) {
+        fprintf(stderr, "read_grib2: Lambert conformal grid of field %d.%d is not supported.\n",
+                state.message_number, this_field);
+        return 1;
+    }
+    if (g != 0 && g != 20) return 1;
+    if (state.nx <= 0 || state.ny <= 0 || uint64_t(state.nx) * uint64_t(state.ny) != n) {
+        fprintf(stderr, "read_grib2: grid of %d x %d points does not hold the %u values of field %d.%d.\n", state.nx,
+                state.ny, n, state.message_number, this_field);
+        return 1;
+    }
+    if (read_geometry(g, state.scan < 0 ? 0 : state.scan, grid) != 0) return 1;
+    grid.nx = state.nx;
+    grid.ny = state.ny;
+    grid.projection = g == 20 ? 20 : 0;
+    grid.bold_value = 0;
+
+    if (index_only) {
+        grid.set_gridPtr(nullptr);
+        grid.contour_interval = this_field;
+        grid.contour_first = double(state.message_position);
+        grid.contour_last = state.field_count;
+    } else {
+        int id = row >= 0 ? GB2NcepImportTable[row].id : -1;
+        if (convert_values(id, state.values.data(), n, grid) != 0) return 2;
+    }
+    return 0;
+}
