@@ -189,7 +189,10 @@ TEST(BsplineLSsystem, DomainEdgesAndFailures)
 
     LSsystem empty(U, V, Z, 0, 0, LatticePtr(), 1.0);
     EXPECT_THROW(empty.buildEqSystem(true), std::runtime_error);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(ls.relaxCGPrecond(5));  // 2 x 2 cells carry no hierarchy
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "LSsystem::relaxCGPrecond(): a lattice of 5 x 5 coefficients carries no multigrid hierarchy\n");
 }
 
 TEST(BsplineMatSparse, AccessOutsideThePatternIsAnErrorNotAnExit)

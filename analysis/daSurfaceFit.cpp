@@ -1,0 +1,233 @@
+#include "analysis/daSurfaceFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The fitting problem of one oav call: the cost and gradient functions take only the vector
+// of unknowns, so the problem lives here for the time of the call.
+struct FitProblem {
+    double sm = 0.2;
+    int nlon = 0, nlat = 0;
+    std::vector<double> latWeight;  // (1 / cos lat)^4 per row
+    struct Station {
+        int i, j;
+        double c[4];
+        double value;
+    };
+    std::vector<Station> stations;  // those inside the grid only
+};
+FitProblem problem;
+
+// Rows near a pole would get an infinite weight: the cosine is held at that of 89 degrees.
+const double kMinCos = std::cos(89.0 * 3.1415926 / 180.0);
+
+inline double at(const double* x, int i, int j)
+{
+    return x[static_cast<size_t>(i) * problem.nlat + j];
+}
+
+}  // namespace
+
+double f0_cl(double* x)
+{
+    const int nlon = problem.nlon, nlat = problem.nlat;
+    double R = 0.0;
+    for (int i = 0; i < nlon; ++i)
+        for (int j = 1; j < nlat - 1; ++j) {
+            const double d = at(x, i, j - 1) - 2.0 * at(x, i, j) + at(x, i, j + 1);
+            R += d * d;
+        }
+    for (int j = 0; j < nlat; ++j)
+        for (int i = 1; i < nlon - 1; ++i) {
+            const double d = at(x, i - 1, j) - 2.0 * at(x, i, j) + at(x, i + 1, j);
+            R += problem.latWeight[j] * d * d;
+        }
+    double D = 0.0;
+    for (const FitProblem::Station& s : problem.stations) {
+        const double f = s.c[0] * at(x, s.i, s.j) + s.c[1] * at(x, s.i + 1, s.j) + s.c[2] * at(x, s.i, s.j + 1) +
+                         s.c[3] * at(x, s.i + 1, s.j + 1) - s.value;
+        D += f * f;
+    }
+    return problem.sm * R + D;
+}
+
+void df0_cl(double* x, double* g)
+{
+    const int nlon = problem.nlon, nlat = problem.nlat;
+    const size_t n = static_cast<size_t>(nlon) * nlat;
+    std::fill(g, g + n, 0.0);
+    const double sm2 = 2.0 * problem.sm;
+    for (int i = 0; i < nlon; ++i) {
+        double* gi = g + static_cast<size_t>(i) * nlat;
+        const double* xi = x + static_cast<size_t>(i) * nlat;
+        for (int j = 1; j < nlat - 1; ++j) {
+            const double d = sm2 * (xi[j - 1] - 2.0 * xi[j] + xi[j + 1]);
+            gi[j - 1] += d;
+            gi[j] -= 2.0 * d;
+            gi[j + 1] += d;
+        }
+    }
+    for (int i = 1; i < nlon - 1; ++i) {
+        const double *xa = x + static_cast<size_t>(i - 1) * nlat, *xb = xa + nlat, *xc = xb + nlat;
+        double *ga = g + static_cast<size_t>(i - 1) * nlat, *gb = ga + nlat, *gc = gb + nlat;
+        for (int j = 0; j < nlat; ++j) {
+            const double d = sm2 * problem.latWeight[j] * (xa[j] - 2.0 * xb[j] + xc[j]);
+            ga[j] += d;
+            gb[j] -= 2.0 * d;
+            gc[j] += d;
+        }
+    }
+    for (const FitProblem::Station& s : problem.stations) {
+        const size_t p00 = static_cast<size_t>(s.i) * nlat + s.j, p10 = p00 + nlat;
+        const double r = 2.0 * (s.c[0] * x[p00] + s.c[1] * x[p10] + s.c[2] * x[p00 + 1] + s.c[3] * x[p10 + 1] - s.value);
+        g[p00] += r * s.c[0];
+        g[p10] += r * s.c[1];
+        g[p00 + 1] += r * s.c[2];
+        g[p10 + 1] += r * s.c[3];
+    }
+}
+
+int frprmn2(int n, double ftol, double* x, double (*f)(double*), void (*df)(double*, double*), double)
+{
+    std::vector<double> grad(n), g(n), h(n), xt(n);
+    df(x, grad.data());
+    for (int k = 0; k < n; ++k)
+        g[k] = h[k] = -grad[k];
+    double fp = f(x), alpha = 0.1;
+    for (int it = 0;; ++it) {
+        double d0 = 0.0;
+        for (int k = 0; k < n; ++k)
+            d0 += grad[k] * h[k];
+        for (int k = 0; k < n; ++k)
+            xt[k] = x[k] + alpha * h[k];
+        df(xt.data(), grad.data());
+        double d1 = 0.0;
+        for (int k = 0; k < n; ++k)
+            d1 += grad[k] * h[k];
+        // The secant step to the zero of the directional derivative; with no change along the
+        // direction (already at the minimum, or a flat cost) x stays and the search ends.
+        if (d0 == d1)
+            return 0;
+        const double next = alpha * d0 / (d0 - d1);
+        if (!std::isfinite(next))
+            return 0;
+        alpha = next;
+        for (int k = 0; k < n; ++k)
+            x[k] += alpha * h[k];
+        df(x, grad.data());
+        double num = 0.0, den = 0.0;
+        for (int k = 0; k < n; ++k) {
+            const double xi = -grad[k];
+            num += (xi - g[k]) * xi;
+            den += g[k] * g[k];
+        }
+        if (den == 0.0)
+            return 0;  // zero gradient: at the minimum
+        const double beta = num / den;
+        for (int k = 0; k < n; ++k) {
+            g[k] = -grad[k];
+            h[k] = g[k] + beta * h[k];
+        }
+        if (it % 10 == 0) {
+            const double fn = f(x), scale = std::fabs(fp) + std::fabs(fn);
+            if (scale == 0.0 || 2.0 * std::fabs(fn - fp) / scale < ftol)
+                return 0;
+            fp = fn;
+        }
+        if (it + 1 >= 10000) {
+            printf("frprmn fault");
+            return 1;
+        }
+    }
+}
+
+void oav_setup(double sm, int m, double (*stations)[3], int nlon, int nlat, double dlon, double dlat, double slon,
+               double slat)
+{
+    problem = FitProblem();
+    problem.sm = sm;
+    problem.nlon = nlon;
+    problem.nlat = nlat;
+    problem.latWeight.resize(nlat);
+    for (int j = 0; j < nlat; ++j) {
+        const double c = std::max(kMinCos, std::fabs(std::cos((slat + j * dlat) * 3.1415926 / 180.0)));
+        problem.latWeight[j] = 1.0 / (c * c * c * c);
+    }
+    for (int k = 0; k < m; ++k) {
+        const double gx = (stations[k][0] - slon) / dlon, gy = (stations[k][1] - slat) / dlat;
+        // The cell is the truncated position: stations less than a step west or south of the grid
+        // use its first cell; those on or beyond its last column or row take no part.
+        if (!(gx > -1.0 && gy > -1.0 && gx < nlon - 1 && gy < nlat - 1) || !std::isfinite(stations[k][2]))
+            continue;
+        const int i = static_cast<int>(gx), j = static_cast<int>(gy);
+        const double dx = gx - i, dy = gy - j;
+        problem.stations.push_back(
+            {i, j, {(1 - dx) * (1 - dy), dx * (1 - dy), (1 - dx) * dy, dx * dy}, stations[k][2]});
+    }
+}
+
+void oav_release()
+{
+    problem = FitProblem();
+}
+
+bool oav(double sm, int m, double (*stations)[3], int nlon, int nlat, double dlon, double dlat, double slon,
+         double slat, double* x)
+{
+    oav_setup(sm, m, stations, nlon, nlat, dlon, dlat, slon, slat);
+    const int result = frprmn2(nlon * nlat, 1e-4, x, f0_cl, df0_cl, 0);
+    oav_release();
+    return result == 0;
+}
+
+double* daSurfaceFit::assimilate(int nx, int ny, double lon0, double lon1, double lat0, double lat1, int n,
+                                 double undef, int* column_codes, double* station_table, int* grid_codes,
+                                 double* grids, tagDAPARAM* /*param*/)
+{
+    initDataPointers(n, column_codes, station_table, nx * ny, grid_codes, grids);
+    if (!setGeometry("daSurfaceFit::assimilate", nx, ny, lon0, lon1, lat0, lat1))
+        return nullptr;
+    // Every valid station takes part (no fixed limit on their number).
+    std::vector<double> table;
+    for (int k = 0; lons_ && lats_ && values_ && k < n; ++k)
+        if (values_[k] != undef && std::isfinite(values_[k])) {
+            table.push_back(lons_[k]);
+            table.push_back(lats_[k]);
+            table.push_back(values_[k]);
+        }
+    const int m = static_cast<int>(table.size() / 3);
+    if (m == 0) {
+        fprintf(stderr, "daSurfaceFit::assimilate: no station has a valid value.\n");
+        return nullptr;
+    }
+    const size_t points = static_cast<size_t>(nx) * ny;
+    double* result = static_cast<double*>(malloc(points * sizeof(double)));
+    double* reordered = static_cast<double*>(malloc(points * sizeof(double)));
+    if (!result || !reordered) {
+        fprintf(stderr, "daSurfaceFit::assimilate: memory allocation error.\n");
+        free(result);
+        free(reordered);
+        return nullptr;
+    }
+    const double dlon = (lon1 - lon0) / (nx - 1), dlat = (lat1 - lat0) / (ny - 1);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+            result[static_cast<size_t>(i) * ny + j] = firstGuess_ ? firstGuess_[static_cast<size_t>(j) * nx + i] : -1.0;
+    const bool converged = oav(0.2, m, reinterpret_cast<double(*)[3]>(table.data()), nx, ny, dlon, dlat, lon0, lat0, result);
+    if (!converged) {
+        fprintf(stderr, "daSurfaceFit::assimilate: the fit did not converge.\n");
+        free(result);
+        free(reordered);
+        return nullptr;
+    }
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+            reordered[static_cast<size_t>(j) * nx + i] = result[static_cast<size_t>(i) * ny + j];
+    free(result);
+    return reordered;
+}
