@@ -9,6 +9,7 @@
 
 #include "analysis/bspline/LSsystem.h"
 #include "analysis/bspline/MBA.h"
+#include "analysis/nr_gaussian_1d.h"
 #include "util/mGridSample.h"
 
 namespace {
@@ -176,15 +177,14 @@ void daBase::gaussSmooth(double* grid, int nx, int ny, double sigma)
 {
     if (!grid || nx < 1 || ny < 1 || !(sigma > 0.0))
         return;
-    // Half-kernel of a Gaussian of that sigma (centre first), at most 32 weights.
-    const int capacity = 32;
-    int n = static_cast<int>(3.0 * sigma) + 1;
-    if (n > capacity)
-        n = capacity;
-    std::vector<double> kernel(n);
-    for (int i = 0; i < n; ++i)
-        kernel[i] = std::exp(-i * i / (2.0 * sigma * sigma)) / (sigma * 2.5066282746310002);
-    convolve(grid, kernel.data(), n, ny, nx, 0, ny, 0, nx);
+    double weights[32];
+    nr_gaussian_1d<double> kernel;
+    kernel.capacity = 32;
+    kernel.weights = weights;
+    nr_create_gaussian_1d(sigma, kernel);
+    if (kernel.size < 1)
+        return;
+    convolve(grid, weights, kernel.size, ny, nx, 0, ny, 0, nx);
 }
 
 bool daBase::splineSmooth(double* grid, int nx, int ny, int levels, int type)
