@@ -116,7 +116,11 @@ void mcolor_rgb2hsv(float r, float g, float b, float* h, float* s, float* v)
     hp = (b - r) / delta + 2.0f;
   else
     hp = (r - g) / delta + 4.0f;
+  // Kept in 0..1 like every stored hue (colour pickers, transfer-function
+  // points); a red with more blue than green would otherwise fall below 0.
   *h = hp / 6.0f;
+  if (*h < 0.0f)
+    *h += 1.0f;
 }
 
 int find_terrain_color(float h1, float h2, float h3, float missing)

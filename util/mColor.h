@@ -17,7 +17,7 @@ unsigned int mcolor_set_norm_component(float r, float g, float b, float a);
 
 // Hue 0-1 (a negative hue wraps), saturation and value 0-1; RGB 0-1.
 void mcolor_hsv2rgb(float h, float s, float v, float* r, float* g, float* b);
-// Hue -1 for black, 0 for other greys, else (-1/6)..1 unwrapped.
+// Hue 0..1; -1 for black, 0 for other greys.
 void mcolor_rgb2hsv(float r, float g, float b, float* h, float* s, float* v);
 
 // Height class 0-15 (0: all three heights missing) of the mean height in metres.

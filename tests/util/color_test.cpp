@@ -40,7 +40,7 @@ TEST(ColourSpace, RgbToHsv)
       {1, 0, 0, 0, 1, 1},
       {0, 1, 0, 1 / 3.0f, 1, 1},
       {0, 0, 1, 2 / 3.0f, 1, 1},
-      {1, 0, 0.5f, -0.5f / 6, 1, 1},     // red with blue: unwrapped hue
+      {1, 0, 0.5f, 1 - 0.5f / 6, 1, 1},  // red with more blue than green: wrapped
       {0.5f, 0.5f, 0.5f, 0, 0, 0.5f},    // grey: hue 0, not NaN
   };
   for (const Case& c : cases) {
