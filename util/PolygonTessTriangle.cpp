@@ -2,18 +2,21 @@
 
 #include "util/mConstrainedTriangulation.h"
 
-#include <cmath>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
 
-// "%.1f" without the process locale (the switch text is parsed back).
-std::string tenths(float v)
+// The shortest text that reads back as the same value, free of the process
+// locale (the switch text is parsed again). One decimal, as switches are
+// often written, would turn an area bound of 0.04 into none at all.
+std::string number(float v)
 {
-  long t = std::lround(double(v) * 10.0);
-  return std::to_string(t / 10) + "." + std::to_string(std::labs(t % 10));
+  char text[32];
+  auto result = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, result.ptr);
 }
 
 } // namespace
@@ -56,9 +59,9 @@ bool PolygonTessTriangle::Triangulate(const tag_mpoint* outer, int n,
 
   std::string switches = "pzQ";
   if (minimumAngle > 0)
-    switches += "q" + tenths(minimumAngle);
+    switches += "q" + number(minimumAngle);
   if (maximumArea > 0)
-    switches += "a" + tenths(maximumArea);
+    switches += "a" + number(maximumArea);
   if (conforming)
     switches += "D";
 

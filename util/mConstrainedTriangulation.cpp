@@ -11,6 +11,7 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_conformer_2.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,13 +46,17 @@ struct Switches {
   double maxArea = 0.0;  // 0: none
 };
 
+// The number right after the switch letter at s (locale-free); s is left on
+// its last character.
 double numberAfter(const char*& s, double fallback)
 {
-  char* end = nullptr;
-  double v = std::strtod(s + 1, &end);
-  if (end == s + 1)
+  const char* begin = s + 1;
+  const char* end = begin + std::strlen(begin);
+  double v = fallback;
+  auto result = std::from_chars(begin, end, v);
+  if (result.ec != std::errc() || result.ptr == begin)
     return fallback;
-  s = end - 1;
+  s = result.ptr - 1;
   return v;
 }
 

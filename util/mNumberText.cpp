@@ -1,5 +1,6 @@
 #include "util/mNumberText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -29,11 +30,13 @@ int fewestDecimals(double x, double tolerance)
   return kMaxDecimals;
 }
 
+// Fixed notation with d decimals and printf rounding, always with a decimal
+// point: the process locale may use a comma.
 std::string printFixed(double x, int d)
 {
   char text[400];
-  std::snprintf(text, sizeof text, "%.*f", d, x);
-  return text;
+  auto result = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, d);
+  return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("0");
 }
 
 // Decimal exponent and mantissa (1 <= |m| < 10) of a finite non-zero value.

@@ -118,6 +118,26 @@ TEST(PolygonTriangulation, HoleIsLeftOutAndAreaBoundHolds)
   EXPECT_EQ(0.5f, t.nodes[6].x);
 }
 
+TEST(PolygonTriangulation, EachSwitchCombinationKeepsAreaAndBounds)
+{
+  struct Case { float angle, area; bool conforming; } cases[] = {
+      {0, 0, false}, {0, 0.5f, false}, {30, 0, false}, {20, 0.05f, true}, {0, 0, true}};
+  for (const Case& c : cases) {
+    PolygonTessTriangle t;
+    t.minimumAngle = c.angle;
+    t.maximumArea = c.area;
+    t.conforming = c.conforming;
+    std::vector<tag_mpoint> outer = kOuter;
+    ASSERT_TRUE(t.Triangulate(outer.data(), 6, {kHole}));
+    EXPECT_NEAR(17.0, meshArea(t), 17.0 * 1e-3) << c.angle << " " << c.area;
+    for (const auto& e : t.triangles) {
+      if (c.area > 0)
+        EXPECT_LE(triangleArea(t, e), c.area * (1 + 1e-5));
+      EXPECT_FALSE(centroidInside(t, e, kHole));
+    }
+  }
+}
+
 TEST(PolygonTriangulation, HandDrawnDirtOutlines)
 {
   PolygonTessTriangle t;
