@@ -9,6 +9,7 @@
 #include "analysis/do_smoothing.h"
 #include "analysis/isolineContourBuilder.h"
 #include "analysis/isoline_analysis_gx.h"
+#include "analysis/isoline_shade.h"
 
 namespace {
 
@@ -141,6 +142,26 @@ bool do_isoline_analysis(const micaps_data4& grid, tag_isoline_layer& result,
     if (!traced) {
         fprintf(stderr, "Isoline analysis fails.\n");
         return false;
+    }
+    if (param.shade != 0 && param.vector_shade) {
+        isoline_shade shading(&builder);
+        shading.setSpline(param.spline_shading);
+        std::vector<int> colours(levels.size());
+        for (size_t k = 0; k < colours.size(); ++k) colours[k] = int(k);
+        bool descending = param.by_range ? param.level_step <= 0 : levels.back() <= levels.front();
+        int n = int(levels.size());
+        bool shaded =
+            descending
+                ? shading.create_isoshade_high2low(t.values, t.nx, t.ny, levels.data(),
+                                                   colours.data(), t.origin_x, t.origin_y,
+                                                   t.step_x, t.step_y, micaps_data4::undef, n, 3)
+                : shading.create_isoshade(t.values, t.nx, t.ny, levels.data(), colours.data(),
+                                          t.origin_x, t.origin_y, t.step_x, t.step_y,
+                                          micaps_data4::undef, n, 3);
+        if (!shaded) {
+            fprintf(stderr, "Shaded isoline analysis fails.\n");
+            return false;
+        }
     }
     tag_isoline_layer* traced_layer = builder.getContour();
     result = *traced_layer;
