@@ -63,10 +63,10 @@ void heapSort(const SortView& s, int lo, int hi)
   }
 }
 
-// Introsort: median-of-three pivot and a three-way split (so runs of equal
-// values finish at once), recursion only into the smaller part, and a heap
-// sort when the depth budget runs out. The stack stays O(log n) on sorted or
-// constant input.
+// Introsort: median-of-three pivot with a Hoare split (equal values stop
+// both scans, so constant runs split in the middle), recursion only into the
+// smaller part, and a heap sort when the depth budget runs out. The stack
+// stays O(log n) on sorted or constant input.
 void sortRange(const SortView& s, int lo, int hi, int depth)
 {
   while (hi - lo > 16) {
@@ -81,22 +81,26 @@ void sortRange(const SortView& s, int lo, int hi, int depth)
       s.swap(hi, lo);
     if (s.v[hi] < s.v[mid])
       s.swap(hi, mid);
-    double pivot = s.v[mid];
-    int lt = lo, i = lo, gt = hi;
-    while (i <= gt) {
-      if (s.v[i] < pivot)
-        s.swap(lt++, i++);
-      else if (pivot < s.v[i])
-        s.swap(i, gt--);
-      else
+    const double pivot = s.v[mid];
+    int i = lo - 1, j = hi + 1;
+    for (;;) {
+      do
         ++i;
+      while (s.v[i] < pivot);
+      do
+        --j;
+      while (pivot < s.v[j]);
+      if (i >= j)
+        break;
+      s.swap(i, j);
     }
-    if (lt - lo < hi - gt) {
-      sortRange(s, lo, lt - 1, depth);
-      lo = gt + 1;
+    // [lo, j] <= pivot <= [j + 1, hi], both parts non-empty.
+    if (j - lo < hi - j) {
+      sortRange(s, lo, j, depth);
+      lo = j + 1;
     } else {
-      sortRange(s, gt + 1, hi, depth);
-      hi = lt - 1;
+      sortRange(s, j + 1, hi, depth);
+      hi = j;
     }
   }
   insertionSort(s, lo, hi);

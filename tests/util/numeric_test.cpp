@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -57,6 +58,18 @@ TEST(QuickSort, SortsRandomSortedAndConstantInputsWithIndexInStep)
   expectSortedWithIndex(reversed);
   do_quick_sort(constant.data(), 0, n - 1);
   EXPECT_EQ(4.5, constant.front());
+
+  // NaNs (missing values gone wrong) must not send the scans out of range.
+  std::vector<double> withNan(500);
+  std::vector<int> nanIndex(500);
+  for (int i = 0; i < 500; ++i) {
+    withNan[i] = (i % 7 == 0) ? std::nan("") : (i * 31) % 97;
+    nanIndex[i] = i;
+  }
+  do_quick_sort_index(withNan.data(), nanIndex.data(), 0, 499);
+  std::sort(nanIndex.begin(), nanIndex.end());
+  for (int i = 0; i < 500; ++i)
+    ASSERT_EQ(i, nanIndex[i]);
 
   std::vector<double> part = {5, 1, 4, 2, 8, 3};
   do_quick_sort(part.data(), 1, 4); // only the inclusive range
