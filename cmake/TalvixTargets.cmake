@@ -34,7 +34,7 @@ endfunction()
 # held to OpenGL 3.2 / GLSL 1.50 so the 3.2 paths are exercised too.
 function(talvix_test name)
   cmake_parse_arguments(ARG "GL" "" "SOURCES;LINKS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/private_temp_dir.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
