@@ -321,7 +321,20 @@ float mgral_opengl3::getLineWidth() {
   return width;
 }
 
-void mgral_opengl3::setLineWidth(float width) { glLineWidth(width); }
+// A forward-compatible context refuses widths above 1: lines stay thin there
+// rather than raising a GL error at every call.
+void mgral_opengl3::setLineWidth(float width) {
+  GLint flags = 0;
+  glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+  if ((flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) && width > 1.0f) {
+    static bool told = false;
+    if (!told)
+      std::fprintf(stderr, "mgral_opengl3::setLineWidth(): the context is forward-compatible; lines stay 1 pixel wide\n");
+    told = true;
+    width = 1.0f;
+  }
+  glLineWidth(width);
+}
 
 // The pattern is drawn by the line shaders; the factor stretches each bit
 // over that many pixels (at least one).

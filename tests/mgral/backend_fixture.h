@@ -36,7 +36,9 @@ class BackendTest : public ::testing::Test {
 
   void TearDown() override {
     mgral::uninit();
-    if (gl) EXPECT_EQ(gltest_drain_errors(), 0u) << "GL error left behind";
+    if (gl) {
+      EXPECT_EQ(gltest_drain_errors(), 0u) << "GL error left behind";
+    }
   }
 
   void clear(float r, float g, float b) {

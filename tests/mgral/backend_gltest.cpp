@@ -167,3 +167,16 @@ TEST_F(BackendTest, StencilMaskClipsDrawing) {
   EXPECT_EQ(qRed(img.pixel(10, 10)), 255);
   EXPECT_EQ(qGreen(img.pixel(150, 10)), 255);  // still the white background
 }
+
+TEST_F(BackendTest, WideLinesAreAccepted) {
+  mgral::setLineWidth(3);
+  EXPECT_EQ(gltest_drain_errors(), 0u);
+  EXPECT_FLOAT_EQ(mgral::getLineWidth(), 3.0f);
+  tag_mpoint line[2] = {{0, 50.5f, 0}, {160, 50.5f, 0}};
+  mgral::foregroundColor3f(0, 0, 0);
+  mgral::drawGeometricObject(1, line, 2);
+  mgral::setLineWidth(1);
+  QImage img = frame();
+  for (int y : {49, 50, 51}) EXPECT_LT(qRed(img.pixel(80, y)), 128) << y;
+  EXPECT_EQ(qRed(img.pixel(80, 53)), 255);
+}

@@ -6,8 +6,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QGLFormat>
 #include <QGLWidget>
+
+QGLWidget* gltest_create_widget();  // gltest_widget.cpp
 
 namespace {
 
@@ -38,19 +39,8 @@ GLTestContext* GLTestContext::get() {
 
 bool GLTestContext::init() {
   if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-  QGLFormat format;
-  format.setVersion(3, 2);
-  format.setProfile(QGLFormat::CoreProfile);
-  format.setSampleBuffers(true);
-  format.setDepth(true);
-  format.setStencil(true);
-  format.setStencilBufferSize(8);
-  format.setDoubleBuffer(true);
-  m_widget = new QGLWidget(format);
-  m_widget->setAttribute(Qt::WA_DontShowOnScreen);
-  m_widget->resize(64, 64);
-  m_widget->show();
-  if (!m_widget->isValid()) {
+  m_widget = gltest_create_widget();
+  if (!m_widget || !m_widget->isValid()) {
     std::fprintf(stderr, "GLTestContext::init(): no valid OpenGL context\n");
     return false;
   }
