@@ -215,9 +215,13 @@ double* daSurfaceFit::assimilate(int nx, int ny, double lon0, double lon1, doubl
         return nullptr;
     }
     const double dlon = (lon1 - lon0) / (nx - 1), dlat = (lat1 - lat0) / (ny - 1);
+    double startValue = 0.0;
+    for (int k = 0; k < m; ++k)
+        startValue += table[3 * k + 2];
+    startValue /= m;
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i)
-            result[static_cast<size_t>(i) * ny + j] = firstGuess_ ? firstGuess_[static_cast<size_t>(j) * nx + i] : -1.0;
+            result[static_cast<size_t>(i) * ny + j] = firstGuess_ ? firstGuess_[static_cast<size_t>(j) * nx + i] : startValue;
     const bool converged = oav(0.2, m, reinterpret_cast<double(*)[3]>(table.data()), nx, ny, dlon, dlat, lon0, lat0, result);
     if (!converged) {
         fprintf(stderr, "daSurfaceFit::assimilate: the fit did not converge.\n");
