@@ -270,7 +270,11 @@ void mgral_opengl3::enableDepthTest(bool on) {
 
 void mgral_opengl3::enableStencilTest(bool on) {
   if (!on) {
+    // Writes come back on even when no mask was applied, so that a mask
+    // left half-built cannot blank every later drawing.
     glDisable(GL_STENCIL_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     return;
   }
   glClearStencil(0);

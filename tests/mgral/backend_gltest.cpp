@@ -143,9 +143,17 @@ TEST_F(BackendTest, FramePixelsReadTheBoundFramebuffer) {
   EXPECT_EQ(pixels[2], 255);
   EXPECT_EQ(pixels[3], 255);
   unsigned char* first = pixels;
+  // A red square at the top left of the view: the rows come bottom-up.
   clear(0, 1, 0);
+  tag_mpoint sq[4] = {{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}};
+  mgral::foregroundColor3f(1, 0, 0);
+  mgral::drawGeometricObject(9, sq, 4);
   ASSERT_EQ(mgral::getFramePixels(&w, &h, &pixels), 0);
   EXPECT_EQ(pixels, first);  // same size: the buffer is reused
+  const unsigned char* top = pixels + 4 * (H - 1) * W;  // last row = top of the view
+  EXPECT_EQ(top[0], 255);
+  EXPECT_EQ(top[1], 0);
+  EXPECT_EQ(pixels[0], 0);  // bottom-left is background
   EXPECT_EQ(pixels[1], 255);
   QImage img(pixels, w, h, QImage::Format_RGBA8888);
   gltest_save_png(img.mirrored(), "mgral_frame_pixels");
@@ -166,6 +174,13 @@ TEST_F(BackendTest, StencilMaskClipsDrawing) {
   EXPECT_EQ(countColor(img, 255, 0, 0), 80 * 120);
   EXPECT_EQ(qRed(img.pixel(10, 10)), 255);
   EXPECT_EQ(qGreen(img.pixel(150, 10)), 255);  // still the white background
+
+  // A mask begun and dropped without being applied leaves drawing visible.
+  mgral::enableStencilTest(true);
+  mgral::enableStencilTest(false);
+  mgral::foregroundColor3f(0, 0, 1);
+  mgral::drawGeometricObject(9, all, 4);
+  EXPECT_EQ(countColor(frame(), 0, 0, 255), W * H);
 }
 
 TEST_F(BackendTest, WideLinesAreAccepted) {

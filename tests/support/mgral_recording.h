@@ -21,7 +21,10 @@ struct mgral_recorded_call {
 
 // A toolkit without GL: logs every call with its arguments and keeps the
 // state that callers read back (colour, widths, lists, view set-up), so the
-// graphics, map and layer code can be tested without a context.
+// graphics, map and layer code can be tested without a context. Calls are
+// logged under their own names, except the code forms of drawWind and
+// drawWind3, logged as "drawWindCode" and "drawWind3Code". Batch-list ids
+// are handed out lowest free first, as the OpenGL 3 backend does.
 class mgral_recording : public mgral_toolkit {
  public:
   mgral_recording();
