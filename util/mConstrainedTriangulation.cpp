@@ -10,20 +10,22 @@
 #include <CGAL/Delaunay_mesher_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_conformer_2.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <queue>
 #include <vector>
 
 namespace {
 
 typedef CGAL::Exact_predicates_inexact_constructions_kernel K;
-typedef CGAL::Delaunay_mesh_vertex_base_2<K> Vb;
+// The vertex info holds the vertex's number in the output point list.
+typedef CGAL::Triangulation_vertex_base_with_info_2<int, K, CGAL::Delaunay_mesh_vertex_base_2<K>> Vb;
 typedef CGAL::Delaunay_mesh_face_base_2<K> Fb;
 typedef CGAL::Triangulation_data_structure_2<Vb, Fb> Tds;
 // Exact_predicates_tag: self-crossing rings get their crossing points inserted.
@@ -86,7 +88,7 @@ template <typename T> T* allocate(size_t count)
 // across an odd number of constraints are inside (an inner ring is a hole).
 void markNesting(CDT& cdt)
 {
-  std::map<Face, int> level;
+  std::unordered_map<Face, int> level;
   std::queue<std::pair<Face, int>> borders;
   borders.push({cdt.infinite_face(), 0});
   while (!borders.empty()) {
@@ -174,13 +176,17 @@ int fillOutput(const CDT& cdt, const std::vector<Vertex>& inputVertices, const t
 {
   const int base = sw.zeroBased ? 0 : 1;
   const int nIn = in->numberofpoints;
-  std::map<Vertex, int> number;
+  // Input points keep their numbers (a repeated point maps to its first
+  // copy); points added by the refinement follow.
+  for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
+    v->info() = -1;
   for (int i = 0; i < nIn; ++i)
-    number.insert({inputVertices[i], i});
+    if (inputVertices[i]->info() < 0)
+      inputVertices[i]->info() = i;
   int next = nIn;
   for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
-    if (number.insert({v, next}).second)
-      ++next;
+    if (v->info() < 0)
+      v->info() = next++;
 
   const int nattr = in->pointattributelist ? in->numberofpointattributes : 0;
   out->numberofpoints = next;
@@ -192,17 +198,17 @@ int fillOutput(const CDT& cdt, const std::vector<Vertex>& inputVertices, const t
   std::memcpy(out->pointlist, in->pointlist, sizeof(double) * 2 * nIn);
   if (nattr > 0) // added points get 0: nothing here interpolates attributes
     std::memcpy(out->pointattributelist, in->pointattributelist, sizeof(double) * nIn * nattr);
-  for (const auto& vn : number)
-    if (vn.second >= nIn) {
-      out->pointlist[2 * vn.second] = vn.first->point().x();
-      out->pointlist[2 * vn.second + 1] = vn.first->point().y();
+  for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
+    if (v->info() >= nIn) {
+      out->pointlist[2 * v->info()] = v->point().x();
+      out->pointlist[2 * v->info() + 1] = v->point().y();
     }
 
   std::vector<int> corners;
   for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
     if (f->is_in_domain())
       for (int i = 0; i < 3; ++i)
-        corners.push_back(number[f->vertex(i)] + base);
+        corners.push_back(f->vertex(i)->info() + base);
   out->numberofcorners = 3;
   out->numberoftriangles = static_cast<int>(corners.size() / 3);
   out->trianglelist = allocate<int>(corners.size());
@@ -214,8 +220,8 @@ int fillOutput(const CDT& cdt, const std::vector<Vertex>& inputVertices, const t
     std::vector<int> ends;
     for (auto e = cdt.constrained_edges_begin(); e != cdt.constrained_edges_end(); ++e) {
       Face f = e->first;
-      ends.push_back(number[f->vertex(CDT::cw(e->second))] + base);
-      ends.push_back(number[f->vertex(CDT::ccw(e->second))] + base);
+      ends.push_back(f->vertex(CDT::cw(e->second))->info() + base);
+      ends.push_back(f->vertex(CDT::ccw(e->second))->info() + base);
     }
     out->numberofsegments = static_cast<int>(ends.size() / 2);
     out->segmentlist = allocate<int>(ends.size());
@@ -234,8 +240,12 @@ int run(const char* switches, const triangulateio* in, triangulateio* out)
 
   CDT cdt;
   std::vector<Vertex> vertices(in->numberofpoints);
-  for (int i = 0; i < in->numberofpoints; ++i)
-    vertices[i] = cdt.insert(K::Point_2(in->pointlist[2 * i], in->pointlist[2 * i + 1]));
+  Face hint;
+  for (int i = 0; i < in->numberofpoints; ++i) {
+    // Ring points come in order: start the point location at the last one.
+    vertices[i] = cdt.insert(K::Point_2(in->pointlist[2 * i], in->pointlist[2 * i + 1]), hint);
+    hint = vertices[i]->face();
+  }
   if (cdt.dimension() < 2) {
     std::fprintf(stderr, "triangulate(): the points are collinear\n");
     return -1;
