@@ -44,7 +44,7 @@ void PolygonTessTriangle::free_triangulateio(triangulateio* io)
   init_triangulateio(io);
 }
 
-bool PolygonTessTriangle::Triangulate(tag_mpoint* points, int n)
+bool PolygonTessTriangle::Triangulate(const tag_mpoint* points, int n)
 {
   return Triangulate(points, n, {});
 }

@@ -27,7 +27,7 @@ public:
   PolygonTessTriangle() = default;
 
   // False when n <= 2 or the triangulation fails.
-  bool Triangulate(tag_mpoint* points, int n);
+  bool Triangulate(const tag_mpoint* points, int n);
   // The outer ring and inner rings (holes), each closed implicitly.
   bool Triangulate(const tag_mpoint* outer, int n, const std::vector<std::vector<tag_mpoint>>& holes);
 
