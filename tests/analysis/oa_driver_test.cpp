@@ -233,6 +233,23 @@ TEST(OaDriver, DegenerateInputFailsClearly)
     }
 }
 
+TEST(OaDriver, PressureAndHeightTakeTheWindFromTheAltitudeNumber)
+{
+    // A westerly of 20 m/s packed as 270 + 10000 * 20 changes a height analysis (Cressman, from
+    // its second scan) but not the same values analysed as another element.
+    micaps_data3 st = stationsOf({{1, 112.0, 40.0, 270 + 10000 * 20, 560}, {2, 114.0, 41.0, 270 + 10000 * 20, 562},
+                                  {3, 113.0, 38.5, 9999, 557}});
+    const obj_analysis_param oa = {110, 116, 36, 44, 0.5, 1, 0, false};
+    OaRun height = analyse("/x/13010108.000", st, 500, 1, oa);
+    OaRun other = analyse("/x/13010108.000", st, 500, 30, oa);
+    ASSERT_NE(height.grid.gridPtr(), nullptr);
+    ASSERT_NE(other.grid.gridPtr(), nullptr);
+    double differ = 0;
+    for (int k = 0; k < height.grid.nx * height.grid.ny; ++k)
+        differ = std::max(differ, std::fabs(height.grid.gridPtr()[k] - other.grid.gridPtr()[k]));
+    EXPECT_GT(differ, 0.01);
+}
+
 TEST(OaDriver, ModelFileNames)
 {
     struct Case {

@@ -102,3 +102,23 @@ TEST(OaSurfaceFit, DegenerateInputFailsClearly)
         EXPECT_TRUE(std::isfinite(single[k]));
     free(single);
 }
+
+TEST(OaSurfaceFit, EveryStationTakesPartBeyondTenThousand)
+{
+    // 10000 stations of 0, then one of 100: the last one still pulls the surface up.
+    StationTable st;
+    unsigned long long seed = 7;
+    for (int k = 0; k < 10000; ++k) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double u = static_cast<double>(seed >> 11) / 9007199254740992.0;
+        st.add(k, 0.1 + 3.8 * u, 0.1 + 1.8 * std::fmod(u * 977.0, 1.0), 0.0);
+    }
+    st.add(10001, 3.5, 3.5, 100.0);  // north of the others
+    daSurfaceFit fit;
+    testing::internal::CaptureStdout();
+    double* g = runScheme(fit, st, {9, 9, 0, 4, 0, 4});
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(g, nullptr);
+    EXPECT_GT(g[7 * 9 + 7], 10.0);
+    free(g);
+}
