@@ -185,6 +185,42 @@ bool oav(double sm, int m, double (*stations)[3], int nlon, int nlat, double dlo
     return result == 0;
 }
 
+namespace {
+
+// Start values without a first guess: the fit on a grid of twice the step, interpolated,
+// down to a grid of a few dozen points, whose start is the mean of the stations. The
+// minimum sought is the same; the conjugate gradients only have less to travel.
+void coarseStart(int m, double (*stations)[3], int nlon, int nlat, double dlon, double dlat, double slon, double slat,
+                 double* x)
+{
+    const int kCoarsest = 40;
+    if (nlon < 2 * kCoarsest || nlat < 2 * kCoarsest) {
+        double mean = 0.0;
+        for (int k = 0; k < m; ++k)
+            mean += stations[k][2];
+        mean /= m;
+        std::fill(x, x + static_cast<size_t>(nlon) * nlat, mean);
+        return;
+    }
+    const int cnx = nlon / 2 + 1, cny = nlat / 2 + 1;  // covers the fine grid
+    std::vector<double> coarse(static_cast<size_t>(cnx) * cny);
+    coarseStart(m, stations, cnx, cny, 2 * dlon, 2 * dlat, slon, slat, coarse.data());
+    oav(0.2, m, stations, cnx, cny, 2 * dlon, 2 * dlat, slon, slat, coarse.data());  // a non-converged start still helps
+    for (int i = 0; i < nlon; ++i) {
+        const int ci = std::min(i / 2, cnx - 2);
+        const double wx = 0.5 * i - ci;
+        for (int j = 0; j < nlat; ++j) {
+            const int cj = std::min(j / 2, cny - 2);
+            const double wy = 0.5 * j - cj;
+            const double* c = coarse.data() + static_cast<size_t>(ci) * cny + cj;
+            x[static_cast<size_t>(i) * nlat + j] =
+                (1 - wx) * ((1 - wy) * c[0] + wy * c[1]) + wx * ((1 - wy) * c[cny] + wy * c[cny + 1]);
+        }
+    }
+}
+
+}  // namespace
+
 double* daSurfaceFit::assimilate(int nx, int ny, double lon0, double lon1, double lat0, double lat1, int n,
                                  double undef, int* column_codes, double* station_table, int* grid_codes,
                                  double* grids, tagDAPARAM* /*param*/)
@@ -215,13 +251,13 @@ double* daSurfaceFit::assimilate(int nx, int ny, double lon0, double lon1, doubl
         return nullptr;
     }
     const double dlon = (lon1 - lon0) / (nx - 1), dlat = (lat1 - lat0) / (ny - 1);
-    double startValue = 0.0;
-    for (int k = 0; k < m; ++k)
-        startValue += table[3 * k + 2];
-    startValue /= m;
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i)
-            result[static_cast<size_t>(i) * ny + j] = firstGuess_ ? firstGuess_[static_cast<size_t>(j) * nx + i] : startValue;
+    if (firstGuess_) {
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i)
+                result[static_cast<size_t>(i) * ny + j] = firstGuess_[static_cast<size_t>(j) * nx + i];
+    } else {
+        coarseStart(m, reinterpret_cast<double(*)[3]>(table.data()), nx, ny, dlon, dlat, lon0, lat0, result);
+    }
     const bool converged = oav(0.2, m, reinterpret_cast<double(*)[3]>(table.data()), nx, ny, dlon, dlat, lon0, lat0, result);
     if (!converged) {
         fprintf(stderr, "daSurfaceFit::assimilate: the fit did not converge.\n");

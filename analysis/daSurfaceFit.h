@@ -2,6 +2,7 @@
 // Surface fitting: the grid minimising a roughness term (squared second differences along
 // both axes, the zonal one weighted by (1/cos lat)^4) plus the squared misfit between the
 // bilinearly interpolated surface and each station, by Polak-Ribiere conjugate gradients.
+// Without a first guess the start values come from the same fit on coarser grids.
 #include "analysis/daBase.h"
 
 class daSurfaceFit : public daBase {
