@@ -26,28 +26,16 @@ void setVec4(float* dst, float a, float b, float c, float d) {
 mgral_opengl3::mgral_opengl3(void*)
     : m_failed(0),
       m_textScale(1.0f),
-      m_viewportWidth(0),
-      m_viewportHeight(0),
-      m_clipLeft(0),
-      m_clipRight(0),
-      m_clipBottom(0),
-      m_clipTop(0),
-      m_clipNear(0.01f),
-      m_clipFar(1000.0f),
-      m_fieldOfView(45.0f),
-      m_cameraDistance(4.0f),
       m_fonts{},
       m_builder(nullptr),
       m_shaders(nullptr),
       m_uniforms{},
-      m_camera{},
-      m_stack(32),
-      m_globeRotation(mRender::mMatrix4x4<float>::identity()),
-      m_modelScale(1.0f),
+      m_forwardCompatible(false),
       m_lighting(false),
       m_recording(false),
       m_tessellationMethod(1) {
   m_dimension = GRAPHICS_3D_SPHERE;
+  m_view.dimension = m_dimension;
   glewExperimental = GL_TRUE;
   GLenum err = glewInit();
   // glewInit queries extensions the core profile refuses; drop those errors.
@@ -59,7 +47,10 @@ mgral_opengl3::mgral_opengl3(void*)
     m_failed = 1;
     return;
   }
-  m_viewportWidth = m_viewportHeight = 0;
+  GLint flags = 0;
+  glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+  m_forwardCompatible = (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) != 0;
+  m_view.viewportWidth = m_view.viewportHeight = 0;
   m_shaders = new glShaderManager;
   m_shaders->setCurrentStockShader(GLT_SHADER_FLAT);
   m_builder = new glBatchListBuilder(m_shaders, &m_uniforms);
@@ -106,13 +97,10 @@ int mgral_opengl3::setupToolkit() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   GLint vp[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, vp);
-  m_viewportWidth = vp[2];
-  m_viewportHeight = vp[3];
-  m_uniforms.viewportWidth = static_cast<float>(m_viewportWidth);
-  m_clipNear = 0.01f;
-  m_clipFar = 1000.0f;
-  m_fieldOfView = 45.0f;
-  m_cameraDistance = 4.0f;
+  m_view.viewportWidth = vp[2];
+  m_view.viewportHeight = vp[3];
+  m_uniforms.viewportWidth = static_cast<float>(vp[2]);
+  m_view.setConstants();
   setDimension(m_dimension);
   return 0;
 }
@@ -121,9 +109,10 @@ void mgral_opengl3::exitToolkit(void*) {}
 
 void mgral_opengl3::setDimension(int dimension) {
   mgral_toolkit::setDimension(dimension);
+  m_view.dimension = m_dimension;
   applyDimensionState();
-  if (m_viewportWidth == 0 && m_viewportHeight == 0) return;
-  applyProjection(true);
+  if (m_view.viewportWidth == 0 && m_view.viewportHeight == 0) return;
+  m_view.applyProjection(true);
 }
 
 void mgral_opengl3::applyDimensionState() {
@@ -140,91 +129,39 @@ void mgral_opengl3::applyDimensionState() {
   glFrontFace(m_dimension == GRAPHICS_3D_CUBE ? GL_CW : GL_CCW);
 }
 
-// Clip box and camera projection of the current dimension; with updateView
-// the camera is also put back at its place for that dimension.
-void mgral_opengl3::applyProjection(bool updateView) {
-  if (m_dimension != GRAPHICS_2D_PLANE) {
-    float top = static_cast<float>(std::tan(m_fieldOfView * 3.14159265358979323846 / 360.0) * m_clipNear);
-    float aspect = m_viewportHeight != 0
-                       ? static_cast<float>(m_viewportWidth) / static_cast<float>(m_viewportHeight)
-                       : 1.0f;
-    float right = aspect * top;
-    m_clipLeft = -right;
-    m_clipRight = right;
-    m_clipBottom = -top;
-    m_clipTop = top;
-    if (updateView) m_camera.SetViewParameters({0, 0, m_cameraDistance}, {0, 0, -1}, {0, 1, 0});
-    m_camera.SetPerspectiveProjection(m_clipLeft, m_clipRight, m_clipBottom, m_clipTop, m_clipNear,
-                                      m_clipFar);
-  } else {
-    m_clipLeft = 0;
-    m_clipRight = static_cast<float>(m_viewportWidth);
-    m_clipBottom = static_cast<float>(m_viewportHeight);
-    m_clipTop = 0;
-    if (updateView) m_camera.SetViewParameters({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
-    m_camera.SetOrthographicProjection(0, static_cast<float>(m_viewportWidth),
-                                       static_cast<float>(m_viewportHeight), 0, -1, 1);
-  }
-}
-
-void mgral_opengl3::resetCameraPosition() {
-  m_cameraDistance = 4.0f;
-  if (m_dimension != GRAPHICS_2D_PLANE)
-    m_camera.SetViewParameters({0, 0, 4}, {0, 0, -1}, {0, 1, 0});
-  else
-    m_camera.SetViewParameters({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
-}
+void mgral_opengl3::resetCameraPosition() { m_view.resetCameraPosition(); }
 
 void mgral_opengl3::setupProjectionViewport(int width, int height) {
-  m_viewportWidth = width;
-  m_viewportHeight = height;
   m_uniforms.viewportWidth = static_cast<float>(width);
   glViewport(0, 0, width, height);
-  applyProjection(false);
-  m_uniforms.projectionMatrix = m_camera.projection;
-  m_uniforms.mvpMatrix = m_camera.projection * m_uniforms.mvMatrix;
+  m_view.setViewport(width, height);
+  m_uniforms.projectionMatrix = m_view.camera.projection;
+  m_uniforms.mvpMatrix = m_view.camera.projection * m_uniforms.mvMatrix;
 }
 
 void mgral_opengl3::updateMatrices() {
-  m_uniforms.mvMatrix = m_camera.view * m_stack.top();
-  m_uniforms.mvpMatrix = m_camera.projection * m_uniforms.mvMatrix;
+  m_uniforms.mvMatrix = m_view.modelView();
+  m_uniforms.mvpMatrix = m_view.camera.projection * m_uniforms.mvMatrix;
 }
 
 void mgral_opengl3::setupModelView(float translateX, float translateY, float scaleX, float scaleY) {
-  mRender::mMatrix4x4<float> model = mRender::mMatrix4x4<float>::identity();
-  model.m[0] = scaleX;
-  model.m[3] = translateX;
-  model.m[5] = scaleY;
-  model.m[7] = translateY;
-  m_stack.replace(model);
-  m_camera.SetViewParameters({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
+  m_view.setupModelView(translateX, translateY, scaleX, scaleY);
   updateMatrices();
 }
 
 void mgral_opengl3::setupModelView3(float* q, float* scale, float* translation) {
-  float r[4][4];
-  mRender::build_rotation_matrix(r, q);
-  mRender::matrix_transpose(r);
-  for (int i = 0; i < 16; ++i) m_globeRotation.m[i] = r[i / 4][i % 4];
-  mRender::mMatrix4x4<float> s = mRender::mMatrix4x4<float>::identity();
-  for (int i = 0; i < 3; ++i) {
-    s.m[5 * i] = scale[i];
-    s.m[4 * i + 3] = translation[i];
-  }
-  m_modelScale = scale[0];
-  m_stack.replace(s * m_globeRotation);
-  m_camera.SetViewParameters({0, 0, m_cameraDistance}, {0, 0, -1}, {0, 1, 0});
+  m_view.setupModelView3(q, scale, translation);
   updateMatrices();
 }
 
 void mgral_opengl3::getClipPlanes(float* left, float* right, float* bottom, float* top,
                                   float* nearPlane, float* farPlane) {
-  *left = m_clipLeft;
-  *right = m_clipRight;
-  *bottom = m_clipBottom;
-  *top = m_clipTop;
-  *nearPlane = m_clipNear;
-  *farPlane = m_clipFar;
+  *left = m_view.clipLeft;
+  *right = m_view.clipRight;
+  *bottom = m_view.clipBottom;
+  *top = m_view.clipTop;
+  *nearPlane = m_view.clipNear;
+  *farPlane = m_view.clipFar;
 }
 
 void mgral_opengl3::getViewport(int* viewport) { glGetIntegerv(GL_VIEWPORT, viewport); }
@@ -328,9 +265,7 @@ float mgral_opengl3::getLineWidth() {
 // A forward-compatible context refuses widths above 1: lines stay thin there
 // rather than raising a GL error at every call.
 void mgral_opengl3::setLineWidth(float width) {
-  GLint flags = 0;
-  glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
-  if ((flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) && width > 1.0f) {
+  if (m_forwardCompatible && width > 1.0f) {
     static bool told = false;
     if (!told)
       std::fprintf(stderr, "mgral_opengl3::setLineWidth(): the context is forward-compatible; lines stay 1 pixel wide\n");

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "mgral/glBasicCamera.h"
-#include "mgral/mRenderMatrixStack.h"
 #include "mgral/mgral_toolkit.h"
+#include "mgral/mgral_view.h"
 #include "mgral/opengl3/glUniformBuffer.h"
 
 class glBatchListBuilder;
@@ -110,15 +109,15 @@ class mgral_opengl3 : public mgral_toolkit {
   glBatchListBuilder* batchListBuilder() const { return m_builder; }
   glShaderManager* shaderManager() const { return m_shaders; }
   glUniformBuffer& uniforms() { return m_uniforms; }
-  glBasicCamera& camera() { return m_camera; }
-  mRender::mRenderMatrixStack& matrixStack() { return m_stack; }
-  const mRender::mMatrix4x4<float>& globeRotation() const { return m_globeRotation; }
-  float modelScale() const { return m_modelScale; }
+  glBasicCamera& camera() { return m_view.camera; }
+  mRender::mRenderMatrixStack& matrixStack() { return m_view.stack; }
+  const mRender::mMatrix4x4<float>& globeRotation() const { return m_view.globeRotation; }
+  float modelScale() const { return m_view.modelScale; }
+  mgral_view& view() { return m_view; }
   bool recording() const { return m_recording; }
 
  protected:
   void applyDimensionState();
-  void applyProjection(bool updateView);
   void updateMatrices();  // model-view and model-view-projection from camera and stack
   void drawPoints(int kind, tag_mpoint* points, int count, unsigned int* indices, int indexCount);
   void createFonts();     // font slots, with the text code
@@ -126,18 +125,14 @@ class mgral_opengl3 : public mgral_toolkit {
 
   int m_failed;
   float m_textScale;
-  int m_viewportWidth, m_viewportHeight;
-  float m_clipLeft, m_clipRight, m_clipBottom, m_clipTop, m_clipNear, m_clipFar;
-  float m_fieldOfView;     // degrees, vertical
-  float m_cameraDistance;  // eye to model origin in 3D
+  // Viewport, clip box, field of view, camera distance, camera, matrix
+  // stack (top: the model matrix), globe rotation and model scale.
+  mgral_view m_view;
   FTOGLTextureFont* m_fonts[8];
   glBatchListBuilder* m_builder;
   glShaderManager* m_shaders;
   glUniformBuffer m_uniforms;
-  glBasicCamera m_camera;
-  mRender::mRenderMatrixStack m_stack;
-  mRender::mMatrix4x4<float> m_globeRotation;
-  float m_modelScale;
+  bool m_forwardCompatible;  // the context refuses lines wider than 1
   bool m_lighting;
   bool m_recording;
   std::map<unsigned int, unsigned int> m_textureGridLists;  // texture id -> batch list id

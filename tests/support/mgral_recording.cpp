@@ -5,7 +5,6 @@
 #include <cwchar>
 
 #include "mgral/GRAPHICS_DIMENSION.h"
-#include "mgral/mRenderMath.h"
 #include "mgral/mgral.h"
 
 namespace {
@@ -104,14 +103,11 @@ std::string mgral_recorded_call::line() const {
 mgral_recording::mgral_recording()
     : color{0, 0, 0, 1},
       background{0, 0, 0, 1},
-      viewportWidth(0),
-      viewportHeight(0),
       lineStyleFactor(0),
       lineStylePattern(0),
       depthTest(false),
       stencilTest(false),
       stencilApplied(false),
-      model(mRender::mMatrix4x4<float>::identity()),
       rayHits(0),
       rayHit{0, 0, 0, 1},
       rayDistance(10000.0f),
@@ -123,6 +119,8 @@ mgral_recording::mgral_recording()
       m_lighting(false),
       m_tessellating(false) {
   m_font = 2;
+  view.dimension = m_dimension;
+  view.setConstants();
 }
 
 mgral_recording::~mgral_recording() {}
@@ -176,101 +174,97 @@ std::string mgral_recording::name() const { return "recording"; }
 void mgral_recording::setDimension(int dimension) {
   REC("setDimension").n(dimension);
   mgral_toolkit::setDimension(dimension);
+  view.dimension = m_dimension;
+  if (view.viewportWidth != 0 || view.viewportHeight != 0) view.applyProjection(true);
 }
 
 int mgral_recording::setupToolkit() {
   REC("setupToolkit");
+  view.setConstants();
+  if (view.viewportWidth != 0 || view.viewportHeight != 0) view.applyProjection(true);
   return 0;
 }
 
 void mgral_recording::exitToolkit(void*) { REC("exitToolkit"); }
-void mgral_recording::resetCameraPosition() { REC("resetCameraPosition"); }
+void mgral_recording::resetCameraPosition() {
+  REC("resetCameraPosition");
+  view.resetCameraPosition();
+}
 
 void mgral_recording::setupProjectionViewport(int width, int height) {
   REC("setupProjectionViewport").n(width).n(height);
-  viewportWidth = width;
-  viewportHeight = height;
+  view.setViewport(width, height);
 }
 
 void mgral_recording::setupModelView(float translateX, float translateY, float scaleX, float scaleY) {
   REC("setupModelView").n(translateX).n(translateY).n(scaleX).n(scaleY);
-  model = mRender::mMatrix4x4<float>::identity();
-  model.m[0] = scaleX;
-  model.m[3] = translateX;
-  model.m[5] = scaleY;
-  model.m[7] = translateY;
+  view.setupModelView(translateX, translateY, scaleX, scaleY);
 }
 
-// The flat-map conversions: toolkit coordinates are pixels.
 void mgral_recording::convertCoordDev2Toolkit(int x, int y, float* tx, float* ty) {
   REC("convertCoordDev2Toolkit").n(x).n(y);
-  *tx = static_cast<float>(x);
-  *ty = static_cast<float>(y);
+  view.dev2Toolkit(x, y, tx, ty);
 }
 
 void mgral_recording::convertCoordToolkit2Dev(float tx, float ty, int* x, int* y) {
   REC("convertCoordToolkit2Dev").n(tx).n(ty);
-  *x = static_cast<int>(tx);
-  *y = static_cast<int>(ty);
+  view.toolkit2Dev(tx, ty, x, y);
 }
 
-void mgral_recording::convertCoordView2World(float* v) { REC("convertCoordView2World").v(v, 4); }
-void mgral_recording::convertCoordWorld2View(float* v) { REC("convertCoordWorld2View").v(v, 4); }
+void mgral_recording::convertCoordView2World(float* v) {
+  REC("convertCoordView2World").v(v, 4);
+  view.view2World(v);
+}
+
+void mgral_recording::convertCoordWorld2View(float* v) {
+  REC("convertCoordWorld2View").v(v, 4);
+  view.world2View(v);
+}
 
 void mgral_recording::convertCoordWorld2Model(float* v) {
   REC("convertCoordWorld2Model").v(v, 4);
-  mRender::mMatrix4x4<float> inverse = mRender::inv(model);
-  mRender::vector_transform(inverse.m, v, v);
+  view.world2Model(v);
 }
 
 void mgral_recording::convertCoordModel2World(float* v) {
   REC("convertCoordModel2World").v(v, 4);
-  mRender::vector_transform(model.m, v, v);
+  view.model2World(v);
 }
 
 void mgral_recording::setupModelView3(float* quaternion, float* scale, float* translation) {
   REC("setupModelView3").v(quaternion, 4).v(scale, 3).v(translation, 3);
-  float r[4][4];
-  mRender::build_rotation_matrix(r, quaternion);
-  mRender::matrix_transpose(r);
-  mRender::mMatrix4x4<float> rot, s = mRender::mMatrix4x4<float>::identity();
-  for (int i = 0; i < 16; ++i) rot.m[i] = r[i / 4][i % 4];
-  for (int i = 0; i < 3; ++i) {
-    s.m[5 * i] = scale[i];
-    s.m[4 * i + 3] = translation[i];
-  }
-  model = s * rot;
+  view.setupModelView3(quaternion, scale, translation);
 }
 
 void mgral_recording::getClipPlanes(float* left, float* right, float* bottom, float* top,
                                     float* nearPlane, float* farPlane) {
   REC("getClipPlanes");
-  *left = 0;
-  *right = static_cast<float>(viewportWidth);
-  *bottom = static_cast<float>(viewportHeight);
-  *top = 0;
-  *nearPlane = 0.01f;
-  *farPlane = 1000.0f;
+  *left = view.clipLeft;
+  *right = view.clipRight;
+  *bottom = view.clipBottom;
+  *top = view.clipTop;
+  *nearPlane = view.clipNear;
+  *farPlane = view.clipFar;
 }
 
 void mgral_recording::getViewport(int* viewport) {
   REC("getViewport");
   viewport[0] = 0;
   viewport[1] = 0;
-  viewport[2] = viewportWidth;
-  viewport[3] = viewportHeight;
+  viewport[2] = view.viewportWidth;
+  viewport[3] = view.viewportHeight;
 }
 
 int mgral_recording::getFramePixels(int* width, int* height, unsigned char**) {
   REC("getFramePixels");
-  *width = viewportWidth;
-  *height = viewportHeight;
+  *width = view.viewportWidth;
+  *height = view.viewportHeight;
   return 1;
 }
 
-int mgral_recording::cameraObjectTangentPoints(unsigned int list, tag_mpoint*) {
+int mgral_recording::cameraObjectTangentPoints(unsigned int list, tag_mpoint* points) {
   REC("cameraObjectTangentPoints").n(list);
-  return 0;
+  return view.tangentPoints(points);
 }
 
 int mgral_recording::rayIntersectObject(float* ray, unsigned int list, float* hit, float* distance) {
@@ -285,7 +279,7 @@ int mgral_recording::rayIntersectObject(float* ray, unsigned int list, float* hi
 float mgral_recording::moveCameraInFrontOfObject(unsigned int list, float* quaternion, float* scale,
                                                  float* translation) {
   REC("moveCameraInFrontOfObject").n(list).v(quaternion, 4).v(scale, 3).v(translation, 3);
-  return scale[0];
+  return view.moveInFrontOfObject(quaternion, scale, translation);
 }
 
 void mgral_recording::moveCameraCloseToObject(unsigned int list, float* quaternion, float* scale,

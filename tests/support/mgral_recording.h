@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "mgral/mRenderTypes.h"
 #include "mgral/mgral_toolkit.h"
+#include "mgral/mgral_view.h"
 
 // One call made on the recording toolkit.
 struct mgral_recorded_call {
@@ -46,11 +46,11 @@ class mgral_recording : public mgral_toolkit {
   // State as the calls left it.
   float color[4];
   float background[4];
-  int viewportWidth, viewportHeight;
   int lineStyleFactor;
   unsigned short lineStylePattern;
   bool depthTest, stencilTest, stencilApplied;
-  mRender::mMatrix4x4<float> model;  // last setupModelView / setupModelView3
+  // View set-up and conversions, computed as the OpenGL 3 backend does.
+  mgral_view view;
   // Answer of rayIntersectObject / moveCameraInFrontOfObject for tests that need one.
   int rayHits;
   float rayHit[4];
