@@ -3,7 +3,7 @@
 
 // Kind of a particle system; wind streamlines are the only one.
 enum PARTICLE_SYSTEM_TYPE {
-  PARTICLE_SYSTEM_WIND_STREAMLINE = 0,
+    PARTICLE_SYSTEM_WIND_STREAMLINE = 0,
 };
 
 #endif

@@ -13,13 +13,13 @@ constexpr float kDegToRad = 0.017453292f;
 
 bool normalize_vector(float* v);  // four components; false (v kept) when too short
 void vector_cross_product(const float* a, const float* b, float* out);
-float vector_dot_product(const float* a, const float* b);  // first three components
+float vector_dot_product(const float* a, const float* b);           // first three components
 void vector_transform(const float* m, const float* v, float* out);  // out = M v, 4x4
 void matrix_product(const float (*a)[4], const float (*b)[4], float (*result)[4]);
 void matrix_transpose(float (*m)[4]);
 void build_rotation_matrix(float (*m)[4], const float* q);  // quaternion x, y, z, w
-bool invert_matrix(const float* src, float* dst);            // false when singular
-mMatrix4x4<float> inv(mMatrix4x4<float> m);                  // zero matrix when singular
+bool invert_matrix(const float* src, float* dst);           // false when singular
+mMatrix4x4<float> inv(mMatrix4x4<float> m);                 // zero matrix when singular
 
 bool isPowerOfTwo(int n);
 int getNearestPowerOfTwo(int n, int limit);

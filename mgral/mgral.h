@@ -9,110 +9,143 @@
 // the one selected toolkit. With none selected each call prints
 // "mgral::<name>(): no toolkit selected" on stderr and returns a neutral value.
 class mgral {
- public:
-  // Selects the toolkit: kinds 0 and 2 select none, every other kind the
-  // OpenGL 3 backend. The old toolkit is deleted first. Null when none.
-  static mgral_toolkit* toolkit(int kind, void* context);
-  static void uninit();  // deletes the selected toolkit
+  public:
+    // Selects the toolkit: kinds 0 and 2 select none, every other kind the
+    // OpenGL 3 backend. The old toolkit is deleted first. Null when none.
+    static mgral_toolkit* toolkit(int kind, void* context);
+    static void uninit();  // deletes the selected toolkit
 
-  static mgral_toolkit* _instance;  // owned; read directly by drawing code
-  static int _render_toolkit;       // kind last passed to toolkit()
+    static mgral_toolkit* _instance;  // owned; read directly by drawing code
+    static int _render_toolkit;       // kind last passed to toolkit()
 
-  static void setDimension(int dimension);
-  static int setupToolkit();
-  static void exitToolkit(void* context);
-  static void resetCameraPosition();
-  static void setupProjectionViewport(int width, int height);
-  static void setupModelView(float translateX, float translateY, float scaleX, float scaleY);
-  static void convertCoordDev2Toolkit(int x, int y, float* tx, float* ty);
-  static void convertCoordToolkit2Dev(float tx, float ty, int* x, int* y);
-  static void convertCoordView2World(float* v);
-  static void convertCoordWorld2View(float* v);
-  static void convertCoordWorld2Model(float* v);
-  static void convertCoordModel2World(float* v);
-  static void setupModelView3(float* quaternion, float* scale, float* translation);
-  static void getClipPlanes(float* left, float* right, float* bottom, float* top, float* nearPlane, float* farPlane);
-  static void getViewport(int* viewport);
-  static int getFramePixels(int* width, int* height, unsigned char** pixels);
-  static int cameraObjectTangentPoints(unsigned int list, tag_mpoint* points);
-  static int rayIntersectObject(float* ray, unsigned int list, float* hit, float* distance);
-  static float moveCameraInFrontOfObject(unsigned int list, float* quaternion, float* scale, float* translation);
-  static void moveCameraCloseToObject(unsigned int list, float* quaternion, float* scale, float* translation);
-  static void enableDepthTest(bool on);
-  static void enableStencilTest(bool on);
-  static void applyStencilTest();
-  static void foregroundColor3f(float r, float g, float b);
-  static void foregroundColor4f(float r, float g, float b, float a);
-  static void backgroundColor(float r, float g, float b, float a);
-  static void updateBackgroundColor();
-  static float getPointSize();
-  static void setPointSize(float size);
-  static float getLineWidth();
-  static void setLineWidth(float width);
-  static void setLineStyle(int factor, unsigned short pattern);
-  static bool getLighting();
-  static void setLighting(bool on);
-  static unsigned int generateTexture(void* rgba, int* width, int* height);
-  static void deleteTextures(int count, const unsigned int* ids);
-  static void drawTexture(unsigned int id, float** xy, float** uv, int nx, int ny);
-  static void drawTexture(unsigned int id, float x0, float y0, float x1, float y1);
-  static int getMaxTextureSize();
-  static void preDraw();
-  static void postDraw();
-  static void setDC(const void* dc);
-  static const void* getDC();
-  static void setRenderingContext(const void* rc);
-  static const void* getRenderingContext();
-  static void drawString(const char* text, float x, float y, float dx, float dy, float angle, float scale, float viewScale);
-  static void drawString(const wchar_t* text, float x, float y, float dx, float dy, float angle, float scale, float viewScale);
-  static void drawStationAsDot(float x, float y, float dx, float dy, float size, float scale);
-  static void drawWind(float speed, float direction, float x, float y, float size, float scale);
-  static void drawWind(int code, float direction, float x, float y, float size, float scale);
-  static void drawWeatherSymbol(int code, float x, float y, float dx, float dy, float size, float scale, int index);
-  static void drawGeometricShape(int shape, float x, float y, float angle, float size, float scale);
-  static void drawGeometricObject(int kind, tag_mpoint* points, int count);
-  static void drawGeometricObject(int kind, tag_mpoint* points, int count, unsigned int* indices, int indexCount);
-  static void drawGeometricObject(int kind, int layout, mVertexData* vertices, int count, unsigned int* indices, int indexCount);
-  static void drawString3(const char* text, float x, float y, float z, float dx, float dy, float dz, float rotX, float rotY, float rotZ, float scale, float viewScale);
-  static void drawString3(const wchar_t* text, float x, float y, float z, float dx, float dy, float dz, float rotX, float rotY, float rotZ, float scale, float viewScale);
-  static void drawString3(const char* text, float x, float y, float z, float dx, float dy, float dz, float rotX, float rotY, float rotZ, float* values, float scale, float viewScale);
-  static void drawString3ti(const char* text, float x, float y, float z, float dx, float dy, float dz, float rotX, float rotY, float rotZ, float scale, float viewScale);
-  static void drawString3ti(const wchar_t* text, float x, float y, float z, float dx, float dy, float dz, float rotX, float rotY, float rotZ, float scale, float viewScale);
-  static void drawStationAsDot3(float x, float y, float z, float dx, float dy, float dz, float latRot, float lonRot, float angle, float size, float scale);
-  static void drawWind3(float speed, float direction, float x, float y, float z, float latRot, float lonRot, float extra, float size, float scale);
-  static void drawWind3(int code, float direction, float x, float y, float z, float latRot, float lonRot, float extra, float size, float scale);
-  static void drawWeatherSymbol3(int code, float x, float y, float z, float dx, float dy, float dz, float latRot, float lonRot, float angle, float size, float scale, int index);
-  static void drawTexture3(unsigned int id, float** xy, float** uv, int nx, int ny);
-  static void drawGeometricShape3(int shape, float x, float y, float z, float latRot, float lonRot, float angle, float size, float scale);
-  static void setFont(int slot);
-  static int getFont();
-  static void executeBatchList(unsigned int list);
-  static void deleteBatchLists(unsigned int first, int count);
-  static unsigned int newBatchList();
-  static void endBatchList();
-  static void newTesselation();
-  static void endTesselation();
-  static void addTesselationPolygon(tag_mpoint* points, int count);
-  static unsigned int createTerrainTile(const std::vector<tag_mpoint>& points, unsigned int columns, unsigned int rows);
-  static void deleteTerrainTile(unsigned int tile);
-  static void renderTextureOverTerrain(const std::vector<mGeoSector>& terrainSectors, const std::vector<unsigned int>& tiles, const std::vector<mGeoSector>& imageSectors, std::vector<unsigned int> textures);
-  static void volumeRendering(enumDVRType type, RegularGrid* grid, float* tfBounds, bool lighting, bool preintegration, float* clut, int bits, int components);
-  static void isosurfaceRendering(enumDVRType type, RegularGrid* grid, float* tfBounds, float isoValue, float* colour, bool lighting, float* clut, int bits, int components);
-  static void flowRendering(unsigned int list, int style, bool lighting, bool singleColor, float* colour, float size);
-  static void particleSystemUpdate(float time, float step);
-  static void particleSystemRender(PARTICLE_SYSTEM_TYPE type, unsigned long id);
-  static void particleSystemAdd(PARTICLE_SYSTEM_TYPE type, unsigned long id, const void* data);
-  static void particleSystemRemove(PARTICLE_SYSTEM_TYPE type, unsigned long id);
+    static void setDimension(int dimension);
+    static int setupToolkit();
+    static void exitToolkit(void* context);
+    static void resetCameraPosition();
+    static void setupProjectionViewport(int width, int height);
+    static void setupModelView(float translateX, float translateY, float scaleX, float scaleY);
+    static void convertCoordDev2Toolkit(int x, int y, float* tx, float* ty);
+    static void convertCoordToolkit2Dev(float tx, float ty, int* x, int* y);
+    static void convertCoordView2World(float* v);
+    static void convertCoordWorld2View(float* v);
+    static void convertCoordWorld2Model(float* v);
+    static void convertCoordModel2World(float* v);
+    static void setupModelView3(float* quaternion, float* scale, float* translation);
+    static void getClipPlanes(float* left, float* right, float* bottom, float* top,
+                              float* nearPlane, float* farPlane);
+    static void getViewport(int* viewport);
+    static int getFramePixels(int* width, int* height, unsigned char** pixels);
+    static int cameraObjectTangentPoints(unsigned int list, tag_mpoint* points);
+    static int rayIntersectObject(float* ray, unsigned int list, float* hit, float* distance);
+    static float moveCameraInFrontOfObject(unsigned int list, float* quaternion, float* scale,
+                                           float* translation);
+    static void moveCameraCloseToObject(unsigned int list, float* quaternion, float* scale,
+                                        float* translation);
+    static void enableDepthTest(bool on);
+    static void enableStencilTest(bool on);
+    static void applyStencilTest();
+    static void foregroundColor3f(float r, float g, float b);
+    static void foregroundColor4f(float r, float g, float b, float a);
+    static void backgroundColor(float r, float g, float b, float a);
+    static void updateBackgroundColor();
+    static float getPointSize();
+    static void setPointSize(float size);
+    static float getLineWidth();
+    static void setLineWidth(float width);
+    static void setLineStyle(int factor, unsigned short pattern);
+    static bool getLighting();
+    static void setLighting(bool on);
+    static unsigned int generateTexture(void* rgba, int* width, int* height);
+    static void deleteTextures(int count, const unsigned int* ids);
+    static void drawTexture(unsigned int id, float** xy, float** uv, int nx, int ny);
+    static void drawTexture(unsigned int id, float x0, float y0, float x1, float y1);
+    static int getMaxTextureSize();
+    static void preDraw();
+    static void postDraw();
+    static void setDC(const void* dc);
+    static const void* getDC();
+    static void setRenderingContext(const void* rc);
+    static const void* getRenderingContext();
+    static void drawString(const char* text, float x, float y, float dx, float dy, float angle,
+                           float scale, float viewScale);
+    static void drawString(const wchar_t* text, float x, float y, float dx, float dy, float angle,
+                           float scale, float viewScale);
+    static void drawStationAsDot(float x, float y, float dx, float dy, float size, float scale);
+    static void drawWind(float speed, float direction, float x, float y, float size, float scale);
+    static void drawWind(int code, float direction, float x, float y, float size, float scale);
+    static void drawWeatherSymbol(int code, float x, float y, float dx, float dy, float size,
+                                  float scale, int index);
+    static void drawGeometricShape(int shape, float x, float y, float angle, float size,
+                                   float scale);
+    static void drawGeometricObject(int kind, tag_mpoint* points, int count);
+    static void drawGeometricObject(int kind, tag_mpoint* points, int count, unsigned int* indices,
+                                    int indexCount);
+    static void drawGeometricObject(int kind, int layout, mVertexData* vertices, int count,
+                                    unsigned int* indices, int indexCount);
+    static void drawString3(const char* text, float x, float y, float z, float dx, float dy,
+                            float dz, float rotX, float rotY, float rotZ, float scale,
+                            float viewScale);
+    static void drawString3(const wchar_t* text, float x, float y, float z, float dx, float dy,
+                            float dz, float rotX, float rotY, float rotZ, float scale,
+                            float viewScale);
+    static void drawString3(const char* text, float x, float y, float z, float dx, float dy,
+                            float dz, float rotX, float rotY, float rotZ, float* values,
+                            float scale, float viewScale);
+    static void drawString3ti(const char* text, float x, float y, float z, float dx, float dy,
+                              float dz, float rotX, float rotY, float rotZ, float scale,
+                              float viewScale);
+    static void drawString3ti(const wchar_t* text, float x, float y, float z, float dx, float dy,
+                              float dz, float rotX, float rotY, float rotZ, float scale,
+                              float viewScale);
+    static void drawStationAsDot3(float x, float y, float z, float dx, float dy, float dz,
+                                  float latRot, float lonRot, float angle, float size, float scale);
+    static void drawWind3(float speed, float direction, float x, float y, float z, float latRot,
+                          float lonRot, float extra, float size, float scale);
+    static void drawWind3(int code, float direction, float x, float y, float z, float latRot,
+                          float lonRot, float extra, float size, float scale);
+    static void drawWeatherSymbol3(int code, float x, float y, float z, float dx, float dy,
+                                   float dz, float latRot, float lonRot, float angle, float size,
+                                   float scale, int index);
+    static void drawTexture3(unsigned int id, float** xy, float** uv, int nx, int ny);
+    static void drawGeometricShape3(int shape, float x, float y, float z, float latRot,
+                                    float lonRot, float angle, float size, float scale);
+    static void setFont(int slot);
+    static int getFont();
+    static void executeBatchList(unsigned int list);
+    static void deleteBatchLists(unsigned int first, int count);
+    static unsigned int newBatchList();
+    static void endBatchList();
+    static void newTesselation();
+    static void endTesselation();
+    static void addTesselationPolygon(tag_mpoint* points, int count);
+    static unsigned int createTerrainTile(const std::vector<tag_mpoint>& points,
+                                          unsigned int columns, unsigned int rows);
+    static void deleteTerrainTile(unsigned int tile);
+    static void renderTextureOverTerrain(const std::vector<mGeoSector>& terrainSectors,
+                                         const std::vector<unsigned int>& tiles,
+                                         const std::vector<mGeoSector>& imageSectors,
+                                         std::vector<unsigned int> textures);
+    static void volumeRendering(enumDVRType type, RegularGrid* grid, float* tfBounds, bool lighting,
+                                bool preintegration, float* clut, int bits, int components);
+    static void isosurfaceRendering(enumDVRType type, RegularGrid* grid, float* tfBounds,
+                                    float isoValue, float* colour, bool lighting, float* clut,
+                                    int bits, int components);
+    static void flowRendering(unsigned int list, int style, bool lighting, bool singleColor,
+                              float* colour, float size);
+    static void particleSystemUpdate(float time, float step);
+    static void particleSystemRender(PARTICLE_SYSTEM_TYPE type, unsigned long id);
+    static void particleSystemAdd(PARTICLE_SYSTEM_TYPE type, unsigned long id, const void* data);
+    static void particleSystemRemove(PARTICLE_SYSTEM_TYPE type, unsigned long id);
 
- private:
-  mgral() = delete;
+  private:
+    mgral() = delete;
 };
 
 // Its one static instance (in the application) releases the toolkit at exit,
 // after the layer list and the undo list have gone.
 class mgral_uninit_caller {
- public:
-  ~mgral_uninit_caller() { mgral::uninit(); }
+  public:
+    ~mgral_uninit_caller() { mgral::uninit(); }
 };
 
 #endif

@@ -8,7 +8,7 @@ mgral_toolkit::mgral_toolkit() : m_resource(nullptr), m_font(0), m_dimension(GRA
 mgral_toolkit::~mgral_toolkit() { delete m_resource; }
 
 void mgral_toolkit::setDimension(int dimension) {
-  if (static_cast<unsigned>(dimension) <= 2u) m_dimension = dimension;
+    if (static_cast<unsigned>(dimension) <= 2u) m_dimension = dimension;
 }
 
 int mgral_toolkit::cameraObjectTangentPoints(unsigned int, tag_mpoint*) { return 0; }

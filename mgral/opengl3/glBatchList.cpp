@@ -1,6 +1,6 @@
-#include <GL/glew.h>
-
 #include "mgral/opengl3/glBatchList.h"
+
+#include <GL/glew.h>
 
 #include <cstring>
 
@@ -12,107 +12,136 @@ glBatchList::glBatchList(glShaderManager* shaders, glUniformBuffer* uniforms)
     : glBatchList(shaders, uniforms, 0) {}
 
 glBatchList::glBatchList(glShaderManager* shaders, glUniformBuffer* uniforms, unsigned int listId)
-    : shaderManager(shaders), uniformBuffer(uniforms), id(listId), itemCount(0), perItemColor(false) {}
+    : shaderManager(shaders),
+      uniformBuffer(uniforms),
+      id(listId),
+      itemCount(0),
+      perItemColor(false) {}
 
 glBatchList::~glBatchList() { clear(); }
 
 void glBatchList::clear() {
-  items.clear();
-  itemCount = 0;
+    items.clear();
+    itemCount = 0;
 }
 
 void glBatchList::useShaderProgram() {
-  if (!shaderManager || !uniformBuffer) return;
-  glUniformBuffer& u = *uniformBuffer;
-  // Copies, as the shader manager takes pointers.
-  mRender::mMatrix4x4<float> mvp = u.mvpMatrix, mv = u.mvMatrix;
-  float color[4], ambient[4], diffuse[4], specular[4], light[3];
-  std::memcpy(color, u.color, sizeof color);
-  std::memcpy(ambient, u.ambientColor, sizeof ambient);
-  std::memcpy(diffuse, u.diffuseColor, sizeof diffuse);
-  std::memcpy(specular, u.specularColor, sizeof specular);
-  std::memcpy(light, u.lightPosition, sizeof light);
-  const int two = u.twoSideLighting, unit = u.textureUnit;
-  glShaderManager& s = *shaderManager;
-  switch (s.currentStockShader()) {
-    case 0: s.UseStockShader(0, color); break;
-    case 1: s.UseStockShader(1, mvp.m, color); break;
-    case 2: s.UseStockShader(2, mvp.m); break;
-    case 3: s.UseStockShader(3, mv.m, mvp.m, diffuse, light, two); break;
-    case 4: s.UseStockShader(4, mv.m, mvp.m, ambient, diffuse, specular, light, two); break;
-    case 5: s.UseStockShader(5, mvp.m, unit); break;
-    case 6: s.UseStockShader(6, mvp.m, color, unit); break;
-    case 7: s.UseStockShader(7, mv.m, mvp.m, diffuse, light, two, unit); break;
-    case 8: s.UseStockShader(8, mv.m, mvp.m, ambient, diffuse, specular, light, two, unit); break;
-    case 9: s.UseStockShader(9, mv.m, mvp.m, light, two); break;
-    case 10: s.UseStockShader(10, mv.m, mvp.m, ambient, specular, light, two); break;
-    default: break;  // an effect is bound by its caller
-  }
+    if (!shaderManager || !uniformBuffer) return;
+    glUniformBuffer& u = *uniformBuffer;
+    // Copies, as the shader manager takes pointers.
+    mRender::mMatrix4x4<float> mvp = u.mvpMatrix, mv = u.mvMatrix;
+    float color[4], ambient[4], diffuse[4], specular[4], light[3];
+    std::memcpy(color, u.color, sizeof color);
+    std::memcpy(ambient, u.ambientColor, sizeof ambient);
+    std::memcpy(diffuse, u.diffuseColor, sizeof diffuse);
+    std::memcpy(specular, u.specularColor, sizeof specular);
+    std::memcpy(light, u.lightPosition, sizeof light);
+    const int two = u.twoSideLighting, unit = u.textureUnit;
+    glShaderManager& s = *shaderManager;
+    switch (s.currentStockShader()) {
+        case 0:
+            s.UseStockShader(0, color);
+            break;
+        case 1:
+            s.UseStockShader(1, mvp.m, color);
+            break;
+        case 2:
+            s.UseStockShader(2, mvp.m);
+            break;
+        case 3:
+            s.UseStockShader(3, mv.m, mvp.m, diffuse, light, two);
+            break;
+        case 4:
+            s.UseStockShader(4, mv.m, mvp.m, ambient, diffuse, specular, light, two);
+            break;
+        case 5:
+            s.UseStockShader(5, mvp.m, unit);
+            break;
+        case 6:
+            s.UseStockShader(6, mvp.m, color, unit);
+            break;
+        case 7:
+            s.UseStockShader(7, mv.m, mvp.m, diffuse, light, two, unit);
+            break;
+        case 8:
+            s.UseStockShader(8, mv.m, mvp.m, ambient, diffuse, specular, light, two, unit);
+            break;
+        case 9:
+            s.UseStockShader(9, mv.m, mvp.m, light, two);
+            break;
+        case 10:
+            s.UseStockShader(10, mv.m, mvp.m, ambient, specular, light, two);
+            break;
+        default:
+            break;  // an effect is bound by its caller
+    }
 }
 
 // Dashes apply to line items only; *current is the pattern last handed to the program.
 void glBatchList::setDash(const glBatchListItem& item, int* current) {
-  const int pattern = item.isLine() ? (uniformBuffer->linePattern & 0xFFFF) : 0;
-  if (pattern == *current) return;
-  shaderManager->SetLineDash(shaderManager->currentStockShader(), pattern, uniformBuffer->lineFactor,
-                             uniformBuffer->viewportWidth);
-  *current = pattern;
+    const int pattern = item.isLine() ? (uniformBuffer->linePattern & 0xFFFF) : 0;
+    if (pattern == *current) return;
+    shaderManager->SetLineDash(shaderManager->currentStockShader(), pattern,
+                               uniformBuffer->lineFactor, uniformBuffer->viewportWidth);
+    *current = pattern;
 }
 
 void glBatchList::draw() {
-  if (!shaderManager || !uniformBuffer) return;
-  int dash = 0;
-  if (!perItemColor) {
-    useShaderProgram();
-    for (const glBatchListItem& item : items) {
-      setDash(item, &dash);
-      item.draw();
+    if (!shaderManager || !uniformBuffer) return;
+    int dash = 0;
+    if (!perItemColor) {
+        useShaderProgram();
+        for (const glBatchListItem& item : items) {
+            setDash(item, &dash);
+            item.draw();
+        }
+        return;
     }
-    return;
-  }
-  float saved[4];
-  std::memcpy(saved, uniformBuffer->color, sizeof saved);
-  for (const glBatchListItem& item : items) {
-    uniformBuffer->color[0] = item.color.x;
-    uniformBuffer->color[1] = item.color.y;
-    uniformBuffer->color[2] = item.color.z;
-    uniformBuffer->color[3] = item.color.w;
-    useShaderProgram();
-    dash = 0;
-    setDash(item, &dash);
-    item.draw();
-  }
-  std::memcpy(uniformBuffer->color, saved, sizeof saved);
+    float saved[4];
+    std::memcpy(saved, uniformBuffer->color, sizeof saved);
+    for (const glBatchListItem& item : items) {
+        uniformBuffer->color[0] = item.color.x;
+        uniformBuffer->color[1] = item.color.y;
+        uniformBuffer->color[2] = item.color.z;
+        uniformBuffer->color[3] = item.color.w;
+        useShaderProgram();
+        dash = 0;
+        setDash(item, &dash);
+        item.draw();
+    }
+    std::memcpy(uniformBuffer->color, saved, sizeof saved);
 }
 
 int glBatchList::intersect(const float* origin, const float* direction, int* hitCount, float* hit,
                            float* distance) const {
-  float best = 10000.0f;
-  int hits = 0;
-  for (const glBatchListItem& item : items) {
-    if (item.mode < 4 || item.indexCount <= 0 || !item.indexCopy || !item.positionCopy) continue;
-    const std::vector<unsigned int>& idx = *item.indexCopy;
-    const std::vector<float>& pos = *item.positionCopy;
-    const size_t nv = pos.size() / 3;
-    for (size_t k = 0; k + 2 < idx.size(); k += 3) {
-      if (idx[k] >= nv || idx[k + 1] >= nv || idx[k + 2] >= nv) continue;
-      float p[3], t;
-      if (!mRender::RayTriangleIntersection(origin, direction, &pos[3 * idx[k]], &pos[3 * idx[k + 1]],
-                                            &pos[3 * idx[k + 2]], p, &t))
-        continue;
-      // Only hits in front of the eye count.
-      if (t < 0.0f) continue;
-      ++hits;
-      if (t < best) {
-        best = t;
-        hit[0] = p[0];
-        hit[1] = p[1];
-        hit[2] = p[2];
-        hit[3] = 1.0f;
-      }
+    float best = 10000.0f;
+    int hits = 0;
+    for (const glBatchListItem& item : items) {
+        if (item.mode < 4 || item.indexCount <= 0 || !item.indexCopy || !item.positionCopy)
+            continue;
+        const std::vector<unsigned int>& idx = *item.indexCopy;
+        const std::vector<float>& pos = *item.positionCopy;
+        const size_t nv = pos.size() / 3;
+        for (size_t k = 0; k + 2 < idx.size(); k += 3) {
+            if (idx[k] >= nv || idx[k + 1] >= nv || idx[k + 2] >= nv) continue;
+            float p[3], t;
+            if (!mRender::RayTriangleIntersection(origin, direction, &pos[3 * idx[k]],
+                                                  &pos[3 * idx[k + 1]], &pos[3 * idx[k + 2]], p,
+                                                  &t))
+                continue;
+            // Only hits in front of the eye count.
+            if (t < 0.0f) continue;
+            ++hits;
+            if (t < best) {
+                best = t;
+                hit[0] = p[0];
+                hit[1] = p[1];
+                hit[2] = p[2];
+                hit[3] = 1.0f;
+            }
+        }
     }
-  }
-  if (hitCount) *hitCount = hits;
-  if (distance) *distance = best;
-  return hits;
+    if (hitCount) *hitCount = hits;
+    if (distance) *distance = best;
+    return hits;
 }

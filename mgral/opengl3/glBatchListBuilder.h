@@ -15,48 +15,49 @@ struct glUniformBuffer;
 // primitives into the current list and replays lists by id. Id 0 is the
 // immediate list, refilled by every drawing call made outside a recording.
 class glBatchListBuilder {
- public:
-  glBatchListBuilder(glShaderManager* shaders, glUniformBuffer* uniforms);
-  ~glBatchListBuilder();  // deletes every list
+  public:
+    glBatchListBuilder(glShaderManager* shaders, glUniformBuffer* uniforms);
+    ~glBatchListBuilder();  // deletes every list
 
-  unsigned int glGenLists(int range);                  // first id, 0 when range < 1
-  void glNewList(unsigned int id, unsigned int immediate);
-  void glEndList();
-  void glCallList(unsigned int id);
-  void glDeleteLists(unsigned int first, int range);
+    unsigned int glGenLists(int range);  // first id, 0 when range < 1
+    void glNewList(unsigned int id, unsigned int immediate);
+    void glEndList();
+    void glCallList(unsigned int id);
+    void glDeleteLists(unsigned int first, int range);
 
-  void glNewListItem(unsigned int mode, tag_mpoint* positions, int count, unsigned int* indices,
-                     int indexCount);
-  void glNewListItem(unsigned int mode, tag_mpoint* positions, int count, unsigned int* indices,
-                     int indexCount, mRender::mVector4<float> color);
-  void glNewListItem(unsigned int mode, tag_mpoint* positions, tag_mpoint* texcoords, int count,
-                     unsigned int* indices, int indexCount);
-  void glNewListItem(unsigned int mode, tag_mpoint* positions, tag_mpoint* colors,
-                     tag_mpoint* texcoords, int count, unsigned int* indices, int indexCount);
-  void glNewListItem(unsigned int mode, int layout, mVertexData* vertices, int count,
-                     unsigned int* indices, int indexCount);
-  void glNewListItem(unsigned int mode, float** xy, float** uv, int rows, int columns);
-  void glNewListItem(unsigned int mode, float x0, float y0, float x1, float y1, float s0, float t0,
-                     float s1, float t1);
+    void glNewListItem(unsigned int mode, tag_mpoint* positions, int count, unsigned int* indices,
+                       int indexCount);
+    void glNewListItem(unsigned int mode, tag_mpoint* positions, int count, unsigned int* indices,
+                       int indexCount, mRender::mVector4<float> color);
+    void glNewListItem(unsigned int mode, tag_mpoint* positions, tag_mpoint* texcoords, int count,
+                       unsigned int* indices, int indexCount);
+    void glNewListItem(unsigned int mode, tag_mpoint* positions, tag_mpoint* colors,
+                       tag_mpoint* texcoords, int count, unsigned int* indices, int indexCount);
+    void glNewListItem(unsigned int mode, int layout, mVertexData* vertices, int count,
+                       unsigned int* indices, int indexCount);
+    void glNewListItem(unsigned int mode, float** xy, float** uv, int rows, int columns);
+    void glNewListItem(unsigned int mode, float x0, float y0, float x1, float y1, float s0,
+                       float t0, float s1, float t1);
 
-  glBatchList* list(unsigned int id) const;  // null for free or unknown ids; 0 is the immediate list
-  glBatchList* currentList() const { return m_current; }
-  void setCurrentList(glBatchList* list) { m_current = list; }
+    glBatchList* list(
+        unsigned int id) const;  // null for free or unknown ids; 0 is the immediate list
+    glBatchList* currentList() const { return m_current; }
+    void setCurrentList(glBatchList* list) { m_current = list; }
 
-  static std::vector<glBatchList*> allLists;
-  static int unusedListId;
-  static glBatchList* pImmediateList;
+    static std::vector<glBatchList*> allLists;
+    static int unusedListId;
+    static glBatchList* pImmediateList;
 
- private:
-  glBatchListBuilder(const glBatchListBuilder&) = delete;
-  glBatchListBuilder& operator=(const glBatchListBuilder&) = delete;
-  void append(class glBatchListItem* item, bool ok, bool takeColor);
-  void recomputeHint();
+  private:
+    glBatchListBuilder(const glBatchListBuilder&) = delete;
+    glBatchListBuilder& operator=(const glBatchListBuilder&) = delete;
+    void append(class glBatchListItem* item, bool ok, bool takeColor);
+    void recomputeHint();
 
-  glUniformBuffer* m_uniforms;
-  glShaderManager* m_shaders;
-  glBatchList* m_current;
-  class glBatchListItem* m_scratch;
+    glUniformBuffer* m_uniforms;
+    glShaderManager* m_shaders;
+    glBatchList* m_current;
+    class glBatchListItem* m_scratch;
 };
 
 #endif

@@ -11,42 +11,42 @@
 // One recorded primitive: a vertex array object with its buffers. Copies
 // share the GL objects; the last copy to go deletes them.
 class glBatchListItem {
- public:
-  typedef std::shared_ptr<unsigned int> Handle;  // a GL buffer or vertex array name
+  public:
+    typedef std::shared_ptr<unsigned int> Handle;  // a GL buffer or vertex array name
 
-  glBatchListItem();
+    glBatchListItem();
 
-  // Point arrays; colours and texture coordinates may be null.
-  bool init(unsigned int mode, const tag_mpoint* positions, const tag_mpoint* colors,
-            const tag_mpoint* texcoords, int count, const unsigned int* indices, int indexCount);
-  // Members of mVertexData selected by the layout flags (position required).
-  bool init(unsigned int mode, int layout, const mVertexData* vertices, int count,
-            const unsigned int* indices, int indexCount);
-  // Textured grid of rows strips by columns points (see the texture drawing).
-  bool initGrid(unsigned int mode, float** xy, float** uv, int rows, int columns);
-  // Textured rectangle: 4 vertices, indices 0 1 2 2 1 3.
-  bool initRect(unsigned int mode, float x0, float y0, float x1, float y1, float s0, float t0,
-                float s1, float t1);
+    // Point arrays; colours and texture coordinates may be null.
+    bool init(unsigned int mode, const tag_mpoint* positions, const tag_mpoint* colors,
+              const tag_mpoint* texcoords, int count, const unsigned int* indices, int indexCount);
+    // Members of mVertexData selected by the layout flags (position required).
+    bool init(unsigned int mode, int layout, const mVertexData* vertices, int count,
+              const unsigned int* indices, int indexCount);
+    // Textured grid of rows strips by columns points (see the texture drawing).
+    bool initGrid(unsigned int mode, float** xy, float** uv, int rows, int columns);
+    // Textured rectangle: 4 vertices, indices 0 1 2 2 1 3.
+    bool initRect(unsigned int mode, float x0, float y0, float x1, float y1, float s0, float t0,
+                  float s1, float t1);
 
-  void draw() const;
-  bool isLine() const { return mode >= 1 && mode <= 3; }
+    void draw() const;
+    bool isLine() const { return mode >= 1 && mode <= 3; }
 
-  unsigned int mode;
-  mRender::mVector4<float> color;
-  int vertexCount;
-  int indexCount;
-  std::shared_ptr<std::vector<float>> positionCopy;       // x y z per vertex; indexed items only
-  std::shared_ptr<std::vector<unsigned int>> indexCopy;   // indexed items only
-  Handle positionBuffer, normalBuffer, colorBuffer, texcoordBuffer, indexBuffer, distanceBuffer;
-  Handle vertexArray;
+    unsigned int mode;
+    mRender::mVector4<float> color;
+    int vertexCount;
+    int indexCount;
+    std::shared_ptr<std::vector<float>> positionCopy;      // x y z per vertex; indexed items only
+    std::shared_ptr<std::vector<unsigned int>> indexCopy;  // indexed items only
+    Handle positionBuffer, normalBuffer, colorBuffer, texcoordBuffer, indexBuffer, distanceBuffer;
+    Handle vertexArray;
 
- private:
-  bool begin(unsigned int mode, int count);
-  bool addBuffer(Handle* handle, const void* data, long bytes, int location, int stride,
-                 long offset);
-  bool addIndices(const unsigned int* indices, int indexCount, const float* xyz, int count,
-                  int stride);
-  void addLineDistances(const float* xyz, int count, int stride);
+  private:
+    bool begin(unsigned int mode, int count);
+    bool addBuffer(Handle* handle, const void* data, long bytes, int location, int stride,
+                   long offset);
+    bool addIndices(const unsigned int* indices, int indexCount, const float* xyz, int count,
+                    int stride);
+    void addLineDistances(const float* xyz, int count, int stride);
 };
 
 #endif

@@ -1,6 +1,6 @@
-#include <GL/glew.h>
-
 #include "mgral/opengl3/glShaderManager.h"
+
+#include <GL/glew.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,256 +12,260 @@ namespace {
 
 // Prints a compile or link log with the program's name.
 void printLog(const char* programName, const char* what, const char* log) {
-  std::fprintf(stderr, "glShaderManager::LoadShaderPairSrcWithAttributes(): %s of program \"%s\" failed: %s\n",
-               what, programName ? programName : "unnamed", log);
+    std::fprintf(
+        stderr,
+        "glShaderManager::LoadShaderPairSrcWithAttributes(): %s of program \"%s\" failed: %s\n",
+        what, programName ? programName : "unnamed", log);
 }
 
 bool compile(GLuint shader, const std::string& source, const char* programName, const char* stage) {
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == GL_TRUE) return true;
-  char log[1024] = {0};
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  printLog(programName, stage, log);
-  return false;
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return true;
+    char log[1024] = {0};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    printLog(programName, stage, log);
+    return false;
 }
 
 unsigned int loadPair(glShaderManager* m, const char* name, const char* vs, const char* fs,
                       int count, ...) {
-  va_list ap;
-  va_start(ap, count);
-  unsigned int p = m->LoadShaderPairNamed(name, vs, fs, count, ap);
-  va_end(ap);
-  return p;
+    va_list ap;
+    va_start(ap, count);
+    unsigned int p = m->LoadShaderPairNamed(name, vs, fs, count, ap);
+    va_end(ap);
+    return p;
 }
 
 }  // namespace
 
 glShaderManager::glShaderManager() : m_current(0), m_saved(0) {
-  for (unsigned int& s : m_stockShaders) s = 0;
-  std::memset(m_defines, 0, sizeof m_defines);
-  InitStockShaders();
-  m_current = 0;
+    for (unsigned int& s : m_stockShaders) s = 0;
+    std::memset(m_defines, 0, sizeof m_defines);
+    InitStockShaders();
+    m_current = 0;
 }
 
 glShaderManager::~glShaderManager() {
-  for (unsigned int& s : m_stockShaders) {
-    if (s) glDeleteProgram(s);
-    s = 0;
-  }
-  for (auto& e : m_effects)
-    if (e.second) glDeleteProgram(e.second);
-  m_effects.clear();
+    for (unsigned int& s : m_stockShaders) {
+        if (s) glDeleteProgram(s);
+        s = 0;
+    }
+    for (auto& e : m_effects)
+        if (e.second) glDeleteProgram(e.second);
+    m_effects.clear();
 }
 
 void glShaderManager::VersionDirective(int major, int minor, char* buffer) {
-  buffer[0] = 0;
-  if (major < 3) return;
-  int glsl;
-  if (major == 3 && minor >= 0 && minor <= 2)
-    glsl = 130 + 10 * minor;
-  else
-    glsl = major * 100 + minor * 10;
-  // "core" is a profile word only from GLSL 1.50 on.
-  std::snprintf(buffer, 32, glsl >= 150 ? "#version %d core\n" : "#version %d\n", glsl);
+    buffer[0] = 0;
+    if (major < 3) return;
+    int glsl;
+    if (major == 3 && minor >= 0 && minor <= 2)
+        glsl = 130 + 10 * minor;
+    else
+        glsl = major * 100 + minor * 10;
+    // "core" is a profile word only from GLSL 1.50 on.
+    std::snprintf(buffer, 32, glsl >= 150 ? "#version %d core\n" : "#version %d\n", glsl);
 }
 
 void glShaderManager::GetVersionDirectiveString(char* buffer) {
-  GLint major = 0, minor = 0;
-  glGetIntegerv(GL_MAJOR_VERSION, &major);
-  glGetIntegerv(GL_MINOR_VERSION, &minor);
-  VersionDirective(major, minor, buffer);
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    VersionDirective(major, minor, buffer);
 }
 
 unsigned int glShaderManager::LoadShaderPairSrcWithAttributes(const char* vs, const char* fs, ...) {
-  va_list ap;
-  va_start(ap, fs);
-  int count = va_arg(ap, int);
-  unsigned int p = LoadShaderPairNamed(nullptr, vs, fs, count, ap);
-  va_end(ap);
-  return p;
+    va_list ap;
+    va_start(ap, fs);
+    int count = va_arg(ap, int);
+    unsigned int p = LoadShaderPairNamed(nullptr, vs, fs, count, ap);
+    va_end(ap);
+    return p;
 }
 
 unsigned int glShaderManager::LoadShaderPairNamed(const char* name, const char* vs, const char* fs,
                                                   int count, va_list pairs) {
-  char version[32];
-  GetVersionDirectiveString(version);
-  GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
-  GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
-  if (!compile(vertex, std::string(version) + vs, name, "vertex stage") ||
-      !compile(fragment, std::string(version) + fs, name, "fragment stage")) {
+    char version[32];
+    GetVersionDirectiveString(version);
+    GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
+    GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
+    if (!compile(vertex, std::string(version) + vs, name, "vertex stage") ||
+        !compile(fragment, std::string(version) + fs, name, "fragment stage")) {
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    for (int i = 0; i < count; ++i) {
+        int location = va_arg(pairs, int);
+        const char* attribute = va_arg(pairs, const char*);
+        if (static_cast<unsigned>(location) <= 6u)
+            glBindAttribLocation(program, location, attribute);
+    }
+    glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  for (int i = 0; i < count; ++i) {
-    int location = va_arg(pairs, int);
-    const char* attribute = va_arg(pairs, const char*);
-    if (static_cast<unsigned>(location) <= 6u) glBindAttribLocation(program, location, attribute);
-  }
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[1024] = {0};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    printLog(name, "linking", log);
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = {0};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        printLog(name, "linking", log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
 }
 
 void glShaderManager::LoadShaderSrc(const char* text, unsigned int shader) {
-  glShaderSource(shader, 1, &text, nullptr);
+    glShaderSource(shader, 1, &text, nullptr);
 }
 
 void glShaderManager::InitStockShaders() {
-  const int D = GLT_ATTRIBUTE_LINE_DISTANCE;
-  m_stockShaders[0] = loadPair(this, "identity", szIdentityShaderVP, szIdentityShaderFP, 1, 0, "vVertex");
-  m_stockShaders[1] = loadPair(this, "flat", szFlatShaderVP, szFlatShaderFP, 2, 0, "vVertex", D,
-                               "vLineDist");
-  m_stockShaders[2] = loadPair(this, "shaded", szShadedShaderVP, szShadedShaderFP, 3, 0, "vVertex", 1,
-                               "vColor", D, "vLineDist");
-  m_stockShaders[3] = loadPair(this, "point-light diffuse", szPointLightDiffVP, szPointLightDiffFP, 3,
-                               0, "vVertex", 2, "vNormal", D, "vLineDist");
-  m_stockShaders[4] = loadPair(this, "point-light ADS", szPointLightADSPhongVP, szPointLightADSPhongFP,
-                               2, 0, "vVertex", 2, "vNormal");
-  m_stockShaders[5] = loadPair(this, "texture replace", szTextureReplaceFlatVP,
-                               szTextureReplaceFlatFP, 2, 0, "vVertex", 3, "vTexCoord0");
-  m_stockShaders[6] = loadPair(this, "texture modulate", szTextureModulateFlatVP,
-                               szTextureModulateFlatFP, 2, 0, "vVertex", 3, "vTexCoord0");
-  m_stockShaders[7] = loadPair(this, "texture point-light diffuse", szTexturePointLightDiffVP,
-                               szTexturePointLightDiffFP, 3, 0, "vVertex", 2, "vNormal", 3,
-                               "vTexCoord0");
-  m_stockShaders[8] = loadPair(this, "texture point-light ADS", szTexturePointLightADSVP,
-                               szTexturePointLightADSFP, 3, 0, "vVertex", 2, "vNormal", 3,
-                               "vTexCoord0");
-  m_stockShaders[9] = loadPair(this, "shaded point-light diffuse", szShadedShaderPointLightDiffVP,
-                               szShadedShaderPointLightDiffFP, 3, 0, "vVertex", 2, "vNormal", 1,
-                               "vColor");
-  m_stockShaders[10] = loadPair(this, "shaded point-light ADS", szShadedShaderPointLightADSVP,
-                                szShadedShaderPointLightADSFP, 3, 0, "vVertex", 2, "vNormal", 1,
-                                "vColor");
+    const int D = GLT_ATTRIBUTE_LINE_DISTANCE;
+    m_stockShaders[0] =
+        loadPair(this, "identity", szIdentityShaderVP, szIdentityShaderFP, 1, 0, "vVertex");
+    m_stockShaders[1] =
+        loadPair(this, "flat", szFlatShaderVP, szFlatShaderFP, 2, 0, "vVertex", D, "vLineDist");
+    m_stockShaders[2] = loadPair(this, "shaded", szShadedShaderVP, szShadedShaderFP, 3, 0,
+                                 "vVertex", 1, "vColor", D, "vLineDist");
+    m_stockShaders[3] = loadPair(this, "point-light diffuse", szPointLightDiffVP,
+                                 szPointLightDiffFP, 3, 0, "vVertex", 2, "vNormal", D, "vLineDist");
+    m_stockShaders[4] = loadPair(this, "point-light ADS", szPointLightADSPhongVP,
+                                 szPointLightADSPhongFP, 2, 0, "vVertex", 2, "vNormal");
+    m_stockShaders[5] = loadPair(this, "texture replace", szTextureReplaceFlatVP,
+                                 szTextureReplaceFlatFP, 2, 0, "vVertex", 3, "vTexCoord0");
+    m_stockShaders[6] = loadPair(this, "texture modulate", szTextureModulateFlatVP,
+                                 szTextureModulateFlatFP, 2, 0, "vVertex", 3, "vTexCoord0");
+    m_stockShaders[7] =
+        loadPair(this, "texture point-light diffuse", szTexturePointLightDiffVP,
+                 szTexturePointLightDiffFP, 3, 0, "vVertex", 2, "vNormal", 3, "vTexCoord0");
+    m_stockShaders[8] =
+        loadPair(this, "texture point-light ADS", szTexturePointLightADSVP,
+                 szTexturePointLightADSFP, 3, 0, "vVertex", 2, "vNormal", 3, "vTexCoord0");
+    m_stockShaders[9] =
+        loadPair(this, "shaded point-light diffuse", szShadedShaderPointLightDiffVP,
+                 szShadedShaderPointLightDiffFP, 3, 0, "vVertex", 2, "vNormal", 1, "vColor");
+    m_stockShaders[10] =
+        loadPair(this, "shaded point-light ADS", szShadedShaderPointLightADSVP,
+                 szShadedShaderPointLightADSFP, 3, 0, "vVertex", 2, "vNormal", 1, "vColor");
 }
 
 unsigned int glShaderManager::stockShader(int shader) const {
-  return static_cast<unsigned>(shader) < GLT_SHADER_LAST ? m_stockShaders[shader] : 0;
+    return static_cast<unsigned>(shader) < GLT_SHADER_LAST ? m_stockShaders[shader] : 0;
 }
 
 namespace {
 
 void setMatrix(GLuint program, const char* name, const float* m) {
-  glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_TRUE, m);
+    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_TRUE, m);
 }
 
 void setVec4(GLuint program, const char* name, const float* v) {
-  glUniform4fv(glGetUniformLocation(program, name), 1, v);
+    glUniform4fv(glGetUniformLocation(program, name), 1, v);
 }
 
 void setVec3(GLuint program, const char* name, const float* v) {
-  glUniform3fv(glGetUniformLocation(program, name), 1, v);
+    glUniform3fv(glGetUniformLocation(program, name), 1, v);
 }
 
 void setInt(GLuint program, const char* name, int v) {
-  glUniform1i(glGetUniformLocation(program, name), v);
+    glUniform1i(glGetUniformLocation(program, name), v);
 }
 
 }  // namespace
 
 unsigned int glShaderManager::UseStockShader(int shader, ...) {
-  if (shader < 0 || shader >= GLT_SHADER_LAST) return 0;
-  GLuint p = m_stockShaders[shader];
-  glUseProgram(p);
-  va_list ap;
-  va_start(ap, shader);
-  switch (shader) {
-    case GLT_SHADER_IDENTITY:
-      setVec4(p, "vColor", va_arg(ap, float*));
-      break;
-    case GLT_SHADER_FLAT:
-      setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-      setVec4(p, "vColor", va_arg(ap, float*));
-      break;
-    case GLT_SHADER_SHADED:
-      setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-      break;
-    case GLT_SHADER_DEFAULT_LIGHT:
-      setMatrix(p, "mvMatrix", va_arg(ap, float*));
-      setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-      setVec4(p, "vDiffColor", va_arg(ap, float*));
-      setVec3(p, "vLightPos", va_arg(ap, float*));
-      setInt(p, "twoSideLighting", va_arg(ap, int));
-      break;
-    case GLT_SHADER_POINT_LIGHT_ADS:
-      setMatrix(p, "mvMatrix", va_arg(ap, float*));
-      setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-      setVec4(p, "ambientColor", va_arg(ap, float*));
-      setVec4(p, "diffuseColor", va_arg(ap, float*));
-      setVec4(p, "specularColor", va_arg(ap, float*));
-      setVec3(p, "vLightPos", va_arg(ap, float*));
-      setInt(p, "twoSideLighting", va_arg(ap, int));
-      break;
-    case GLT_SHADER_TEXTURE_REPLACE:
-      setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-      setInt(p, "textureMap", va_arg(ap, int));
-      break;
-    case GLT_SHADER_TEXTURE_MODULATE:
-      setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-      setVec4(p, "vColor", va_arg(ap, float*));
-      setInt(p, "textureMap", va_arg(ap, int));
-      break;
-    case GLT_SHADER_TEXTURE_POINT_LIGHT_DIFF:
-      setMatrix(p, "mvMatrix", va_arg(ap, float*));
-      setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-      setVec4(p, "vDiffColor", va_arg(ap, float*));
-      setVec3(p, "vLightPos", va_arg(ap, float*));
-      setInt(p, "twoSideLighting", va_arg(ap, int));
-      setInt(p, "textureMap", va_arg(ap, int));
-      break;
-    case GLT_SHADER_TEXTURE_POINT_LIGHT_ADS:
-      setMatrix(p, "mvMatrix", va_arg(ap, float*));
-      setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-      setVec4(p, "ambientColor", va_arg(ap, float*));
-      setVec4(p, "diffuseColor", va_arg(ap, float*));
-      setVec4(p, "specularColor", va_arg(ap, float*));
-      setVec3(p, "vLightPos", va_arg(ap, float*));
-      setInt(p, "twoSideLighting", va_arg(ap, int));
-      setInt(p, "textureMap", va_arg(ap, int));
-      break;
-    case GLT_SHADER_SHADED_POINT_LIGHT_DIFF:
-      setMatrix(p, "mvMatrix", va_arg(ap, float*));
-      setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-      setVec3(p, "vLightPos", va_arg(ap, float*));
-      setInt(p, "twoSideLighting", va_arg(ap, int));
-      break;
-    case GLT_SHADER_SHADED_POINT_LIGHT_ADS:
-      setMatrix(p, "mvMatrix", va_arg(ap, float*));
-      setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-      setVec4(p, "ambientColor", va_arg(ap, float*));
-      setVec4(p, "specularColor", va_arg(ap, float*));
-      setVec3(p, "vLightPos", va_arg(ap, float*));
-      setInt(p, "twoSideLighting", va_arg(ap, int));
-      break;
-  }
-  va_end(ap);
-  SetLineDash(shader, 0, 1, 0.0f);
-  return p;
+    if (shader < 0 || shader >= GLT_SHADER_LAST) return 0;
+    GLuint p = m_stockShaders[shader];
+    glUseProgram(p);
+    va_list ap;
+    va_start(ap, shader);
+    switch (shader) {
+        case GLT_SHADER_IDENTITY:
+            setVec4(p, "vColor", va_arg(ap, float*));
+            break;
+        case GLT_SHADER_FLAT:
+            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
+            setVec4(p, "vColor", va_arg(ap, float*));
+            break;
+        case GLT_SHADER_SHADED:
+            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
+            break;
+        case GLT_SHADER_DEFAULT_LIGHT:
+            setMatrix(p, "mvMatrix", va_arg(ap, float*));
+            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
+            setVec4(p, "vDiffColor", va_arg(ap, float*));
+            setVec3(p, "vLightPos", va_arg(ap, float*));
+            setInt(p, "twoSideLighting", va_arg(ap, int));
+            break;
+        case GLT_SHADER_POINT_LIGHT_ADS:
+            setMatrix(p, "mvMatrix", va_arg(ap, float*));
+            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
+            setVec4(p, "ambientColor", va_arg(ap, float*));
+            setVec4(p, "diffuseColor", va_arg(ap, float*));
+            setVec4(p, "specularColor", va_arg(ap, float*));
+            setVec3(p, "vLightPos", va_arg(ap, float*));
+            setInt(p, "twoSideLighting", va_arg(ap, int));
+            break;
+        case GLT_SHADER_TEXTURE_REPLACE:
+            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
+            setInt(p, "textureMap", va_arg(ap, int));
+            break;
+        case GLT_SHADER_TEXTURE_MODULATE:
+            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
+            setVec4(p, "vColor", va_arg(ap, float*));
+            setInt(p, "textureMap", va_arg(ap, int));
+            break;
+        case GLT_SHADER_TEXTURE_POINT_LIGHT_DIFF:
+            setMatrix(p, "mvMatrix", va_arg(ap, float*));
+            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
+            setVec4(p, "vDiffColor", va_arg(ap, float*));
+            setVec3(p, "vLightPos", va_arg(ap, float*));
+            setInt(p, "twoSideLighting", va_arg(ap, int));
+            setInt(p, "textureMap", va_arg(ap, int));
+            break;
+        case GLT_SHADER_TEXTURE_POINT_LIGHT_ADS:
+            setMatrix(p, "mvMatrix", va_arg(ap, float*));
+            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
+            setVec4(p, "ambientColor", va_arg(ap, float*));
+            setVec4(p, "diffuseColor", va_arg(ap, float*));
+            setVec4(p, "specularColor", va_arg(ap, float*));
+            setVec3(p, "vLightPos", va_arg(ap, float*));
+            setInt(p, "twoSideLighting", va_arg(ap, int));
+            setInt(p, "textureMap", va_arg(ap, int));
+            break;
+        case GLT_SHADER_SHADED_POINT_LIGHT_DIFF:
+            setMatrix(p, "mvMatrix", va_arg(ap, float*));
+            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
+            setVec3(p, "vLightPos", va_arg(ap, float*));
+            setInt(p, "twoSideLighting", va_arg(ap, int));
+            break;
+        case GLT_SHADER_SHADED_POINT_LIGHT_ADS:
+            setMatrix(p, "mvMatrix", va_arg(ap, float*));
+            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
+            setVec4(p, "ambientColor", va_arg(ap, float*));
+            setVec4(p, "specularColor", va_arg(ap, float*));
+            setVec3(p, "vLightPos", va_arg(ap, float*));
+            setInt(p, "twoSideLighting", va_arg(ap, int));
+            break;
+    }
+    va_end(ap);
+    SetLineDash(shader, 0, 1, 0.0f);
+    return p;
 }
 
 void glShaderManager::SetLineDash(int shader, int pattern, int factor, float viewportWidth) {
-  if (shader < GLT_SHADER_FLAT || shader > GLT_SHADER_DEFAULT_LIGHT) return;
-  GLuint p = m_stockShaders[shader];
-  if (!p) return;
-  setInt(p, "linePattern", pattern);
-  setInt(p, "lineFactor", factor < 1 ? 1 : factor);
-  glUniform1f(glGetUniformLocation(p, "viewportWidth"), viewportWidth);
+    if (shader < GLT_SHADER_FLAT || shader > GLT_SHADER_DEFAULT_LIGHT) return;
+    GLuint p = m_stockShaders[shader];
+    if (!p) return;
+    setInt(p, "linePattern", pattern);
+    setInt(p, "lineFactor", factor < 1 ? 1 : factor);
+    glUniform1f(glGetUniformLocation(p, "viewportWidth"), viewportWidth);
 }

@@ -3,49 +3,49 @@
 // Dashes: vLineDist is the distance along the line in model units; the
 // vertex stage turns it into pixels with the local scale of the projection,
 // the fragment stage drops the fragments whose pattern bit is clear.
-#define DASH_VP                                                                        \
-  "in float vLineDist;\n"                                                              \
-  "uniform float viewportWidth;\n"                                                     \
-  "noperspective out float vDashPixels;\n"                                             \
-  "void dashSetup(vec4 clip) {\n"                                                      \
-  "  vec3 row0 = vec3(mvpMatrix[0][0], mvpMatrix[1][0], mvpMatrix[2][0]);\n"           \
-  "  vDashPixels = vLineDist * 0.5 * viewportWidth * length(row0) / max(abs(clip.w), 1e-6);\n" \
-  "}\n"
+#define DASH_VP                                                                                  \
+    "in float vLineDist;\n"                                                                      \
+    "uniform float viewportWidth;\n"                                                             \
+    "noperspective out float vDashPixels;\n"                                                     \
+    "void dashSetup(vec4 clip) {\n"                                                              \
+    "  vec3 row0 = vec3(mvpMatrix[0][0], mvpMatrix[1][0], mvpMatrix[2][0]);\n"                   \
+    "  vDashPixels = vLineDist * 0.5 * viewportWidth * length(row0) / max(abs(clip.w), 1e-6);\n" \
+    "}\n"
 
-#define DASH_FP                                                      \
-  "uniform int linePattern;\n"                                       \
-  "uniform int lineFactor;\n"                                        \
-  "noperspective in float vDashPixels;\n"                            \
-  "void dashTest() {\n"                                              \
-  "  if (linePattern != 0) {\n"                                      \
-  "    int bit = int(floor(vDashPixels / float(max(lineFactor, 1)))) & 15;\n" \
-  "    if (((linePattern >> bit) & 1) == 0) discard;\n"              \
-  "  }\n"                                                            \
-  "}\n"
+#define DASH_FP                                                                 \
+    "uniform int linePattern;\n"                                                \
+    "uniform int lineFactor;\n"                                                 \
+    "noperspective in float vDashPixels;\n"                                     \
+    "void dashTest() {\n"                                                       \
+    "  if (linePattern != 0) {\n"                                               \
+    "    int bit = int(floor(vDashPixels / float(max(lineFactor, 1)))) & 15;\n" \
+    "    if (((linePattern >> bit) & 1) == 0) discard;\n"                       \
+    "  }\n"                                                                     \
+    "}\n"
 
-#define LIGHT_COMMON                                                                      \
-  "mat3 normalMatrix() {\n"                                                               \
-  "  return mat3(normalize(mvMatrix[0].xyz), normalize(mvMatrix[1].xyz),\n"               \
-  "              normalize(mvMatrix[2].xyz));\n"                                          \
-  "}\n"                                                                                   \
-  "vec3 eyePosition() {\n"                                                                \
-  "  vec4 p = mvMatrix * vVertex;\n"                                                      \
-  "  return p.xyz / p.w;\n"                                                               \
-  "}\n"
+#define LIGHT_COMMON                                                          \
+    "mat3 normalMatrix() {\n"                                                 \
+    "  return mat3(normalize(mvMatrix[0].xyz), normalize(mvMatrix[1].xyz),\n" \
+    "              normalize(mvMatrix[2].xyz));\n"                            \
+    "}\n"                                                                     \
+    "vec3 eyePosition() {\n"                                                  \
+    "  vec4 p = mvMatrix * vVertex;\n"                                        \
+    "  return p.xyz / p.w;\n"                                                 \
+    "}\n"
 
-#define DIFFUSE_FACTOR                                              \
-  "float diffuseFactor(vec3 n, vec3 l) {\n"                         \
-  "  float d = dot(n, l);\n"                                        \
-  "  return twoSideLighting == 1 ? abs(d) : max(0.0, d);\n"         \
-  "}\n"
+#define DIFFUSE_FACTOR                                        \
+    "float diffuseFactor(vec3 n, vec3 l) {\n"                 \
+    "  float d = dot(n, l);\n"                                \
+    "  return twoSideLighting == 1 ? abs(d) : max(0.0, d);\n" \
+    "}\n"
 
-#define HIGHLIGHT                                                   \
-  "vec3 highlight(vec3 n, vec3 l, float d) {\n"                     \
-  "  if (d == 0.0) return vec3(0.0);\n"                             \
-  "  vec3 r = normalize(reflect(-l, n));\n"                         \
-  "  float s = max(0.0, dot(n, r));\n"                              \
-  "  return vec3(pow(s, 128.0));\n"                                 \
-  "}\n"
+#define HIGHLIGHT                                 \
+    "vec3 highlight(vec3 n, vec3 l, float d) {\n" \
+    "  if (d == 0.0) return vec3(0.0);\n"         \
+    "  vec3 r = normalize(reflect(-l, n));\n"     \
+    "  float s = max(0.0, dot(n, r));\n"          \
+    "  return vec3(pow(s, 128.0));\n"             \
+    "}\n"
 
 const char* const szIdentityShaderVP =
     "in vec4 vVertex;\n"

@@ -17,126 +17,155 @@ class FTOGLTextureFont;
 // processor and reaches the shaders through the uniform block; batch lists
 // stand in for display lists. Needs the canvas's context current throughout.
 class mgral_opengl3 : public mgral_toolkit {
- public:
-  explicit mgral_opengl3(void* context);  // context is not read
-  ~mgral_opengl3() override;
+  public:
+    explicit mgral_opengl3(void* context);  // context is not read
+    ~mgral_opengl3() override;
 
-  int failed() const { return m_failed; }  // 1: no usable OpenGL 3
+    int failed() const { return m_failed; }  // 1: no usable OpenGL 3
 
-  std::string name() const override;
-  void setDimension(int dimension) override;
-  int setupToolkit() override;
-  void exitToolkit(void* context) override;
-  void resetCameraPosition() override;
-  void setupProjectionViewport(int width, int height) override;
-  void setupModelView(float translateX, float translateY, float scaleX, float scaleY) override;
-  void convertCoordDev2Toolkit(int x, int y, float* tx, float* ty) override;
-  void convertCoordToolkit2Dev(float tx, float ty, int* x, int* y) override;
-  void convertCoordView2World(float* v) override;
-  void convertCoordWorld2View(float* v) override;
-  void convertCoordWorld2Model(float* v) override;
-  void convertCoordModel2World(float* v) override;
-  void setupModelView3(float* quaternion, float* scale, float* translation) override;
-  void getClipPlanes(float* left, float* right, float* bottom, float* top, float* nearPlane, float* farPlane) override;
-  void getViewport(int* viewport) override;
-  int getFramePixels(int* width, int* height, unsigned char** pixels) override;
-  float moveCameraInFrontOfObject(unsigned int list, float* quaternion, float* scale, float* translation) override;
-  void moveCameraCloseToObject(unsigned int list, float* quaternion, float* scale, float* translation) override;
-  void enableDepthTest(bool on) override;
-  void enableStencilTest(bool on) override;
-  void applyStencilTest() override;
-  void foregroundColor3f(float r, float g, float b) override;
-  void foregroundColor4f(float r, float g, float b, float a) override;
-  void backgroundColor(float r, float g, float b, float a) override;
-  void updateBackgroundColor() override;
-  float getPointSize() override;
-  void setPointSize(float size) override;
-  float getLineWidth() override;
-  void setLineWidth(float width) override;
-  void setLineStyle(int factor, unsigned short pattern) override;
-  bool getLighting() override;
-  void setLighting(bool on) override;
-  unsigned int generateTexture(void* rgba, int* width, int* height) override;
-  void deleteTextures(int count, const unsigned int* ids) override;
-  void drawTexture(unsigned int id, float** xy, float** uv, int nx, int ny) override;
-  void drawTexture(unsigned int id, float x0, float y0, float x1, float y1) override;
-  int getMaxTextureSize() override;
-  void drawString(const char* text, float x, float y, float dx, float dy, float angle, float scale, float viewScale) override;
-  void drawString(const wchar_t* text, float x, float y, float dx, float dy, float angle, float scale, float viewScale) override;
-  void drawStationAsDot(float x, float y, float dx, float dy, float size, float scale) override;
-  void drawWind(float speed, float direction, float x, float y, float size, float scale) override;
-  void drawWind(int code, float direction, float x, float y, float size, float scale) override;
-  void drawWeatherSymbol(int code, float x, float y, float dx, float dy, float size, float scale, int index) override;
-  void drawGeometricShape(int shape, float x, float y, float angle, float size, float scale) override;
-  void drawGeometricObject(int kind, tag_mpoint* points, int count) override;
-  void drawGeometricObject(int kind, tag_mpoint* points, int count, unsigned int* indices, int indexCount) override;
-  void drawGeometricObject(int kind, int layout, mVertexData* vertices, int count, unsigned int* indices, int indexCount) override;
-  void drawString3(const char* text, float x, float y, float z, float dx, float dy, float dz, float rotX, float rotY, float rotZ, float scale, float viewScale) override;
-  void drawString3(const wchar_t* text, float x, float y, float z, float dx, float dy, float dz, float rotX, float rotY, float rotZ, float scale, float viewScale) override;
-  void drawString3(const char* text, float x, float y, float z, float dx, float dy, float dz, float rotX, float rotY, float rotZ, float* values, float scale, float viewScale) override;
-  void drawString3ti(const char* text, float x, float y, float z, float dx, float dy, float dz, float rotX, float rotY, float rotZ, float scale, float viewScale) override;
-  void drawString3ti(const wchar_t* text, float x, float y, float z, float dx, float dy, float dz, float rotX, float rotY, float rotZ, float scale, float viewScale) override;
-  void drawStationAsDot3(float x, float y, float z, float dx, float dy, float dz, float latRot, float lonRot, float angle, float size, float scale) override;
-  void drawWind3(float speed, float direction, float x, float y, float z, float latRot, float lonRot, float extra, float size, float scale) override;
-  void drawWind3(int code, float direction, float x, float y, float z, float latRot, float lonRot, float extra, float size, float scale) override;
-  void drawWeatherSymbol3(int code, float x, float y, float z, float dx, float dy, float dz, float latRot, float lonRot, float angle, float size, float scale, int index) override;
-  void drawTexture3(unsigned int id, float** xy, float** uv, int nx, int ny) override;
-  void drawGeometricShape3(int shape, float x, float y, float z, float latRot, float lonRot, float angle, float size, float scale) override;
-  void setFont(int slot) override;
-  void executeBatchList(unsigned int list) override;
-  void deleteBatchLists(unsigned int first, int count) override;
-  unsigned int newBatchList() override;
-  void endBatchList() override;
-  void newTesselation() override;
-  void endTesselation() override;
-  void addTesselationPolygon(tag_mpoint* points, int count) override;
-  unsigned int createTerrainTile(const std::vector<tag_mpoint>& points, unsigned int columns, unsigned int rows) override;
-  void deleteTerrainTile(unsigned int tile) override;
-  void renderTextureOverTerrain(const std::vector<mGeoSector>& terrainSectors, const std::vector<unsigned int>& tiles, const std::vector<mGeoSector>& imageSectors, std::vector<unsigned int> textures) override;
-  void volumeRendering(enumDVRType type, RegularGrid* grid, float* tfBounds, bool lighting, bool preintegration, float* clut, int bits, int components) override;
-  void isosurfaceRendering(enumDVRType type, RegularGrid* grid, float* tfBounds, float isoValue, float* colour, bool lighting, float* clut, int bits, int components) override;
-  void flowRendering(unsigned int list, int style, bool lighting, bool singleColor, float* colour, float size) override;
-  void particleSystemUpdate(float time, float step) override;
-  void particleSystemRender(PARTICLE_SYSTEM_TYPE type, unsigned long id) override;
-  void particleSystemAdd(PARTICLE_SYSTEM_TYPE type, unsigned long id, const void* data) override;
-  void particleSystemRemove(PARTICLE_SYSTEM_TYPE type, unsigned long id) override;
-  int cameraObjectTangentPoints(unsigned int list, tag_mpoint* points) override;
-  int rayIntersectObject(float* ray, unsigned int list, float* hit, float* distance) override;
-  void preDraw() override {}
-  void postDraw() override {}
+    std::string name() const override;
+    void setDimension(int dimension) override;
+    int setupToolkit() override;
+    void exitToolkit(void* context) override;
+    void resetCameraPosition() override;
+    void setupProjectionViewport(int width, int height) override;
+    void setupModelView(float translateX, float translateY, float scaleX, float scaleY) override;
+    void convertCoordDev2Toolkit(int x, int y, float* tx, float* ty) override;
+    void convertCoordToolkit2Dev(float tx, float ty, int* x, int* y) override;
+    void convertCoordView2World(float* v) override;
+    void convertCoordWorld2View(float* v) override;
+    void convertCoordWorld2Model(float* v) override;
+    void convertCoordModel2World(float* v) override;
+    void setupModelView3(float* quaternion, float* scale, float* translation) override;
+    void getClipPlanes(float* left, float* right, float* bottom, float* top, float* nearPlane,
+                       float* farPlane) override;
+    void getViewport(int* viewport) override;
+    int getFramePixels(int* width, int* height, unsigned char** pixels) override;
+    float moveCameraInFrontOfObject(unsigned int list, float* quaternion, float* scale,
+                                    float* translation) override;
+    void moveCameraCloseToObject(unsigned int list, float* quaternion, float* scale,
+                                 float* translation) override;
+    void enableDepthTest(bool on) override;
+    void enableStencilTest(bool on) override;
+    void applyStencilTest() override;
+    void foregroundColor3f(float r, float g, float b) override;
+    void foregroundColor4f(float r, float g, float b, float a) override;
+    void backgroundColor(float r, float g, float b, float a) override;
+    void updateBackgroundColor() override;
+    float getPointSize() override;
+    void setPointSize(float size) override;
+    float getLineWidth() override;
+    void setLineWidth(float width) override;
+    void setLineStyle(int factor, unsigned short pattern) override;
+    bool getLighting() override;
+    void setLighting(bool on) override;
+    unsigned int generateTexture(void* rgba, int* width, int* height) override;
+    void deleteTextures(int count, const unsigned int* ids) override;
+    void drawTexture(unsigned int id, float** xy, float** uv, int nx, int ny) override;
+    void drawTexture(unsigned int id, float x0, float y0, float x1, float y1) override;
+    int getMaxTextureSize() override;
+    void drawString(const char* text, float x, float y, float dx, float dy, float angle,
+                    float scale, float viewScale) override;
+    void drawString(const wchar_t* text, float x, float y, float dx, float dy, float angle,
+                    float scale, float viewScale) override;
+    void drawStationAsDot(float x, float y, float dx, float dy, float size, float scale) override;
+    void drawWind(float speed, float direction, float x, float y, float size, float scale) override;
+    void drawWind(int code, float direction, float x, float y, float size, float scale) override;
+    void drawWeatherSymbol(int code, float x, float y, float dx, float dy, float size, float scale,
+                           int index) override;
+    void drawGeometricShape(int shape, float x, float y, float angle, float size,
+                            float scale) override;
+    void drawGeometricObject(int kind, tag_mpoint* points, int count) override;
+    void drawGeometricObject(int kind, tag_mpoint* points, int count, unsigned int* indices,
+                             int indexCount) override;
+    void drawGeometricObject(int kind, int layout, mVertexData* vertices, int count,
+                             unsigned int* indices, int indexCount) override;
+    void drawString3(const char* text, float x, float y, float z, float dx, float dy, float dz,
+                     float rotX, float rotY, float rotZ, float scale, float viewScale) override;
+    void drawString3(const wchar_t* text, float x, float y, float z, float dx, float dy, float dz,
+                     float rotX, float rotY, float rotZ, float scale, float viewScale) override;
+    void drawString3(const char* text, float x, float y, float z, float dx, float dy, float dz,
+                     float rotX, float rotY, float rotZ, float* values, float scale,
+                     float viewScale) override;
+    void drawString3ti(const char* text, float x, float y, float z, float dx, float dy, float dz,
+                       float rotX, float rotY, float rotZ, float scale, float viewScale) override;
+    void drawString3ti(const wchar_t* text, float x, float y, float z, float dx, float dy, float dz,
+                       float rotX, float rotY, float rotZ, float scale, float viewScale) override;
+    void drawStationAsDot3(float x, float y, float z, float dx, float dy, float dz, float latRot,
+                           float lonRot, float angle, float size, float scale) override;
+    void drawWind3(float speed, float direction, float x, float y, float z, float latRot,
+                   float lonRot, float extra, float size, float scale) override;
+    void drawWind3(int code, float direction, float x, float y, float z, float latRot, float lonRot,
+                   float extra, float size, float scale) override;
+    void drawWeatherSymbol3(int code, float x, float y, float z, float dx, float dy, float dz,
+                            float latRot, float lonRot, float angle, float size, float scale,
+                            int index) override;
+    void drawTexture3(unsigned int id, float** xy, float** uv, int nx, int ny) override;
+    void drawGeometricShape3(int shape, float x, float y, float z, float latRot, float lonRot,
+                             float angle, float size, float scale) override;
+    void setFont(int slot) override;
+    void executeBatchList(unsigned int list) override;
+    void deleteBatchLists(unsigned int first, int count) override;
+    unsigned int newBatchList() override;
+    void endBatchList() override;
+    void newTesselation() override;
+    void endTesselation() override;
+    void addTesselationPolygon(tag_mpoint* points, int count) override;
+    unsigned int createTerrainTile(const std::vector<tag_mpoint>& points, unsigned int columns,
+                                   unsigned int rows) override;
+    void deleteTerrainTile(unsigned int tile) override;
+    void renderTextureOverTerrain(const std::vector<mGeoSector>& terrainSectors,
+                                  const std::vector<unsigned int>& tiles,
+                                  const std::vector<mGeoSector>& imageSectors,
+                                  std::vector<unsigned int> textures) override;
+    void volumeRendering(enumDVRType type, RegularGrid* grid, float* tfBounds, bool lighting,
+                         bool preintegration, float* clut, int bits, int components) override;
+    void isosurfaceRendering(enumDVRType type, RegularGrid* grid, float* tfBounds, float isoValue,
+                             float* colour, bool lighting, float* clut, int bits,
+                             int components) override;
+    void flowRendering(unsigned int list, int style, bool lighting, bool singleColor, float* colour,
+                       float size) override;
+    void particleSystemUpdate(float time, float step) override;
+    void particleSystemRender(PARTICLE_SYSTEM_TYPE type, unsigned long id) override;
+    void particleSystemAdd(PARTICLE_SYSTEM_TYPE type, unsigned long id, const void* data) override;
+    void particleSystemRemove(PARTICLE_SYSTEM_TYPE type, unsigned long id) override;
+    int cameraObjectTangentPoints(unsigned int list, tag_mpoint* points) override;
+    int rayIntersectObject(float* ray, unsigned int list, float* hit, float* distance) override;
+    void preDraw() override {}
+    void postDraw() override {}
 
-  // Read by tests and by the text, symbol and texture code.
-  glBatchListBuilder* batchListBuilder() const { return m_builder; }
-  glShaderManager* shaderManager() const { return m_shaders; }
-  glUniformBuffer& uniforms() { return m_uniforms; }
-  glBasicCamera& camera() { return m_view.camera; }
-  mRender::mRenderMatrixStack& matrixStack() { return m_view.stack; }
-  const mRender::mMatrix4x4<float>& globeRotation() const { return m_view.globeRotation; }
-  float modelScale() const { return m_view.modelScale; }
-  mgral_view& view() { return m_view; }
-  bool recording() const { return m_recording; }
+    // Read by tests and by the text, symbol and texture code.
+    glBatchListBuilder* batchListBuilder() const { return m_builder; }
+    glShaderManager* shaderManager() const { return m_shaders; }
+    glUniformBuffer& uniforms() { return m_uniforms; }
+    glBasicCamera& camera() { return m_view.camera; }
+    mRender::mRenderMatrixStack& matrixStack() { return m_view.stack; }
+    const mRender::mMatrix4x4<float>& globeRotation() const { return m_view.globeRotation; }
+    float modelScale() const { return m_view.modelScale; }
+    mgral_view& view() { return m_view; }
+    bool recording() const { return m_recording; }
 
- protected:
-  void applyDimensionState();
-  void updateMatrices();  // model-view and model-view-projection from camera and stack
-  void drawPoints(int kind, tag_mpoint* points, int count, unsigned int* indices, int indexCount);
-  void createFonts();     // font slots, with the text code
-  void releaseFonts();
+  protected:
+    void applyDimensionState();
+    void updateMatrices();  // model-view and model-view-projection from camera and stack
+    void drawPoints(int kind, tag_mpoint* points, int count, unsigned int* indices, int indexCount);
+    void createFonts();  // font slots, with the text code
+    void releaseFonts();
 
-  int m_failed;
-  float m_textScale;
-  // Viewport, clip box, field of view, camera distance, camera, matrix
-  // stack (top: the model matrix), globe rotation and model scale.
-  mgral_view m_view;
-  FTOGLTextureFont* m_fonts[8];
-  glBatchListBuilder* m_builder;
-  glShaderManager* m_shaders;
-  glUniformBuffer m_uniforms;
-  bool m_forwardCompatible;  // the context refuses lines wider than 1
-  bool m_lighting;
-  bool m_recording;
-  std::map<unsigned int, unsigned int> m_textureGridLists;  // texture id -> batch list id
-  int m_tessellationMethod;
+    int m_failed;
+    float m_textScale;
+    // Viewport, clip box, field of view, camera distance, camera, matrix
+    // stack (top: the model matrix), globe rotation and model scale.
+    mgral_view m_view;
+    FTOGLTextureFont* m_fonts[8];
+    glBatchListBuilder* m_builder;
+    glShaderManager* m_shaders;
+    glUniformBuffer m_uniforms;
+    bool m_forwardCompatible;  // the context refuses lines wider than 1
+    bool m_lighting;
+    bool m_recording;
+    std::map<unsigned int, unsigned int> m_textureGridLists;  // texture id -> batch list id
+    int m_tessellationMethod;
 };
 
 #endif

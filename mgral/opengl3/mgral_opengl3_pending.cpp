@@ -5,11 +5,11 @@
 // and return their neutral values.
 
 void mgral_opengl3::createFonts() {
-  for (FTOGLTextureFont*& f : m_fonts) f = nullptr;
+    for (FTOGLTextureFont*& f : m_fonts) f = nullptr;
 }
 
 void mgral_opengl3::releaseFonts() {
-  for (FTOGLTextureFont*& f : m_fonts) f = nullptr;
+    for (FTOGLTextureFont*& f : m_fonts) f = nullptr;
 }
 
 unsigned int mgral_opengl3::generateTexture(void*, int*, int*) { return 0; }
@@ -40,24 +40,27 @@ void mgral_opengl3::drawWeatherSymbol(int, float, float, float, float, float, fl
 void mgral_opengl3::drawGeometricShape(int, float, float, float, float, float) {}
 void mgral_opengl3::drawStationAsDot3(float, float, float, float, float, float, float, float, float,
                                       float, float) {}
-void mgral_opengl3::drawWind3(float, float, float, float, float, float, float, float, float, float) {}
+void mgral_opengl3::drawWind3(float, float, float, float, float, float, float, float, float,
+                              float) {}
 void mgral_opengl3::drawWind3(int, float, float, float, float, float, float, float, float, float) {}
 void mgral_opengl3::drawWeatherSymbol3(int, float, float, float, float, float, float, float, float,
                                        float, float, float, int) {}
-void mgral_opengl3::drawGeometricShape3(int, float, float, float, float, float, float, float, float) {}
+void mgral_opengl3::drawGeometricShape3(int, float, float, float, float, float, float, float,
+                                        float) {}
 
 unsigned int mgral_opengl3::createTerrainTile(const std::vector<tag_mpoint>&, unsigned int,
                                               unsigned int) {
-  return 0;
+    return 0;
 }
 void mgral_opengl3::deleteTerrainTile(unsigned int) {}
 void mgral_opengl3::renderTextureOverTerrain(const std::vector<mGeoSector>&,
                                              const std::vector<unsigned int>&,
                                              const std::vector<mGeoSector>&,
                                              std::vector<unsigned int>) {}
-void mgral_opengl3::volumeRendering(enumDVRType, RegularGrid*, float*, bool, bool, float*, int, int) {}
-void mgral_opengl3::isosurfaceRendering(enumDVRType, RegularGrid*, float*, float, float*, bool, float*,
-                                        int, int) {}
+void mgral_opengl3::volumeRendering(enumDVRType, RegularGrid*, float*, bool, bool, float*, int,
+                                    int) {}
+void mgral_opengl3::isosurfaceRendering(enumDVRType, RegularGrid*, float*, float, float*, bool,
+                                        float*, int, int) {}
 void mgral_opengl3::flowRendering(unsigned int, int, bool, bool, float*, float) {}
 void mgral_opengl3::particleSystemUpdate(float, float) {}
 void mgral_opengl3::particleSystemRender(PARTICLE_SYSTEM_TYPE, unsigned long) {}

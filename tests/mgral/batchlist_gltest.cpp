@@ -7,196 +7,198 @@
 
 namespace {
 
-std::vector<float> bufferFloats(const glBatchListItem& item, const glBatchListItem::Handle& buf, int floats) {
-  std::vector<float> out(static_cast<size_t>(floats));
-  glBindBuffer(GL_ARRAY_BUFFER, *buf);
-  glGetBufferSubData(GL_ARRAY_BUFFER, 0, floats * sizeof(float), out.data());
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  (void)item;
-  return out;
+std::vector<float> bufferFloats(const glBatchListItem& item, const glBatchListItem::Handle& buf,
+                                int floats) {
+    std::vector<float> out(static_cast<size_t>(floats));
+    glBindBuffer(GL_ARRAY_BUFFER, *buf);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, floats * sizeof(float), out.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    (void)item;
+    return out;
 }
 
 }  // namespace
 
 TEST_F(BackendTest, IdsAreHandedOutAndReusedLowestFirst) {
-  glBatchListBuilder* b = tk->batchListBuilder();
-  EXPECT_EQ(b->glGenLists(1), 1u);
-  EXPECT_EQ(b->glGenLists(1), 2u);
-  EXPECT_EQ(b->glGenLists(1), 3u);
-  EXPECT_EQ(b->glGenLists(1), 4u);
-  EXPECT_EQ(b->glGenLists(1), 5u);
-  b->glDeleteLists(4, 1);
-  b->glDeleteLists(2, 1);
-  EXPECT_EQ(b->glGenLists(1), 2u);
-  EXPECT_EQ(b->glGenLists(1), 4u);
-  EXPECT_EQ(b->glGenLists(1), 6u);
-  EXPECT_EQ(b->glGenLists(0), 0u);
-  EXPECT_EQ(b->glGenLists(-1), 0u);
-  // A range: three consecutive ids after the last occupied slot.
-  b->glDeleteLists(2, 1);
-  EXPECT_EQ(b->glGenLists(3), 7u);
-  EXPECT_EQ(b->glGenLists(1), 2u);
+    glBatchListBuilder* b = tk->batchListBuilder();
+    EXPECT_EQ(b->glGenLists(1), 1u);
+    EXPECT_EQ(b->glGenLists(1), 2u);
+    EXPECT_EQ(b->glGenLists(1), 3u);
+    EXPECT_EQ(b->glGenLists(1), 4u);
+    EXPECT_EQ(b->glGenLists(1), 5u);
+    b->glDeleteLists(4, 1);
+    b->glDeleteLists(2, 1);
+    EXPECT_EQ(b->glGenLists(1), 2u);
+    EXPECT_EQ(b->glGenLists(1), 4u);
+    EXPECT_EQ(b->glGenLists(1), 6u);
+    EXPECT_EQ(b->glGenLists(0), 0u);
+    EXPECT_EQ(b->glGenLists(-1), 0u);
+    // A range: three consecutive ids after the last occupied slot.
+    b->glDeleteLists(2, 1);
+    EXPECT_EQ(b->glGenLists(3), 7u);
+    EXPECT_EQ(b->glGenLists(1), 2u);
 }
 
 TEST_F(BackendTest, DeleteRangesOutsideTheTableAreIgnored) {
-  glBatchListBuilder* b = tk->batchListBuilder();
-  for (int i = 0; i < 4; ++i) b->glGenLists(1);
-  b->glDeleteLists(0, 1);
-  b->glDeleteLists(5, 1);
-  b->glDeleteLists(3, 3);
-  for (unsigned id = 1; id <= 4; ++id) EXPECT_NE(b->list(id), nullptr) << id;
-  b->glDeleteLists(3, 2);
-  EXPECT_EQ(b->list(3), nullptr);
-  EXPECT_EQ(b->list(4), nullptr);
-  EXPECT_NE(b->list(2), nullptr);
-  b->glCallList(3);   // freed: draws nothing, no failure
-  b->glCallList(99);  // never handed out
-  mgral::executeBatchList(4000000000u);
-  EXPECT_EQ(mgral::rayIntersectObject(nullptr, 77, nullptr, nullptr), 0);  // not a list: no crash
+    glBatchListBuilder* b = tk->batchListBuilder();
+    for (int i = 0; i < 4; ++i) b->glGenLists(1);
+    b->glDeleteLists(0, 1);
+    b->glDeleteLists(5, 1);
+    b->glDeleteLists(3, 3);
+    for (unsigned id = 1; id <= 4; ++id) EXPECT_NE(b->list(id), nullptr) << id;
+    b->glDeleteLists(3, 2);
+    EXPECT_EQ(b->list(3), nullptr);
+    EXPECT_EQ(b->list(4), nullptr);
+    EXPECT_NE(b->list(2), nullptr);
+    b->glCallList(3);   // freed: draws nothing, no failure
+    b->glCallList(99);  // never handed out
+    mgral::executeBatchList(4000000000u);
+    EXPECT_EQ(mgral::rayIntersectObject(nullptr, 77, nullptr, nullptr), 0);  // not a list: no crash
 }
 
 TEST_F(BackendTest, RecordedListReplaysOntoExactlyItsPixels) {
-  unsigned int id = mgral::newBatchList();
-  ASSERT_EQ(id, 1u);
-  EXPECT_TRUE(tk->recording());
-  tag_mpoint quad[4] = {{10, 20, 0}, {50, 20, 0}, {50, 60, 0}, {10, 60, 0}};
-  mgral::drawGeometricObject(7, quad, 4);
-  mgral::endBatchList();
-  EXPECT_FALSE(tk->recording());
-  EXPECT_EQ(countColor(frame(), 255, 255, 255), W * H) << "recording must not draw";
+    unsigned int id = mgral::newBatchList();
+    ASSERT_EQ(id, 1u);
+    EXPECT_TRUE(tk->recording());
+    tag_mpoint quad[4] = {{10, 20, 0}, {50, 20, 0}, {50, 60, 0}, {10, 60, 0}};
+    mgral::drawGeometricObject(7, quad, 4);
+    mgral::endBatchList();
+    EXPECT_FALSE(tk->recording());
+    EXPECT_EQ(countColor(frame(), 255, 255, 255), W * H) << "recording must not draw";
 
-  mgral::foregroundColor3f(0, 0, 1);
-  mgral::executeBatchList(id);
-  QImage img = frame();
-  gltest_save_png(img, "mgral_batch_list_replay");
-  EXPECT_EQ(countColor(img, 0, 0, 255, 0), 40 * 40);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      bool inside = x >= 10 && x < 50 && y >= 20 && y < 60;
-      ASSERT_EQ(qBlue(img.pixel(x, y)) == 255 && qRed(img.pixel(x, y)) == 0, inside) << x << "," << y;
-    }
-  // Replayed again under another transform: the same list, moved.
-  clear(1, 1, 1);
-  mgral::setupModelView(100, 0, 1, 1);
-  mgral::executeBatchList(id);
-  img = frame();
-  EXPECT_EQ(countColor(img, 0, 0, 255, 0), 40 * 40);
-  EXPECT_EQ(qBlue(img.pixel(130, 40)), 255);
-  EXPECT_EQ(qRed(img.pixel(30, 40)), 255);
+    mgral::foregroundColor3f(0, 0, 1);
+    mgral::executeBatchList(id);
+    QImage img = frame();
+    gltest_save_png(img, "mgral_batch_list_replay");
+    EXPECT_EQ(countColor(img, 0, 0, 255, 0), 40 * 40);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            bool inside = x >= 10 && x < 50 && y >= 20 && y < 60;
+            ASSERT_EQ(qBlue(img.pixel(x, y)) == 255 && qRed(img.pixel(x, y)) == 0, inside)
+                << x << "," << y;
+        }
+    // Replayed again under another transform: the same list, moved.
+    clear(1, 1, 1);
+    mgral::setupModelView(100, 0, 1, 1);
+    mgral::executeBatchList(id);
+    img = frame();
+    EXPECT_EQ(countColor(img, 0, 0, 255, 0), 40 * 40);
+    EXPECT_EQ(qBlue(img.pixel(130, 40)), 255);
+    EXPECT_EQ(qRed(img.pixel(30, 40)), 255);
 }
 
 TEST_F(BackendTest, ReopenedListAppendsAndImmediateListIsRefilled) {
-  glBatchListBuilder* b = tk->batchListBuilder();
-  unsigned int id = 0;
-  for (int i = 0; i < 7; ++i) id = b->glGenLists(1);
-  tag_mpoint p[2] = {{0, 0, 0}, {1, 1, 0}};
-  b->glNewList(id, 0);
-  b->glNewListItem(1, p, 2, nullptr, 0);
-  b->glNewListItem(1, p, 2, nullptr, 0);
-  b->glEndList();
-  b->glNewList(7, 0);
-  b->glNewListItem(1, p, 2, nullptr, 0);
-  b->glEndList();
-  EXPECT_EQ(b->list(7)->itemCount, 3);
-  b->glNewList(7, 1);  // immediate flag: the id is ignored
-  EXPECT_EQ(b->currentList(), b->list(0));
-  EXPECT_EQ(b->list(0)->itemCount, 0);
-  b->glEndList();
-  EXPECT_EQ(b->list(7)->itemCount, 3);
-  b->glNewList(42, 0);  // unknown: nothing is current, items are dropped
-  b->glNewListItem(1, p, 2, nullptr, 0);
-  EXPECT_EQ(b->currentList(), nullptr);
-  // mVertexData without the position flag records nothing.
-  b->glNewList(7, 0);
-  mVertexData v[2] = {};
-  b->glNewListItem(1, MVERTEX_NORMAL, v, 2, nullptr, 0);
-  b->glEndList();
-  EXPECT_EQ(b->list(7)->itemCount, 3);
+    glBatchListBuilder* b = tk->batchListBuilder();
+    unsigned int id = 0;
+    for (int i = 0; i < 7; ++i) id = b->glGenLists(1);
+    tag_mpoint p[2] = {{0, 0, 0}, {1, 1, 0}};
+    b->glNewList(id, 0);
+    b->glNewListItem(1, p, 2, nullptr, 0);
+    b->glNewListItem(1, p, 2, nullptr, 0);
+    b->glEndList();
+    b->glNewList(7, 0);
+    b->glNewListItem(1, p, 2, nullptr, 0);
+    b->glEndList();
+    EXPECT_EQ(b->list(7)->itemCount, 3);
+    b->glNewList(7, 1);  // immediate flag: the id is ignored
+    EXPECT_EQ(b->currentList(), b->list(0));
+    EXPECT_EQ(b->list(0)->itemCount, 0);
+    b->glEndList();
+    EXPECT_EQ(b->list(7)->itemCount, 3);
+    b->glNewList(42, 0);  // unknown: nothing is current, items are dropped
+    b->glNewListItem(1, p, 2, nullptr, 0);
+    EXPECT_EQ(b->currentList(), nullptr);
+    // mVertexData without the position flag records nothing.
+    b->glNewList(7, 0);
+    mVertexData v[2] = {};
+    b->glNewListItem(1, MVERTEX_NORMAL, v, 2, nullptr, 0);
+    b->glEndList();
+    EXPECT_EQ(b->list(7)->itemCount, 3);
 }
 
 TEST_F(BackendTest, PerItemColoursReplayAndRestore) {
-  // Two squares: the first recorded before any colour call (so black,
-  // transparent), the second after a red one.
-  unsigned int id = mgral::newBatchList();
-  tag_mpoint a[4] = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}};
-  tag_mpoint c[4] = {{40, 0, 0}, {60, 0, 0}, {60, 20, 0}, {40, 20, 0}};
-  mgral::drawGeometricObject(9, a, 4);
-  mgral::foregroundColor3f(1, 0, 0);
-  mgral::drawGeometricObject(9, c, 4);
-  mgral::endBatchList();
-  glBatchList* list = tk->batchListBuilder()->list(id);
-  ASSERT_TRUE(list->perItemColor);
-  EXPECT_EQ(list->items[0].color.w, 0.0f);
-  EXPECT_EQ(list->items[1].color.x, 1.0f);
+    // Two squares: the first recorded before any colour call (so black,
+    // transparent), the second after a red one.
+    unsigned int id = mgral::newBatchList();
+    tag_mpoint a[4] = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}};
+    tag_mpoint c[4] = {{40, 0, 0}, {60, 0, 0}, {60, 20, 0}, {40, 20, 0}};
+    mgral::drawGeometricObject(9, a, 4);
+    mgral::foregroundColor3f(1, 0, 0);
+    mgral::drawGeometricObject(9, c, 4);
+    mgral::endBatchList();
+    glBatchList* list = tk->batchListBuilder()->list(id);
+    ASSERT_TRUE(list->perItemColor);
+    EXPECT_EQ(list->items[0].color.w, 0.0f);
+    EXPECT_EQ(list->items[1].color.x, 1.0f);
 
-  mgral::foregroundColor3f(0, 1, 0);
-  mgral::executeBatchList(id);
-  QImage img = frame();
-  EXPECT_EQ(qRed(img.pixel(50, 10)), 255);
-  EXPECT_EQ(qGreen(img.pixel(50, 10)), 0);
-  EXPECT_EQ(qRed(img.pixel(10, 10)), 255);  // alpha 0 over white: unchanged
-  EXPECT_EQ(qGreen(img.pixel(10, 10)), 255);
-  EXPECT_EQ(tk->uniforms().color[1], 1.0f);  // the caller's colour is back
+    mgral::foregroundColor3f(0, 1, 0);
+    mgral::executeBatchList(id);
+    QImage img = frame();
+    EXPECT_EQ(qRed(img.pixel(50, 10)), 255);
+    EXPECT_EQ(qGreen(img.pixel(50, 10)), 0);
+    EXPECT_EQ(qRed(img.pixel(10, 10)), 255);  // alpha 0 over white: unchanged
+    EXPECT_EQ(qGreen(img.pixel(10, 10)), 255);
+    EXPECT_EQ(tk->uniforms().color[1], 1.0f);  // the caller's colour is back
 }
 
 TEST_F(BackendTest, RectangleAndGridItems) {
-  glBatchListBuilder* b = tk->batchListBuilder();
-  unsigned int id = b->glGenLists(1);
-  b->glNewList(id, 0);
-  b->glNewListItem(4, 0, 0, 2, 1, 0, 0, 1, 1);
-  float r0[] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 2, 0, 0, 2, 1, 0};
-  float r1[] = {0, 1, 0, 0, 2, 0, 1, 1, 0, 1, 2, 0, 2, 1, 0, 2, 2, 0};
-  float t0[12] = {0}, t1[12] = {0};
-  float* xy[2] = {r0, r1};
-  float* uv[2] = {t0, t1};
-  b->glNewListItem(4, xy, uv, 2, 3);
-  b->glEndList();
-  glBatchList* list = b->list(id);
-  ASSERT_EQ(list->itemCount, 2);
-  const glBatchListItem& rect = list->items[0];
-  EXPECT_EQ(rect.vertexCount, 4);
-  ASSERT_TRUE(rect.indexCopy);
-  EXPECT_EQ(*rect.indexCopy, (std::vector<unsigned int>{0, 1, 2, 2, 1, 3}));
-  std::vector<float> pos = bufferFloats(rect, rect.positionBuffer, 12);
-  EXPECT_EQ(pos[3], 2.0f);   // (x1, y0)
-  EXPECT_EQ(pos[7], 1.0f);   // (x0, y1)
-  const glBatchListItem& grid = list->items[1];
-  EXPECT_EQ(grid.vertexCount, 9);
-  EXPECT_EQ(grid.indexCount, 24);
-  // The last grid row takes the second points of the last strip.
-  std::vector<float> gp = bufferFloats(grid, grid.positionBuffer, 27);
-  EXPECT_EQ(gp[3 * 6 + 1], 2.0f);
-  EXPECT_EQ(gp[3 * 3 + 1], 1.0f);
+    glBatchListBuilder* b = tk->batchListBuilder();
+    unsigned int id = b->glGenLists(1);
+    b->glNewList(id, 0);
+    b->glNewListItem(4, 0, 0, 2, 1, 0, 0, 1, 1);
+    float r0[] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 2, 0, 0, 2, 1, 0};
+    float r1[] = {0, 1, 0, 0, 2, 0, 1, 1, 0, 1, 2, 0, 2, 1, 0, 2, 2, 0};
+    float t0[12] = {0}, t1[12] = {0};
+    float* xy[2] = {r0, r1};
+    float* uv[2] = {t0, t1};
+    b->glNewListItem(4, xy, uv, 2, 3);
+    b->glEndList();
+    glBatchList* list = b->list(id);
+    ASSERT_EQ(list->itemCount, 2);
+    const glBatchListItem& rect = list->items[0];
+    EXPECT_EQ(rect.vertexCount, 4);
+    ASSERT_TRUE(rect.indexCopy);
+    EXPECT_EQ(*rect.indexCopy, (std::vector<unsigned int>{0, 1, 2, 2, 1, 3}));
+    std::vector<float> pos = bufferFloats(rect, rect.positionBuffer, 12);
+    EXPECT_EQ(pos[3], 2.0f);  // (x1, y0)
+    EXPECT_EQ(pos[7], 1.0f);  // (x0, y1)
+    const glBatchListItem& grid = list->items[1];
+    EXPECT_EQ(grid.vertexCount, 9);
+    EXPECT_EQ(grid.indexCount, 24);
+    // The last grid row takes the second points of the last strip.
+    std::vector<float> gp = bufferFloats(grid, grid.positionBuffer, 27);
+    EXPECT_EQ(gp[3 * 6 + 1], 2.0f);
+    EXPECT_EQ(gp[3 * 3 + 1], 1.0f);
 }
 
 TEST_F(BackendTest, IntersectPicksTheNearestTriangleInFront) {
-  glBatchListBuilder* b = tk->batchListBuilder();
-  unsigned int id = b->glGenLists(1);
-  b->glNewList(id, 0);
-  // Planes z = 0 and z = -2 in front of an eye at z = 4, one at z = 6 behind it.
-  for (float z : {6.0f, 0.0f, -2.0f}) {
-    tag_mpoint p[4] = {{-1, -1, z}, {1, -1, z}, {1, 1, z}, {-1, 1, z}};
-    unsigned int idx[6] = {0, 1, 2, 0, 2, 3};
-    b->glNewListItem(4, p, 4, idx, 6);
-  }
-  b->glEndList();
-  float origin[3] = {0.2f, 0.1f, 4}, dir[3] = {0, 0, -1}, hit[4] = {9, 9, 9, 9}, t = 0;
-  int hits = 0;
-  EXPECT_EQ(b->list(id)->intersect(origin, dir, &hits, hit, &t), 2);
-  EXPECT_FLOAT_EQ(t, 4.0f);
-  EXPECT_FLOAT_EQ(hit[2], 0.0f);
-  EXPECT_FLOAT_EQ(hit[3], 1.0f);
-  float up[3] = {0, 0, 1};
-  hit[0] = 9;
-  // Looking along +z only the plane at z = 6 lies ahead.
-  EXPECT_EQ(b->list(id)->intersect(origin, up, &hits, hit, &t), 1);
-  EXPECT_FLOAT_EQ(t, 2.0f);
-  // Non-indexed triangles cannot be picked.
-  unsigned int plain = b->glGenLists(1);
-  b->glNewList(plain, 0);
-  tag_mpoint tri[3] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
-  b->glNewListItem(4, tri, 3, nullptr, 0);
-  b->glEndList();
-  EXPECT_EQ(b->list(plain)->intersect(origin, dir, &hits, hit, &t), 0);
-  EXPECT_FLOAT_EQ(t, 10000.0f);
+    glBatchListBuilder* b = tk->batchListBuilder();
+    unsigned int id = b->glGenLists(1);
+    b->glNewList(id, 0);
+    // Planes z = 0 and z = -2 in front of an eye at z = 4, one at z = 6 behind it.
+    for (float z : {6.0f, 0.0f, -2.0f}) {
+        tag_mpoint p[4] = {{-1, -1, z}, {1, -1, z}, {1, 1, z}, {-1, 1, z}};
+        unsigned int idx[6] = {0, 1, 2, 0, 2, 3};
+        b->glNewListItem(4, p, 4, idx, 6);
+    }
+    b->glEndList();
+    float origin[3] = {0.2f, 0.1f, 4}, dir[3] = {0, 0, -1}, hit[4] = {9, 9, 9, 9}, t = 0;
+    int hits = 0;
+    EXPECT_EQ(b->list(id)->intersect(origin, dir, &hits, hit, &t), 2);
+    EXPECT_FLOAT_EQ(t, 4.0f);
+    EXPECT_FLOAT_EQ(hit[2], 0.0f);
+    EXPECT_FLOAT_EQ(hit[3], 1.0f);
+    float up[3] = {0, 0, 1};
+    hit[0] = 9;
+    // Looking along +z only the plane at z = 6 lies ahead.
+    EXPECT_EQ(b->list(id)->intersect(origin, up, &hits, hit, &t), 1);
+    EXPECT_FLOAT_EQ(t, 2.0f);
+    // Non-indexed triangles cannot be picked.
+    unsigned int plain = b->glGenLists(1);
+    b->glNewList(plain, 0);
+    tag_mpoint tri[3] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
+    b->glNewListItem(4, tri, 3, nullptr, 0);
+    b->glEndList();
+    EXPECT_EQ(b->list(plain)->intersect(origin, dir, &hits, hit, &t), 0);
+    EXPECT_FLOAT_EQ(t, 10000.0f);
 }

@@ -1,9 +1,8 @@
 #ifndef TESTS_SUPPORT_GLTEST_CONTEXT_H
 #define TESTS_SUPPORT_GLTEST_CONTEXT_H
 
-#include <string>
-
 #include <QImage>
+#include <string>
 
 class QGLWidget;
 
@@ -11,30 +10,30 @@ class QGLWidget;
 // X display: run under xvfb-run) with GLEW initialised, plus an offscreen
 // framebuffer (RGBA8 colour, 24-bit depth, 8-bit stencil) to draw into.
 class GLTestContext {
- public:
-  // The process's one context, made current; null (with a line on stderr)
-  // when no 3.2 core context can be had.
-  static GLTestContext* get();
+  public:
+    // The process's one context, made current; null (with a line on stderr)
+    // when no 3.2 core context can be had.
+    static GLTestContext* get();
 
-  void makeCurrent();
-  int majorVersion() const { return m_major; }
-  int minorVersion() const { return m_minor; }
+    void makeCurrent();
+    int majorVersion() const { return m_major; }
+    int minorVersion() const { return m_minor; }
 
-  // Binds an offscreen framebuffer of this size for drawing and reading and
-  // sets the viewport to it. False when the framebuffer is incomplete.
-  bool bindFramebuffer(int width, int height);
-  void unbindFramebuffer();  // back to the widget's own framebuffer
-  unsigned int framebuffer() const { return m_fbo; }
+    // Binds an offscreen framebuffer of this size for drawing and reading and
+    // sets the viewport to it. False when the framebuffer is incomplete.
+    bool bindFramebuffer(int width, int height);
+    void unbindFramebuffer();  // back to the widget's own framebuffer
+    unsigned int framebuffer() const { return m_fbo; }
 
- private:
-  GLTestContext();
-  bool init();
-  void releaseFramebuffer();
+  private:
+    GLTestContext();
+    bool init();
+    void releaseFramebuffer();
 
-  QGLWidget* m_widget;
-  int m_major, m_minor;
-  unsigned int m_fbo, m_color, m_depthStencil;
-  int m_width, m_height;
+    QGLWidget* m_widget;
+    int m_major, m_minor;
+    unsigned int m_fbo, m_color, m_depthStencil;
+    int m_width, m_height;
 };
 
 // Pixels of the bound read framebuffer, top row first (RGBA8888).
