@@ -154,6 +154,8 @@ void LSsystem::buildSparseStructure()
 
 bool LSsystem::addPoint(double u, double v, double z, double weight, bool withRHS)
 {
+    if (domain_.size() != 4 || noU_ < 4 || noV_ < 4 || A_.noRows() != noU_ * noV_)
+        throw std::runtime_error("ERROR in LSsystem::addPoint: the equation system has not been built");
     int i, j;
     double w[4][4];
     pointWeights(u, v, i, j, w);
@@ -203,6 +205,8 @@ void LSsystem::buildRHS()
 {
     if (domain_.size() != 4)
         calculateDomain();
+    if (domain_.size() != 4 || noU_ < 4 || noV_ < 4)
+        throw std::runtime_error("ERROR in buildSparseStructure, inproper initialization");
     b_.resize(noU_, noV_);
     b_.fill(0.0f);
     const int count = U_ ? static_cast<int>(U_->size()) : 0;

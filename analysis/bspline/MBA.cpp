@@ -96,6 +96,8 @@ void MBA::BAalg()
     delta_.fill(0.0f);
     omega_.fill(0.0f);
     const int count = data_.size();
+    if (count > 0 && static_cast<int>(data_.Zresidual_.size()) != count)
+        throw std::runtime_error("ERROR in MBA::BAalg: no working values (build a new MBA)");
     const dVec& U = *data_.U_;
     const dVec& V = *data_.V_;
     for (int p = 0; p < count; ++p) {

@@ -187,6 +187,9 @@ TEST(BsplineLSsystem, DomainEdgesAndFailures)
     EXPECT_THROW(ls.buildEqSystem(true), std::runtime_error);
     EXPECT_THROW(ls.addPoint(-0.1, 0.5, 0, 1, true), std::runtime_error);
 
+    LSsystem unbuilt(U, V, Z, 5, 5, LatticePtr(), 1.0);
+    EXPECT_THROW(unbuilt.addPoint(0.5, 0.5, 1, 1, true), std::runtime_error);  // before buildEqSystem
+
     LSsystem empty(U, V, Z, 0, 0, LatticePtr(), 1.0);
     EXPECT_THROW(empty.buildEqSystem(true), std::runtime_error);
     testing::internal::CaptureStderr();

@@ -161,6 +161,12 @@ TEST(BsplineMBA, InvalidArgumentsThrowInsteadOfAllocatingWildly)
         MBA mba(p.U, p.V, p.Z);
         EXPECT_THROW(mba.MBAalg(args[0], args[1], args[2]), std::runtime_error);
     }
+    MBA done(p.U, p.V, p.Z);
+    testing::internal::CaptureStdout();
+    done.MBAalg(1, 1, 1);
+    EXPECT_THROW(done.BAalg(), std::runtime_error);  // the working values are gone: a new MBA is needed
+    testing::internal::GetCapturedStdout();
+
     MBA bad(p.U, p.V, p.Z);
     bad.setBaseType(7);
     testing::internal::CaptureStdout();
