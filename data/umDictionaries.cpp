@@ -1,0 +1,85 @@
+#include "data/umDictionaries.h"
+
+const tagPhysicsElement physicsElementDictionary[47] = {
+    {0, "MSL", "Pressure [hPa]"},
+    {1, "HGT", "Geopotential height [10gpm]"},
+    {2, "TMP", "Temperature [C]"},
+    {3, "TMP", "Temperature [K]"},
+    {4, "DPT", "Dewpoint Temperature [C]"},
+    {5, "U", "u wind [m/s]"},
+    {6, "V", "v wind [m/s]"},
+    {7, "W", "Pressure vertical velocity [Pa/s]"},
+    {8, "WIND", "Isotachs [m/s]"},
+    {9, "TCC", "Total Cloud Coverage [%]"},
+    {10, "WIND", "Wind [m/s]"},
+    {11, "WIND", "Wind [m/s]"},
+    {12, "E", "Evaporation"},
+    {13, "Q", "Specific humidity [g/kg]"},
+    {14, "RH", "Relative humidity [%]"},
+    {15, "TADV", "Temperature advective"},
+    {16, "DIV", "Divergence"},
+    {17, "VOR", "Relative vorticity [/s]"},
+    {18, "ABSV", "Absolute vorticity [/s]"},
+    {19, "VORADV", "Vorticity advective"},
+    {20, "THETA", ""}, {21, "THETA", ""}, {22, "THETA", ""}, {23, "THETA", ""}, {24, "THETA", ""},
+    {25, "THETA", ""}, {26, "THETA", ""}, {27, "THETA", ""}, {28, "THETA", ""}, {29, "THETA", ""},
+    {30, "TP", "Total Precipitation"},
+    {31, "THETA", ""}, {32, "THETA", ""}, {33, "THETA", ""}, {34, "THETA", ""}, {35, "THETA", ""},
+    {36, "THETA", ""}, {37, "THETA", ""}, {38, "THETA", ""}, {39, "THETA", ""}, {40, "THETA", ""},
+    {41, "THETA", ""}, {42, "THETA", ""}, {43, "THETA", ""},
+    {44, "CLWMR", "Cloud water mixing ratio"},
+    {45, "SST", "Sea Surface Temperature"},
+    {46, "UNKNOWN", "Unknown element"},
+};
+
+const tagLevelCodec levelCodecTable[16] = {
+    {1, "Surface", "Unitless"},
+    {2, "CloudBaseLevel", "Unitless"},
+    {3, "CloudTopLevel", "Unitless"},
+    {4, "0DegIsothermLevel", "Unitless"},
+    {6, "MaxWindLevel", "Unitless"},
+    {7, "TropopauseLevel", "Unitless"},
+    {100, "Isobaric", "hPa"},
+    {102, "MeanSeaLevel", "Unitless"},
+    {103, "MetersAboveMSL", "meters"},
+    {105, "MetersHeight", "meters"},
+    {107, "SigmaLevel", "1e-4 sigma"},
+    {108, "LayerBetweenTwoSigmaLevels", "0.01 sigma"},
+    {112, "LayerBetweenTwoDepths", "cm"},
+    {113, "IsentropicLevel", "K"},
+    {117, "PVsurface", "PV unit"},
+    {200, "EntireAtmosphere", "Unitless"},
+};
+
+const tagDerivedElement umDerivedElements[24] = {
+    {32, "TTD", "Temperature-Dew Difference", 100, 2, {2, 4}, 100, 0, {}},
+    {33, "TDIFF850_500", "Temperature Difference between 850hPa and 500hPa", 100, 1, {2}, 200, 1, {850}},
+    {34, "TDIFF700_500", "Temperature Difference between 700hPa and 500hPa", 100, 1, {2}, 200, 1, {700}},
+    {13, "SPECHUMID", "Specific humidity", 100, 2, {14, 2}, 100, 0, {}},
+    {20, "POT", "Potential temperature", 100, 1, {2}, 100, 0, {}},
+    {22, "POTSE", "Pseudo-equivalent potential temperature", 100, 1, {2}, 100, 0, {}},
+    {8, "ISOTACH", "Isotachs", 100, 2, {5, 6}, 100, 0, {}},
+    {11, "WIND", "Wind", 1, 2, {5, 6}, 1, 0, {}},
+    {11, "WIND", "Wind", 100, 2, {5, 6}, 100, 0, {}},
+    {11, "WIND", "Wind", 103, 2, {5, 6}, 103, 0, {}},
+    {11, "WIND", "Wind", 105, 2, {5, 6}, 105, 0, {}},
+    {15, "TADV", "Temperature advective", 100, 3, {2, 5, 6}, 100, 0, {}},
+    {16, "DIV", "Divergence", 100, 2, {5, 6}, 100, 0, {}},
+    {17, "VOR", "Relative Vorticity", 100, 2, {5, 6}, 100, 0, {}},
+    {18, "ABSVOR", "Absolute Vorticity", 100, 2, {5, 6}, 100, 0, {}},
+    {19, "VORADV", "Vorticity advective", 100, 2, {5, 6}, 100, 0, {}},
+    {24, "QFLUX", "Water-vapor flux", 100, 4, {2, 5, 6, 14}, 100, 0, {}},
+    {25, "QFLUXDIV", "Divergence of water-vapor flux", 100, 4, {2, 5, 6, 14}, 100, 0, {}},
+    {27, "PV", "Potential Vorticity", 100, 3, {2, 5, 6}, 100, 0, {}},
+    {28, "IPV", "Isentropic Potential Vorticity", 100, 3, {2, 5, 6}, 113, 4, {300, 315, 330, 350}},
+    {29, "HGTATPV", "Geopotential height at PV surface", 100, 4, {1, 2, 5, 6}, 117, 2, {1500, 2000}},
+    {35, "PVAR", "Pressure variation", 1, 1, {0}, 1, 0, {}},
+    {36, "HVAV", "Geopotential height variation", 100, 1, {1}, 100, 0, {}},
+    {37, "TVAR", "Temperature variation", 100, 1, {2}, 100, 0, {}},
+};
+
+const tagLevelCodec* findLevelCodec(int code) {
+    for (const tagLevelCodec& row : levelCodecTable)
+        if (row.code == code) return &row;
+    return nullptr;
+}
