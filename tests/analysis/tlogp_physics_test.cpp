@@ -12,6 +12,7 @@
 #include "analysis/tlogp_indices.h"
 #include "analysis/tlogp_physics.h"
 #include "analysis/tlogp_thermo.h"
+#include "data/micaps_datatype5.h"
 #include "ncarg_sounding_support.h"
 #include "tlogp_support.h"
 
@@ -137,8 +138,14 @@ TEST(TlogpPhysics, IndexTableText) {
 }
 
 TEST(TlogpPhysics, RealSoundingYieldsEveryIndex) {
-    tag_micaps_data5 d;
-    if (!ncarg_test_sounding(d, true)) GTEST_SKIP() << "libncarg-data is not installed";
+    tag_micaps_data5 converted, d;
+    if (!ncarg_test_sounding(converted, true)) GTEST_SKIP() << "libncarg-data is not installed";
+    // Through a type-5 file, as a forecaster would open it.
+    const std::string path = testing::TempDir() + "ncarg_sounding.000";
+    ASSERT_EQ(write_datatype5(path.c_str(), converted), 0);
+    ASSERT_EQ(read_datatype5(path.c_str(), d), 0);
+    ASSERT_EQ(d.stations.size(), 1u);
+    ASSERT_EQ(d.stations[0].levels.size(), 30u);
     std::vector<tag_physics_station> stations;
     create_tlogp_physics(d, stations, 0);
     ASSERT_EQ(stations.size(), 1u);
