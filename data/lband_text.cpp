@@ -1,0 +1,32 @@
+#include "data/lband_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace lband_text {
+
+void copy(char* field, size_t size, const std::string& token) {
+    if (size == 0) return;
+    size_t n = token.size() < size - 1 ? token.size() : size - 1;
+    memcpy(field, token.data(), n);
+    field[n] = '\0';
+}
+
+bool number(const std::string& token, float& value) {
+    const char* first = token.data();
+    const char* last = first + token.size();
+    if (first < last && *first == '+') ++first;
+    double v = 0;
+    auto r = std::from_chars(first, last, v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v)) return false;
+    value = float(v);
+    return std::isfinite(value);
+}
+
+int32_t truncated(float value) {
+    if (!(value > -2147483520.0f && value < 2147483520.0f)) return 9999;
+    return int32_t(value);
+}
+
+}  // namespace lband_text
