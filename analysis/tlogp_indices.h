@@ -69,6 +69,7 @@ double DCI_from(double li, const tlogp_layer* layers, int n);
 double SWISS00_from(double si, double shr_300_600, const tlogp_layer* layers, int n);
 double SWISS12_from(double li, double shr_0_300, const tlogp_layer* layers, int n);
 double CAPE_from_LFC(const tlogp_layer* layers, int n, double p_f, double t_f);
+double CAPE_between(const tlogp_layer* layers, int n, double p_f, double t_f, double p_el);  // 0 without an EL
 double CIN_from(const tlogp_layer* layers, int n, double p_c, double t_c, double p_f);
 double Wm_from_LFC(const tlogp_layer* layers, int n, double p_f, double t_f);
 double VV_from_Tc(double tc, const tlogp_layer* layers, int n);

@@ -18,6 +18,11 @@ double CAPE_from_LFC(const tlogp_layer* layers, int n, double p_f, double t_f) {
     // A parcel that is never warmer than its surroundings above the LFC has
     // no positive area.
     if (!EL_from_LFC(layers, n, p_f, t_f, p_el, t_el, td_el)) return 0;
+    return CAPE_between(layers, n, p_f, t_f, p_el);
+}
+
+double CAPE_between(const tlogp_layer* layers, int n, double p_f, double t_f, double p_el) {
+    if (tlogp_missing(p_el)) return 0;
     const double th = theta_se_s(p_f, t_f);
     PositiveArea area;
     auto step = [&](double p) {
@@ -117,7 +122,7 @@ double VV(const tlogp_layer* layers, int n) { return VV_from_Tc(Tc(layers, n), l
 double CT(double heating, const tlogp_layer* layers, int n) {
     if (n < 1 || !layers[0].valid || tlogp_missing(heating)) return kMiss;
     const double p0 = layers[0].p, p_top = layers[n - 1].p;
-    if (!known(p_top) || !(p0 > p_top)) return kMiss;
+    if (!known(p_top) || !(p0 > p_top) || p0 > kTlogpMaxPressure) return kMiss;
     const double thetaK = poisson(p0) * (layers[0].t + heating + 273.15);
     auto parcel = [thetaK](double p) { return thetaK / poisson(p) - 273.15; };
     double p1 = kMiss;

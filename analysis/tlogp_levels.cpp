@@ -6,7 +6,7 @@
 
 namespace {
 
-bool usable(const tag_physics_layer& l) { return l.valid && l.p > 0; }
+bool usable(const tag_physics_layer& l) { return l.valid && l.p > 0 && l.p <= kTlogpMaxPressure; }
 
 bool known(double x) { return !tlogp_missing(x); }
 

@@ -9,6 +9,17 @@ namespace {
 
 double poisson(double p) { return std::pow(1000.0 / p, 0.286); }
 
+// Sign of t_wet_adiabat(p, th) - te without the bisection where one
+// evaluation decides: the bisection lands within 0.05 deg C of the adiabat
+// (theta_se_s grows with t), so an adiabat more than 0.2 away from te is on
+// the same side as its bisection value. -1 colder, +1 warmer, 0 undecided.
+int parcel_side(double p, double th, double te) {
+    if (!(te > -99.7 && te < 99.7)) return 0;
+    if (theta_se_s(p, te - 0.2) >= th) return -1;
+    if (theta_se_s(p, te + 0.2) < th) return 1;
+    return 0;
+}
+
 }  // namespace
 
 bool LCL(const tag_physics_layer* layers, int n, double& p, double& t) {
@@ -54,9 +65,11 @@ bool LFC_from_LCL(const tag_physics_layer* layers, int n, double p_c, double t_c
     for (long k = 0;; ++k) {
         double pk = p_c - 0.1 * double(k);
         if (!(pk > 0)) return false;
-        double parcel = t_wet_adiabat(pk, th);
         double te, tde;
         if (!interpolate_t_at_p_near(layers, n, te, tde, pk)) return false;
+        const int side = parcel_side(pk, th, te);
+        if (side < 0) continue;
+        const double parcel = t_wet_adiabat(pk, th);
         if (te <= parcel) {
             double tf, tdf;
             if (!interpolate_t_at_p_far(layers, n, tf, tdf, pk)) return false;
@@ -91,8 +104,8 @@ bool EL_from_LFC(const tag_physics_layer* layers, int n, double p_f, double t_f,
             skip = false;
             continue;
         }
-        double parcel = t_wet_adiabat(pk, th);
-        if (parcel > te) {
+        const int side = parcel_side(pk, th, te);
+        if (side > 0 || (side == 0 && t_wet_adiabat(pk, th) > te)) {
             skip = true;
             double tf, tdf;
             if (interpolate_t_at_p_far(layers, n, tf, tdf, pk)) {

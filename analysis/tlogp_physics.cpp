@@ -34,7 +34,7 @@ void compute_indices(tag_physics_station& s) {
     init_physics_index(s.index);
 
     const bool has_lfc = known(s.lfc.p);
-    const double cape = has_lfc ? CAPE_from_LFC(L, n, s.lfc.p, s.lfc.t) : kMiss;
+    const double cape = has_lfc ? CAPE_between(L, n, s.lfc.p, s.lfc.t, s.el.p) : kMiss;
     const double cin = has_lfc && known(s.lcl.p) ? CIN_from(L, n, s.lcl.p, s.lcl.t, s.lfc.p) : kMiss;
     const double shr = Shr(0, 600, L, n);
     const double srh = SRH(L, n);
@@ -130,8 +130,9 @@ void fill_physics_layer(tag_physics_layer& l, const tag_tlogp_observe& o) {
     l.td = as_value(o.td);
     l.wind_dir = as_value(o.wind_dir);
     l.wind_speed = as_value(o.wind_speed);
-    // A pressure of 0 hPa or less is no level: every search takes its logarithm.
-    l.valid = known(l.p) && known(l.t) && known(l.td) && l.p > 0;
+    // A pressure of 0 hPa or less is no level (the searches take its
+    // logarithm), nor is one beyond any atmosphere.
+    l.valid = known(l.p) && known(l.t) && known(l.td) && l.p > 0 && l.p <= kTlogpMaxPressure;
     if (!l.valid) return;
     const double T = l.t + 273.15;
     l.e = E(l.t);

@@ -78,7 +78,7 @@ double q_dry_adiabat(double p, double th) {
 }
 
 bool pt_LCL(double& p_c, double& t_c, double p, double t, double td) {
-    if (any_missing(p, t, td) || !(p > 0)) return false;
+    if (any_missing(p, t, td) || !(p > 0) || p > kTlogpMaxPressure) return false;
     if (t == td) {
         p_c = p;
         t_c = t;

@@ -12,6 +12,10 @@
 
 const double kTlogpMissing = 9999.0;
 
+// Highest pressure taken as air (hPa): above it a level is no level, and the
+// 0.1 hPa searches stay bounded.
+const double kTlogpMaxPressure = 2000.0;
+
 inline bool tlogp_missing(double x) { return x == kTlogpMissing || x != x; }
 
 double t2T(double t);                        // K
