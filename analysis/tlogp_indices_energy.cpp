@@ -3,6 +3,7 @@
 
 #include "analysis/tlogp_index_support.h"
 #include "analysis/tlogp_indices.h"
+#include "analysis/tlogp_level_walk.h"
 #include "analysis/tlogp_parcel_levels.h"
 
 using namespace tlogp_support;
@@ -25,9 +26,10 @@ double CAPE_between(const tlogp_layer* layers, int n, double p_f, double t_f, do
     if (tlogp_missing(p_el)) return 0;
     const double th = theta_se_s(p_f, t_f);
     PositiveArea area;
+    tlogp_level_walk walk(layers, n);
     auto step = [&](double p) {
         double te, tde;
-        if (!interpolate_t_at_p_near(layers, n, te, tde, p)) return;
+        if (!walk.near(p, te, tde)) return;
         area.add(p, t_wet_adiabat(p, th) - te);
     };
     for (long k = 0;; ++k) {
@@ -52,12 +54,13 @@ double CIN_from(const tlogp_layer* layers, int n, double p_c, double t_c, double
     const double th = theta_se_s(p_c, t_c);
     const double thetaK = (s->t + 273.15) * poisson(s->p);
     PositiveArea area;
+    tlogp_level_walk walk(layers, n);
     for (long k = 0;; ++k) {
         double p = s->p - 0.1 * double(k);
         if (!(p > p_f)) break;
-        double parcel = p >= p_c ? thetaK / poisson(p) - 273.15 : t_wet_adiabat(p, th);
         double te, tde;
-        if (!interpolate_t_at_p_near(layers, n, te, tde, p)) continue;
+        if (!walk.near(p, te, tde)) continue;
+        double parcel = p >= p_c ? thetaK / poisson(p) - 273.15 : t_wet_adiabat(p, th);
         area.add(p, te - parcel);
     }
     return kRd * area.sum();
@@ -83,11 +86,12 @@ double Wm_from_LFC(const tlogp_layer* layers, int n, double p_f, double t_f) {
     const double th = theta_se_s(p_f, t_f);
     const double top = top_pressure(layers, n);
     double best = 0, p_m = 0;
+    tlogp_level_walk walk(layers, n);
     for (long k = 0;; ++k) {
         double p = s->p - 2.0 * double(k);
         if (!(p > 0) || p < top) break;
         double te, tde;
-        if (!interpolate_t_at_p_near(layers, n, te, tde, p)) continue;
+        if (!walk.near(p, te, tde)) continue;
         double dT = t_wet_adiabat(p, th) - te;
         if (dT > best) {
             best = dT;
@@ -126,11 +130,12 @@ double CT(double heating, const tlogp_layer* layers, int n) {
     const double thetaK = poisson(p0) * (layers[0].t + heating + 273.15);
     auto parcel = [thetaK](double p) { return thetaK / poisson(p) - 273.15; };
     double p1 = kMiss;
+    tlogp_level_walk walk(layers, n);
     for (long k = 0;; ++k) {
         double p = p0 - double(k);
         if (!(p > p_top) || !(p > 0)) break;
         double te, tde;
-        if (!interpolate_t_at_p_near(layers, n, te, tde, p)) continue;
+        if (!walk.near(p, te, tde)) continue;
         if (te >= parcel(p)) {
             p1 = p;
             break;

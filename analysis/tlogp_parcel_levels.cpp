@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/tlogp_level_walk.h"
 #include "analysis/tlogp_levels.h"
 #include "analysis/tlogp_thermo.h"
 
@@ -31,11 +32,12 @@ bool CCL(const tag_physics_layer* layers, int n, double& p, double& t) {
     const tag_physics_layer* s = first_valid_layer(layers, n);
     if (!s || !(s->p > 10)) return false;
     const double qs = q(s->p, s->td);
+    tlogp_level_walk walk(layers, n);
     for (long k = 0;; ++k) {
         double pk = s->p - double(k);
         if (pk <= 10) return false;
         double te, tde;
-        if (!interpolate_t_at_p_near(layers, n, te, tde, pk)) return false;
+        if (!walk.near(pk, te, tde)) return false;
         double tiso = t_iso_humidity(pk, qs);
         // Out of range (9999) is no crossing.
         if (!tlogp_missing(tiso) && te <= tiso) {
@@ -62,17 +64,18 @@ bool LFC_from_LCL(const tag_physics_layer* layers, int n, double p_c, double t_c
                   double& td) {
     const double th = theta_se_s(p_c, t_c);
     if (tlogp_missing(th)) return false;
+    tlogp_level_walk walk(layers, n);
     for (long k = 0;; ++k) {
         double pk = p_c - 0.1 * double(k);
         if (!(pk > 0)) return false;
         double te, tde;
-        if (!interpolate_t_at_p_near(layers, n, te, tde, pk)) return false;
+        if (!walk.near(pk, te, tde)) return false;
         const int side = parcel_side(pk, th, te);
         if (side < 0) continue;
         const double parcel = t_wet_adiabat(pk, th);
         if (te <= parcel) {
             double tf, tdf;
-            if (!interpolate_t_at_p_far(layers, n, tf, tdf, pk)) return false;
+            if (!walk.far(pk, tf, tdf)) return false;
             p = pk;
             t = parcel;
             td = tdf;
@@ -91,6 +94,7 @@ bool EL_from_LFC(const tag_physics_layer* layers, int n, double p_f, double t_f,
     const double th = theta_se_s(p_f, t_f);
     if (tlogp_missing(th)) return false;
     bool found = false, skip = false;
+    tlogp_level_walk walk(layers, n);
     // Above the highest level the interpolation fails at every step: stop there.
     double p_min = p_f;
     for (int i = 0; i < n; ++i)
@@ -99,7 +103,7 @@ bool EL_from_LFC(const tag_physics_layer* layers, int n, double p_f, double t_f,
         double pk = p_f - 0.1 * double(k);
         if (!(pk > 0) || pk < p_min - 0.1) break;
         double te, tde;
-        if (!interpolate_t_at_p_near(layers, n, te, tde, pk)) continue;
+        if (!walk.near(pk, te, tde)) continue;
         if (skip) {
             skip = false;
             continue;
@@ -108,7 +112,7 @@ bool EL_from_LFC(const tag_physics_layer* layers, int n, double p_f, double t_f,
         if (side > 0 || (side == 0 && t_wet_adiabat(pk, th) > te)) {
             skip = true;
             double tf, tdf;
-            if (interpolate_t_at_p_far(layers, n, tf, tdf, pk)) {
+            if (walk.far(pk, tf, tdf)) {
                 p = pk;
                 t = tf;
                 td = tdf;
