@@ -95,6 +95,12 @@ double* daBarnes::assimilate(int nx, int ny, double lon0, double lon1, double la
     initDataPointers(n, column_codes, station_table, nx * ny, grid_codes, grids);
     if (!setGeometry("daBarnes::assimilate", nx, ny, lon0, lon1, lat0, lat1))
         return nullptr;
+    if (!(kappa > 0.0) || !(radius > 0.0) || !(gamma > 0.0) || !std::isfinite(kappa) || !std::isfinite(radius) ||
+        !std::isfinite(gamma)) {
+        fprintf(stderr, "daBarnes::assimilate: invalid weight scale %g, radius %g or narrowing %g.\n", kappa, radius,
+                gamma);
+        return nullptr;
+    }
     undef_ = undef;
     used_.clear();
     for (int k = 0; lons_ && lats_ && values_ && k < n; ++k)

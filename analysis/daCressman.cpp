@@ -19,6 +19,16 @@ void daCressman::init()
     }
 }
 
+bool daCressman::radiiValid(const char* who) const
+{
+    for (int s = 0; s < scans; ++s)
+        if (!(radii[s] > 0.0) || !std::isfinite(radii[s]) || !std::isfinite(limits[s])) {
+            fprintf(stderr, "%s: invalid radius %g or limit %g of scan %d.\n", who, radii[s], limits[s], s);
+            return false;
+        }
+    return true;
+}
+
 double daCressman::interpolated(const double* g, int nx, int p, double fx, double fy)
 {
     const double top = g[p] + (g[p + 1] - g[p]) * fx;
@@ -68,7 +78,8 @@ double* daCressman::assimilate(int nx, int ny, double lon0, double lon1, double 
         scans = 5;
     }
     initDataPointers(n, column_codes, station_table, nx * ny, grid_codes, grids);
-    if (!setGeometry("daCressman::assimilate", nx, ny, lon0, lon1, lat0, lat1))
+    if (!setGeometry("daCressman::assimilate", nx, ny, lon0, lon1, lat0, lat1) ||
+        !radiiValid("daCressman::assimilate"))
         return nullptr;
     elementKind_ = param ? param->element_kind : -1;
     if (n <= 0 || !lons_ || !lats_ || !values_) {

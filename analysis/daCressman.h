@@ -23,6 +23,8 @@ public:
     double limits[5] = {24, 21, 18, 15, 10};    // element units
 
 protected:
+    // False (one line naming who) unless every scan's radius is positive and finite.
+    bool radiiValid(const char* who) const;
     // Bilinear value of the grid at station l from its cell and position in the cell.
     static double interpolated(const double* grid, int nx, int cell, double fx, double fy);
     // Grid-unit position of each station; cell -1 for stations not used. Returns the count used.

@@ -14,7 +14,8 @@ double* daCressmanNMC::assimilate(int nx, int ny, double lon0, double lon1, doub
         scans = 5;
     }
     initDataPointers(n, column_codes, station_table, nx * ny, grid_codes, grids);
-    if (!setGeometry("daCressmanNMC::assimilate", nx, ny, lon0, lon1, lat0, lat1))
+    if (!setGeometry("daCressmanNMC::assimilate", nx, ny, lon0, lon1, lat0, lat1) ||
+        !radiiValid("daCressmanNMC::assimilate"))
         return nullptr;
     elementKind_ = param ? param->element_kind : -1;
     if (n <= 0 || !lons_ || !lats_ || !values_) {

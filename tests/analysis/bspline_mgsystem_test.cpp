@@ -145,3 +145,28 @@ TEST(BsplineMGsystem, AddedPointsReachEveryLevel)
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(n.U->size(), 145u);
 }
+
+TEST(BsplineMGsystem, InjectionAndFullWeightingRestrictions)
+{
+    Nodes n(16);
+    MGsystem mg;
+    ASSERT_TRUE(mg.initMultilevel(1, 1, 4, n.U, n.V, n.Z, LatticePtr()));
+    testing::internal::CaptureStdout();
+    mg.relax(1, 1);  // builds the right side; the residual is then not zero
+    GenMatrix<float> r, inj, full;
+    mg.residual(1, r);
+    ASSERT_TRUE(mg.residual_restrictionInjection(1, inj));
+    ASSERT_TRUE(mg.residual_restrictionFullWeightingLaplace(1, full));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "residual_restrictionInjection...\nrestrictionFullWeightingLaplace...\n");
+    ASSERT_EQ(inj.noX(), 11);
+    ASSERT_EQ(full.noY(), 11);
+    // Standard coarse index C takes fine index 2C; the outer ring takes the outer ring.
+    EXPECT_EQ(inj(3, 4), r(5, 7));
+    EXPECT_EQ(inj(0, 4), r(0, 7));
+    EXPECT_EQ(inj(10, 10), r(18, 18));
+    const double weighted = (4.0 * r(5, 7) + 2.0 * (r(4, 7) + r(6, 7) + r(5, 6) + r(5, 8)) +
+                             (r(4, 6) + r(6, 6) + r(4, 8) + r(6, 8))) / 16.0;
+    EXPECT_NEAR(full(3, 4), weighted, 1e-6);
+    EXPECT_EQ(full(0, 4), r(0, 7));
+}

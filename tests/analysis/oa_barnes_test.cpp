@@ -72,6 +72,15 @@ TEST(OaBarnes, FarFromEveryStationIsMissingAndNoStationFails)
     EXPECT_NE(a.at(g, 6, 2), 9999.0);  // 4 to 5 degrees from a station: still reached
     free(g);
 
+    for (double r : {0.0, -20.0}) {
+        daBarnes bad;
+        bad.init();
+        bad.radius = r;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runScheme(bad, st, a), nullptr);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("invalid weight scale"), std::string::npos);
+    }
+
     StationTable none;
     testing::internal::CaptureStderr();
     EXPECT_EQ(runScheme(b, none, a), nullptr);

@@ -184,6 +184,18 @@ TEST(OaCressman, DegenerateInputFailsClearly)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.what;
         EXPECT_FALSE(g) << c.what;
     }
+    // Radii of zero or below are refused, not divided by.
+    for (double r : {0.0, -3.0}) {
+        StationTable st;
+        st.add(1, 2.0, 2.0, 4.0);
+        daCressman bad;
+        setup(bad, 5);
+        bad.radii[2] = r;
+        testing::internal::CaptureStderr();
+        GridPtr g(runScheme(bad, st, {6, 6, 0, 5, 0, 5}));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("invalid radius"), std::string::npos);
+        EXPECT_FALSE(g);
+    }
     // Coincident stations are simply two observations at one place.
     StationTable twins;
     twins.add(1, 2.0, 2.0, 4.0).add(2, 2.0, 2.0, 6.0);
