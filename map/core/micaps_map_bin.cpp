@@ -4,55 +4,25 @@
 #include <cstring>
 #include <vector>
 
+#include "map/core/mBinaryFile.h"
 #include "map/core/micaps_map.h"
+
+using mBinaryFile::get_float;
+using mBinaryFile::get_int;
+using mBinaryFile::put_float;
+using mBinaryFile::put_int;
 
 namespace {
 
 const int HEADER_BYTES = 57;  // magic, version, name, ten reserved integers
 const int RECORD_BYTES = 32;  // eight integers before the points
 
-int32_t get_int(const unsigned char* p) {
-  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
-float get_float(const unsigned char* p) {
-  uint32_t bits = uint32_t(get_int(p));
-  float value;
-  std::memcpy(&value, &bits, 4);
-  return value;
-}
-
-void put_int(std::vector<unsigned char>& out, int32_t v) {
-  uint32_t u = uint32_t(v);
-  for (int i = 0; i < 4; ++i) out.push_back((u >> (8 * i)) & 0xFF);
-}
-
-void put_float(std::vector<unsigned char>& out, float v) {
-  uint32_t bits;
-  std::memcpy(&bits, &v, 4);
-  put_int(out, int32_t(bits));
-}
-
-bool read_whole_file(FILE* f, std::vector<unsigned char>& bytes) {
-  unsigned char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  return !std::ferror(f);
-}
-
 }  // namespace
 
 int read_map_bin(const char* path, micaps_map& map) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) {
-    std::fprintf(stderr, "Could not open file %s\n", path);
-    return -1;
-  }
   std::vector<unsigned char> bytes;
-  bool ok = read_whole_file(f, bytes);
-  std::fclose(f);
-  if (!ok) {
-    std::fprintf(stderr, "read_map_bin(): read error in %s\n", path);
+  if (!mBinaryFile::read_all(path, bytes)) {
+    std::fprintf(stderr, "Could not open file %s\n", path);
     return -1;
   }
   if (bytes.size() < 9 || std::memcmp(bytes.data(), "March", 5) != 0 || get_int(&bytes[5]) != 9) {
@@ -134,16 +104,8 @@ int write_map_bin(const char* path, micaps_map& map) {
       put_float(out, p.y);
     }
   }
-  FILE* f = std::fopen(path, "wb");
-  if (!f) {
+  if (!mBinaryFile::write_all(path, out)) {
     std::fprintf(stderr, "Could not open file %s\n", path);
-    return -1;
-  }
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) {
-    std::fprintf(stderr, "write_map_bin(): could not write %s\n", path);
-    std::remove(path);
     return -1;
   }
   return 0;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "map/core/mTileFile.h"
+#include "map/core/mBinaryFile.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void micaps_satellite_image::release() {
 
 int read_satellite_image_bin(const char* path, micaps_satellite_image& image) {
   std::vector<unsigned char> bytes;
-  if (!mTileFile::read_all(path, bytes)) {
+  if (!mBinaryFile::read_all(path, bytes)) {
     std::fprintf(stderr, "Could not open file %s\n", path);
     return -1;
   }
@@ -52,7 +52,7 @@ int read_satellite_image_bin(const char* path, micaps_satellite_image& image) {
     std::fprintf(stderr, "read_satellite_image_bin(): %s is too short for its header\n", path);
     return -1;
   }
-  int32_t width = mTileFile::get_int(&bytes[0]), height = mTileFile::get_int(&bytes[4]);
+  int32_t width = mBinaryFile::get_int(&bytes[0]), height = mBinaryFile::get_int(&bytes[4]);
   bool compressed = width < 0;
   if (compressed) width = width == INT32_MIN ? 0 : -width;
   if (!valid_size(width, height)) {
@@ -60,14 +60,14 @@ int read_satellite_image_bin(const char* path, micaps_satellite_image& image) {
     return -1;
   }
   size_t n = size_t(width) * size_t(height) * 3;
-  unsigned char* pixels = mTileFile::read_body(bytes, 21, n, compressed, "read_satellite_image_bin()", path);
+  unsigned char* pixels = mBinaryFile::read_body(bytes, 21, n, compressed, "read_satellite_image_bin()", path);
   if (!pixels) return -1;
   image.release();
   image.width = width;
   image.height = height;
-  image.west = mTileFile::get_float(&bytes[8]);
-  image.north = mTileFile::get_float(&bytes[12]);
-  image.cellsize = mTileFile::get_float(&bytes[16]);
+  image.west = mBinaryFile::get_float(&bytes[8]);
+  image.north = mBinaryFile::get_float(&bytes[12]);
+  image.cellsize = mBinaryFile::get_float(&bytes[16]);
   image.key = bytes[20];
   image.pixels = pixels;
   return 0;
@@ -79,14 +79,14 @@ int write_satellite_image_bin(const char* path, const micaps_satellite_image& im
     return -1;
   }
   std::vector<unsigned char> out;
-  mTileFile::put_int(out, compress ? -image.width : image.width);
-  mTileFile::put_int(out, image.height);
-  mTileFile::put_float(out, image.west);
-  mTileFile::put_float(out, image.north);
-  mTileFile::put_float(out, image.cellsize);
+  mBinaryFile::put_int(out, compress ? -image.width : image.width);
+  mBinaryFile::put_int(out, image.height);
+  mBinaryFile::put_float(out, image.west);
+  mBinaryFile::put_float(out, image.north);
+  mBinaryFile::put_float(out, image.cellsize);
   out.push_back(image.key);
-  if (!mTileFile::put_body(out, image.pixels, size_t(image.width) * image.height * 3, compress != 0)) return -1;
-  if (!mTileFile::write_all(path, out)) {
+  if (!mBinaryFile::put_body(out, image.pixels, size_t(image.width) * image.height * 3, compress != 0)) return -1;
+  if (!mBinaryFile::write_all(path, out)) {
     std::fprintf(stderr, "Could not open file %s for writing.\n", path);
     return -1;
   }

@@ -8,7 +8,7 @@
 
 #include "data/micapsTextReader.h"
 #include "data/micapsTextWriter.h"
-#include "map/core/mTileFile.h"
+#include "map/core/mBinaryFile.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ int write_terrain(const char* path, const micaps_terrain_map& map) {
 
 int read_terrain_bin(const char* path, micaps_terrain_map& map) {
   std::vector<unsigned char> bytes;
-  if (!mTileFile::read_all(path, bytes)) {
+  if (!mBinaryFile::read_all(path, bytes)) {
     std::fprintf(stderr, "Could not open file %s\n", path);
     return -1;
   }
@@ -144,7 +144,7 @@ int read_terrain_bin(const char* path, micaps_terrain_map& map) {
     std::fprintf(stderr, "read_terrain_bin(): %s is too short for its header\n", path);
     return -1;
   }
-  int32_t ncols = mTileFile::get_int(&bytes[0]), nrows = mTileFile::get_int(&bytes[4]);
+  int32_t ncols = mBinaryFile::get_int(&bytes[0]), nrows = mBinaryFile::get_int(&bytes[4]);
   bool compressed = ncols < 0;
   if (compressed) ncols = ncols == INT32_MIN ? 0 : -ncols;
   if (!valid_size(ncols, nrows)) {
@@ -152,17 +152,17 @@ int read_terrain_bin(const char* path, micaps_terrain_map& map) {
     return -1;
   }
   size_t n = size_t(ncols) * size_t(nrows);
-  unsigned char* data = mTileFile::read_body(bytes, 24, n * 4, compressed, "read_terrain_bin()", path);
+  unsigned char* data = mBinaryFile::read_body(bytes, 24, n * 4, compressed, "read_terrain_bin()", path);
   if (!data) return -1;
   float* values = reinterpret_cast<float*>(data);
-  for (size_t i = 0; i < n; ++i) values[i] = mTileFile::get_float(data + 4 * i);
+  for (size_t i = 0; i < n; ++i) values[i] = mBinaryFile::get_float(data + 4 * i);
   map.release();
   map.ncols = ncols;
   map.nrows = nrows;
-  map.xllcorner = mTileFile::get_float(&bytes[8]);
-  map.yllcorner = mTileFile::get_float(&bytes[12]);
-  map.cellsize = mTileFile::get_float(&bytes[16]);
-  map.NODATA_value = mTileFile::get_float(&bytes[20]);
+  map.xllcorner = mBinaryFile::get_float(&bytes[8]);
+  map.yllcorner = mBinaryFile::get_float(&bytes[12]);
+  map.cellsize = mBinaryFile::get_float(&bytes[16]);
+  map.NODATA_value = mBinaryFile::get_float(&bytes[20]);
   map.data = values;
   return 0;
 }
@@ -174,17 +174,17 @@ int write_terrain_bin(const char* path, const micaps_terrain_map& map, int compr
   }
   size_t n = size_t(map.ncols) * size_t(map.nrows);
   std::vector<unsigned char> out;
-  mTileFile::put_int(out, compress ? -map.ncols : map.ncols);
-  mTileFile::put_int(out, map.nrows);
-  mTileFile::put_float(out, map.xllcorner);
-  mTileFile::put_float(out, map.yllcorner);
-  mTileFile::put_float(out, map.cellsize);
-  mTileFile::put_float(out, map.NODATA_value);
+  mBinaryFile::put_int(out, compress ? -map.ncols : map.ncols);
+  mBinaryFile::put_int(out, map.nrows);
+  mBinaryFile::put_float(out, map.xllcorner);
+  mBinaryFile::put_float(out, map.yllcorner);
+  mBinaryFile::put_float(out, map.cellsize);
+  mBinaryFile::put_float(out, map.NODATA_value);
   std::vector<unsigned char> body;
   body.reserve(n * 4);
-  for (size_t i = 0; i < n; ++i) mTileFile::put_float(body, map.data[i]);
-  if (!mTileFile::put_body(out, body.data(), body.size(), compress != 0)) return -1;
-  if (!mTileFile::write_all(path, out)) {
+  for (size_t i = 0; i < n; ++i) mBinaryFile::put_float(body, map.data[i]);
+  if (!mBinaryFile::put_body(out, body.data(), body.size(), compress != 0)) return -1;
+  if (!mBinaryFile::write_all(path, out)) {
     std::fprintf(stderr, "Could not open file %s for writing.\n", path);
     return -1;
   }

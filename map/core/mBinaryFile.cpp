@@ -1,4 +1,4 @@
-#include "map/core/mTileFile.h"
+#include "map/core/mBinaryFile.h"
 
 #include <zlib.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace mTileFile {
+namespace mBinaryFile {
 
 bool read_all(const char* path, std::vector<unsigned char>& bytes) {
   FILE* f = std::fopen(path, "rb");
@@ -112,4 +112,4 @@ bool write_all(const char* path, const std::vector<unsigned char>& bytes) {
   return ok;
 }
 
-}  // namespace mTileFile
+}  // namespace mBinaryFile

@@ -1,13 +1,13 @@
-#ifndef MAP_CORE_MTILEFILE_H
-#define MAP_CORE_MTILEFILE_H
+#ifndef MAP_CORE_MBINARYFILE_H
+#define MAP_CORE_MBINARYFILE_H
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// Little-endian pieces of the terrain and image tile files and their optional
-// zlib-compressed body, shared by both readers and writers.
-namespace mTileFile {
+// Little-endian pieces of the binary map, terrain and image tile files, and
+// the optional zlib-compressed body of the tile files.
+namespace mBinaryFile {
 
 bool read_all(const char* path, std::vector<unsigned char>& bytes);  // false when it cannot be opened
 int32_t get_int(const unsigned char* p);
@@ -22,6 +22,6 @@ unsigned char* read_body(const std::vector<unsigned char>& bytes, size_t pos, si
 bool put_body(std::vector<unsigned char>& out, const void* data, size_t size, bool compress);
 bool write_all(const char* path, const std::vector<unsigned char>& bytes);
 
-}  // namespace mTileFile
+}  // namespace mBinaryFile
 
 #endif
