@@ -35,13 +35,14 @@ struct Options {
   std::string iso = "/usr/share/iso-codes/json/iso_3166-1.json";
   std::string out = ".";
   bool world = true;
+  bool borders = true;
   std::set<int> countries;  // empty: all
 };
 
 void usage() {
   std::fprintf(stderr,
                "usage: talvix_mapconvert [--gshhg DIR] [--dcw FILE] [--iso FILE] --out DIR\n"
-               "                         [--countries all|none|CODE,CODE...] [--no-world]\n");
+               "                         [--countries all|none|CODE,CODE...] [--no-world] [--no-borders]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -51,6 +52,10 @@ bool parse(int argc, char** argv, Options& o) {
     const char* v = nullptr;
     if (a == "--no-world") {
       o.world = false;
+      continue;
+    }
+    if (a == "--no-borders") {
+      o.borders = false;
       continue;
     }
     if (!(v = value())) return false;
@@ -192,7 +197,9 @@ int main(int argc, char** argv) {
     for (tag_mapline& l : read_gshhg_lines(o.gshhg + "/binned_border_l.nc", MAPLINE_NATION, 1))
       world.raw_lines.push_back(std::move(l));
     failures += write(o, "map1.bin", world) != 0;
+  }
 
+  if (o.world && o.borders) {
     micaps_map borders;
     std::vector<int> missing;
     for (int code : country_codecs) {
