@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "data/grib2/grib2_numbers.h"
 
@@ -245,6 +246,13 @@ static int walk_field(unsigned char* p, Sections sec, bool first_field)
             table[n] = p;
         }
         if (n == 7) {
+            // Every later step reads the identification, grid, product, representation and bitmap.
+            for (int k : {1, 3, 4, 5, 6}) {
+                if (!table[k]) {
+                    fatal_error_i("field without section %d", k);
+                    return 1;
+                }
+            }
             memcpy(sec, table, sizeof(Sections));
             return 0;
         }

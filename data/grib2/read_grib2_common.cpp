@@ -6,10 +6,6 @@
 #include <cstring>
 #include <vector>
 
-extern "C" {
-#include <grib2.h>
-}
-
 #include "data/grib2/grib2_ext_name.h"
 #include "data/grib2/grib2_getters.h"
 #include "data/grib2/grib2_grid.h"
@@ -136,6 +132,15 @@ void level_names(int type, char* name, char* unit)
     strcpy(unit, "UnknownLevelUnit");
 }
 
+// Truncates toward zero into the int range (NaN gives 0): surface values come from the file.
+static int clamp_level(double v)
+{
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483647.0) return -2147483647;
+    return int(v);
+}
+
 void field_level(unsigned char** sec, const char* level_text, int* level, int* level_type)
 {
     int type1, type2, undef1, undef2;
@@ -148,23 +153,26 @@ void field_level(unsigned char** sec, const char* level_text, int* level, int* l
         if (type1 == 200 || undef1) {
             *level = 0;  // no value: "9.999e+18 mb" and the like are not levels
         } else if (type1 == 109) {
-            *level = int(s > 0 ? s * 1e6 + 0.5 : s * 1e6 - 0.5);
+            *level = clamp_level(s > 0 ? s * 1e6 + 0.5 : s * 1e6 - 0.5);
         } else if ((type1 == 100 || type1 == 108) && s < 100.0) {
-            *level = int(std::lround(s));
+            *level = clamp_level(std::floor(s + 0.5));
             *level_type = ISOBARIC_PA;
         } else if (type1 == 104) {
-            *level = int(std::lround(s * 1e6));  // level unit "1e-6 sigma"
+            *level = clamp_level(std::floor(s * 1e6 + 0.5));  // level unit "1e-6 sigma"
         } else if (type1 == 106) {
-            *level = int(std::lround(s * 100.0));  // level unit "cm"
-        } else if (sscanf(level_text, "%d", level) != 1) {
-            *level = 0;
+            *level = clamp_level(std::floor(s * 100.0 + 0.5));  // level unit "cm"
+        } else {
+            // Leading integer of the level text ("500 mb" gives 500), 0 when there is none.
+            char* end = nullptr;
+            long v = strtol(level_text, &end, 10);
+            *level = end == level_text ? 0 : clamp_level(double(v));
         }
     } else if (type1 == 1) {
         *level = 0;
     } else if (type1 == 108) {
-        *level = int(s * 0.01);
+        *level = clamp_level(s * 0.01);
     } else {
-        *level = int(float(value1 * 100.0f));
+        *level = clamp_level(double(float(value1 * 100.0f)));
     }
 }
 
@@ -184,35 +192,15 @@ int current_field_count() { return state.field_count; }
 long current_message_position() { return state.message_position; }
 int current_center() { return state.center; }
 
-int unpack_field(unsigned char* message, unsigned char** sec, int field_number, int message_number,
-                 float* values, unsigned n)
+int unpack_field(unsigned char*, unsigned char** sec, int, int, float* values, unsigned)
 {
+    // Every packing is decoded here with its sizes checked against the message; packings
+    // this decoder does not know are refused (g2clib double-frees on some damaged messages).
     int packing = code_table_5_0(sec);
-    bool ours = packing == 0 || packing == 2 || packing == 3 || packing == 4 || packing == 40 ||
-                packing == 40000 || packing == 41 || packing == 200 || code_table_3_1(sec) == 130;
-    if (ours) {
-        if (unpk_grib(sec, values) != 0) {
-            fprintf(stderr, "Fatal decode packing type %d\n", packing);
-            return 4;
-        }
-        return 0;
-    }
-    gribfield* field = nullptr;
-    g2int err = g2_getfld(message, field_number, 1, 1, &field);
-    if (err != 0 || !field || !field->fld || field->ngrdpts != g2int(n)) {
-        fprintf(stderr, "Fatal decode err=%d msg %d.%d\n", int(err ? err : -1), message_number, field_number);
-        fprintf(stderr, "Try the wgrib2 option: -g2clib 0\n");
-        if (field) g2_free(field);
+    if (unpk_grib(sec, values) != 0) {
+        fprintf(stderr, "Fatal decode packing type %d\n", packing);
         return 4;
     }
-    bool with_bitmap = (field->ibmap == 0 || field->ibmap == 254) && field->bmap;
-    for (unsigned i = 0; i < n; i++) values[i] = (!with_bitmap || field->bmap[i]) ? field->fld[i] : UNDEFINED;
-    g2_free(field);
-    float sub1 = 0, sub2 = 0;
-    int subs = sub_missing_values(sec, &sub1, &sub2);
-    if (subs > 0)
-        for (unsigned i = 0; i < n; i++)
-            if (values[i] == sub1 || (subs == 2 && values[i] == sub2)) values[i] = UNDEFINED;
     return 0;
 }
 

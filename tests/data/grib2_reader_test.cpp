@@ -272,3 +272,19 @@ TEST(Grib2Reader, GeometryOfRealGrids)
     EXPECT_NEAR(p.lon_end, lov, 1e-6);
     EXPECT_NEAR(std::fabs(p.lon_step), dx, 1e-3);
 }
+
+// A damaged message with data representation template 5.37: refused, never handed on.
+TEST(Grib2Reader, UnknownPackingOfADamagedMessageIsRefused)
+{
+    std::string path = std::string(TALVIX_SOURCE_DIR) + "/tests/data/fixtures/grib2_unknown_packing.grb";
+    std::string errors;
+    std::vector<micaps_data4> grids = index_fields(path, nullptr, &errors);
+    ASSERT_FALSE(grids.empty());
+    for (micaps_data4& g : grids) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_grib2_direct(path.c_str(), &g), 4);
+        errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find("Fatal decode packing type"), std::string::npos) << errors;
+        EXPECT_EQ(g.gridPtr(), nullptr);
+    }
+}
