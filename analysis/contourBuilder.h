@@ -4,7 +4,7 @@
 #include "analysis/tag_isoline_layer.h"
 
 class contourBuilder {
-public:
+  public:
     virtual void newLine(double value, bool closed) = 0;
     virtual void addLine() = 0;
     virtual void addPoint(double x, double y, bool end_flag) = 0;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "analysis/do_smoothing.h"
@@ -77,8 +79,9 @@ bool select_grid(const micaps_data4& grid, const double* values, const isoline_a
     double s = grid.lat_step > 0 ? 1 : -1;
     if (!(grid.lon_step > 0) || grid.lat_step == 0 || !(p.lon_step > 0) ||
         !(grid.lon_start <= p.lon_start + tol) || !(p.lon_end <= grid.lon_end + tol) ||
-        !(s * grid.lat_start <= s * p.lat_start + tol) || !(s * p.lat_end <= s * grid.lat_end + tol) ||
-        !(grid.lon_step <= p.lon_step + tol) || !(s * grid.lat_step <= s * p.lat_step + tol))
+        !(s * grid.lat_start <= s * p.lat_start + tol) ||
+        !(s * p.lat_end <= s * grid.lat_end + tol) || !(grid.lon_step <= p.lon_step + tol) ||
+        !(s * grid.lat_step <= s * p.lat_step + tol))
         return false;
     // Strides are whole numbers of grid steps (rounded); the traced geometry is the one
     // really sampled, so isolines stay where the values are.
@@ -150,21 +153,26 @@ bool do_isoline_analysis(const micaps_data4& grid, tag_isoline_layer& result,
         for (size_t k = 0; k < colours.size(); ++k) colours[k] = int(k);
         bool descending = param.by_range ? param.level_step <= 0 : levels.back() <= levels.front();
         int n = int(levels.size());
-        bool shaded =
-            descending
-                ? shading.create_isoshade_high2low(t.values, t.nx, t.ny, levels.data(),
-                                                   colours.data(), t.origin_x, t.origin_y,
-                                                   t.step_x, t.step_y, micaps_data4::undef, n, 3)
-                : shading.create_isoshade(t.values, t.nx, t.ny, levels.data(), colours.data(),
-                                          t.origin_x, t.origin_y, t.step_x, t.step_y,
-                                          micaps_data4::undef, n, 3);
+        bool shaded = descending
+                          ? shading.create_isoshade_high2low(
+                                t.values, t.nx, t.ny, levels.data(), colours.data(), t.origin_x,
+                                t.origin_y, t.step_x, t.step_y, micaps_data4::undef, n, 3)
+                          : shading.create_isoshade(t.values, t.nx, t.ny, levels.data(),
+                                                    colours.data(), t.origin_x, t.origin_y,
+                                                    t.step_x, t.step_y, micaps_data4::undef, n, 3);
         if (!shaded) {
             fprintf(stderr, "Shaded isoline analysis fails.\n");
             return false;
         }
     }
     tag_isoline_layer* traced_layer = builder.getContour();
-    result = *traced_layer;
+    try {
+        tag_isoline_layer copy(*traced_layer);
+        std::swap(result, copy);
+    } catch (const std::bad_alloc&) {
+        fprintf(stderr, "Isoline analysis fails.\n");
+        return false;
+    }
     builder.releaseContour();
     return true;
 }

@@ -1,8 +1,10 @@
 #include "analysis/isolineContourBuilder.h"
 
 #include <cstring>
+#include <utility>
 
-isolineContourBuilder::isolineContourBuilder() : result_(nullptr), line_(nullptr), shade_(nullptr) {}
+isolineContourBuilder::isolineContourBuilder()
+    : result_(nullptr), line_(nullptr), shade_(nullptr) {}
 
 isolineContourBuilder::~isolineContourBuilder() {
     delete line_;
@@ -42,7 +44,9 @@ void isolineContourBuilder::addLabel(const char* text, double x, double y, doubl
 
 void isolineContourBuilder::addLine() {
     if (!line_ || !result_) return;
-    result_->isolines.push_back(*line_);
+    result_->isolines.push_back(std::move(*line_));
+    line_->nodes.clear();
+    line_->labels.clear();
     result_->isoline_count = result_->isolines.size();
 }
 
@@ -67,7 +71,8 @@ void isolineContourBuilder::addShadedPoint(double x, double y, bool end_flag) {
 
 void isolineContourBuilder::addShadedLine() {
     if (!shade_ || !result_) return;
-    result_->shades.push_back(*shade_);
+    result_->shades.push_back(std::move(*shade_));
+    shade_->nodes.clear();
     result_->shade_count = result_->shades.size();
 }
 

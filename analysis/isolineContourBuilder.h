@@ -1,9 +1,10 @@
 #pragma once
-// The contour builder that collects everything into one tag_isoline_layer.
+// The contour builder that collects everything into one tag_isoline_layer. addLine and
+// addShadedLine move the pending line's nodes into the result (each line is added once).
 #include "analysis/contourBuilder.h"
 
 class isolineContourBuilder : public contourBuilder {
-public:
+  public:
     isolineContourBuilder();
     ~isolineContourBuilder() override;
     isolineContourBuilder(const isolineContourBuilder&) = delete;
@@ -19,7 +20,7 @@ public:
     tag_isoline_layer* getContour() override;
     void releaseContour() override;
 
-private:
+  private:
     tag_isoline_layer* result_;
     tag_isoline* line_;
     tag_shade_isoline* shade_;

@@ -72,14 +72,15 @@ void spline_isoline(const std::vector<isolinePoint>& line, double step, int nx, 
         } else {
             double k = std::min(c, 0.7);
             double m0x = k * t0.x, m0y = k * t0.y, m1x = k * t1.x, m1y = k * t1.y;
-            double bx = 3 * p1.x - m1x - 2 * m0x - 3 * p0.x, by = 3 * p1.y - m1y - 2 * m0y - 3 * p0.y;
+            double bx = 3 * p1.x - m1x - 2 * m0x - 3 * p0.x,
+                   by = 3 * p1.y - m1y - 2 * m0y - 3 * p0.y;
             double cx = 2 * p0.x + m0x + m1x - 2 * p1.x, cy = 2 * p0.y + m0y + m1y - 2 * p1.y;
             double dt = step / c;
             for (int s = 0;; ++s) {
                 double t = s * dt;
                 if (t >= 1) break;
-                out.push_back({p0.x + t * (m0x + t * (bx + t * cx)),
-                               p0.y + t * (m0y + t * (by + t * cy))});
+                out.push_back(
+                    {p0.x + t * (m0x + t * (bx + t * cx)), p0.y + t * (m0y + t * (by + t * cy))});
             }
         }
         if (i2 >= n) break;

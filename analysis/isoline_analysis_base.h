@@ -6,7 +6,7 @@
 #include "analysis/contourBuilder.h"
 
 class isoline_analysis_base {
-public:
+  public:
     explicit isoline_analysis_base(contourBuilder* builder);
     virtual ~isoline_analysis_base();
 
@@ -16,10 +16,10 @@ public:
                                 double origin_y, double step_x, double step_y,
                                 const std::vector<double>& levels, double missing) = 0;
     virtual bool create_isoline(const double* values, int nx, int ny, double origin_x,
-                                double origin_y, double step_x, double step_y,
-                                const double* levels, int level_count, double missing) = 0;
+                                double origin_y, double step_x, double step_y, const double* levels,
+                                int level_count, double missing) = 0;
 
-protected:
+  protected:
     const double* values_;
     int nx_, ny_;
     double origin_x_, origin_y_;

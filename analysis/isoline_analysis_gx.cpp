@@ -23,12 +23,15 @@ inline bool crossed(double a, double b, double level, double missing) {
 // Label text of a level: "%d" for whole numbers, else one decimal; never past 15 characters.
 void level_text(double level, char text[16]) {
     std::to_chars_result r;
-    if (level >= INT32_MIN && level <= INT32_MAX && static_cast<double>(static_cast<int32_t>(level)) == level) {
+    if (level >= INT32_MIN && level <= INT32_MAX &&
+        static_cast<double>(static_cast<int32_t>(level)) == level) {
         r = std::to_chars(text, text + 15, static_cast<int32_t>(level));
     } else {
         r = std::to_chars(text, text + 15, level, std::chars_format::fixed, 1);
-        if (r.ec != std::errc()) r = std::to_chars(text, text + 15, level, std::chars_format::scientific, 6);
-        if (r.ec != std::errc()) r = std::to_chars(text, text + 15, level, std::chars_format::scientific, 2);
+        if (r.ec != std::errc())
+            r = std::to_chars(text, text + 15, level, std::chars_format::scientific, 6);
+        if (r.ec != std::errc())
+            r = std::to_chars(text, text + 15, level, std::chars_format::scientific, 2);
     }
     *(r.ec == std::errc() ? r.ptr : text) = '\0';
 }
@@ -61,61 +64,103 @@ bool isoline_analysis_gx::create_isoline(const double* values, int nx, int ny, d
     levels_ = levels;
     missing_ = missing;
     spline_step_ = std::min(std::fabs(step_x), std::fabs(step_y)) > 0.1 ? 0.25 : 0.1;
-    if (values && nx > 0 && ny > 0) {
-        for (double level : levels_) gxclev(1, nx, 1, ny, level);
+    if (values && nx > 0 && ny > 0 && !levels_.empty()) {
+        try {
+            find_crossings();
+        } catch (const std::bad_alloc&) {
+            printf("Error in GXCLEV: Unable to allocate storage \n");
+            starts_.clear();
+        }
+        for (size_t k = 0; k < starts_.size(); ++k) {
+            try {
+                gxclev(1, nx, 1, ny, levels_[k], starts_[k]);
+            } catch (const std::bad_alloc&) {
+                // No memory for a line or its spline: the level keeps what it traced so far.
+                printf("Error in GXCLEV: Unable to allocate storage \n");
+                std::fill(flags_.begin(), flags_.end(), int16_t(0));
+            }
+            std::vector<int64_t>().swap(starts_[k]);
+        }
     }
     return builder_ && builder_->getContour() != nullptr;
 }
 
-void isoline_analysis_gx::gxclev(int c0, int c1, int r0, int r1, double level) {
+void isoline_analysis_gx::find_crossings() {
+    // One pass over the grid for all levels: a side from a to b is crossed by the levels L with
+    // min(a, b) <= L < max(a, b); with bucket(v) = number of levels below v these are the
+    // sorted levels bucket(min) .. bucket(max) - 1. Values equal to a level count as below it.
+    const size_t count = size_t(nx_) * ny_;
+    std::vector<double> sorted(levels_);
+    std::vector<size_t> order(levels_.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return levels_[a] < levels_[b]; });
+    for (size_t k = 0; k < order.size(); ++k) sorted[k] = levels_[order[k]];
+    bucket_.resize(count);
+    for (size_t k = 0; k < count; ++k) {
+        double v = values_[k];
+        bucket_[k] =
+            v == missing_ ? -1 : std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin();
+    }
+    starts_.assign(levels_.size(), std::vector<int64_t>());
+    const int64_t stride = int64_t(nx_) + 2;
+    auto add = [&](int64_t a, int64_t b, int64_t code) {
+        if (a < 0 || b < 0 || a == b) return;
+        for (int64_t p = std::min(a, b); p < std::max(a, b); ++p) starts_[order[p]].push_back(code);
+    };
+    // Scan order of the line starts: rows, then columns, bottom side before left side; the
+    // top row and the right column are scanned too, so that a line crossing only those sides
+    // is traced.
+    for (int j = 1; j <= ny_; ++j) {
+        const int64_t* row = bucket_.data() + size_t(j - 1) * nx_;
+        const int64_t* up = j < ny_ ? row + nx_ : nullptr;
+        for (int i = 1; i <= nx_; ++i) {
+            int64_t a = row[i - 1];
+            int64_t code = (int64_t(j) * stride + i) << 1;
+            if (i < nx_ && a != row[i]) add(a, row[i], code);
+            if (up && a != up[i - 1]) add(a, up[i - 1], code | 1);
+        }
+    }
+}
+
+void isoline_analysis_gx::gxclev(int c0, int c1, int r0, int r1, double level,
+                                 const std::vector<int64_t>& starts) {
+    (void)c0, (void)c1, (void)r0, (void)r1;
     size_t stride = size_t(nx_) + 2;
     size_t plane = stride * (size_t(ny_) + 2);
-    if (flags_.size() < 2 * plane || stride_ != int(stride)) {
+    // The flags are cleared once per grid size: every flag a level sets is cleared again by
+    // the walks of that level.
+    if (flags_.size() != 2 * plane || stride_ != int(stride)) {
         try {
             flags_.assign(2 * plane, 0);
         } catch (const std::bad_alloc&) {
             flags_.clear();
             flags_.shrink_to_fit();
+            stride_ = 0;
             printf("Error in GXCLEV: Unable to allocate storage \n");
             return;
         }
-    } else {
-        std::fill(flags_.begin(), flags_.begin() + 2 * plane, int16_t(0));
     }
     stride_ = int(stride);
     plane_ = plane;
-    const double missing = missing_;
-    // Mark the crossed sides.
-    for (int j = r0; j <= r1; ++j) {
-        const double* row = values_ + size_t(j - 1) * nx_;
-        const double* up = j < r1 ? row + nx_ : nullptr;
-        int16_t* h = &H(0, j);
-        int16_t* v = &V(0, j);
-        for (int i = c0; i <= c1; ++i) {
-            double a = row[i - 1];
-            if (i < c1 && crossed(a, row[i], level, missing)) h[i] = 1;
-            if (up && crossed(a, up[i - 1], level, missing)) v[i] = 1;
+    for (int64_t code : starts) flags_[(code & 1 ? plane : 0) + size_t(code >> 1)] = 1;
+    for (int64_t code : starts) {
+        int64_t index = code >> 1;
+        int i = int(index % int64_t(stride)), j = int(index / int64_t(stride));
+        if (!(code & 1)) {
+            if (!H(i, j)) continue;
+            forward_.clear();
+            backward_.clear();
+            gxcflw(i, j, kBottom, true, level);
+            gxcflw(i, j - 1, kTop, false, level);
+        } else {
+            if (!V(i, j)) continue;
+            forward_.clear();
+            backward_.clear();
+            gxcflw(i, j, kLeft, true, level);
+            gxcflw(i - 1, j, kRight, false, level);
         }
-    }
-    // Start a line from every side still marked. Sides of the top row and of the right
-    // column are scanned too, so that a line crossing only those sides is traced.
-    for (int j = r0; j <= r1; ++j) {
-        for (int i = c0; i <= c1; ++i) {
-            if (i < c1 && H(i, j)) {
-                forward_.clear();
-                backward_.clear();
-                gxcflw(i, j, kBottom, true, level);
-                gxcflw(i, j - 1, kTop, false, level);
-                hand_over(level);
-            }
-            if (j < r1 && V(i, j)) {
-                forward_.clear();
-                backward_.clear();
-                gxcflw(i, j, kLeft, true, level);
-                gxcflw(i - 1, j, kRight, false, level);
-                hand_over(level);
-            }
-        }
+        hand_over(level);
     }
 }
 
@@ -174,18 +219,34 @@ void isoline_analysis_gx::gxcflw(int i, int j, int side, bool forward, double le
             double db = std::hypot(ab, al) + std::hypot(1 - ar, 1 - at);
             bool pairing_a = da <= db;  // bottom-right and left-top, else bottom-left, right-top
             switch (entry) {
-                case kBottom: side = pairing_a ? kRight : kLeft; break;
-                case kRight: side = pairing_a ? kBottom : kTop; break;
-                case kTop: side = pairing_a ? kLeft : kRight; break;
-                default: side = pairing_a ? kTop : kBottom; break;
+                case kBottom:
+                    side = pairing_a ? kRight : kLeft;
+                    break;
+                case kRight:
+                    side = pairing_a ? kBottom : kTop;
+                    break;
+                case kTop:
+                    side = pairing_a ? kLeft : kRight;
+                    break;
+                default:
+                    side = pairing_a ? kTop : kBottom;
+                    break;
             }
             continue;
         }
         switch (entry) {
-            case kTop: side = left ? kLeft : bottom ? kBottom : kRight; break;
-            case kLeft: side = bottom ? kBottom : right ? kRight : kTop; break;
-            case kBottom: side = right ? kRight : top ? kTop : kLeft; break;
-            default: side = top ? kTop : left ? kLeft : kBottom; break;
+            case kTop:
+                side = left ? kLeft : bottom ? kBottom : kRight;
+                break;
+            case kLeft:
+                side = bottom ? kBottom : right ? kRight : kTop;
+                break;
+            case kBottom:
+                side = right ? kRight : top ? kTop : kLeft;
+                break;
+            default:
+                side = top ? kTop : left ? kLeft : kBottom;
+                break;
         }
     }
     if (i == start_i && j == start_j && !out.empty()) out.push_back(out.front());

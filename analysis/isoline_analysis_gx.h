@@ -10,9 +10,9 @@
 #include "analysis/isoline_analysis_base.h"
 
 class isoline_analysis_gx : public isoline_analysis_base {
-public:
-    static const int max_labelcnt;        // 6
-    static const double min_labeldist;    // 40 world units between labels
+  public:
+    static const int max_labelcnt;      // 6
+    static const double min_labeldist;  // 40 world units between labels
 
     explicit isoline_analysis_gx(contourBuilder* builder);
     ~isoline_analysis_gx() override;
@@ -28,8 +28,10 @@ public:
     bool spline() const { return spline_; }
     double splineStep() const { return spline_step_; }  // grid units
 
-private:
-    void gxclev(int first_column, int last_column, int first_row, int last_row, double level);
+  private:
+    void find_crossings();  // the crossed sides of every level, in scan order
+    void gxclev(int first_column, int last_column, int first_row, int last_row, double level,
+                const std::vector<int64_t>& starts);
     void gxcflw(int i, int j, int side, bool forward, double level);
     void hand_over(double level);
     void gxclab(double level);
@@ -38,9 +40,11 @@ private:
     int16_t& H(int i, int j) { return flags_[size_t(j) * stride_ + i]; }
     int16_t& V(int i, int j) { return flags_[plane_ + size_t(j) * stride_ + i]; }
 
-    std::vector<int16_t> flags_;  // two planes of (nx + 2) x (ny + 2): H then V
-    int stride_ = 0;              // nx + 2
-    size_t plane_ = 0;            // (nx + 2) * (ny + 2)
+    std::vector<int16_t> flags_;   // two planes of (nx + 2) x (ny + 2): H then V
+    std::vector<int64_t> bucket_;  // per point: levels below its value (sorted), -1 missing
+    std::vector<std::vector<int64_t>> starts_;  // per level: (flag index << 1) | vertical
+    int stride_ = 0;                            // nx + 2
+    size_t plane_ = 0;                          // (nx + 2) * (ny + 2)
     std::vector<isolinePoint> forward_, backward_, line_, smoothed_, world_;
     bool spline_;
     double spline_step_;

@@ -12,9 +12,9 @@ bool isoline_analysis_param::operator==(const isoline_analysis_param& o) const {
            lat_start == o.lat_start && lat_end == o.lat_end && lon_step == o.lon_step &&
            lat_step == o.lat_step && by_range == o.by_range && level_begin == o.level_begin &&
            level_step == o.level_step && level_end == o.level_end && levels == o.levels &&
-           shade == o.shade && vector_shade == o.vector_shade &&
-           reserved_flag == o.reserved_flag && spline_isolines == o.spline_isolines &&
-           spline_shading == o.spline_shading && smooth_method == o.smooth_method;
+           shade == o.shade && vector_shade == o.vector_shade && reserved_flag == o.reserved_flag &&
+           spline_isolines == o.spline_isolines && spline_shading == o.spline_shading &&
+           smooth_method == o.smooth_method;
 }
 
 std::ostream& operator<<(std::ostream& out, const isoline_analysis_param& p) {
@@ -73,9 +73,8 @@ std::istream& operator>>(std::istream& in, isoline_analysis_param& p) {
             if (ok) r.levels.push_back(level);
         }
     }
-    ok = ok && read_number(in, r.shade) && read_number(in, flags[0]) &&
-         read_number(in, flags[1]) && read_number(in, flags[2]) && read_number(in, flags[3]) &&
-         read_number(in, r.smooth_method);
+    ok = ok && read_number(in, r.shade) && read_number(in, flags[0]) && read_number(in, flags[1]) &&
+         read_number(in, flags[2]) && read_number(in, flags[3]) && read_number(in, r.smooth_method);
     if (!ok) {
         in.setstate(std::ios::failbit);
         return in;

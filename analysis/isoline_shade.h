@@ -5,13 +5,14 @@
 // then, at the end of the strip, the regions enclosed by the level's own closed lines on the
 // near side (holes, kind 1) in the colour of the band before, last level first.
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "analysis/contourBuilder.h"
 #include "analysis/isolineSpline.h"
 
 class isoline_shade {
-public:
+  public:
     explicit isoline_shade(contourBuilder* builder);
     ~isoline_shade();
     isoline_shade(const isoline_shade&) = delete;
@@ -31,7 +32,7 @@ public:
     void setSpline(bool on) { spline_ = on; }
     double splineStep() const { return spline_step_; }  // grid units
 
-private:
+  private:
     struct Hole {
         int colour;
         double level;
@@ -41,8 +42,12 @@ private:
     bool shade(const double* values, int nx, int ny, const double* levels, const int* colours,
                double origin_x, double origin_y, double step_x, double step_y, double missing,
                int level_count, int strip_height, bool descending);
-    void shade_level(double level, int w, int colour);
-    void set_strip_flags();
+    void find_strip_crossings(const double* levels, int level_count);
+    void shade_level(int k, double level, int w, int colour);
+    void shade_strip(int first_row, int last_row, const double* levels, const int* colours,
+                     int level_count);
+    void prepare_strip();    // missing-value flags of the strip, once per strip
+    void set_strip_flags();  // the strip's flags for a new level
     void follow(int i, int j, int state, double level, int w, int colour);  // gxsflw / gxsflwrev
     int undcol(int i, int j) const;
     void finish(double level, int w, int colour, bool touched);
@@ -57,6 +62,11 @@ private:
     bool crossed(double a, double b) const {
         return (a <= level_ && level_ < b) || (b <= level_ && level_ < a);
     }
+    // Sets a flag, remembering its old value for the next level of the strip.
+    void mark(int* flag, int value) {
+        changed_.push_back({flag, *flag});
+        *flag = value;
+    }
     int& H(int i, int j) { return hflags_[size_t(j - 1) * nx_ + (i - 1)]; }
     int& V(int i, int j) { return vflags_[size_t(j - 1) * nx_ + (i - 1)]; }
 
@@ -68,7 +78,13 @@ private:
     double level_ = 0;
     bool descending_ = false;
     std::vector<int> hflags_, vflags_;
-    std::vector<isolinePoint> polygon_, smoothed_;
+    bool strip_missing_ = false;                    // the strip holds missing values
+    std::vector<std::pair<int*, int>> changed_;     // flags set during a level, with old values
+    std::vector<int> sorted_;                       // level indices by increasing level
+    std::vector<int> rank_;                         // position of each level in sorted_
+    std::vector<std::vector<int>> crossings_;       // per level: strip sides crossed, in scan order
+    std::vector<isolinePoint> buffer_;              // the outline being followed (grows)
+    std::vector<isolinePoint> polygon_, smoothed_;  // a finished outline
     std::vector<Hole> holes_;
     bool spline_;
     double spline_step_;

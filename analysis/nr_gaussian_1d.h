@@ -23,6 +23,6 @@ void nr_create_gaussian_1d(double sigma, nr_gaussian_1d<T>& kernel) {
                 kernel.capacity);
     kernel.size = n;
     for (int i = 0; i < n; ++i)
-        kernel.weights[i] =
-            static_cast<T>(std::exp(-double(i) * i / (2 * sigma * sigma)) / (sigma * 2.5066282746310002));
+        kernel.weights[i] = static_cast<T>(std::exp(-double(i) * i / (2 * sigma * sigma)) /
+                                           (sigma * 2.5066282746310002));
 }

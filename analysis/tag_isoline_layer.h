@@ -16,7 +16,7 @@ struct tag_isoline_label {
 };
 
 struct tag_isoline {
-    double value = 0;  // level
+    double value = 0;     // level
     bool closed = false;  // first and last node are the same point
     uint64_t node_count = 0;
     std::vector<tag_isoline_node> nodes;

@@ -1,12 +1,13 @@
 #include "data/micapsTextReader.h"
 
+#include <strings.h>
+
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -269,8 +270,8 @@ void micapsTextReader::seek(size_t offset) {
     pos_ = offset < size_ ? offset : size_;
     line_ = 1;
     for (size_t i = 0; i < pos_; ++i)
-        if (data_[i] == '\n' ||
-            (data_[i] == '\r' && (i + 1 >= size_ || (data_[i + 1] != '\r' && data_[i + 1] != '\n'))))
+        if (data_[i] == '\n' || (data_[i] == '\r' && (i + 1 >= size_ || (data_[i + 1] != '\r' &&
+                                                                         data_[i + 1] != '\n'))))
             ++line_;
     token_line_ = line_;
 }

@@ -19,13 +19,13 @@
 #include <string>
 
 class micapsTextReader {
-public:
+  public:
     micapsTextReader();
     ~micapsTextReader();
     micapsTextReader(const micapsTextReader&) = delete;
     micapsTextReader& operator=(const micapsTextReader&) = delete;
 
-    int open(const char* path);                  // 0, or -1 when unreadable (errorText says why)
+    int open(const char* path);                     // 0, or -1 when unreadable (errorText says why)
     int openBuffer(const void* data, size_t size);  // same, on a copy of the bytes
 
     // "diamond" (any case), the type number and the description: 0; -1 when the file ends
@@ -49,11 +49,11 @@ public:
     size_t offset() const { return pos_; }  // byte offset of the read position
     size_t size() const { return size_; }
     const unsigned char* bytes() const { return data_; }  // the whole file
-    void seek(size_t offset);                              // clamped to the size
+    void seek(size_t offset);                             // clamped to the size
 
     const char* errorText() const { return error_.c_str(); }
 
-private:
+  private:
     bool nextToken(const unsigned char*& start, size_t& length);  // false at the end
     void skipSeparators();
     void fail(const char* reason, const unsigned char* token, size_t length);

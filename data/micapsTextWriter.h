@@ -7,24 +7,24 @@
 #include <cstdio>
 
 class micapsTextWriter {
-public:
+  public:
     micapsTextWriter();
     ~micapsTextWriter();  // closes the file if still open
     micapsTextWriter(const micapsTextWriter&) = delete;
     micapsTextWriter& operator=(const micapsTextWriter&) = delete;
 
-    int open(const char* path);  // 0, or -1 when the file cannot be created
+    int open(const char* path);                      // 0, or -1 when the file cannot be created
     void header(int type, const char* description);  // "diamond <type> <description>\n"
-    void word(const char* text);                      // " " + text, separators become "_"
-    void integer(int value);                          // " " + value
-    void real(double value);                          // " " + shortest round-trip form
-    void fixed(double value, int decimals);           // " " + value with that many decimals
-    void text(const char* raw);                       // raw bytes as given
+    void word(const char* text);                     // " " + text, separators become "_"
+    void integer(int value);                         // " " + value
+    void real(double value);                         // " " + shortest round-trip form
+    void fixed(double value, int decimals);          // " " + value with that many decimals
+    void text(const char* raw);                      // raw bytes as given
     void newline();
     bool failed() const { return failed_; }
     int close();  // 0 when every write and the close succeeded, else -1
 
-private:
+  private:
     void put(const char* s, size_t n);
     FILE* file_;
     bool failed_;

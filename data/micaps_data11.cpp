@@ -6,8 +6,20 @@
 const double micaps_data11::undef = 9999.0;
 
 micaps_data11::micaps_data11()
-    : year(0), month(0), day(0), hour(0), forecast_hour(0), level(0), lon_step(0), lat_step(0),
-      lon_start(0), lon_end(0), lat_start(0), lat_end(0), nx(0), ny(0),
+    : year(0),
+      month(0),
+      day(0),
+      hour(0),
+      forecast_hour(0),
+      level(0),
+      lon_step(0),
+      lat_step(0),
+      lon_start(0),
+      lon_end(0),
+      lat_start(0),
+      lat_end(0),
+      nx(0),
+      ny(0),
       block_u(data_smartPtr<double>::create(nullptr)),
       block_v(data_smartPtr<double>::create(nullptr)) {
     description[0] = '\0';

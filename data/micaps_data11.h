@@ -6,7 +6,7 @@
 #include "data/data_smartPtr.h"
 
 class micaps_data11 {
-public:
+  public:
     static const double undef;  // missing value, 9999
 
     char description[128];
@@ -29,7 +29,7 @@ public:
     double* gridPtrU() const { return block_u->values; }
     double* gridPtrV() const { return block_v->values; }
 
-private:
+  private:
     void copy_header(const micaps_data11& other);
     data_smartPtr<double>* block_u;
     data_smartPtr<double>* block_v;

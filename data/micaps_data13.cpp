@@ -4,8 +4,19 @@
 #include <cstring>
 
 micaps_data13::micaps_data13()
-    : year(0), month(0), day(0), hour(0), columns(0), rows(0), lon_first(0), lat_first(0),
-      extra_int(0), extra_float(0), image_kind(0), lon_last(0), lat_last(0),
+    : year(0),
+      month(0),
+      day(0),
+      hour(0),
+      columns(0),
+      rows(0),
+      lon_first(0),
+      lat_first(0),
+      extra_int(0),
+      extra_float(0),
+      image_kind(0),
+      lon_last(0),
+      lat_last(0),
       block(data_smartPtr<unsigned char>::create(nullptr)) {
     description[0] = '\0';
     header_text[0] = '\0';

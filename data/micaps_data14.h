@@ -7,8 +7,8 @@
 #include "analysis/tag_isoline_layer.h"
 
 struct tag_isolinex {
-    double value = 0;  // the number of its label text, 0 without label
-    int closed = 0;    // 1 for closed contours
+    double value = 0;                       // the number of its label text, 0 without label
+    int closed = 0;                         // 1 for closed contours
     std::vector<tag_isoline_node> nodes;    // longitude, latitude
     std::vector<tag_isoline_label> labels;  // positions, each with the label text
     int line_width = 1;
@@ -51,7 +51,7 @@ struct tag_linesymbolex {
 };
 
 class micaps_data14 {
-public:
+  public:
     char description[128] = {0};
     int year = 0, month = 0, day = 0, hour = 0, forecast_period = 0;
     std::vector<tag_isolinex> lines;

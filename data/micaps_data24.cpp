@@ -6,9 +6,24 @@
 const double micaps_data24::undef = 9999.0;
 
 micaps_data24::micaps_data24()
-    : year(0), month(0), day(0), hour(0), forecast_hour(0), x_start(0), x_step(0), x_end(0),
-      y_start(0), y_step(0), y_end(0), nx(0), ny(0), contour_first(0), contour_interval(0),
-      contour_last(0), projection(0), bold_value(0),
+    : year(0),
+      month(0),
+      day(0),
+      hour(0),
+      forecast_hour(0),
+      x_start(0),
+      x_step(0),
+      x_end(0),
+      y_start(0),
+      y_step(0),
+      y_end(0),
+      nx(0),
+      ny(0),
+      contour_first(0),
+      contour_interval(0),
+      contour_last(0),
+      projection(0),
+      bold_value(0),
       block(data_smartPtr<double>::create(nullptr)) {
     description[0] = '\0';
 }

@@ -5,7 +5,7 @@
 #include "data/data_smartPtr.h"
 
 class micaps_data24 {
-public:
+  public:
     static const double undef;  // missing value, 9999
 
     char description[128];
@@ -14,7 +14,7 @@ public:
     double x_start, x_step, x_end;
     double y_start, y_step, y_end;
     int nx, ny;
-    std::vector<double> levels;  // the level of each row
+    std::vector<double> levels;                            // the level of each row
     double contour_first, contour_interval, contour_last;  // note the order
     int projection;
     double bold_value;
@@ -28,7 +28,7 @@ public:
     data_smartPtr<double>* set_gridPtr(double* values);
     double* gridPtr() const { return block->values; }
 
-private:
+  private:
     void copy_header(const micaps_data24& other);
     data_smartPtr<double>* block;
 };

@@ -11,9 +11,26 @@
 const double micaps_data4::undef = 9999.0;
 
 micaps_data4::micaps_data4()
-    : year(0), month(0), day(0), hour(0), forecast_hour(0), level(0), level_type(0),
-      lon_step(0), lat_step(0), lon_start(0), lon_end(0), lat_start(0), lat_end(0), nx(0), ny(0),
-      contour_interval(0), contour_first(0), contour_last(0), projection(0), bold_value(0),
+    : year(0),
+      month(0),
+      day(0),
+      hour(0),
+      forecast_hour(0),
+      level(0),
+      level_type(0),
+      lon_step(0),
+      lat_step(0),
+      lon_start(0),
+      lon_end(0),
+      lat_start(0),
+      lat_end(0),
+      nx(0),
+      ny(0),
+      contour_interval(0),
+      contour_first(0),
+      contour_last(0),
+      projection(0),
+      bold_value(0),
       block(data_smartPtr<double>::create(nullptr)) {
     description[0] = '\0';
 }

@@ -5,7 +5,7 @@
 #include "data/data_smartPtr.h"
 
 class micaps_data4 {
-public:
+  public:
     static const double undef;  // missing value, 9999
 
     char description[128];
@@ -14,8 +14,8 @@ public:
     int level;                   // hPa for isobaric levels
     int level_type;              // level type code of model readers; 0 from MICAPS files
     double lon_step, lat_step;   // degrees; lat_step < 0 when rows run north to south
-    double lon_start, lon_end, lat_start, lat_end;  // degrees, first and last grid point
-    int nx, ny;                                     // columns, rows
+    double lon_start, lon_end, lat_start, lat_end;         // degrees, first and last grid point
+    int nx, ny;                                            // columns, rows
     double contour_interval, contour_first, contour_last;  // or a model reader's locator
     int projection;                                        // 0 lon-lat, 20 polar stereographic
     double bold_value;
@@ -27,13 +27,13 @@ public:
 
     // Takes ownership of a malloc'ed array (null: empty block); returns the new block.
     data_smartPtr<double>* set_gridPtr(double* values);
-    double* gridPtr() const { return block->values; }      // row-major ny x nx, or null
+    double* gridPtr() const { return block->values; }  // row-major ny x nx, or null
     data_smartPtr<double>* gridBlock() const { return block; }
 
     // Cuts the grid to the points inside the area (degrees) and recomputes its contour fields.
     void clip(double lon_min, double lon_max, double lat_min, double lat_max, int element_id);
 
-private:
+  private:
     void copy_header(const micaps_data4& other);
     data_smartPtr<double>* block;
 };

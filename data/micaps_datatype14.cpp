@@ -59,7 +59,7 @@ std::string decode_text(const char* text) {
 }
 
 class ChartReader {
-public:
+  public:
     ChartReader(micapsTextReader& in, const char* path) : in_(in), path_(path) {}
 
     bool fail() {
@@ -135,7 +135,8 @@ public:
             tag_linesymbol s;
             int nodes;
             if (!(in_.readInt(s.type) && in_.readInt(s.line_width))) return fail();
-            if (!(count(nodes, "node count") && points(nodes, s.nodes) && labels(s.labels, nullptr)))
+            if (!(count(nodes, "node count") && points(nodes, s.nodes) &&
+                  labels(s.labels, nullptr)))
                 return false;
             chart.line_symbols.push_back(s);
         }
@@ -198,11 +199,12 @@ public:
             tag_textsymbol t;
             char text[512], font[128];
             int c[4];
-            if (!(in_.readInt(t.type) && in_.readDouble(t.x) && in_.readDouble(t.y) && in_.readDouble(t.z) &&
-                  in_.readInt(t.text_length) && in_.readText(text, sizeof text) && in_.readInt(t.value1) &&
-                  in_.readInt(t.value2) && in_.readText(font, sizeof font) && in_.readInt(t.text_size) &&
-                  in_.readInt(t.value3) && in_.readInt(c[0]) && in_.readInt(c[1]) && in_.readInt(c[2]) &&
-                  in_.readInt(c[3])))
+            if (!(in_.readInt(t.type) && in_.readDouble(t.x) && in_.readDouble(t.y) &&
+                  in_.readDouble(t.z) && in_.readInt(t.text_length) &&
+                  in_.readText(text, sizeof text) && in_.readInt(t.value1) &&
+                  in_.readInt(t.value2) && in_.readText(font, sizeof font) &&
+                  in_.readInt(t.text_size) && in_.readInt(t.value3) && in_.readInt(c[0]) &&
+                  in_.readInt(c[1]) && in_.readInt(c[2]) && in_.readInt(c[3])))
                 return fail();
             copy_text(t.text, sizeof t.text, decode_text(text));
             copy_text(t.font, sizeof t.font, decode_text(font));
@@ -217,13 +219,15 @@ public:
         for (int i = 0; i < n; ++i) {
             tag_linesymbolex l;
             int c[4], style, nodes;
-            if (!(in_.readInt(l.type) && in_.readInt(l.line_width) && in_.readInt(c[0]) && in_.readInt(c[1]) &&
-                  in_.readInt(c[2]) && in_.readInt(c[3]) && in_.readInt(style) && in_.readInt(l.value)))
+            if (!(in_.readInt(l.type) && in_.readInt(l.line_width) && in_.readInt(c[0]) &&
+                  in_.readInt(c[1]) && in_.readInt(c[2]) && in_.readInt(c[3]) &&
+                  in_.readInt(style) && in_.readInt(l.value)))
                 return fail();
             l.color = (unsigned(c[0] & 255) << 24) | (unsigned(c[1] & 255) << 16) |
                       (unsigned(c[2] & 255) << 8) | unsigned(c[3] & 255);
             l.line_style = linestyle_from_file(style);
-            if (!(count(nodes, "node count") && points(nodes, l.nodes) && labels(l.labels, nullptr)))
+            if (!(count(nodes, "node count") && points(nodes, l.nodes) &&
+                  labels(l.labels, nullptr)))
                 return false;
             chart.property_lines.push_back(l);
         }
@@ -256,9 +260,9 @@ public:
     }
 
     static bool known(const std::string& k) {
-        return k == "LINES:" || k == "LINES_SYMBOL:" || k == "SYMBOLS:" || k == "CLOSED_CONTOURS:" ||
-               k == "WEATHER_REGION:" || k == "FILLAREA:" || k == "NOTES_SYMBOL:" ||
-               k == "WithProp_LINESYMBOLS:";
+        return k == "LINES:" || k == "LINES_SYMBOL:" || k == "SYMBOLS:" ||
+               k == "CLOSED_CONTOURS:" || k == "WEATHER_REGION:" || k == "FILLAREA:" ||
+               k == "NOTES_SYMBOL:" || k == "WithProp_LINESYMBOLS:";
     }
 
     bool sections(micaps_data14& chart) {
@@ -294,7 +298,7 @@ public:
         return true;
     }
 
-private:
+  private:
     micapsTextReader& in_;
     const char* path_;
 };
@@ -328,7 +332,8 @@ void write_line(FILE* f, const tag_isolinex& l) {
 }
 
 void write_color(FILE* f, unsigned c) {
-    fprintf(f, "%d %d %d %d", int(c >> 24), int((c >> 16) & 255), int((c >> 8) & 255), int(c & 255));
+    fprintf(f, "%d %d %d %d", int(c >> 24), int((c >> 16) & 255), int((c >> 8) & 255),
+            int(c & 255));
 }
 
 }  // namespace
@@ -418,9 +423,9 @@ int write_datatype14(const char* path, const micaps_data14& chart) {
     fprintf(f, "FILLAREA: %d\n", 0);
     fprintf(f, "NOTES_SYMBOL: %d\n", int(chart.notes.size()));
     for (const tag_textsymbol& t : chart.notes) {
-        fprintf(f, "%d %9.3lf %9.3lf %9.3lf %d %s %d %d %s %d %d ", t.type, t.x, t.y, t.z, t.text_length,
-                encode_text(t.text).c_str(), t.value1, t.value2, encode_text(t.font).c_str(), t.text_size,
-                t.value3);
+        fprintf(f, "%d %9.3lf %9.3lf %9.3lf %d %s %d %d %s %d %d ", t.type, t.x, t.y, t.z,
+                t.text_length, encode_text(t.text).c_str(), t.value1, t.value2,
+                encode_text(t.font).c_str(), t.text_size, t.value3);
         write_color(f, t.color);
         fputc('\n', f);
     }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the MICAPS grid reader fuzzer with clang and runs it for the given seconds (default 600).
+# Builds the MICAPS grid reader (and contouring) fuzzer with clang and runs it for the given seconds (default 600).
 # Corpus and crash files go to build-fuzz/corpus and build-fuzz/crashes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -63,13 +63,12 @@ TEST(IsolineDriver, LevelRanges) {
         double begin, step, end;
         int lines;  // -1: the analysis fails
     } cases[] = {
-        {100, 4, 110, 3},       // 100, 104, 108 on the ramp: trunc(10 / 4) + 1 = 3
-        {104.5, -1, 105, 1},    // pointing away by less than one step: the begin level only
-        {105, -1, 107, -1},     // away by a whole step or more: no level
-        {105, 0, 107, -1},      // zero step: no level (no division by zero)
-        {200, 1, 210, -1},      // outside the values: no isoline
-        {105, NAN, 107, -1},
-        {100, 1e-9, 110, -1},   // far too many levels
+        {100, 4, 110, 3},     // 100, 104, 108 on the ramp: trunc(10 / 4) + 1 = 3
+        {104.5, -1, 105, 1},  // pointing away by less than one step: the begin level only
+        {105, -1, 107, -1},   // away by a whole step or more: no level
+        {105, 0, 107, -1},    // zero step: no level (no division by zero)
+        {200, 1, 210, -1},    // outside the values: no isoline
+        {105, NAN, 107, -1}, {100, 1e-9, 110, -1},  // far too many levels
     };
     for (const Case& c : cases) {
         micaps_data4 g = ramp();

@@ -1,3 +1,5 @@
+#include "analysis/isoline_shade.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "analysis/do_isoline_analysis.h"
 #include "analysis/isolineContourBuilder.h"
-#include "analysis/isoline_shade.h"
 #include "data/micapsGridFiles.h"
 
 namespace {
@@ -37,12 +38,12 @@ tag_isoline_layer shade(const Grid& g, const std::vector<double>& levels, bool d
     s.setSpline(spline);
     std::vector<int> colours(levels.size());
     for (size_t k = 0; k < levels.size(); ++k) colours[k] = int(k);
-    bool result = descending
-                      ? s.create_isoshade_high2low(g.v.data(), g.nx, g.ny, levels.data(),
-                                                   colours.data(), g.x0, g.y0, g.dx, g.dy,
-                                                   kMissing, int(levels.size()), 3)
-                      : s.create_isoshade(g.v.data(), g.nx, g.ny, levels.data(), colours.data(),
-                                          g.x0, g.y0, g.dx, g.dy, kMissing, int(levels.size()), 3);
+    bool result =
+        descending
+            ? s.create_isoshade_high2low(g.v.data(), g.nx, g.ny, levels.data(), colours.data(),
+                                         g.x0, g.y0, g.dx, g.dy, kMissing, int(levels.size()), 3)
+            : s.create_isoshade(g.v.data(), g.nx, g.ny, levels.data(), colours.data(), g.x0, g.y0,
+                                g.dx, g.dy, kMissing, int(levels.size()), 3);
     if (ok) *ok = result;
     tag_isoline_layer out;
     if (b.getContour()) out = *b.getContour();
@@ -221,9 +222,16 @@ TEST(IsolineShade, BandsPaintEveryPointWithItsBand) {
 
 TEST(IsolineShade, BandsOfARealGridWithNorthToSouthRows) {
     micaps_data4 g;
-    ASSERT_EQ(read_datatype4((std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000").c_str(), g), 0);
+    ASSERT_EQ(
+        read_datatype4((std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000").c_str(), g),
+        0);
     ASSERT_LT(g.lat_step, 0);
-    Grid grid{g.nx, g.ny, g.lon_start, g.lon_step, g.lat_start, g.lat_step,
+    Grid grid{g.nx,
+              g.ny,
+              g.lon_start,
+              g.lon_step,
+              g.lat_start,
+              g.lat_step,
               std::vector<double>(g.gridPtr(), g.gridPtr() + g.nx * g.ny)};
     std::vector<double> levels;
     for (double l = -40; l <= 28; l += 4) levels.push_back(l);
@@ -250,7 +258,8 @@ TEST(IsolineShade, PolygonAreasAddUpToTheGrid) {
 
 TEST(IsolineShade, EdgeCases) {
     // All values between two levels: one polygon of the lower level per strip, kind 0.
-    Grid mid = analytic(10, 7, 0, 1, 0, 1, [](double x, double y) { return 5 + 0.1 * x + 0.1 * y; });
+    Grid mid =
+        analytic(10, 7, 0, 1, 0, 1, [](double x, double y) { return 5 + 0.1 * x + 0.1 * y; });
     tag_isoline_layer a = shade(mid, {0, 10, 20}, false);
     ASSERT_EQ(a.shade_count, 2u);  // rows 1-4 and 4-7
     for (const tag_shade_isoline& p : a.shades) {
@@ -258,7 +267,8 @@ TEST(IsolineShade, EdgeCases) {
         EXPECT_EQ(p.kind, 0);
     }
     // A minimum below the first level inside one strip: a hole of colour 0.
-    Grid pit = analytic(9, 4, 0, 1, 0, 1, [](double x, double y) { return std::hypot(x - 4, y - 1.5); });
+    Grid pit =
+        analytic(9, 4, 0, 1, 0, 1, [](double x, double y) { return std::hypot(x - 4, y - 1.5); });
     tag_isoline_layer h = shade(pit, {0.8}, false);
     ASSERT_GE(h.shade_count, 2u);
     EXPECT_EQ(h.shades.back().kind, 1);
@@ -275,7 +285,8 @@ TEST(IsolineShade, EdgeCases) {
     EXPECT_EQ(holes[2]->value, 0.6);
     EXPECT_EQ(holes[2]->level_index, 0);
     // A maximum gives a polygon delivered at once.
-    Grid hill = analytic(9, 4, 0, 1, 0, 1, [](double x, double y) { return -std::hypot(x - 4, y - 1.5); });
+    Grid hill =
+        analytic(9, 4, 0, 1, 0, 1, [](double x, double y) { return -std::hypot(x - 4, y - 1.5); });
     tag_isoline_layer m = shade(hill, {-1.2}, false);
     ASSERT_EQ(m.shade_count, 1u);
     EXPECT_EQ(m.shades[0].kind, 0);
@@ -297,9 +308,8 @@ TEST(IsolineShade, EdgeCases) {
 
 TEST(IsolineShade, FewRowsAndLongOutlinesNeedNoBufferLimit) {
     // Two rows and a level line zigzagging over every column: one outline longer than nx * ny.
-    Grid zig = analytic(200, 2, 0, 1, 0, 1, [](double x, double y) {
-        return (int(x) % 2 ? 1.0 : -1.0) * (y + 0.5);
-    });
+    Grid zig = analytic(200, 2, 0, 1, 0, 1,
+                        [](double x, double y) { return (int(x) % 2 ? 1.0 : -1.0) * (y + 0.5); });
     bool ok = false;
     tag_isoline_layer r = shade(zig, {0}, false, false, &ok);
     EXPECT_TRUE(ok);

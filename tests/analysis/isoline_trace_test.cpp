@@ -43,7 +43,8 @@ tag_isoline_layer trace(const Grid& g, const std::vector<double>& levels, bool s
 double length(const tag_isoline& line) {
     double l = 0;
     for (size_t k = 1; k < line.nodes.size(); ++k)
-        l += std::hypot(line.nodes[k].x - line.nodes[k - 1].x, line.nodes[k].y - line.nodes[k - 1].y);
+        l += std::hypot(line.nodes[k].x - line.nodes[k - 1].x,
+                        line.nodes[k].y - line.nodes[k - 1].y);
     return l;
 }
 
@@ -82,7 +83,8 @@ std::map<double, Oracle> contourpy(const Grid& g, const std::vector<double>& lev
                                    const std::string& name) {
     std::string path = ::testing::TempDir() + "contourpy_" + name + ".txt";
     FILE* f = fopen(path.c_str(), "w");
-    fprintf(f, "%d %d %.17g %.17g %.17g %.17g %.17g\n", g.nx, g.ny, g.x0, g.dx, g.y0, g.dy, kMissing);
+    fprintf(f, "%d %d %.17g %.17g %.17g %.17g %.17g\n", g.nx, g.ny, g.x0, g.dx, g.y0, g.dy,
+            kMissing);
     for (double v : g.v) fprintf(f, "%.17g ", v);
     fprintf(f, "\n");
     for (double l : levels) fprintf(f, "%.17g ", l);
@@ -107,7 +109,8 @@ int saddle_disagreements(const Grid& g, double level) {
     int count = 0;
     for (int j = 0; j + 1 < g.ny; ++j)
         for (int i = 0; i + 1 < g.nx; ++i) {
-            double ll = g.at(i, j), lr = g.at(i + 1, j), ul = g.at(i, j + 1), ur = g.at(i + 1, j + 1);
+            double ll = g.at(i, j), lr = g.at(i + 1, j), ul = g.at(i, j + 1),
+                   ur = g.at(i + 1, j + 1);
             if (ll == kMissing || lr == kMissing || ul == kMissing || ur == kMissing) continue;
             bool a = ll > level, b = lr > level, c = ur > level, d = ul > level;
             if (!(a == c && b == d && a != b)) continue;
@@ -163,22 +166,28 @@ TEST(IsolineTrace, AgreesWithContourpyOnAnalyticFields) {
     });
     for (int j = 20; j < 30; ++j)
         for (int i = 35; i < 44; ++i) waves.v[size_t(j) * 80 + i] = kMissing;  // a hole
-    waves.v[size_t(5) * 80 + 5] = kMissing;                                   // a lone point
+    waves.v[size_t(5) * 80 + 5] = kMissing;                                    // a lone point
     compare_with_contourpy(waves, {-1, -0.5, -0.2, 0.25, 0.5, 0.9}, "missing");
 }
 
 TEST(IsolineTrace, AgreesWithContourpyOnARealGrid) {
     micaps_data4 g;
-    ASSERT_EQ(read_datatype4((std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000").c_str(), g), 0);
-    Grid grid{g.nx, g.ny, g.lon_start, g.lon_step, g.lat_start, g.lat_step,
+    ASSERT_EQ(
+        read_datatype4((std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000").c_str(), g),
+        0);
+    Grid grid{g.nx,
+              g.ny,
+              g.lon_start,
+              g.lon_step,
+              g.lat_start,
+              g.lat_step,
               std::vector<double>(g.gridPtr(), g.gridPtr() + g.nx * g.ny)};
     compare_with_contourpy(grid, {-36, -24, -12, -4, 0, 4, 12, 20}, "real850");
 }
 
 TEST(IsolineTrace, ClosedLineAroundAMaximum) {
-    Grid peak = analytic(11, 11, 0, 10, 0, 10, [](double x, double y) {
-        return 50 - std::hypot(x - 50, y - 50) / 2;
-    });
+    Grid peak = analytic(11, 11, 0, 10, 0, 10,
+                         [](double x, double y) { return 50 - std::hypot(x - 50, y - 50) / 2; });
     tag_isoline_layer r = trace(peak, {30});
     ASSERT_EQ(r.isoline_count, 1u);
     const tag_isoline& line = r.isolines[0];
@@ -251,10 +260,16 @@ TEST(IsolineTrace, LabelTexts) {
     struct Case {
         double level;
         const char* text;
-    } cases[] = {{3.0, "3"}, {2.5, "2.5"}, {5880, "5880"}, {-0.25, "-0.2"},
-                 {1e12, "1000000000000.0"}, {1e20, "1.000000e+20"}};
+    } cases[] = {{3.0, "3"},
+                 {2.5, "2.5"},
+                 {5880, "5880"},
+                 {-0.25, "-0.2"},
+                 {1e12, "1000000000000.0"},
+                 {1e20, "1.000000e+20"}};
     for (const Case& c : cases) {
-        Grid g = analytic(3, 2, 0, 1, 0, 1, [&](double x, double) { return c.level + (x - 0.5) * 1e-3 * (1 + std::fabs(c.level)); });
+        Grid g = analytic(3, 2, 0, 1, 0, 1, [&](double x, double) {
+            return c.level + (x - 0.5) * 1e-3 * (1 + std::fabs(c.level));
+        });
         tag_isoline_layer r = trace(g, {c.level});
         ASSERT_EQ(r.isoline_count, 1u) << c.level;
         ASSERT_EQ(r.isolines[0].label_count, 1u) << c.level;
@@ -264,9 +279,8 @@ TEST(IsolineTrace, LabelTexts) {
 
 TEST(IsolineTrace, SplineKeepsBorderRunsAndDoublesTheFirstNode) {
     // A level crossing along a border row stays straight there; interior lines get smoothed.
-    Grid cone = analytic(21, 21, 0, 1, 0, 1, [](double x, double y) {
-        return std::hypot(x - 10, y - 10);
-    });
+    Grid cone =
+        analytic(21, 21, 0, 1, 0, 1, [](double x, double y) { return std::hypot(x - 10, y - 10); });
     tag_isoline_layer plain = trace(cone, {6.3});
     tag_isoline_layer smooth = trace(cone, {6.3}, true);
     ASSERT_EQ(smooth.isoline_count, 1u);

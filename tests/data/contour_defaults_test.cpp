@@ -33,13 +33,13 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ContourValues,
-    ::testing::Values(LevelCase{0, 0, 1003.2, 1021.7, 5, 1005, 1020},   // sea-level pressure
-                      LevelCase{1, 500, 570.2, 576.3, 0.6, 570.6, 576},     // fixed 8 not below 6
-                      LevelCase{1, 850, 100, 160, 4, 104, 160},         // height below 500 hPa
-                      LevelCase{46, 0, 0, 37, 4, 4, 36},                // unlisted elements
+    ::testing::Values(LevelCase{0, 0, 1003.2, 1021.7, 5, 1005, 1020},    // sea-level pressure
+                      LevelCase{1, 500, 570.2, 576.3, 0.6, 570.6, 576},  // fixed 8 not below 6
+                      LevelCase{1, 850, 100, 160, 4, 104, 160},          // height below 500 hPa
+                      LevelCase{46, 0, 0, 37, 4, 4, 36},                 // unlisted elements
                       LevelCase{46, 0, 0, 96, 10, 10, 90},
                       LevelCase{46, 0, 0.002, 0.0057, 0.0004, 0.0024, 0.0056},
-                      LevelCase{46, 0, 5, 5, 1, 0, 0},                  // constant field
+                      LevelCase{46, 0, 5, 5, 1, 0, 0},                     // constant field
                       LevelCase{18, 500, -3e-5, 4e-5, 1e-5, -2e-5, 4e-5},  // vorticity
                       // garbage ranges end at once with the flat defaults
                       LevelCase{46, 0, 0, kInf, 1, 0, 0}, LevelCase{46, 0, -kInf, 0, 1, 0, 0},

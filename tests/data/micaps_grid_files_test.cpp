@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string fixture(const char* name) { return std::string(TALVIX_FIXTURE_DIR) + "/micaps/" + name; }
+std::string fixture(const char* name) {
+    return std::string(TALVIX_FIXTURE_DIR) + "/micaps/" + name;
+}
 
 std::string temp_file(const std::string& name, const std::string& bytes) {
     std::string path = ::testing::TempDir() + "grid_files_" + name;
@@ -31,8 +33,8 @@ std::string values(int count, double first, double step) {
 
 // A type-4 file: header with the given geometry and nx * ny values 0, 1, 2...
 std::string type4(const std::string& geometry, int count, const std::string& year = "15") {
-    return "diamond 4 test\r\n" + year + " 2 12 8 0 500\r\n" + geometry +
-           " 4 480 588 0 5880\r\n" + values(count, 0, 1);
+    return "diamond 4 test\r\n" + year + " 2 12 8 0 500\r\n" + geometry + " 4 480 588 0 5880\r\n" +
+           values(count, 0, 1);
 }
 
 }  // namespace

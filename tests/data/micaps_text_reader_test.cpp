@@ -63,13 +63,20 @@ TEST(MicapsTextReader, NumbersAreStrictAndLocaleFree) {
         bool is_int;
         int int_value;
     } cases[] = {
-        {"036", true, 36, true, 36},       {"+5", true, 5, true, 5},
-        {"1.0", true, 1, true, 1},         {"850.", true, 850, true, 850},
-        {"-.5", true, -0.5, false, 0},     {"1e-05", true, 1e-5, false, 0},
-        {"9999", true, 9999, true, 9999},  {"1,5", false, 0, false, 0},
-        {"12abc", false, 0, false, 0},     {"nan", false, 0, false, 0},
-        {"inf", false, 0, false, 0},       {"1e999", false, 0, false, 0},
-        {"-", false, 0, false, 0},         {"++1", false, 0, false, 0},
+        {"036", true, 36, true, 36},
+        {"+5", true, 5, true, 5},
+        {"1.0", true, 1, true, 1},
+        {"850.", true, 850, true, 850},
+        {"-.5", true, -0.5, false, 0},
+        {"1e-05", true, 1e-5, false, 0},
+        {"9999", true, 9999, true, 9999},
+        {"1,5", false, 0, false, 0},
+        {"12abc", false, 0, false, 0},
+        {"nan", false, 0, false, 0},
+        {"inf", false, 0, false, 0},
+        {"1e999", false, 0, false, 0},
+        {"-", false, 0, false, 0},
+        {"++1", false, 0, false, 0},
         {"99999999999", true, 99999999999.0, false, 0},
     };
     for (const Case& c : cases) {
