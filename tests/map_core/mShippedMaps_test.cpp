@@ -1,6 +1,7 @@
 // The map files built from the GSHHG and DCW packages: counts per kind, the
 // converter's reproducibility, cities inside their countries, and pictures.
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -114,6 +115,9 @@ TEST(ShippedMaps, EveryCountryHasItsOutlineAndChinaItsProvinces) {
   EXPECT_TRUE(inside(china, MAPLINE_PROVINCE, 27, 121.47f, 31.23f));  // Shanghai
   EXPECT_TRUE(inside(china, MAPLINE_PROVINCE, 6, 112.55f, 37.87f));   // Taiyuan, Shanxi
   EXPECT_TRUE(inside(china, MAPLINE_PROVINCE, 9, 108.94f, 34.34f));   // Xi'an, Shaanxi
+  // The whole country's outline covers every region of the table.
+  for (const auto& p : {std::make_pair(121.5f, 25.0f), {114.17f, 22.3f}, {113.55f, 22.19f}, {116.4f, 39.9f}})
+    EXPECT_TRUE(inside(china, MAPLINE_NATION, 0, p.first, p.second)) << p.first << " " << p.second;
   micaps_map us = load("map3_840.bin");
   EXPECT_TRUE(inside(us, MAPLINE_PROVINCE, 5, -121.49f, 38.58f));  // Sacramento, California
 }
@@ -170,6 +174,18 @@ void prepare(micaps_map& map, int handle, float center_lon) {
   proj_map(map, handle);
 }
 
+// Saves a picture into the test output folder; returns its path.
+std::string save_picture(const QImage& image, const char* name) {
+#ifdef TALVIX_TEST_OUTPUT_DIR
+  QDir dir(QStringLiteral(TALVIX_TEST_OUTPUT_DIR));
+#else
+  QDir dir(QString::fromStdString(testing::TempDir()));
+#endif
+  dir.mkpath(QStringLiteral("."));
+  QString path = dir.filePath(QString::fromLatin1(name));
+  return image.save(path, "PNG") ? path.toStdString() : std::string();
+}
+
 int coloured_pixels(const QImage& image, QRgb colour) {
   int n = 0;
   for (int y = 0; y < image.height(); ++y)
@@ -201,8 +217,8 @@ TEST(ShippedMaps, PicturesOfChinaInLambertAndTheWorldFromTheNorthPole) {
     }
   EXPECT_TRUE(grey_near_beijing);
   ReleaseMP(h);
-  std::string lambert_path = testing::TempDir() + "map_china_lambert.png";
-  ASSERT_TRUE(lambert.save(QString::fromStdString(lambert_path)));
+  std::string lambert_path = save_picture(lambert, "map_china_lambert.png");
+  ASSERT_FALSE(lambert_path.empty());
   std::printf("wrote %s\n", lambert_path.c_str());
 
   QImage polar(900, 900, QImage::Format_RGB32);
@@ -216,10 +232,11 @@ TEST(ShippedMaps, PicturesOfChinaInLambertAndTheWorldFromTheNorthPole) {
   prepare(china, h, 110);
   draw(polar, graticule, QColor(220, 220, 220), 0);
   draw(polar, world, QColor(0, 90, 200), MAPLINE_LAND);
+  draw(polar, china, QColor(160, 160, 160), MAPLINE_PROVINCE);
   draw(polar, china, QColor(0, 0, 0), MAPLINE_NATION);
   ReleaseMP(h);
-  std::string polar_path = testing::TempDir() + "map_world_polar.png";
-  ASSERT_TRUE(polar.save(QString::fromStdString(polar_path)));
+  std::string polar_path = save_picture(polar, "map_world_polar.png");
+  ASSERT_FALSE(polar_path.empty());
   std::printf("wrote %s\n", polar_path.c_str());
   EXPECT_GT(coloured_pixels(polar, qRgb(0, 90, 200)), 5000);
 }

@@ -237,6 +237,14 @@ int main(int argc, char** argv) {
       }
       micaps_map map3;
       map3.raw_lines = polygons_to_lines(outline, MAPLINE_NATION, c.code, 0, DETAIL_TOLERANCE, DETAIL_MIN_AREA);
+      if (c.code == 156) {
+        // The outline of the whole country holds every region of its table (Taiwan is
+        // row 31) and Hong Kong and Macao, so the mask of region 0 covers them all.
+        for (const char* key : {"CNTW", "CNHK", "CNMO"})
+          for (tag_mapline& l : polygons_to_lines(read_dcw_polygons(dcw, key), MAPLINE_NATION, c.code, 0,
+                                                  DETAIL_TOLERANCE, DETAIL_MIN_AREA))
+            map3.raw_lines.push_back(std::move(l));
+      }
       for (const auto& state : province_numbers(c.code, c.alpha2, states_path)) {
         std::vector<dcwPolygon> province = read_dcw_polygons(dcw, std::string(c.alpha2) + state.first);
         for (tag_mapline& l :
