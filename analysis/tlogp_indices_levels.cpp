@@ -120,6 +120,7 @@ double BLI(const tlogp_layer* layers, int n) {
     if (!l500 || !s) return kMiss;
     if (s->p < 700) return 1000;
     double best = 1000;
+    bool any = false;
     for (int k = 0;; ++k) {
         double p = s->p - 50.0 * k;
         if (p < 700) break;
@@ -127,9 +128,13 @@ double BLI(const tlogp_layer* layers, int n) {
         interpolate_layer_at_p(l, layers, n, p);
         if (!l.valid) continue;
         double lifted = t_lift2p(l.p, l.t, l.td, 500);
-        if (known(lifted)) best = std::min(best, l500->t - lifted);
+        if (!known(lifted)) continue;
+        best = std::min(best, l500->t - lifted);
+        any = true;
     }
-    return best;
+    // No parcel could be lifted (no level with height and wind): no value,
+    // which 1000 would hide.
+    return any ? best : kMiss;
 }
 
 double Faust(const tlogp_layer* layers, int n) {

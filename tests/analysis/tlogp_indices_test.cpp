@@ -155,6 +155,9 @@ TEST(TlogpIndices, CapeIsThePositiveAreaBetweenLfcAndEl) {
 TEST(TlogpIndices, BestLiftedIndexAndDepths) {
     auto high = make_levels({{650, 3500, 5, -5, 200, 5}, {500, 5800, -10, -20, 220, 10}});
     EXPECT_EQ(BLI(high.data(), 2), 1000);
+    // No level with a height and a wind: no parcel to lift.
+    auto still = make_levels({{1000, 100, 25, 15, M, M}, {850, 1500, 15, 10, M, M}, {500, 5800, -10, -20, M, M}});
+    EXPECT_EQ(BLI(still.data(), 3), M);
     auto L = make_levels(summer_sounding());
     const int n = int(L.size());
     const double bli = BLI(L.data(), n);

@@ -185,7 +185,7 @@ TEST(TlogpPhysics, RealSoundingYieldsEveryIndex) {
     // Without winds the wind indices have no value; the others keep theirs.
     ASSERT_TRUE(ncarg_test_sounding(d, false));
     create_tlogp_physics(d, stations, 0);
-    for (int i : {IDX_SWEAT, IDX_Shr, IDX_TQG, IDX_SSI, IDX_BRN, IDX_SWISS00, IDX_SWISS12, IDX_Wd_D})
+    for (int i : {IDX_SWEAT, IDX_Shr, IDX_TQG, IDX_SSI, IDX_BRN, IDX_SWISS00, IDX_SWISS12, IDX_Wd_D, IDX_BLI})
         EXPECT_EQ(stations[0].index.value[i], M) << physics_index_name(i);
     EXPECT_EQ(stations[0].index.value[IDX_SRH], 0);
     EXPECT_EQ(stations[0].index.value[IDX_K], s.index.value[IDX_K]);
