@@ -167,7 +167,8 @@ double Icondi_conve(const tlogp_layer* layers, int n) {
 double JI(const tlogp_layer* layers, int n) {
     const tlogp_layer* l500 = level_at(layers, n, 500);
     if (!l500 || n < 2 || !layers[1].valid) return kMiss;
-    double th = theta_se_s(layers[1].p, layers[1].t);
+    // Jefferson's index takes the wet-bulb potential temperature.
+    double th = theta_w(layers[1].p, layers[1].t, layers[1].td);
     return known(th) ? 1.6 * th - l500->t - 11 : kMiss;
 }
 

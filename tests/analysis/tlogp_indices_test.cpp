@@ -32,7 +32,9 @@ TEST(TlogpIndices, MandatoryLevelIndicesByHand) {
     EXPECT_NEAR(DCI(L.data(), n), 30 - LI(L.data(), n), 1e-12);
     EXPECT_NEAR(Faust(L.data(), n), t_lift2p(850, 20, (10 - 5 - 25) / 3.0, 500), 1e-12);
     EXPECT_NEAR(Iconve(L.data(), n), theta_se(500, -15, -25) - theta_se(850, 20, 10), 1e-12);
-    EXPECT_NEAR(JI(L.data(), n), 1.6 * theta_se_s(850, 20) + 15 - 11, 1e-12);
+    EXPECT_NEAR(JI(L.data(), n), 1.6 * theta_w(850, 20, 10) + 15 - 11, 1e-12);
+    EXPECT_GT(JI(L.data(), n), 20);  // a thundery value, not 1.6 times an equivalent temperature
+    EXPECT_LT(JI(L.data(), n), 40);
     EXPECT_NEAR(mJI(L.data(), n), JI(L.data(), n) - 5 + 3, 1e-12);
     EXPECT_EQ(Teffer(L.data(), n), M);
     EXPECT_EQ(sigma_C(L.data(), n), M);
