@@ -1,0 +1,3 @@
+#include "test_layers.h"
+
+int TestLayer::alive = 0;
