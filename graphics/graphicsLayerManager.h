@@ -19,76 +19,76 @@ class mGraphicThumbnail;
 // drawing layer (the editable one that receives chart elements). A model
 // layer keeps a second list of its sub-layers, reached through (layer, sub).
 class graphicsLayerManager {
- public:
-  graphicsLayerManager();
-  ~graphicsLayerManager();  // deletes every layer and thumbnail
-  graphicsLayerManager(const graphicsLayerManager&) = delete;
-  graphicsLayerManager& operator=(const graphicsLayerManager&) = delete;
+  public:
+    graphicsLayerManager();
+    ~graphicsLayerManager();  // deletes every layer and thumbnail
+    graphicsLayerManager(const graphicsLayerManager&) = delete;
+    graphicsLayerManager& operator=(const graphicsLayerManager&) = delete;
 
-  static bool is_model_layer_type(int type);  // 105 to 109 and 201
-  static bool is_image_layer_type(int type);  // 13 and 100 to 104: drawn first
+    static bool is_model_layer_type(int type);  // 105 to 109 and 201
+    static bool is_image_layer_type(int type);  // 13 and 100 to 104: drawn first
 
-  int add_graphic_layer(int type, mGraphicLayer* layer);  // the new position
-  int add_graphic_layer(int type, bool visible, mGraphicLayer* layer);
-  void replace_graphic_layer(mGraphicLayer* layer);  // into the current slot
+    int add_graphic_layer(int type, mGraphicLayer* layer);  // the new position
+    int add_graphic_layer(int type, bool visible, mGraphicLayer* layer);
+    void replace_graphic_layer(mGraphicLayer* layer);  // into the current slot
 
-  void remove_layer(int index, bool keep_slot);
-  void remove_layer(int index, int sub, bool keep_slot);
-  void remove_zombie_layers(bool drop_empty_models);
-  void remove_all_layers();
-  void remove_all_thumbnails();
+    void remove_layer(int index, bool keep_slot);
+    void remove_layer(int index, int sub, bool keep_slot);
+    void remove_zombie_layers(bool drop_empty_models);
+    void remove_all_layers();
+    void remove_all_thumbnails();
 
-  void show_layer(int index);
-  void show_layer(int index, int sub);
-  void hide_layer(int index);
-  void hide_layer(int index, int sub);
-  void set_drawing_layer(int index);
-  void set_drawing_graphics(int type, mGraphicLayer* layer);
-  void find_drawing_layer();  // first visible editable entry
-  void find_current_layer();  // first visible entry
-  mGraphicLayer* get_current_graphics() const;
-  mGraphicLayer* get_drawing_graphics() const;
-  std::vector<mGraphicLayer*> get_all_drawn_graphics() const;  // editable type-14 layers
-  std::string get_layer_filename(int index) const;
-  int get_layer_type(int index) const;
-  int layer_count() const { return static_cast<int>(graphics_layers.size()); }
+    void show_layer(int index);
+    void show_layer(int index, int sub);
+    void hide_layer(int index);
+    void hide_layer(int index, int sub);
+    void set_drawing_layer(int index);
+    void set_drawing_graphics(int type, mGraphicLayer* layer);
+    void find_drawing_layer();  // first visible editable entry
+    void find_current_layer();  // first visible entry
+    mGraphicLayer* get_current_graphics() const;
+    mGraphicLayer* get_drawing_graphics() const;
+    std::vector<mGraphicLayer*> get_all_drawn_graphics() const;  // editable type-14 layers
+    std::string get_layer_filename(int index) const;
+    int get_layer_type(int index) const;
+    int layer_count() const { return static_cast<int>(graphics_layers.size()); }
 
-  std::vector<int> get_selected_layers() const;
-  void set_selected_layers(const std::vector<int>& positions);
-  void select_all_layers();
-  void deselect_all_layers();
-  bool is_layer_selected(int index, int sub) const;  // sub 0: the entry, k: sub-layer k-1
-  void toggle_layer_selection_state(int index, int sub);
+    std::vector<int> get_selected_layers() const;
+    void set_selected_layers(const std::vector<int>& positions);
+    void select_all_layers();
+    void deselect_all_layers();
+    bool is_layer_selected(int index, int sub) const;  // sub 0: the entry, k: sub-layer k-1
+    void toggle_layer_selection_state(int index, int sub);
 
-  // Stable sort by drawing class; order[new position] = old position.
-  void sortLayers(std::vector<int>& order);
+    // Stable sort by drawing class; order[new position] = old position.
+    void sortLayers(std::vector<int>& order);
 
-  void draw_graphics(bool always_on);
-  void draw_layer_titles();
-  void draw_thumbnails(bool show_titles);
-  void add_thumbnail(mGraphicThumbnail* thumbnail);  // takes ownership
-  void IncreContourShadeCount();
-  void DecreContourShadeCount();
-  int get_number_particle_layers() const;
+    void draw_graphics(bool always_on);
+    void draw_layer_titles();
+    void draw_thumbnails(bool show_titles);
+    void add_thumbnail(mGraphicThumbnail* thumbnail);  // takes ownership
+    void IncreContourShadeCount();
+    void DecreContourShadeCount();
+    int get_number_particle_layers() const;
 
-  void set_graphics_theme(tagGraphicsTheme theme);
-  void set_graphics_dimension(GRAPHICS_DIMENSION dimension);
-  void OnProjChange();
-  void OnDimensionChanged();
-  void OnRenderToolkitChanged();
+    void set_graphics_theme(tagGraphicsTheme theme);
+    void set_graphics_dimension(GRAPHICS_DIMENSION dimension);
+    void OnProjChange();
+    void OnDimensionChanged();
+    void OnRenderToolkitChanged();
 
-  layoutManager* layout;  // not owned
-  std::vector<tag_graphics_layer> graphics_layers;
-  std::vector<mGraphicThumbnail*> thumbnails;  // owned
-  int current_layer;
-  int drawing_layer;
-  mGraphicComponent* highlighted;  // not owned
-  double hit_tolerance;
+    layoutManager* layout;  // not owned
+    std::vector<tag_graphics_layer> graphics_layers;
+    std::vector<mGraphicThumbnail*> thumbnails;  // owned
+    int current_layer;
+    int drawing_layer;
+    mGraphicComponent* highlighted;  // not owned
+    double hit_tolerance;
 
- private:
-  bool valid(int index) const { return index >= 0 && index < layer_count(); }
-  graphicsLayerManager* inner_list(int index) const;  // of a model entry, else null
-  void erase_entry(int index);
+  private:
+    bool valid(int index) const { return index >= 0 && index < layer_count(); }
+    graphicsLayerManager* inner_list(int index) const;  // of a model entry, else null
+    void erase_entry(int index);
 };
 
 // The top-level layers of the program.
@@ -101,9 +101,11 @@ std::ostream& operator<<(std::ostream& out, const graphicsLayerManager& list);
 // Re-creates the layer of one stored entry from its type code and name (the
 // path), reading its blocks from the stream; it must consume the blocks even
 // when it returns null because the data file cannot be read again.
-using session_layer_maker = std::function<mGraphicLayer*(std::istream& in, int type, const std::string& name)>;
+using session_layer_maker =
+    std::function<mGraphicLayer*(std::istream& in, int type, const std::string& name)>;
 // Reads a stored layer list into `list`; the number of layers added, or -1
 // when the stream does not hold a layer list.
-int read_graphics_layers(std::istream& in, graphicsLayerManager& list, const session_layer_maker& make);
+int read_graphics_layers(std::istream& in, graphicsLayerManager& list,
+                         const session_layer_maker& make);
 
 #endif

@@ -12,103 +12,110 @@
 namespace {
 
 void draw_layer(mGraphicLayer* layer, bool always_on) {
-  if (always_on) {
-    layer->DrawAlwaysOn();
-    return;
-  }
-  layer->ApplyMask(true);
-  layer->Draw();
-  layer->ApplyMask(false);
+    if (always_on) {
+        layer->DrawAlwaysOn();
+        return;
+    }
+    layer->ApplyMask(true);
+    layer->Draw();
+    layer->ApplyMask(false);
 }
 
 }  // namespace
 
 void graphicsLayerManager::draw_graphics(bool always_on) {
-  // Pictures go under everything else, wherever they stand in the list.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const tag_graphics_layer& entry : graphics_layers) {
-      if (!entry.visible || !entry.layer) continue;
-      if (is_image_layer_type(entry.layer_type) == (pass == 0)) draw_layer(entry.layer, always_on);
+    // Pictures go under everything else, wherever they stand in the list.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const tag_graphics_layer& entry : graphics_layers) {
+            if (!entry.visible || !entry.layer) continue;
+            if (is_image_layer_type(entry.layer_type) == (pass == 0))
+                draw_layer(entry.layer, always_on);
+        }
     }
-  }
 }
 
 void graphicsLayerManager::draw_layer_titles() {
-  if (graphics_layers.empty()) return;
-  int rect[4];
-  if (layout) {
-    tagLayoutRect r = layout->GetActualCanvasRect();
-    rect[0] = r.x, rect[1] = r.y, rect[2] = r.width, rect[3] = r.height;
-  } else {
-    mgral::getViewport(rect);
-  }
-  int dx = rect[0] + 10;
-  int dy = rect[1] + rect[3] - 50;
-  float lineOffset = 0.0f;
-  bool flat = mGraphicComponent::dimension == GRAPHICS_2D_PLANE;
-  for (int i = layer_count() - 1; i >= 0; --i, lineOffset -= 2.0f) {
-    const tag_graphics_layer& entry = graphics_layers[i];
-    if (!entry.visible || !entry.layer) continue;
-    float x = 0, y = 0, z = 0;
-    if (mGraphicComponent::convertCoordDev2Image(dx, dy, &x, &y, &z, PICKINGRAY_NEAR_PLANE, 0) != 0) continue;
-    unsigned int colour = entry.layer->color();
-    if (colour == 0)
-      colour = (!flat || mGraphicComponent::theme == GRAPHICS_THEME_OPERATION) ? 0xffffffff : 0xff000000;
-    float r, g, b;
-    mcolor_get_norm_component(colour, r, g, b);
-    mgral::foregroundColor3f(r, g, b);
-    std::string text = entry.layer->name();
-    wchar_t* wide = nullptr;
-    bool useWide = ConvertStringA2W(text.c_str(), &wide) > 0;
-    if (flat) {
-      if (useWide)
-        mGraphicComponent::drawString(wide, x, y, 0.0f, lineOffset, 0.0f, 1.0f);
-      else
-        mGraphicComponent::drawString(text.c_str(), x, y, 0.0f, lineOffset, 0.0f, 1.0f);
+    if (graphics_layers.empty()) return;
+    int rect[4];
+    if (layout) {
+        tagLayoutRect r = layout->GetActualCanvasRect();
+        rect[0] = r.x, rect[1] = r.y, rect[2] = r.width, rect[3] = r.height;
     } else {
-      float s = mGraphicComponent::scale;
-      if (useWide)
-        mgral::drawString3ti(wide, x, y, z, 0, 0, 0, 0, 0, 0, 0.025f, s);
-      else
-        mgral::drawString3ti(text.c_str(), x, y, z, 0, 0, 0, 0, 0, 0, 0.025f, s);
-      dy -= 15;
+        mgral::getViewport(rect);
     }
-    std::free(wide);
-  }
+    int dx = rect[0] + 10;
+    int dy = rect[1] + rect[3] - 50;
+    float lineOffset = 0.0f;
+    bool flat = mGraphicComponent::dimension == GRAPHICS_2D_PLANE;
+    for (int i = layer_count() - 1; i >= 0; --i, lineOffset -= 2.0f) {
+        const tag_graphics_layer& entry = graphics_layers[i];
+        if (!entry.visible || !entry.layer) continue;
+        float x = 0, y = 0, z = 0;
+        if (mGraphicComponent::convertCoordDev2Image(dx, dy, &x, &y, &z, PICKINGRAY_NEAR_PLANE,
+                                                     0) != 0)
+            continue;
+        unsigned int colour = entry.layer->color();
+        if (colour == 0)
+            colour = (!flat || mGraphicComponent::theme == GRAPHICS_THEME_OPERATION) ? 0xffffffff
+                                                                                     : 0xff000000;
+        float r, g, b;
+        mcolor_get_norm_component(colour, r, g, b);
+        mgral::foregroundColor3f(r, g, b);
+        std::string text = entry.layer->name();
+        wchar_t* wide = nullptr;
+        bool useWide = ConvertStringA2W(text.c_str(), &wide) > 0;
+        if (flat) {
+            if (useWide)
+                mGraphicComponent::drawString(wide, x, y, 0.0f, lineOffset, 0.0f, 1.0f);
+            else
+                mGraphicComponent::drawString(text.c_str(), x, y, 0.0f, lineOffset, 0.0f, 1.0f);
+        } else {
+            float s = mGraphicComponent::scale;
+            if (useWide)
+                mgral::drawString3ti(wide, x, y, z, 0, 0, 0, 0, 0, 0, 0.025f, s);
+            else
+                mgral::drawString3ti(text.c_str(), x, y, z, 0, 0, 0, 0, 0, 0, 0.025f, s);
+            dy -= 15;
+        }
+        std::free(wide);
+    }
 }
 
 void graphicsLayerManager::draw_thumbnails(bool show_titles) {
-  if (thumbnails.empty()) return;
-  if (mGraphicComponent::theme == GRAPHICS_THEME_PUBLISH)
-    mgral::backgroundColor(0x20 / 255.0f, 0x20 / 255.0f, 0x20 / 255.0f, 0.0f);
-  else
-    mgral::backgroundColor(1.0f, 1.0f, 1.0f, 0.0f);
-  mgral::updateBackgroundColor();
-  for (mGraphicThumbnail* t : thumbnails) {
-    t->set_show_title(show_titles);
-    t->Draw();
-  }
+    if (thumbnails.empty()) return;
+    if (mGraphicComponent::theme == GRAPHICS_THEME_PUBLISH)
+        mgral::backgroundColor(0x20 / 255.0f, 0x20 / 255.0f, 0x20 / 255.0f, 0.0f);
+    else
+        mgral::backgroundColor(1.0f, 1.0f, 1.0f, 0.0f);
+    mgral::updateBackgroundColor();
+    for (mGraphicThumbnail* t : thumbnails) {
+        t->set_show_title(show_titles);
+        t->Draw();
+    }
 }
 
 void graphicsLayerManager::set_graphics_theme(tagGraphicsTheme theme) {
-  mGraphicComponent::theme = theme;
-  mGraphicComponent::highlight_color = theme == GRAPHICS_THEME_OPERATION ? 0xffffffff : 0xff7030a0;
+    mGraphicComponent::theme = theme;
+    mGraphicComponent::highlight_color =
+        theme == GRAPHICS_THEME_OPERATION ? 0xffffffff : 0xff7030a0;
 }
 
-void graphicsLayerManager::set_graphics_dimension(GRAPHICS_DIMENSION d) { mGraphicComponent::dimension = d; }
+void graphicsLayerManager::set_graphics_dimension(GRAPHICS_DIMENSION d) {
+    mGraphicComponent::dimension = d;
+}
 
 void graphicsLayerManager::OnProjChange() {
-  for (tag_graphics_layer& entry : graphics_layers)
-    if (entry.layer) entry.layer->OnProjChange();
+    for (tag_graphics_layer& entry : graphics_layers)
+        if (entry.layer) entry.layer->OnProjChange();
 }
 
 void graphicsLayerManager::OnDimensionChanged() {
-  for (tag_graphics_layer& entry : graphics_layers)
-    if (entry.layer) entry.layer->OnDimensionChanged();
+    for (tag_graphics_layer& entry : graphics_layers)
+        if (entry.layer) entry.layer->OnDimensionChanged();
 }
 
 void graphicsLayerManager::OnRenderToolkitChanged() {
-  for (tag_graphics_layer& entry : graphics_layers)
-    if (entry.layer) entry.layer->GenBatchList();
-  for (mGraphicThumbnail* t : thumbnails) t->GenBatchList();
+    for (tag_graphics_layer& entry : graphics_layers)
+        if (entry.layer) entry.layer->GenBatchList();
+    for (mGraphicThumbnail* t : thumbnails) t->GenBatchList();
 }

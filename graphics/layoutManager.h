@@ -8,51 +8,52 @@ class mGraphicBaseMap;
 
 // A rectangle in device pixels.
 struct tagLayoutRect {
-  int x, y, width, height;
+    int x, y, width, height;
 };
 
 // The drawing window as a page: window, title strip, canvas and legend strip,
 // the page texts and the references (layer << 16 | k) of the title and legend layers.
 class layoutManager {
- public:
-  layoutManager();
+  public:
+    layoutManager();
 
-  void SetWindowRect(int x, int y, int width, int height);  // lays the page out once
-  void SetTitleRect(int x, int y, int width, int height);
-  void SetCanvasRect(int x, int y, int width, int height);
-  void SetLegendRect(int x, int y, int width, int height);
-  tagLayoutRect GetActualCanvasRect() const;  // the canvas in the page view, else the window
-  tagLayoutRect GetActualLegendRect() const;
+    void SetWindowRect(int x, int y, int width, int height);  // lays the page out once
+    void SetTitleRect(int x, int y, int width, int height);
+    void SetCanvasRect(int x, int y, int width, int height);
+    void SetLegendRect(int x, int y, int width, int height);
+    tagLayoutRect GetActualCanvasRect() const;  // the canvas in the page view, else the window
+    tagLayoutRect GetActualLegendRect() const;
 
-  void SetPrimaryTitle(const char* text);    // null empties
-  void SetSecondaryTitle(const char* text);  // null empties
-  void SetLegendUnit(const char* text);      // null empties
-  void SetAbscissaText(const char* text);
-  void SetOrdinateText(const char* text);
-  void GetPrimaryTitle(char* out) const;  // out holds at least 128 bytes
-  void GetSecondaryTitle(char* out) const;
-  void GetAbscissaText(char* out) const;
-  void GetOrdinateText(char* out) const;
-  void GetLegendUnit(char* out) const;
+    void SetPrimaryTitle(const char* text);    // null empties
+    void SetSecondaryTitle(const char* text);  // null empties
+    void SetLegendUnit(const char* text);      // null empties
+    void SetAbscissaText(const char* text);
+    void SetOrdinateText(const char* text);
+    void GetPrimaryTitle(char* out) const;  // out holds at least 128 bytes
+    void GetSecondaryTitle(char* out) const;
+    void GetAbscissaText(char* out) const;
+    void GetOrdinateText(char* out) const;
+    void GetLegendUnit(char* out) const;
 
-  void SetTitleGraphicsLayerIndex(int reference);  // -1: none
-  void SetTitleGraphicsLayerIndex(int layer, int k);
-  // Records a removal; commit re-indexes both references and forgets the records.
-  void RemoveGraphicsLayer(int layer, int k, bool commit);
-  void UpdateGraphLayerIndex(int& reference) const;
+    void SetTitleGraphicsLayerIndex(int reference);  // -1: none
+    void SetTitleGraphicsLayerIndex(int layer, int k);
+    // Records a removal; commit re-indexes both references and forgets the records.
+    void RemoveGraphicsLayer(int layer, int k, bool commit);
+    void UpdateGraphLayerIndex(int& reference) const;
 
-  int LayoutView;
-  int LegendStyle;
-  bool UseGraphLayerTitle;
-  bool UseMapGrid;
-  bool RelayoutOnResize;
-  tagLayoutRect CanvasRect, TitleRect, LegendRect, WindowRect;
-  mGraphicBaseMap* map;          // not owned
-  graphicsLayerManager* layers;  // not owned
-  int TitleLayerIndex;
-  int LegendLayerIndex;
-  std::vector<int> removed_layers;
-  char PrimaryTitle[128], SecondaryTitle[128], AbscissaText[128], OrdinateText[128], LegendUnit[128];
+    int LayoutView;
+    int LegendStyle;
+    bool UseGraphLayerTitle;
+    bool UseMapGrid;
+    bool RelayoutOnResize;
+    tagLayoutRect CanvasRect, TitleRect, LegendRect, WindowRect;
+    mGraphicBaseMap* map;          // not owned
+    graphicsLayerManager* layers;  // not owned
+    int TitleLayerIndex;
+    int LegendLayerIndex;
+    std::vector<int> removed_layers;
+    char PrimaryTitle[128], SecondaryTitle[128], AbscissaText[128], OrdinateText[128],
+        LegendUnit[128];
 };
 
 // The page of the main window.

@@ -6,10 +6,10 @@
 // What the components below the map need of the base map (which is built on
 // top of them): the stencil mask that limits layers to the chosen region.
 class mGraphicBaseMap : public mGraphicComponent {
- public:
-  // Switches clipping by the map mask on or off; force applies it even when
-  // the map itself does not mask (a layer asking for it).
-  virtual void ApplyMask(bool enable, bool force) = 0;
+  public:
+    // Switches clipping by the map mask on or off; force applies it even when
+    // the map itself does not mask (a layer asking for it).
+    virtual void ApplyMask(bool enable, bool force) = 0;
 };
 
 #endif

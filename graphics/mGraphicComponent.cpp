@@ -23,9 +23,9 @@ mGraphicComponent::mGraphicComponent(const mGraphicComponent& other)
     : id(other.id), highlight_status(false), layout(other.layout) {}
 
 mGraphicComponent& mGraphicComponent::operator=(const mGraphicComponent& other) {
-  id = other.id;
-  layout = other.layout;
-  return *this;
+    id = other.id;
+    layout = other.layout;
+    return *this;
 }
 
 mGraphicComponent::~mGraphicComponent() {}
@@ -46,12 +46,12 @@ std::string mGraphicComponent::filename() const { return std::string(); }
 void mGraphicComponent::SetLayout(layoutManager* l) { layout = l; }
 
 bool mGraphicComponent::PointOnObject(float, float, float) const {
-  std::fprintf(stderr, "Error: do not call me (mGraphicComponent::PointOnObject).\n");
-  return false;
+    std::fprintf(stderr, "Error: do not call me (mGraphicComponent::PointOnObject).\n");
+    return false;
 }
 
 void mGraphicComponent::OffsetPosition(float, float, float) {
-  std::fprintf(stderr, "Error: do not call me (mGraphicComponent::OffsetPosition).\n");
+    std::fprintf(stderr, "Error: do not call me (mGraphicComponent::OffsetPosition).\n");
 }
 
 void mGraphicComponent::set_highlight_status(bool on) { highlight_status = on; }

@@ -6,7 +6,7 @@
 #include "graphics/mGraphicBaseMap.h"
 
 mGraphicLayer::mGraphicLayer(const char* name) : layer_name(name ? name : ""), apply_mask(false) {
-  take_new_id();
+    take_new_id();
 }
 
 mGraphicLayer::~mGraphicLayer() {}
@@ -21,15 +21,15 @@ void mGraphicLayer::DecreContourShadeCount() {}
 void mGraphicLayer::write_session_blocks(std::ostream&, int) const {}
 
 void mGraphicLayer::ApplyMask(bool on) {
-  if (apply_mask && layout && layout->map) layout->map->ApplyMask(on, true);
+    if (apply_mask && layout && layout->map) layout->map->ApplyMask(on, true);
 }
 
 std::ostream& operator<<(std::ostream& out, const mGraphicLayer& layer) {
-  if (layer.layer_name.empty())
-    out << layer.id;
-  else
-    out << layer.layer_name;
-  return out;
+    if (layer.layer_name.empty())
+        out << layer.id;
+    else
+        out << layer.layer_name;
+    return out;
 }
 
 std::istream& operator>>(std::istream& in, mGraphicLayer&) { return in; }

@@ -11,31 +11,31 @@ class graphicsLayerManager;
 // The base of every layer kept in the layer list: a composite with a name
 // (normally the path of its data file).
 class mGraphicLayer : public mGraphicCompositeComponent {
- public:
-  explicit mGraphicLayer(const char* name);  // takes a new id; null gives an empty name
-  ~mGraphicLayer() override;
+  public:
+    explicit mGraphicLayer(const char* name);  // takes a new id; null gives an empty name
+    ~mGraphicLayer() override;
 
-  std::string filename() const override;  // the layer name
-  virtual bool do_particles_rendering() const;  // true while it animates wind particles
+    std::string filename() const override;        // the layer name
+    virtual bool do_particles_rendering() const;  // true while it animates wind particles
 
-  // Hooks of the layer list, so that it never has to cast by layer type code.
-  // The inner list of sub-layers of a model layer; null for other layers.
-  virtual graphicsLayerManager* sub_layers();
-  // Takes the display settings of the layer it replaces in an entry of that
-  // type code (old may be this very layer); nothing by default.
-  virtual void carry_settings_from(mGraphicLayer* old, int layer_type);
-  // Whether one of its contour entries is shaded (sorts a grid with the images).
-  virtual bool has_shaded_contours() const;
-  virtual void IncreContourShadeCount();
-  virtual void DecreContourShadeCount();
-  // Writes the session blocks of the layer kind stored under that type code.
-  virtual void write_session_blocks(std::ostream& out, int layer_type) const;
+    // Hooks of the layer list, so that it never has to cast by layer type code.
+    // The inner list of sub-layers of a model layer; null for other layers.
+    virtual graphicsLayerManager* sub_layers();
+    // Takes the display settings of the layer it replaces in an entry of that
+    // type code (old may be this very layer); nothing by default.
+    virtual void carry_settings_from(mGraphicLayer* old, int layer_type);
+    // Whether one of its contour entries is shaded (sorts a grid with the images).
+    virtual bool has_shaded_contours() const;
+    virtual void IncreContourShadeCount();
+    virtual void DecreContourShadeCount();
+    // Writes the session blocks of the layer kind stored under that type code.
+    virtual void write_session_blocks(std::ostream& out, int layer_type) const;
 
-  // Clipping by the base map's mask, when asked for and a map is known.
-  void ApplyMask(bool on);
+    // Clipping by the base map's mask, when asked for and a map is known.
+    void ApplyMask(bool on);
 
-  std::string layer_name;
-  bool apply_mask;
+    std::string layer_name;
+    bool apply_mask;
 };
 
 // The session form: the name, or the decimal id when the name is empty.

@@ -3,9 +3,9 @@
 
 // Colour theme of the whole drawing, kept in the settings file as a number.
 enum tagGraphicsTheme {
-  GRAPHICS_THEME_OPERATION = 0,
-  GRAPHICS_THEME_PUBLISH = 1,
-  GRAPHICS_THEME_MODERN = 2,
+    GRAPHICS_THEME_OPERATION = 0,
+    GRAPHICS_THEME_PUBLISH = 1,
+    GRAPHICS_THEME_MODERN = 2,
 };
 
 #endif

@@ -251,8 +251,8 @@ void mgral_recording::getClipPlanes(float* left, float* right, float* bottom, fl
 
 void mgral_recording::getViewport(int* viewport) {
     REC("getViewport");
-    viewport[0] = 0;
-    viewport[1] = 0;
+    viewport[0] = viewportX;
+    viewport[1] = viewportY;
     viewport[2] = view.viewportWidth;
     viewport[3] = view.viewportHeight;
 }
@@ -266,7 +266,10 @@ int mgral_recording::getFramePixels(int* width, int* height, unsigned char**) {
 
 int mgral_recording::cameraObjectTangentPoints(unsigned int list, tag_mpoint* points) {
     REC("cameraObjectTangentPoints").n(list);
-    return view.tangentPoints(points);
+    if (tangentPointsAnswer.empty()) return view.tangentPoints(points);
+    int n = static_cast<int>(std::min<size_t>(tangentPointsAnswer.size(), 4));
+    for (int i = 0; i < n; ++i) points[i] = tangentPointsAnswer[i];
+    return n;
 }
 
 int mgral_recording::rayIntersectObject(float* ray, unsigned int list, float* hit,

@@ -51,6 +51,9 @@ class mgral_recording : public mgral_toolkit {
     bool depthTest, stencilTest, stencilApplied;
     // View set-up and conversions, computed as the OpenGL 3 backend does.
     mgral_view view;
+    int viewportX = 0, viewportY = 0;  // origin reported by getViewport
+    // When set, the answer of cameraObjectTangentPoints instead of the view's (at most 4 used).
+    std::vector<tag_mpoint> tangentPointsAnswer;
     // Answer of rayIntersectObject / moveCameraInFrontOfObject for tests that need one.
     int rayHits;
     float rayHit[4];
