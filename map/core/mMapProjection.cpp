@@ -130,6 +130,70 @@ void ReleaseMP(int handle) {
 
 int GetMPCount() { return num_proj; }
 
+bool GetMPParameters(int handle, int& type, int& x0, int& y0, float& lon, float& lat, float& scale) {
+  if (!occupied(handle)) return false;
+  const mProjectionSlot& s = pmp[handle];
+  type = s.type;
+  x0 = s.x0;
+  y0 = s.y0;
+  lon = s.lon;
+  lat = s.lat;
+  scale = s.scale;
+  return true;
+}
+
+namespace {
+
+// Both handles of a request, or neither.
+bool acquire_pair(int type, int x0, int y0, float lon, float lat, float scale, int& flat, int& box) {
+  flat = GetMP(type, x0, y0, lon, lat, scale);
+  box = flat < 0 ? -1 : GetMP(type, 0, 0, lon, lat, scale * 0.001f);
+  if (box >= 0) return true;
+  ReleaseMP(flat);
+  flat = box = -1;
+  return false;
+}
+
+}  // namespace
+
+int renew_projection_handles(int type, int viewport_width, int viewport_height, float lon, float lat,
+                             float scale) {
+  float reference = type == 3 ? 70.0f : type == 4 ? -70.0f : lat;
+  int flat, box;
+  bool room = MAP_PROJECTION_SLOTS - num_proj >= 2;
+  // The new pair is taken before the old one is given back, so that a refused
+  // projection leaves the chart as it was.
+  if (acquire_pair(type, viewport_width / 2, viewport_height / 2, lon, reference, scale, flat, box)) {
+    ReleaseMP(hMP);
+    ReleaseMP(hMP3d);
+    hMP = flat;
+    hMP3d = box;
+    return 0;
+  }
+  if (room) {
+    std::fprintf(stderr, "Fail to get projection handle.\n");
+    return -1;
+  }
+  // A full pool may still hold the pair once the old one is given back.
+  int old_type = 0, old_x0 = 0, old_y0 = 0;
+  float old_lon = 0, old_lat = 0, old_scale = 0;
+  bool had_old = GetMPParameters(hMP, old_type, old_x0, old_y0, old_lon, old_lat, old_scale);
+  ReleaseMP(hMP);
+  ReleaseMP(hMP3d);
+  hMP = hMP3d = -1;
+  if (acquire_pair(type, viewport_width / 2, viewport_height / 2, lon, reference, scale, flat, box)) {
+    hMP = flat;
+    hMP3d = box;
+    return 0;
+  }
+  std::fprintf(stderr, "Fail to get projection handle.\n");
+  if (had_old && acquire_pair(old_type, old_x0, old_y0, old_lon, old_lat, old_scale, flat, box)) {
+    hMP = flat;
+    hMP3d = box;
+  }
+  return -1;
+}
+
 int GetMPReferenceCount(int handle) { return occupied(handle) ? pmp[handle].refcount : 0; }
 
 int project_world2image(int handle, float& x, float& y, int image, float lon, float lat) {

@@ -294,3 +294,55 @@ TEST(ProjectionSetting, TextFormRoundTripsAndKeepsDecimalPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProjectionPool, RenewingTheChartHandlesKeepsThePreviousPairOnFailure) {
+  ASSERT_EQ(renew_projection_handles(1, 800, 600, 110, 36, 0.25f), 0);
+  int type, x0, y0;
+  float lon, lat, scale;
+  ASSERT_TRUE(GetMPParameters(hMP, type, x0, y0, lon, lat, scale));
+  EXPECT_EQ(x0, 400);
+  EXPECT_EQ(y0, 300);
+  ASSERT_TRUE(GetMPParameters(hMP3d, type, x0, y0, lon, lat, scale));
+  EXPECT_EQ(x0, 0);
+  EXPECT_FLOAT_EQ(scale, 0.00025f);
+  // The polar types take 70 degrees as reference latitude.
+  ASSERT_EQ(renew_projection_handles(3, 800, 600, 110, 36, 0.25f), 0);
+  ASSERT_TRUE(GetMPParameters(hMP, type, x0, y0, lon, lat, scale));
+  EXPECT_EQ(type, 3);
+  EXPECT_EQ(lat, 70);
+  EXPECT_EQ(GetMPCount(), 2);
+  int before = hMP;
+
+  // A refused type keeps the chart as it was.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(renew_projection_handles(9, 800, 600, 110, 36, 0.25f), -1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Fail to get projection handle.\n"), std::string::npos) << err;
+  ASSERT_TRUE(GetMPParameters(hMP, type, x0, y0, lon, lat, scale));
+  EXPECT_EQ(type, 3);
+  EXPECT_EQ(hMP, before);
+
+  // With the rest of the pool taken by layers, the new pair still fits once the
+  // old one is given back.
+  std::vector<int> layers;
+  for (int i = 0; i < 6; ++i) layers.push_back(GetMP(4, 0, 0, 0, -70, float(i + 1)));
+  EXPECT_EQ(GetMPCount(), 8);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(renew_projection_handles(9, 800, 600, 110, 36, 0.25f), -1);
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(GetMPParameters(hMP, type, x0, y0, lon, lat, scale));
+  EXPECT_EQ(type, 3);  // given back and taken again
+  EXPECT_EQ(GetMPCount(), 8);
+  ASSERT_EQ(renew_projection_handles(2, 1000, 500, 0, 20, 0.25f), 0);
+  ASSERT_TRUE(GetMPParameters(hMP, type, x0, y0, lon, lat, scale));
+  EXPECT_EQ(type, 2);
+  EXPECT_EQ(x0, 500);
+  for (int h : layers) ReleaseMP(h);
+  ReleaseMP(hMP);
+  ReleaseMP(hMP3d);
+  hMP = hMP3d = -1;
+}
+
+}  // namespace

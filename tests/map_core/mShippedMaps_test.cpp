@@ -24,7 +24,11 @@
 namespace {
 
 std::string resource(const std::string& name) {
+  // ctest names the build's resource folder; a test run by hand falls back to it.
   const char* dir = std::getenv("TALVIX_RESOURCES");
+#ifdef TALVIX_RESOURCE_BUILD_DIR
+  if (!dir) dir = TALVIX_RESOURCE_BUILD_DIR;
+#endif
   return std::string(dir ? dir : ".") + "/" + name;
 }
 
