@@ -325,6 +325,28 @@ TEST_F(LayerList, TitlesRunUpFromTheLastLayer) {
     mGraphicComponent::offsetx = 0.0f;
 }
 
+TEST_F(LayerList, TitlesInThe3DViewsAreScreenFixed) {
+    graphicsLayerManager list;
+    add(list, 4, "a");
+    add(list, 3, "b");
+    mGraphicComponent::dimension = GRAPHICS_3D_CUBE;
+    mgral::setDimension(GRAPHICS_3D_CUBE);
+    mgral::setupProjectionViewport(1000, 800);
+    rec->clear();
+    list.draw_layer_titles();  // no layout: the viewport
+    auto texts = rec->named("drawString3ti");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->text, "b");
+    EXPECT_EQ(texts[0]->args[9], 0.025f);
+    EXPECT_GT(texts[1]->args[1], texts[0]->args[1]);  // the earlier layer one line higher up
+    auto planes = rec->named("convertCoordDev2Toolkit");
+    ASSERT_EQ(planes.size(), 2u);
+    EXPECT_EQ(planes[0]->args, (std::vector<double>{10, 750}));
+    EXPECT_EQ(planes[1]->args, (std::vector<double>{10, 735}));
+    EXPECT_EQ(rec->named("foregroundColor3f")[0]->args, (std::vector<double>{1, 1, 1}));
+    mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
+}
+
 TEST_F(LayerList, NotificationsReachEveryLayer) {
     graphicsLayerManager list;
     TestLayer* a = add(list, 4);
