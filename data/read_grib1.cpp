@@ -1,0 +1,543 @@
+// GRIB edition 1 files: libwgrib finds, reads and unpacks the messages; the header octets of
+// each message are read here.
+#include "data/read_grib1.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+
+#include "data/calccontourvalues.h"
+#include "data/umDictionaries.h"
+#include "data/umTime.h"
+#include "data/wgrib/wgrib.h"
+
+const tagNCEPELEMENT NcepImportTable[27] = {
+    {0, "PRES", nullptr}, {0, "PRMSL", nullptr}, {0, "MSL", nullptr},  {1, "HGT", nullptr},  {1, "GH", nullptr},
+    {2, "TMP", nullptr},  {2, "T", nullptr},     {2, "2T", nullptr},   {4, "2D", nullptr},   {5, "UGRD", nullptr},
+    {5, "U", nullptr},    {5, "10U", nullptr},   {6, "VGRD", nullptr}, {6, "V", nullptr},    {6, "10V", nullptr},
+    {7, "VVEL", nullptr}, {7, "W", nullptr},     {9, "TCC", nullptr},  {13, "Q", nullptr},   {14, "RH", nullptr},
+    {14, "R", nullptr},   {18, "ABSV", nullptr}, {30, "TP", nullptr},  {31, "CAPE", nullptr}, {38, "SF", nullptr},
+    {39, "SD", nullptr},  {45, "SSTK", nullptr},
+};
+
+namespace {
+
+const size_t kFirstBuffer = 40000;
+
+unsigned u2(const unsigned char* p) { return (unsigned(p[0]) << 8) | p[1]; }
+unsigned u3(const unsigned char* p) { return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2]; }
+int s2(const unsigned char* p) { int v = int(u2(p) & 0x7fff); return (p[0] & 0x80) ? -v : v; }
+int s3(const unsigned char* p) { int v = int(u3(p) & 0x7fffff); return (p[0] & 0x80) ? -v : v; }
+
+// The sections of one message read into memory.
+struct Message {
+    unsigned char* bytes = nullptr;
+    long length = 0;
+    unsigned char* pds = nullptr;
+    unsigned char* gds = nullptr;
+    unsigned char* bms = nullptr;
+    unsigned char* bds = nullptr;
+    long bds_length = 0;
+    long pds_length = 0;
+};
+
+// Finds the sections and checks the lengths against the message; 0, or 4 (reported).
+int locate(unsigned char* bytes, long length, Message& m) {
+    m.bytes = bytes;
+    m.length = length;
+    m.pds = bytes + 8;
+    long at = 8;
+    auto inconsistent = [] {
+        fprintf(stderr, "Len of grib message is inconsistent.\n");
+        return 4;
+    };
+    if (length < 8 + 28 + 4) return inconsistent();
+    m.pds_length = u3(m.pds);
+    if (m.pds_length < 28 || at + m.pds_length > length) return inconsistent();
+    at += m.pds_length;
+    if (m.pds[7] & 0x80) {
+        if (at + 32 > length) return inconsistent();
+        m.gds = bytes + at;
+        long n = u3(m.gds);
+        if (n < 32 || at + n > length) return inconsistent();
+        at += n;
+    }
+    if (m.pds[7] & 0x40) {
+        if (at + 6 > length) return inconsistent();
+        m.bms = bytes + at;
+        long n = u3(m.bms);
+        if (n < 6 || at + n > length) return inconsistent();
+        at += n;
+    }
+    if (at + 11 > length) return inconsistent();
+    m.bds = bytes + at;
+    m.bds_length = ec_large_grib ? len_ec_bds : long(u3(m.bds));
+    if (m.bds_length < 11 || at + m.bds_length != length - 4) return inconsistent();
+    const unsigned char* end = bytes + length - 4;
+    if (memcmp(end, "7777", 4) != 0) {
+        fprintf(stderr, "\n\n    missing end section\n");
+        fprintf(stderr, "%2x %2x %2x %2x\n", end[0], end[1], end[2], end[3]);
+        return 4;
+    }
+    return 0;
+}
+
+unsigned char* bitmap_of(const Message& m) { return m.bms ? m.bms + 6 : nullptr; }
+
+// The bitmap must hold a bit for every point.
+bool bitmap_covers(const Message& m, long points) { return !m.bms || (long(u3(m.bms)) - 6) * 8 >= points; }
+
+int forecast_hour(const unsigned char* pds) {
+    int unit = pds[17], p1 = pds[18], p2 = pds[19], range = pds[20];
+    int h;
+    if (range == 10) h = p1 * 256 + p2;
+    else if (range >= 2 && range <= 5) h = p2;
+    else if (range == 6 || range == 7) h = -p1;
+    else h = p1;
+    switch (unit) {
+        case 1: return h;
+        case 2: return h * 24;
+        case 0: return h / 60;
+        default:
+            fprintf(stderr, "Unreasonalbe forcast time period (unit=%d).\n", unit);
+            return h;
+    }
+}
+
+const char* model_name(int process, bool list_form) {
+    if (process == 143 || (list_form && process == 144)) return "ECMF";
+    if (process == 82) return "NCEP-FNL";
+    return "UnknownModel";
+}
+
+void two_digits(std::string& out, int v) {
+    char b[16];
+    snprintf(b, sizeof b, v <= 9 ? "0%1d" : "%2d", v);
+    out += b;
+}
+
+struct LevelName {
+    int code = 0;
+    std::string name, unit;
+};
+
+LevelName level_name(int type) {
+    LevelName l;
+    for (int i = 15; i >= 0; --i) {
+        if (levelCodecTable[i].code == type) {
+            l.code = type;
+            l.name = levelCodecTable[i].name;
+            l.unit = levelCodecTable[i].unit ? levelCodecTable[i].unit : "";
+            return l;
+        }
+    }
+    char b[64];
+    snprintf(b, sizeof b, "UnknownLevel(%d)", type);
+    l.name = b;
+    l.unit = "UnknownLevelUnit";
+    return l;
+}
+
+struct Reference {
+    int year, month, day, hour, minute;
+};
+
+Reference reference_time(const unsigned char* pds) {
+    int century = pds[24];
+    return {(century - 1) * 100 + pds[12], pds[13], pds[14], pds[15], pds[16]};
+}
+
+std::string description_of(const Reference& r, int fh, const char* model, int level, const std::string& unit,
+                           const char* name) {
+    std::string d;
+    char b[32];
+    snprintf(b, sizeof b, "%4d", r.year);
+    d += b;
+    two_digits(d, r.month);
+    two_digits(d, r.day);
+    two_digits(d, r.hour);
+    d += "_";
+    snprintf(b, sizeof b, fh <= 9 && fh >= 0 ? "00%1d" : fh <= 99 && fh >= 0 ? "0%2d" : "%3d", fh);
+    d += b;
+    d += model;
+    d += "_";
+    d += std::to_string(level);
+    d += unit;
+    d += name;
+    return d;
+}
+
+// Steps and bounds of a regular latitude-longitude grid section.
+void set_geometry(const unsigned char* gds, int nx, int ny, micaps_data4& g) {
+    double la1 = s3(gds + 10) * 0.001, lo1 = s3(gds + 13) * 0.001;
+    double la2 = s3(gds + 17) * 0.001, lo2 = s3(gds + 20) * 0.001;
+    int flags = gds[16], scan = gds[27];
+    double dlon = 0, dlat = 0;
+    if (flags & 0x80) {
+        dlon = s2(gds + 23) * 0.001;
+        dlat = s2(gds + 25) * 0.001;
+        if (scan & 0x80) dlon = -dlon;
+        if (!(scan & 0x40)) dlat = -dlat;
+    }
+    g.lon_start = lo1;
+    g.lat_start = la1;
+    if (dlon == 0 || dlat == 0) {
+        // Steps from the corners; a single column or row keeps step 0.
+        dlon = nx > 1 ? (lo2 - lo1) / (nx - 1) : 0;
+        dlat = ny > 1 ? (la2 - la1) / (ny - 1) : 0;
+        g.lon_end = lo2;
+        g.lat_end = la2;
+    } else {
+        g.lon_end = lo1 + dlon * (nx - 1);
+        g.lat_end = la1 + dlat * (ny - 1);
+    }
+    g.lon_step = dlon;
+    g.lat_step = dlat;
+    g.nx = nx;
+    g.ny = ny;
+    g.projection = 0;
+    g.bold_value = 0;
+}
+
+// Converts the unpacked values of an element into the grid's block and contour fields.
+int store_values(const float* v, long n, int id, bool kelvin_sst, micaps_data4& g, const char* where) {
+    double* out = static_cast<double*>(malloc(size_t(n ? n : 1) * sizeof(double)));
+    if (!out) {
+        fprintf(stderr, "%s(): memory allocation error.\n", where);
+        return 2;
+    }
+    double lo = 1.7976931348623157e308, hi = -lo;
+    for (long i = 0; i < n; ++i) {
+        double x = v[i];
+        if (id == 0) x *= 0.01;
+        else if (id == 1) x *= 0.1;
+        else if (id == 2 || id == 4 || (kelvin_sst && id == 45)) x -= 273.15;
+        bool valid = std::fabs(x - 9.999e20) > 9.999e16 && std::fabs(x) < 9.999e16;
+        if (!valid) {
+            out[i] = micaps_data4::undef;
+            continue;
+        }
+        out[i] = x;
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    calccontourvalues(id, g.level, lo, hi, &g.contour_first, &g.contour_interval, &g.contour_last);
+    g.set_gridPtr(out);
+    return 0;
+}
+
+int unpack_into(const Message& m, long n, int id, bool kelvin_sst, micaps_data4& g, const char* where) {
+    float* f = static_cast<float*>(malloc(size_t(n ? n : 1) * sizeof(float)));
+    if (!f) {
+        fprintf(stderr, "%s(): memory allocation error.\n", where);
+        return 2;
+    }
+    int d = s2(m.pds + 26), e = s2(m.bds + 4);
+    double ref = ibm2flt(m.bds + 6) * int_power(10.0, -d);
+    double scale = int_power(2.0, e) * int_power(10.0, -d);
+    BDS_unpack(f, m.bds, bitmap_of(m), m.bds[10], int(n), ref, scale);
+    int r = store_values(f, n, id, kelvin_sst, g, where);
+    free(f);
+    return r;
+}
+
+int table_id(const tagNCEPELEMENT* table, int rows, const char* name) {
+    for (int i = 0; i < rows; ++i)
+        if (table[i].name && strcmp(table[i].name, name) == 0) return table[i].id;
+    return -1;
+}
+
+// Reads messages one after another into a buffer that grows as needed.
+class MessageWalker {
+public:
+    explicit MessageWalker(FILE* f) : file_(f) {}
+    // 0 a message is in the buffer; 3 no further message; 1 unreadable; 2 lack of memory.
+    int next(long record) {
+        if (buffer_.empty() && !grow(kFirstBuffer)) return 2;
+        if (!seek_grib(file_, &position_, &length_, buffer_.data(), 1024)) return 3;
+        if (size_t(length_) > buffer_.size() && !grow(size_t(length_) + 1000)) {
+            fprintf(stderr, "ran out of memory\n");
+            return 2;
+        }
+        if (!read_grib(file_, position_, length_, buffer_.data())) {
+            fprintf(stderr, "error, could not read to end of record %ld\n", record);
+            return 1;
+        }
+        return 0;
+    }
+    void skip() { position_ += length_; }
+    void start_at(long position) { position_ = position; }
+    unsigned char* bytes() { return buffer_.data(); }
+    long position() const { return position_; }
+    long length() const { return length_; }
+
+private:
+    bool grow(size_t n) {
+        try {
+            buffer_.resize(n);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+    FILE* file_;
+    std::vector<unsigned char> buffer_;
+    long position_ = 0, length_ = 0;
+};
+
+// Checks a message's grid; 0 with the grid's size, 1 to skip it (reported).
+int grid_size(const Message& m, long record, int& nx, int& ny, long& points) {
+    nx = ny = -1;
+    points = 0;
+    if (m.gds) GDS_grid(m.gds, m.bds, &nx, &ny, &points);
+    int representation = m.gds ? m.gds[5] : -1;
+    if (m.gds && representation != 50 && m.bds[10] != 0) {
+        if (!bitmap_covers(m, points)) {
+            fprintf(stderr, "grib header at record %ld: the bitmap is shorter than the grid\n", record);
+            return 1;
+        }
+        long count = BDS_NValues(m.bds) + (m.bms ? missing_points(bitmap_of(m), int(points)) : 0);
+        if (count != points) {
+            int unused = m.bds[3] & 0x0f;
+            fprintf(stderr, "grib header at record %ld: two values of nxny %ld %ld\n", record, points, count);
+            fprintf(stderr, "   LEN %ld DataStart %d UnusedBits %d #Bits %d nxny %ld\n", m.bds_length,
+                    (m.bds[3] & 0x10) ? 14 : 11, unused, m.bds[10], points);
+            return 1;  // a field of another size than its grid is refused
+        }
+    }
+    if (!m.gds && !m.bms && m.bds[10] == 0)
+        fprintf(stderr, "Missing GDS, constant record .. cannot determine number of data points\n");
+    if (!m.gds || representation != 0 || nx == -1 || nx < 1 || ny < 1 || (long)nx * ny != points) {
+        fprintf(stderr, "Unsupported grid type: %d\n", representation);
+        return 1;
+    }
+    return 0;
+}
+
+void model_title(UniversalModel& model, const Reference& r, const char* name) {
+    std::string t;
+    char b[16];
+    snprintf(b, sizeof b, "%4d", r.year);
+    t += b;
+    t += "\xC4\xEA";
+    two_digits(t, r.month);
+    t += "\xD4\xC2";
+    two_digits(t, r.day);
+    t += "\xC8\xD5";
+    two_digits(t, r.hour);
+    t += "\xCA\xB1";
+    two_digits(t, r.minute);
+    t += "\xB7\xD6";
+    t += name;
+    t += "\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD";
+    snprintf(model.title, sizeof model.title, "%s", t.c_str());
+}
+
+struct OpenFile {
+    FILE* f;
+    explicit OpenFile(const char* path) : f(path ? fopen(path, "rb") : nullptr) {}
+    ~OpenFile() {
+        if (f) fclose(f);
+    }
+};
+
+}  // namespace
+
+int read_grib1(const char* path, UniversalModel& model, bool index_only) {
+    OpenFile file(path);
+    if (!file.f) {
+        fprintf(stderr, "could not open file: %s\n", path ? path : "(null)");
+        return 1;
+    }
+    MessageWalker walker(file.f);
+    std::map<std::string, int> unlisted;
+    long record = 0;
+    int taken = 0;
+    Reference last{};
+    const char* last_model = "UnknownModel";
+    for (;;) {
+        int r = walker.next(record);
+        if (r == 3) break;
+        if (r != 0) return r;
+        Message m;
+        if ((r = locate(walker.bytes(), walker.length(), m)) != 0) return r;
+        int nx, ny;
+        long points;
+        if (grid_size(m, record, nx, ny, points) != 0) {
+            walker.skip();
+            ++record;
+            continue;
+        }
+        const int fh = forecast_hour(m.pds);
+        const Reference ref = reference_time(m.pds);
+        const char* model_text = model_name(m.pds[5], false);
+        const int level = int(u2(m.pds + 10));
+        const int level_type = m.pds[9];
+        const LevelName names = level_name(level_type);
+        const std::string name = k5toa(m.pds);
+        const std::string comment = k5_comments(m.pds);
+
+        micaps_data4 grid;
+        snprintf(grid.description, sizeof grid.description, "%s",
+                 description_of(ref, fh, model_text, level, names.unit, name.c_str()).c_str());
+        grid.year = ref.year;
+        grid.month = ref.month;
+        grid.day = ref.day;
+        grid.hour = ref.hour;
+        grid.forecast_hour = fh;
+        grid.level = level;
+        set_geometry(m.gds, nx, ny, grid);
+        const int listed = table_id(NcepImportTable, 27, name.c_str());
+        if (index_only) {
+            grid.set_gridPtr(nullptr);
+            grid.contour_first = double(walker.position());
+            grid.contour_interval = double(walker.length());
+            grid.contour_last = 0;
+        } else if ((r = unpack_into(m, points, listed, false, grid, "read_grib1")) != 0) {
+            return r;
+        }
+        int id = listed;
+        if (id < 0) {
+            auto found = unlisted.find(name);
+            id = found != unlisted.end() ? found->second : 46 + int(unlisted.size());
+            unlisted.emplace(name, id);
+        }
+        int y = ref.year, mo = ref.month, d = ref.day, h = ref.hour, mi = ref.minute, s = 0;
+        if (fh >= 0) timeadd(&y, &mo, &d, &h, &mi, &s, unsigned(fh), 3);
+        else timesub(&y, &mo, &d, &h, &mi, &s, unsigned(-fh), 3);
+        model.AddGridField(id, name.c_str(), comment.c_str(), level, level_type, names.name.c_str(),
+                           names.unit.c_str(), 1, "unit", y, mo, d, h, mi, 0, grid);
+        ++taken;
+        last = ref;
+        last_model = model_text;
+        walker.skip();
+        ++record;
+    }
+    // Bytes after the last message (padding of real files) are not an error.
+    if (taken == 0) {
+        fprintf(stderr, "missing GRIB record(s)\n");
+        return 3;
+    }
+    model_title(model, last, last_model);
+    snprintf(model.path, sizeof model.path, "%s", path);
+    model.source = 106;
+    return 0;
+}
+
+int read_grib1_direct(const char* path, micaps_data4* grid) {
+    OpenFile file(path);
+    if (!file.f) {
+        fprintf(stderr, "could not open file: %s\n", path ? path : "(null)");
+        return 1;
+    }
+    if (!grid) return 1;
+    MessageWalker walker(file.f);
+    walker.start_at(long(grid->contour_first));
+    int r = walker.next(0);
+    if (r == 3) {
+        fprintf(stderr, "missing GRIB record(s)\n");
+        return 3;
+    }
+    if (r == 1) {
+        fprintf(stderr, "error, could not read record.\n");
+        return 1;
+    }
+    if (r != 0) return r;
+    if (walker.position() != long(grid->contour_first)) {
+        fprintf(stderr, "missing GRIB record(s)\n");
+        return 3;
+    }
+    Message m;
+    if ((r = locate(walker.bytes(), walker.length(), m)) != 0) return r;
+    // The file may have changed since it was indexed: the grid must still be the one indexed.
+    int nx, ny;
+    long points;
+    if (grid_size(m, 0, nx, ny, points) != 0 || nx != grid->nx || ny != grid->ny) {
+        fprintf(stderr, "read_grib1_direct(): the message no longer matches the grid %s\n", grid->description);
+        return 4;
+    }
+    const int id = table_id(NcepImportTable, 27, k5toa(m.pds));
+    micaps_data4 loaded = *grid;
+    if ((r = unpack_into(m, long(nx) * ny, id, false, loaded, "read_grib1_direct")) != 0) return r;
+    *grid = loaded;
+    return 0;
+}
+
+int read_grib1(const char* path, tagNCEPELEMENT* table, int rows, std::vector<micaps_data4>& grids,
+               std::vector<int>& ids) {
+    return read_grib1(path, table, rows, grids, ids, false);
+}
+
+int read_grib1(const char* path, tagNCEPELEMENT* table, int rows, std::vector<micaps_data4>& grids,
+               std::vector<int>& ids, bool order) {
+    OpenFile file(path);
+    if (!file.f) {
+        fprintf(stderr, "could not open file: %s\n", path ? path : "(null)");
+        return 1;
+    }
+    MessageWalker walker(file.f);
+    std::vector<int> keys;
+    size_t first = grids.size();
+    long record = 0;
+    int taken = 0;
+    for (;;) {
+        int r = walker.next(record);
+        if (r == 3) break;
+        if (r != 0) return r;
+        Message m;
+        if ((r = locate(walker.bytes(), walker.length(), m)) != 0) return r;
+        int nx, ny;
+        long points;
+        bool skip = grid_size(m, record, nx, ny, points) != 0;
+        const std::string name = skip ? "" : k5toa(m.pds);
+        int id = -1;
+        if (!skip) {
+            id = table && rows ? table_id(table, rows, name.c_str()) : table_id(NcepImportTable, 27, name.c_str());
+            if (table && rows && id == -1) skip = true;
+        }
+        if (!skip) {
+            const int fh = forecast_hour(m.pds);
+            const Reference ref = reference_time(m.pds);
+            const LevelName names = level_name(m.pds[9]);
+            micaps_data4 grid;
+            grid.level = int(u2(m.pds + 10));
+            snprintf(grid.description, sizeof grid.description, "%s",
+                     description_of(ref, fh, model_name(m.pds[5], true), grid.level, names.unit, name.c_str())
+                         .c_str());
+            grid.year = ref.year;
+            grid.month = ref.month;
+            grid.day = ref.day;
+            grid.hour = ref.hour;
+            grid.forecast_hour = fh;
+            grid.level_type = names.code;
+            set_geometry(m.gds, nx, ny, grid);
+            if ((r = unpack_into(m, points, id, true, grid, "read_grib1")) != 0) return r;
+            grids.push_back(grid);
+            ids.push_back(id);
+            keys.push_back(m.pds_length >= 50 ? m.pds[49] : 0);
+            ++taken;
+        }
+        walker.skip();
+        ++record;
+    }
+    if (taken == 0) {
+        fprintf(stderr, "missing GRIB record(s)\n");
+        return 3;
+    }
+    if (order) {
+        // Exchange of neighbours: equal keys keep their order.
+        for (size_t pass = 0; pass < keys.size(); ++pass)
+            for (size_t i = 0; i + 1 < keys.size(); ++i)
+                if (keys[i] > keys[i + 1]) {
+                    std::swap(keys[i], keys[i + 1]);
+                    std::swap(grids[first + i], grids[first + i + 1]);
+                    std::swap(ids[first + i], ids[first + i + 1]);
+                }
+    }
+    return 0;
+}
