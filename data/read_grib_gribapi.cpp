@@ -1,0 +1,455 @@
+#include "data/read_grib_gribapi.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "data/calccontourvalues.h"
+#include "data/umTime.h"
+
+const tagNCEPELEMENT EcImportTable[25] = {
+    {0, "msl", "Pressure [hPa]"},
+    {1, "gh", "Geopotential height [10gpm]"},
+    {2, "t", "Temperature [C]"},
+    {2, "2t", "Temperature [C]"},
+    {4, "2d", "Dewpoint temperature [C]"},
+    {5, "u", "u wind [m/s]"},
+    {6, "v", "v wind [m/s]"},
+    {5, "10u", "u wind [m/s]"},
+    {6, "10v", "v wind [m/s]"},
+    {7, "w", "Pressure vertical velocity [Pa/s]"},
+    {9, "tcc", "Total cloud Cover"},
+    {13, "q", "Specific humidity [g/kg]"},
+    {14, "r", "Relative humidity [%]"},
+    {16, "d", "Divergence"},
+    {17, "vo", "Relative vorticity [/s]"},
+    {27, "pv", "Potential vorticity"},
+    {30, "tp", "Total precipitation"},
+    {31, "cape", "CAPE"},
+    {38, "sf", "Snow fall [m]"},
+    {39, "sd", "Snow depth [m]"},
+    {40, "mx2t6", "Maximum temperature [C]"},
+    {41, "mn2t6", "Minimum temperature [C]"},
+    {43, "tcw", "Total column water [kg/m^2]"},
+    {45, "sst", "Sea surface temperature [C]"},
+    {44, "clwc", "Cloud water content"},
+};
+
+namespace {
+
+struct LevelRow {
+    int code;
+    const char* name;
+    const char* unit;
+};
+
+const LevelRow kLevels[35] = {
+    {1, "surface", nullptr}, {2, "cloudBase", nullptr}, {3, "cloudTop", nullptr},
+    {4, "isothermZero", nullptr}, {5, "adiabaticCondensation", nullptr}, {6, "maxWind", nullptr},
+    {7, "tropopause", nullptr}, {8, "nominalTop", nullptr}, {9, "seaBottom", nullptr},
+    {100, "isobaricInhPa", "hPa"}, {210, "isobaricInPa", "Pa"}, {101, "isobaricLayer", nullptr},
+    {102, "meanSea", nullptr}, {121, "isobaricLayerHighPrecision", nullptr},
+    {141, "isobaricLayerMixedPrecision", nullptr}, {103, "heightAboveSea", nullptr},
+    {104, "heightAboveSeaLayer", nullptr}, {125, "heightAboveGroundHighPrecision", nullptr},
+    {105, "heightAboveGround", nullptr}, {106, "heightAboveGroundLayer", nullptr}, {107, "sigma", nullptr},
+    {108, "sigmaLayer", nullptr}, {128, "sigmaLayerHighPrecision", nullptr}, {109, "hybrid", nullptr},
+    {110, "hybridLayer", nullptr}, {111, "depthBelowLand", nullptr}, {112, "depthBelowLandLayer", nullptr},
+    {113, "theta", nullptr}, {114, "thetaLayer", nullptr}, {115, "pressureFromGround", nullptr},
+    {116, "pressureFromGroundLayer", nullptr}, {117, "potentialVorticity", nullptr},
+    {160, "depthBelowSea", nullptr}, {200, "entireAtmosphere", nullptr}, {201, "entireOcean", nullptr},
+};
+
+const LevelRow* level_row(const char* name) {
+    for (const LevelRow& r : kLevels)
+        if (strcasecmp(r.name, name) == 0) return &r;
+    return nullptr;
+}
+
+long get_long(grib_handle* h, const char* key, long fallback = 0) {
+    long v;
+    return grib_get_long(h, key, &v) == 0 ? v : fallback;
+}
+
+double get_double(grib_handle* h, const char* key, double fallback = 0) {
+    double v;
+    return grib_get_double(h, key, &v) == 0 ? v : fallback;
+}
+
+std::string get_text(grib_handle* h, const char* key, size_t width) {
+    char buffer[512] = {0};
+    size_t n = sizeof buffer;
+    if (grib_get_string(h, key, buffer, &n) != 0) return std::string();
+    std::string s(buffer);
+    if (s.size() > width) s.resize(width);
+    return s;
+}
+
+const tagNCEPELEMENT* find_row(const tagNCEPELEMENT* table, int rows, const std::string& name) {
+    for (int i = 0; i < rows; ++i)
+        if (table[i].name && name == table[i].name) return &table[i];
+    return nullptr;
+}
+
+void two_digits(std::string& out, int v) {
+    char b[16];
+    snprintf(b, sizeof b, v <= 9 ? "0%1d" : "%2d", v);
+    out += b;
+}
+
+// The header keys of one message.
+struct Header {
+    std::string short_name, long_name, level_name, centre, grid_type, level_unit;
+    int year = 0, month = 0, day = 0, hour = 0;
+    int start = 0, end = 0, level = 0, level_type = 0;
+    long offset = 0, length = 0;
+};
+
+Header read_header(grib_handle* h) {
+    Header m;
+    m.short_name = get_text(h, "shortName", 31);
+    m.long_name = get_text(h, "name", 127);
+    long date = get_long(h, "dataDate"), time = get_long(h, "dataTime");
+    m.year = int(date / 10000);
+    m.month = int(date / 100 % 100);
+    m.day = int(date % 100);
+    m.hour = int(time / 100);
+    m.start = int(get_long(h, "startStep"));
+    m.end = int(get_long(h, "endStep", m.start));
+    m.level = int(get_long(h, "level"));
+    m.level_name = get_text(h, "typeOfLevel", 127);
+    const LevelRow* row = level_row(m.level_name.c_str());
+    m.level_type = row ? row->code : 0;
+    m.level_unit = row ? (row->unit ? row->unit : "") : "UnknownLevelUnit";
+    m.centre = get_text(h, "centre", 15);
+    if (m.centre.empty()) m.centre = "UnknownModel";
+    m.grid_type = get_text(h, "gridType", 31);
+    m.offset = get_long(h, "offset", -1);
+    m.length = get_long(h, "totalLength", 0);
+    return m;
+}
+
+std::string description_of(const Header& m, int year, int month, int day, int hour, int fh, int level) {
+    std::string d;
+    char b[32];
+    snprintf(b, sizeof b, "%4d", year);
+    d += b;
+    two_digits(d, month);
+    two_digits(d, day);
+    two_digits(d, hour);
+    d += "_";
+    snprintf(b, sizeof b, fh >= 0 && fh <= 9 ? "00%1d" : fh >= 0 && fh <= 99 ? "0%2d" : "%3d", fh);
+    d += b;
+    d += "_";
+    d += m.centre;
+    d += std::to_string(level);
+    d += m.level_unit;
+    d += "_";
+    d += m.short_name;
+    return d;
+}
+
+// Geometry of a regular latitude-longitude message.
+void set_geometry(grib_handle* h, micaps_data4& g) {
+    double dlon = get_double(h, "iDirectionIncrementInDegrees");
+    double dlat = get_double(h, "jDirectionIncrementInDegrees");
+    if (get_long(h, "iScansNegatively")) dlon = -dlon;
+    if (!get_long(h, "jScansPositively")) dlat = -dlat;
+    g.lon_step = dlon;
+    g.lat_step = dlat;
+    g.lon_start = get_double(h, "longitudeOfFirstGridPointInDegrees");
+    g.lon_end = get_double(h, "longitudeOfLastGridPointInDegrees");
+    g.lat_start = get_double(h, "latitudeOfFirstGridPointInDegrees");
+    g.lat_end = get_double(h, "latitudeOfLastGridPointInDegrees");
+    g.nx = int(get_long(h, "Ni"));
+    g.ny = int(get_long(h, "Nj"));
+    if (dlon > 0 && g.lon_end < g.lon_start) g.lon_end = g.lon_start + dlon * (g.nx - 1);
+    g.projection = 0;
+    g.bold_value = 0;
+}
+
+// Reads, converts and stores the values: 0, -1 or 2 (reported).
+int read_values(grib_handle* h, int id, micaps_data4& g) {
+    double missing = get_double(h, "missingValue", 9999);
+    long n = get_long(h, "numberOfDataPoints");
+    if (n <= 0 || (long long)g.nx * g.ny != n) {
+        fprintf(stderr, "read_grib_gribapi: wrong number of data points %ld\n", n);
+        return -1;
+    }
+    double* v = static_cast<double*>(malloc(size_t(n) * sizeof(double)));
+    if (!v) {
+        fprintf(stderr, "read_grib_gribapi: memory allocation error.\n");
+        return 2;
+    }
+    size_t count = size_t(n);
+    if (grib_get_double_array(h, "values", v, &count) != 0 || count != size_t(n)) {
+        fprintf(stderr, "read_grib_gribapi: wrong number of data points %ld\n", n);
+        free(v);
+        return -1;
+    }
+    double lo = 1.7976931348623157e308, hi = -lo;
+    for (long i = 0; i < n; ++i) {
+        double x = v[i];
+        if (std::fabs(x - missing) < 1e-9) {
+            v[i] = micaps_data4::undef;
+            continue;
+        }
+        if (id == 0) x *= 0.01;
+        else if (id == 2 || id == 4 || id == 40 || id == 41 || id == 45) x -= 273.15;
+        else if (id == 1) x *= 0.1;
+        v[i] = x;
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    calccontourvalues(id, g.level, lo, hi, &g.contour_first, &g.contour_interval, &g.contour_last);
+    g.set_gridPtr(v);
+    return 0;
+}
+
+struct OpenFile {
+    FILE* f;
+    explicit OpenFile(const char* path) : f(path ? fopen(path, "rb") : nullptr) {}
+    ~OpenFile() {
+        if (f) fclose(f);
+    }
+};
+
+struct Handle {
+    grib_handle* h = nullptr;
+    ~Handle() {
+        if (h) grib_handle_delete(h);
+    }
+};
+
+void finish(UniversalModel& model, const char* path, const Header& last) {
+    std::string t;
+    char b[16];
+    snprintf(b, sizeof b, "%4d", last.year);
+    t += b;
+    t += "-";
+    two_digits(t, last.month);
+    t += "-";
+    two_digits(t, last.day);
+    t += " ";
+    two_digits(t, last.hour);
+    t += "UTC ";
+    t += last.centre;
+    t += " model output";
+    snprintf(model.title, sizeof model.title, "%s", t.c_str());
+    snprintf(model.path, sizeof model.path, "%s", path);
+    model.source = 108;
+}
+
+}  // namespace
+
+int grib_get_key_value(grib_handle* handle, const char* key, void* value) {
+    int err = 0;
+    int missing = grib_is_missing(handle, key, &err);
+    if (missing && err) return -55;
+    if (err) return 0;
+    int type = 0;
+    if (grib_get_native_type(handle, key, &type) != 0) return 0;
+    switch (type) {
+        case GRIB_TYPE_LONG: {
+            long v;
+            if (grib_get_long(handle, key, &v) == 0) *static_cast<int64_t*>(value) = v;
+            return 0;
+        }
+        case GRIB_TYPE_DOUBLE: {
+            double v;
+            if (grib_get_double(handle, key, &v) == 0) *static_cast<double*>(value) = v;
+            return 0;
+        }
+        case GRIB_TYPE_STRING:
+        case GRIB_TYPE_BYTES: {
+            char buffer[1024];
+            size_t n = sizeof buffer;
+            if (grib_get_string(handle, key, buffer, &n) == 0) memcpy(value, buffer, strlen(buffer) + 1);
+            return 0;
+        }
+        default:
+            fprintf(stderr, "invalid format option for %s\n", key);
+            return -24;
+    }
+}
+
+int read_grib_gribapi(const char* path, const char* definitions_dir, UniversalModel& model, bool index_only) {
+    return read_grib_gribapi(path, nullptr, 0, nullptr, definitions_dir, model, index_only);
+}
+
+int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const char* definitions_dir,
+                      UniversalModel& model, bool index_only) {
+    return read_grib_gribapi(path, table, rows, nullptr, definitions_dir, model, index_only);
+}
+
+int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const double* area, const char*,
+                      UniversalModel& model, bool index_only) {
+    OpenFile file(path);
+    if (!file.f) {
+        fprintf(stderr, "Fail to open file %s\n", path ? path : "(null)");
+        return -1;
+    }
+    const tagNCEPELEMENT* import = rows ? table : EcImportTable;
+    const int import_rows = rows ? rows : 25;
+    grib_context* context = grib_context_get_default();
+    std::map<std::string, int> unlisted;
+    Header last;
+    bool any = false;
+    long number = 0;
+    for (;; ++number) {
+        int err = 0;
+        Handle handle;
+        handle.h = grib_handle_new_from_file(context, file.f, &err);
+        if (!handle.h || err) break;
+        Header m = read_header(handle.h);
+        const tagNCEPELEMENT* row = find_row(import, import_rows, m.short_name);
+        if (rows && !row) continue;
+        if (m.grid_type != "regular_ll") {
+            fprintf(stderr, "Unsupported grid type: %s\n", m.grid_type.c_str());
+            if (any) finish(model, path, last);
+            return -1;
+        }
+        micaps_data4 g;
+        g.year = m.year;
+        g.month = m.month;
+        g.day = m.day;
+        g.hour = m.hour;
+        // An accumulation is valid at the end of its step range.
+        g.forecast_hour = m.end;
+        g.level = m.level;
+        set_geometry(handle.h, g);
+        const int id = row ? row->id : -1;
+        if (index_only) {
+            // The locator: the message's place in the file, so a later load can seek to it.
+            snprintf(g.description, sizeof g.description, "%s",
+                     description_of(m, m.year, m.month, m.day, m.hour, m.end, m.level).c_str());
+            g.set_gridPtr(nullptr);
+            g.contour_first = double(m.offset);
+            g.contour_interval = double(m.length);
+            g.contour_last = double(number);
+        } else {
+            snprintf(g.description, sizeof g.description, "%s",
+                     description_of(m, m.year, m.month, m.day, m.hour, m.end, m.level).c_str());
+            int r = read_values(handle.h, id, g);
+            if (r != 0) return r;
+            if (area) g.clip(area[0], area[1], area[2], area[3], id);
+        }
+        int element = id;
+        std::string name = row ? row->name : m.short_name;
+        std::string long_name = row ? (row->description ? row->description : "") : m.long_name;
+        if (!row) {
+            auto found = unlisted.find(m.short_name);
+            element = found != unlisted.end() ? found->second : 46 + int(unlisted.size());
+            unlisted.emplace(m.short_name, element);
+        }
+        int y = m.year, mo = m.month, d = m.day, h = m.hour, mi = 0, s = 0;
+        if (m.end >= 0) timeadd(&y, &mo, &d, &h, &mi, &s, unsigned(m.end), 3);
+        else timesub(&y, &mo, &d, &h, &mi, &s, unsigned(-m.end), 3);
+        model.AddGridField(element, name.c_str(), long_name.c_str(), m.level, m.level_type, m.level_name.c_str(),
+                           m.level_unit.c_str(), 1, "unit", y, mo, d, h, mi, m.end - m.start, g);
+        last = m;
+        any = true;
+    }
+    if (any) finish(model, path, last);
+    return 0;
+}
+
+int read_grib_gribapi_direct(const char* path, micaps_data4* grid) {
+    OpenFile file(path);
+    if (!file.f) {
+        fprintf(stderr, "Fail to open file %s\n", path ? path : "(null)");
+        return -1;
+    }
+    if (!grid || grid->contour_first < 0 || fseek(file.f, long(grid->contour_first), SEEK_SET) != 0) return -1;
+    int err = 0;
+    Handle handle;
+    handle.h = grib_handle_new_from_file(grib_context_get_default(), file.f, &err);
+    if (!handle.h || err) {
+        fprintf(stderr, "read_grib_gribapi_direct(): no message at offset %.0f of %s\n", grid->contour_first, path);
+        return -1;
+    }
+    Header m = read_header(handle.h);
+    if (m.offset != long(grid->contour_first)) {
+        fprintf(stderr, "read_grib_gribapi_direct(): no message at offset %.0f of %s\n", grid->contour_first, path);
+        return -1;
+    }
+    // The file may have changed since it was indexed: the grid must still be the one indexed.
+    micaps_data4 check;
+    set_geometry(handle.h, check);
+    if (m.grid_type != "regular_ll" || check.nx != grid->nx || check.ny != grid->ny) {
+        fprintf(stderr, "read_grib_gribapi_direct(): the message no longer matches the grid %s\n",
+                grid->description);
+        return -1;
+    }
+    const tagNCEPELEMENT* row = find_row(EcImportTable, 25, m.short_name);
+    micaps_data4 loaded = *grid;
+    snprintf(loaded.description, sizeof loaded.description, "%s",
+             description_of(m, grid->year, grid->month, grid->day, grid->hour, grid->forecast_hour, grid->level)
+                 .c_str());
+    int r = read_values(handle.h, row ? row->id : -1, loaded);
+    if (r != 0) return r;
+    *grid = loaded;
+    return 0;
+}
+
+int read_grib_gribapi(const char* path, std::vector<micaps_data4>& grids, std::vector<int>& ids,
+                      const char* definitions_dir) {
+    return read_grib_gribapi(path, nullptr, 0, grids, ids, definitions_dir);
+}
+
+int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, std::vector<micaps_data4>& grids,
+                      std::vector<int>& ids, const char*) {
+    OpenFile file(path);
+    if (!file.f) {
+        fprintf(stderr, "Fail to open file %s\n", path ? path : "(null)");
+        return -1;
+    }
+    const tagNCEPELEMENT* import = rows ? table : EcImportTable;
+    const int import_rows = rows ? rows : 25;
+    std::vector<long> members;
+    size_t first = grids.size();
+    for (;;) {
+        int err = 0;
+        Handle handle;
+        handle.h = grib_handle_new_from_file(grib_context_get_default(), file.f, &err);
+        if (!handle.h || err) break;
+        Header m = read_header(handle.h);
+        const tagNCEPELEMENT* row = find_row(import, import_rows, m.short_name);
+        if (!row) continue;
+        std::string type = get_text(handle.h, "dataType", 31);
+        if (type == "es" || type == "ep" || type == "sot") continue;
+        if (type == "efi" && m.end - m.start > 24) continue;
+        micaps_data4 g;
+        g.year = m.year;
+        g.month = m.month;
+        g.day = m.day;
+        g.hour = m.hour;
+        g.forecast_hour = m.end;
+        g.level = m.level;
+        g.level_type = m.level_type;
+        set_geometry(handle.h, g);
+        snprintf(g.description, sizeof g.description, "%s",
+                 description_of(m, m.year, m.month, m.day, m.hour, m.end, m.level).c_str());
+        int r = read_values(handle.h, row->id, g);
+        if (r != 0) return r;
+        grids.push_back(g);
+        ids.push_back(row->id);
+        members.push_back(get_long(handle.h, "perturbationNumber", -1));
+    }
+    long with_number = std::count_if(members.begin(), members.end(), [](long p) { return p >= 0; });
+    if (with_number > 1) {
+        for (size_t pass = 0; pass < members.size(); ++pass)
+            for (size_t i = 0; i + 1 < members.size(); ++i)
+                if (members[i] > members[i + 1]) {
+                    std::swap(members[i], members[i + 1]);
+                    std::swap(grids[first + i], grids[first + i + 1]);
+                    std::swap(ids[first + i], ids[first + i + 1]);
+                }
+    }
+    return 0;
+}

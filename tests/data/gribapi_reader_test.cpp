@@ -1,0 +1,184 @@
+// The grib_api reader on messages written by ecCodes, and against the GRIB1 reader.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "data/read_grib1.h"
+#include "data/read_grib_gribapi.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+struct Spec {
+    const char* sample;
+    const char* short_name;
+    long level;
+    std::vector<double> values;
+    long start = 0, end = 0;
+    bool bitmap = false;
+};
+
+Bytes encode(const Spec& s, std::vector<double>* decoded = nullptr) {
+    grib_handle* h = grib_handle_new_from_samples(nullptr, s.sample);
+    grib_set_long(h, "Ni", 4);
+    grib_set_long(h, "Nj", 3);
+    grib_set_double(h, "longitudeOfFirstGridPointInDegrees", 100);
+    grib_set_double(h, "longitudeOfLastGridPointInDegrees", 101.5);
+    grib_set_double(h, "latitudeOfFirstGridPointInDegrees", 40);
+    grib_set_double(h, "latitudeOfLastGridPointInDegrees", 39);
+    grib_set_double(h, "iDirectionIncrementInDegrees", 0.5);
+    grib_set_double(h, "jDirectionIncrementInDegrees", 0.5);
+    grib_set_long(h, "dataDate", 20240102);
+    grib_set_long(h, "dataTime", 0);
+    size_t len = strlen(s.short_name);
+    grib_set_string(h, "shortName", s.short_name, &len);
+    grib_set_long(h, "level", s.level);
+    if (s.end) {
+        const char* type = "accum";
+        size_t n = strlen(type);
+        grib_set_string(h, "stepType", type, &n);
+        grib_set_long(h, "startStep", s.start);
+        grib_set_long(h, "endStep", s.end);
+    }
+    grib_set_long(h, "bitsPerValue", 16);
+    if (s.bitmap) {
+        grib_set_double(h, "missingValue", 9999);
+        grib_set_long(h, "bitmapPresent", 1);
+    }
+    grib_set_double_array(h, "values", s.values.data(), s.values.size());
+    if (decoded) {
+        size_t n = 12;
+        decoded->resize(n);
+        grib_get_double_array(h, "values", decoded->data(), &n);
+    }
+    const void* buf;
+    size_t size;
+    grib_get_message(h, &buf, &size);
+    Bytes out(static_cast<const unsigned char*>(buf), static_cast<const unsigned char*>(buf) + size);
+    grib_handle_delete(h);
+    return out;
+}
+
+Bytes sample_message(const char* sample) {
+    grib_handle* h = grib_handle_new_from_samples(nullptr, sample);
+    const void* buf;
+    size_t size;
+    grib_get_message(h, &buf, &size);
+    Bytes out(static_cast<const unsigned char*>(buf), static_cast<const unsigned char*>(buf) + size);
+    grib_handle_delete(h);
+    return out;
+}
+
+std::string write_file(const std::vector<Bytes>& parts) {
+    static int serial = 0;
+    std::string path = testing::TempDir() + "gribapi_" + std::to_string(++serial) + ".grb";
+    FILE* f = fopen(path.c_str(), "wb");
+    for (const Bytes& b : parts) fwrite(b.data(), 1, b.size(), f);
+    fclose(f);
+    return path;
+}
+
+std::vector<double> ramp(double start, double step) {
+    std::vector<double> v(12);
+    for (int i = 0; i < 12; ++i) v[i] = start + step * i;
+    return v;
+}
+
+}  // namespace
+
+TEST(ReadGribApi, BothEditionsIndexAndLoad) {
+    for (const char* sample : {"regular_ll_pl_grib1", "regular_ll_pl_grib2"}) {
+        std::vector<double> t_ref, gh_ref;
+        Bytes t = encode({sample, "t", 850, ramp(288.15, 0.5)}, &t_ref);
+        Bytes gh = encode({sample, "gh", 500, ramp(5640, 3)}, &gh_ref);
+        std::string path = write_file({t, gh, encode({sample, "t", 500, ramp(250, 1)})});
+        UniversalModel model;
+        ASSERT_EQ(read_grib_gribapi(path.c_str(), "", model, true), 0) << sample;
+        EXPECT_EQ(model.source, 108);
+        EXPECT_EQ(std::string(model.title), "2024-01-02 00UTC ecmf model output");
+        const tagUniversalModelElement* te = model.FindModelElement(2, 100);
+        ASSERT_NE(te, nullptr) << sample;
+        EXPECT_EQ(te->times[0].levels, (std::vector<int>{500, 850}));
+        EXPECT_STREQ(te->level_unit, "hPa");
+        const micaps_data4& g850 = te->times[0].grids[1];
+        EXPECT_EQ(g850.gridPtr(), nullptr);
+        EXPECT_EQ(g850.contour_first, 0);  // byte offset of the first message
+        EXPECT_STREQ(g850.description, "2024010200_000_ecmf850hPa_t");
+        EXPECT_DOUBLE_EQ(g850.lat_step, -0.5);
+        micaps_data4 loaded = g850;
+        ASSERT_EQ(read_grib_gribapi_direct(path.c_str(), &loaded), 0);
+        EXPECT_NEAR(loaded.gridPtr()[0], 15.0, 1e-2);
+        for (int i = 0; i < 12; ++i) EXPECT_NEAR(loaded.gridPtr()[i], t_ref[i] - 273.15, 1e-6) << i;
+        micaps_data4 h = model.FindModelElement(1, 100)->times[0].grids[0];
+        EXPECT_EQ(h.contour_first, double(t.size()));
+        ASSERT_EQ(read_grib_gribapi_direct(path.c_str(), &h), 0);
+        for (int i = 0; i < 12; ++i) EXPECT_NEAR(h.gridPtr()[i], gh_ref[i] * 0.1, 1e-6) << i;
+        micaps_data4 beyond = g850;
+        beyond.contour_first = 1e6;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_grib_gribapi_direct(path.c_str(), &beyond), -1);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(beyond.gridPtr(), nullptr);
+    }
+}
+
+TEST(ReadGribApi, MissingValuesAndAccumulations) {
+    std::vector<double> v = ramp(1, 1);
+    v[5] = 9999;
+    std::string path = write_file({encode({"regular_ll_sfc_grib2", "tp", 0, v, 0, 6, true}),
+                                   encode({"regular_ll_sfc_grib2", "tp", 0, ramp(2, 1), 0, 12})});
+    UniversalModel model;
+    ASSERT_EQ(read_grib_gribapi(path.c_str(), "", model, false), 0);
+    const tagUniversalModelElement* tp = model.FindModelElement(30, 1);
+    ASSERT_NE(tp, nullptr);
+    ASSERT_EQ(tp->times.size(), 2u);
+    // Valid at the end of their step ranges: 6 h and 12 h after the reference time.
+    EXPECT_EQ(tp->times[0].hour, 6);
+    EXPECT_EQ(tp->times[1].hour, 12);
+    EXPECT_EQ(tp->times[0].second, 6);  // the step range tells accumulations apart
+    const micaps_data4& g = tp->times[0].grids[0];
+    EXPECT_EQ(g.gridPtr()[5], micaps_data4::undef);
+    EXPECT_LT(g.contour_last, 100);
+}
+
+TEST(ReadGribApi, UnsupportedGridStopsWithTheGridsSoFar) {
+    std::string path = write_file({encode({"regular_ll_pl_grib2", "t", 850, ramp(288, 1)}),
+                                   encode({"regular_ll_pl_grib2", "u", 850, ramp(1, 1)}),
+                                   sample_message("reduced_gg_pl_32_grib2")});
+    UniversalModel model;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(read_grib_gribapi(path.c_str(), "", model, true), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unsupported grid type: reduced_gg\n");
+    EXPECT_EQ(model.elements.size(), 2u);
+    UniversalModel none;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(read_grib_gribapi("/nonexistent.grb", "", none, true), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fail to open file /nonexistent.grb\n");
+    UniversalModel garbage;
+    EXPECT_EQ(read_grib_gribapi(write_file({Bytes(300, 'x')}).c_str(), "", garbage, true), 0);
+    EXPECT_TRUE(garbage.elements.empty());
+}
+
+TEST(ReadGribApi, SameModelAsTheGrib1Reader) {
+    std::string path = write_file({encode({"regular_ll_pl_grib1", "t", 850, ramp(288, 1)}),
+                                   encode({"regular_ll_pl_grib1", "t", 500, ramp(250, 1)}),
+                                   encode({"regular_ll_pl_grib1", "u", 500, ramp(5, 1)})});
+    UniversalModel a, b;
+    ASSERT_EQ(read_grib_gribapi(path.c_str(), "", a, false), 0);
+    ASSERT_EQ(read_grib1(path.c_str(), b, false), 0);
+    ASSERT_EQ(a.elements.size(), b.elements.size());
+    for (size_t i = 0; i < a.elements.size(); ++i) {
+        EXPECT_EQ(a.elements[i].id, b.elements[i].id);
+        EXPECT_EQ(a.elements[i].level_type, b.elements[i].level_type);
+        EXPECT_EQ(a.elements[i].times[0].levels, b.elements[i].times[0].levels);
+        EXPECT_EQ(a.elements[i].times[0].hour, b.elements[i].times[0].hour);
+        for (int k = 0; k < 12; ++k)
+            EXPECT_NEAR(a.elements[i].times[0].grids[0].gridPtr()[k], b.elements[i].times[0].grids[0].gridPtr()[k],
+                        1e-3);
+    }
+}
