@@ -1,4 +1,6 @@
+#include <charconv>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "data/micapsTextReader.h"
@@ -76,15 +78,23 @@ int write_map(const char* path, micaps_map& map) {
   }
   out.text("March 9 WorldMap\n");
   out.text(" 0  0  0  0  0  0  0  0  0  0\n");
+  std::string text;
   for (const tag_mapline& line : map.raw_lines) {
     const int h[8] = {int(line.points.size()), line.kind, line.closed, line.color,
                       line.width, line.style, line.area, line.region};
-    for (int v : h) out.integer(v);
-    out.newline();
+    text.clear();
+    for (int i = 0; i < 8; ++i) text += (i ? " " : "") + std::to_string(h[i]);
+    text += "\n";
+    out.text(text.c_str());
+    // "%f %f" without the process locale.
     for (const tag_mappoint& p : line.points) {
-      out.fixed(p.x, 6);
-      out.fixed(p.y, 6);
-      out.newline();
+      char buffer[64];
+      char* end = std::to_chars(buffer, buffer + 30, double(p.x), std::chars_format::fixed, 6).ptr;
+      *end++ = ' ';
+      end = std::to_chars(end, buffer + 62, double(p.y), std::chars_format::fixed, 6).ptr;
+      *end++ = '\n';
+      *end = '\0';
+      out.text(buffer);
     }
   }
   if (out.close() != 0) {

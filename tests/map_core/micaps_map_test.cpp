@@ -172,6 +172,10 @@ TEST(MapFileText, RoundTripsAndReadsDirtyLineEnds) {
   std::string path = temp_path("map_text.txt");
   micaps_map map = sample_map();
   ASSERT_EQ(write_map(path.c_str(), map), 0);
+  std::vector<char> written = file_bytes(path);
+  const std::string head =
+      "March 9 WorldMap\n 0  0  0  0  0  0  0  0  0  0\n3 3 1 8421504 1 65535 156 0\n100.000000 30.000000\n";
+  EXPECT_EQ(std::string(written.begin(), written.begin() + long(head.size())), head);
   micaps_map back;
   ASSERT_EQ(read_map(path.c_str(), back), 0);
   EXPECT_EQ(back.name, "WorldMap");
