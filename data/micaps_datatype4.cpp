@@ -51,9 +51,9 @@ int read_datatype4(const char* path, micaps_data4& grid) {
     }
     if (g.year <= 99) g.year += 2000;
     // A global grid whose last column stops one step short of 360 degrees gets a copy of its
-    // first column; a grid that already spans 360 degrees keeps its columns.
+    // first column; a grid whose last column already repeats the first keeps its columns.
     int columns = g.nx;
-    bool wrap = g.nx * g.lon_step > 359.5 && (g.nx - 1) * g.lon_step < 359.5;
+    bool wrap = g.nx * g.lon_step > 359.5 && (g.nx - 1) * g.lon_step < 360 - 0.5 * g.lon_step;
     if (wrap) ++columns;
     double* values = static_cast<double*>(malloc(sizeof(double) * size_t(columns) * g.ny));
     if (!values) {
