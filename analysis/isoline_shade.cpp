@@ -413,7 +413,7 @@ void isoline_shade::follow(int i, int j, int state, double level, int w, int col
             continue;
         }
 
-        if (state >= 5 && state <= 18) {
+        if ((state >= 5 && state <= 8) || (state >= 11 && state <= 18)) {
             touched = true;
             if (state >= 11 && closes()) return done();
             // Direction along the strip edge: corner, side ahead, next point, cell on a crossing.
@@ -668,7 +668,8 @@ bool isoline_shade::is_hole(const std::vector<isolinePoint>& outline, double lev
     for (int j = j0; j <= j1; ++j)
         for (int i = i0; i <= i1; ++i) {
             double v = r(i, j);
-            if (v == missing_) continue;
+            // Values equal to the level lie on the line itself: they cannot tell the sides.
+            if (v == missing_ || v == level) continue;
             bool in = false;
             size_t n = outline.size();
             for (size_t a = 0, b = n - 1; a < n; b = a++) {
