@@ -24,7 +24,15 @@ void clip_map(micaps_map& map, float seam) {
     for (int k = 0; k < n; ++k) {
       tag_mapline line = raw;
       line.points.clear();
-      for (const tag_mpoint& p : pieces[k]) line.points.push_back({p.x, p.y, p.z});
+      line.on_seam.clear();
+      bool any = false;
+      for (const tag_mpoint& p : pieces[k]) {
+        line.points.push_back({p.x, p.y, p.z});
+        bool on = p.x == seam || p.x == seam + 360 || p.x == seam - 360;
+        line.on_seam.push_back(on);
+        any = any || on;
+      }
+      if (!any) line.on_seam.clear();
       line.count = int(line.points.size());
       if (line.count > map.max_points) map.max_points = line.count;
       map.drawn_lines.push_back(std::move(line));
@@ -36,33 +44,41 @@ namespace {
 
 // Projects a line's points; runs of at least two projectable points become
 // lines of their own. A closed line that projects whole stays closed; a broken
-// one has its last and first runs joined and becomes open.
+// one has its last and first runs joined and becomes open. Seam marks follow
+// their points.
 void project_line(const tag_mapline& line, int handle, std::vector<tag_mapline>& out) {
-  std::vector<std::vector<tag_mappoint>> runs(1);
-  bool broken = false;
-  for (const tag_mappoint& p : line.points) {
+  struct Run {
+    std::vector<tag_mappoint> points;
+    std::vector<unsigned char> on_seam;
+  };
+  const bool marked = line.on_seam.size() == line.points.size();
+  std::vector<Run> runs(1);
+  bool broken = false, first_ok = false, last_ok = false;
+  for (size_t i = 0; i < line.points.size(); ++i) {
     float x = 0, y = 0;
-    if (project_world2image(handle, x, y, 1, p.x, p.y) == 0) {
-      runs.back().push_back({x, y, 0});
+    bool ok = project_world2image(handle, x, y, 1, line.points[i].x, line.points[i].y) == 0;
+    if (i == 0) first_ok = ok;
+    last_ok = ok;
+    if (ok) {
+      runs.back().points.push_back({x, y, 0});
+      if (marked) runs.back().on_seam.push_back(line.on_seam[i]);
     } else {
       broken = true;
-      if (!runs.back().empty()) runs.emplace_back();
+      if (!runs.back().points.empty()) runs.emplace_back();
     }
   }
-  if (runs.back().empty()) runs.pop_back();
-  if (broken && line.closed && runs.size() > 1 && !line.points.empty()) {
-    float x, y;
-    bool first_ok = project_world2image(handle, x, y, 1, line.points.front().x, line.points.front().y) == 0;
-    bool last_ok = project_world2image(handle, x, y, 1, line.points.back().x, line.points.back().y) == 0;
-    if (first_ok && last_ok) {
-      runs.back().insert(runs.back().end(), runs.front().begin(), runs.front().end());
-      runs.erase(runs.begin());
-    }
+  if (runs.back().points.empty()) runs.pop_back();
+  if (broken && line.closed && runs.size() > 1 && first_ok && last_ok) {
+    Run& last = runs.back();
+    last.points.insert(last.points.end(), runs.front().points.begin(), runs.front().points.end());
+    last.on_seam.insert(last.on_seam.end(), runs.front().on_seam.begin(), runs.front().on_seam.end());
+    runs.erase(runs.begin());
   }
-  for (std::vector<tag_mappoint>& run : runs) {
-    if (broken && run.size() < 2) continue;
+  for (Run& run : runs) {
+    if (broken && run.points.size() < 2) continue;
     tag_mapline piece = line;
-    piece.points = std::move(run);
+    piece.points = std::move(run.points);
+    piece.on_seam = std::move(run.on_seam);
     piece.count = int(piece.points.size());
     if (broken) piece.closed = 0;
     out.push_back(std::move(piece));

@@ -6,7 +6,8 @@
 // Seam longitude opposite a projection centre (degrees).
 float map_seam_longitude(float center_lon);
 
-// Rebuilds the drawn lines from the raw lines, cut at the seam longitude.
+// Rebuilds the drawn lines from the raw lines, cut at the seam longitude; the
+// points on the seam are marked (tag_mapline::on_seam, is_seam_edge).
 void clip_map(micaps_map& map, float seam);
 // Projects the drawn lines into image coordinates; a line is broken where a
 // point cannot be projected (its pieces are then open lines).

@@ -24,6 +24,12 @@ void normalize_map_point(float& lon, float& lat) {
   if (lat == 90) lat = 89.999f;
 }
 
+bool is_seam_edge(const tag_mapline& line, size_t i) {
+  size_t n = line.on_seam.size();
+  if (n != line.points.size() || i >= n || (i + 1 == n && !line.closed)) return false;
+  return line.on_seam[i] && line.on_seam[(i + 1) % n];
+}
+
 const char* map_file_name(int kind, int iso_code, char* buffer) {
   std::snprintf(buffer, 16, "map%d_%03d.bin", kind, iso_code);
   return buffer;

@@ -32,7 +32,14 @@ struct tag_mapline {
   int area = 0;      // world border: ISO numeric code; world map: area number
   int region = 0;    // country file: province number (0 = the national outline)
   std::vector<tag_mappoint> points;
+  // Drawn lines cut at the seam: 1 for each point that lies on the seam (empty
+  // otherwise). An edge between two such points runs along the seam.
+  std::vector<unsigned char> on_seam;
 };
+
+// True when the edge from point i to the next (the first, for the last point of
+// a closed line) runs along the seam; outlines are stroked without such edges.
+bool is_seam_edge(const tag_mapline& line, size_t i);
 
 // Geographic polylines as read, cut and projected for drawing, and the graticule.
 struct micaps_map {

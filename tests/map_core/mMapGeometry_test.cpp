@@ -98,6 +98,46 @@ TEST(MapGeometry, ClipMapKeepsLineFieldsAndCountsPoints) {
   EXPECT_EQ(map_seam_longitude(0), 180);
 }
 
+TEST(MapGeometry, EdgesAlongTheSeamAreMarkedAndSurviveProjection) {
+  micaps_map map;
+  tag_mapline square;
+  square.kind = 1;
+  square.closed = 1;
+  square.points = {{-80, 0, 0}, {-60, 0, 0}, {-60, 10, 0}, {-80, 10, 0}};
+  square.count = 4;
+  tag_mapline open = square;
+  open.closed = 0;
+  map.raw_lines = {square, open};
+  clip_map(map, -70);
+  ASSERT_EQ(map.drawn_lines.size(), 4u);
+  // Western piece (290,0) (290,10) (280,10) (280,0): its first edge runs along the seam.
+  const tag_mapline& west = map.drawn_lines[0];
+  EXPECT_TRUE(is_seam_edge(west, 0));
+  EXPECT_FALSE(is_seam_edge(west, 1));
+  EXPECT_FALSE(is_seam_edge(west, 3));
+  // Eastern piece (-70,0) (-60,0) (-60,10) (-70,10): its closing edge does.
+  const tag_mapline& east = map.drawn_lines[1];
+  EXPECT_TRUE(is_seam_edge(east, 3));
+  EXPECT_FALSE(is_seam_edge(east, 0));
+  // The open line's western runs are joined along the seam; its eastern piece only touches it.
+  const tag_mapline& joined = map.drawn_lines[2];
+  ASSERT_EQ(joined.points.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(is_seam_edge(joined, i), i == 1) << i;
+  for (size_t i = 0; i < map.drawn_lines[3].points.size(); ++i) EXPECT_FALSE(is_seam_edge(map.drawn_lines[3], i));
+  int h = GetMP(1, 0, 0, 110, 30, 1);
+  proj_map(map, h);
+  ASSERT_EQ(map.drawn_lines.size(), 4u);
+  EXPECT_TRUE(is_seam_edge(map.drawn_lines[0], 0));
+  EXPECT_TRUE(is_seam_edge(map.drawn_lines[1], 3));
+  ReleaseMP(h);
+  // Lines that never touch the seam carry no marks.
+  micaps_map inland;
+  inland.raw_lines = {square};
+  for (tag_mappoint& p : inland.raw_lines[0].points) p.x += 150;
+  clip_map(inland, -70);
+  EXPECT_TRUE(inland.drawn_lines[0].on_seam.empty());
+}
+
 TEST(MapGeometry, UnprojectablePointsBreakTheLine) {
   int h = GetMP(7, 500, 500, 110, 30, 0.1f);  // orthographic: the far side cannot be seen
   ASSERT_GE(h, 0);

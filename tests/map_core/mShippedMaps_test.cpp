@@ -158,18 +158,25 @@ TEST(ShippedMaps, ConverterRebuildsTheFilesByteForByte) {
 }
 #endif
 
-// Draws the lines of a map through a projection into an image.
+// Draws the drawn lines of a map, leaving out the edges along the seam.
 void draw(QImage& image, const micaps_map& map, QColor colour, int kind, int skip_area = -1) {
   QPainter painter(&image);
   painter.setPen(QPen(colour, kind == MAPLINE_NATION ? 1.6 : 1.0));
   for (const tag_mapline& l : map.drawn_lines) {
     if ((kind && l.kind != kind) || l.area == skip_area || l.points.size() < 2) continue;
-    QPolygonF poly;
-    for (const tag_mappoint& p : l.points) poly << QPointF(p.x, p.y);
-    if (l.closed)
-      painter.drawPolygon(poly);
-    else
-      painter.drawPolyline(poly);
+    size_t n = l.points.size(), edges = l.closed ? n : n - 1;
+    QPolygonF run;
+    for (size_t i = 0; i < edges; ++i) {
+      if (is_seam_edge(l, i)) {
+        if (run.size() > 1) painter.drawPolyline(run);
+        run.clear();
+        continue;
+      }
+      if (run.isEmpty()) run << QPointF(l.points[i].x, l.points[i].y);
+      const tag_mappoint& next = l.points[(i + 1) % n];
+      run << QPointF(next.x, next.y);
+    }
+    if (run.size() > 1) painter.drawPolyline(run);
   }
 }
 
