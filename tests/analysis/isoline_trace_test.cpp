@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -311,4 +312,39 @@ TEST(IsolineTrace, LongConvolutedLinesAreNotCut) {
     std::map<double, Oracle> theirs = contourpy(g, {0.05}, "long");
     ASSERT_EQ(theirs.size(), 1u);
     EXPECT_NEAR(total, theirs[0.05].length, 0.01 * theirs[0.05].length);
+}
+
+TEST(IsolineTrace, SmallGridsWithMissingValuesAndTies) {
+    // Few distinct values (many equal to a level) and scattered missing values: every vertex
+    // lies on its level, every crossed side gives one node of one line.
+    std::mt19937 rng(7);
+    for (int t = 0; t < 300; ++t) {
+        int nx = 2 + int(rng() % 9), ny = 2 + int(rng() % 9);
+        Grid g{nx, ny, 0, 1, 0, 1, std::vector<double>(size_t(nx) * ny)};
+        for (double& v : g.v) v = rng() % 6 == 0 ? kMissing : double(rng() % 5);
+        std::vector<double> levels = {1, 2.5, 3};
+        tag_isoline_layer r = trace(g, levels, rng() % 2 == 0);
+        if (r.isoline_count == 0) continue;
+        tag_isoline_layer plain = trace(g, levels);
+        EXPECT_LT(worst_off_level(g, plain), 1e-12) << "grid " << t;
+        for (double level : levels) {
+            int crossed = 0, nodes = 0, closed = 0;
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i) {
+                    auto cross = [&](double a, double b) {
+                        return a != kMissing && b != kMissing && ((a <= level) != (b <= level));
+                    };
+                    if (i + 1 < nx) crossed += cross(g.at(i, j), g.at(i + 1, j));
+                    if (j + 1 < ny) crossed += cross(g.at(i, j), g.at(i, j + 1));
+                }
+            for (const tag_isoline& line : plain.isolines)
+                if (line.value == level) {
+                    nodes += int(line.node_count);
+                    closed += line.closed;
+                }
+            // One node per crossed side, plus the repeated first node of a closed line.
+            EXPECT_GE(nodes, crossed) << "grid " << t << " level " << level;
+            EXPECT_LE(nodes, crossed + closed) << "grid " << t << " level " << level;
+        }
+    }
 }
