@@ -147,6 +147,8 @@ TEST(Grib2Texts, ExtendedNames)
          [](FakeField& f) { f.u8(4, 35, 0); f.u8(4, 12, 6); }, "TMP.spatial_ave._analysis/forecast_error"},
         {"chemical 3", 40, [](FakeField& f) { f.u16(4, 12, 3); }, "TMP.Carbon_Dioxide"},
         {"chemical without a name", 40, [](FakeField& f) { f.u16(4, 12, 999); }, "TMP.chemical_999"},
+        {"old ECMWF chemistry table", 40, [](FakeField& f) { f.u16(4, 12, 3); f.u16(1, 6, 98); f.u8(1, 10, 4); },
+         "TMP.chemical_3"},
         {"chemical 60007", 40, [](FakeField& f) { f.u16(4, 12, 60007); },
          "TMP.Total_Inorganic_Chlorine_Except_HCl,_ClONO2.__ClOx"},
     };
