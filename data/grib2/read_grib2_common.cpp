@@ -15,7 +15,7 @@
 #include "data/grib2/grib2_time.h"
 #include "data/grib2/grib2_unpack.h"
 #include "data/calccontourvalues.h"
-#include "util/mTime.h"
+#include "data/umTime.h"
 
 namespace grib2 {
 
@@ -401,7 +401,7 @@ int read_grib2_common(int mode, FILE* file, unsigned char** message, unsigned ch
     int vy, vmo, vd, vh, vmi, vs;
     int forecast = 0;
     if (verftime(sec, &vy, &vmo, &vd, &vh, &vmi, &vs) == 0)
-        mTimeDiff(vy, vmo, vd, vh, vmi, vs, year, month, day, hour, minute, second, 3, &forecast);
+        timediff(vy, vmo, vd, vh, vmi, vs, year, month, day, hour, minute, second, 3, &forecast);
     if (forecast < 0) {
         forecast = 0;
         *element_index = row = -1;

@@ -9,7 +9,7 @@
 #include "data/grib2/grib2_getters.h"
 #include "data/grib2/grib2_time.h"
 #include "data/grib2/read_grib2_common.h"
-#include "util/mTime.h"
+#include "data/umTime.h"
 
 using namespace grib2;
 
@@ -91,7 +91,7 @@ int read_grib2_fields(const char* path, bool index_only, const std::function<voi
         int year, month, day, hour, minute, second;
         reftime(sec, &year, &month, &day, &hour, &minute, &second);
         if (grid.forecast_hour != 0)
-            mTimeAdd(&year, &month, &day, &hour, &minute, &second, unsigned(grid.forecast_hour), 3);
+            timeadd(&year, &month, &day, &hour, &minute, &second, unsigned(grid.forecast_hour), 3);
         last_minute = minute;
         char type_name[128], unit[32];
         level_names(grid.level_type, type_name, unit);

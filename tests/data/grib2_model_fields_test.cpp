@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <eccodes.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "data/grib2/read_grib2.h"
 #include "data/grib2/read_grib2_fields.h"
 #include "grib2_fake_field.h"
 #include "grib2_oracle_support.h"
@@ -133,4 +135,49 @@ TEST(Grib2ModelFields, FilesWithoutFieldsFail)
     std::string errors;
     EXPECT_EQ(read_all("/nonexistent.grb", &fields, nullptr, &errors), 1);
     EXPECT_EQ(errors, "read_grib2: could not open file: /nonexistent.grb\n");
+}
+
+// The whole path the shell takes: index a real file into a model, find a grid, load it alone.
+TEST(Grib2ModelFields, FileOpensAsModelAndGridsLoadOnDemand)
+{
+    std::string path = grib_doc_file("gfs.t12z.pgrbf120.2p5deg.grib2");
+    if (path.empty()) GTEST_SKIP() << "python-grib-doc is not installed";
+    UniversalModel model;
+    ASSERT_EQ(read_grib2(path.c_str(), model, true), 0);
+    EXPECT_EQ(model.source, 107);
+    EXPECT_EQ(std::string(model.path), path);
+    EXPECT_EQ(std::string(model.title).substr(0, 4), "2011");
+    size_t grids = 0;
+    for (const micaps_data4& g : model) {
+        EXPECT_EQ(g.gridPtr(), nullptr);
+        grids++;
+    }
+    EXPECT_GT(grids, 300u);
+    micaps_data4* hgt = model.FindGridField(1, 100, 2011, 1, 15, 12, 0, 0, 500);
+    ASSERT_NE(hgt, nullptr);
+    micaps_data4 loaded = *hgt;
+    ASSERT_EQ(read_grib2_direct(path.c_str(), &loaded), 0);
+
+    // ecCodes' 500 hPa geopotential height of the same file, in dagpm.
+    FILE* f = fopen(path.c_str(), "rb");
+    int err = 0;
+    std::vector<double> oracle;
+    while (codes_handle* h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err)) {
+        char name[64];
+        size_t len = sizeof name;
+        long level = 0;
+        codes_get_string(h, "shortName", name, &len);
+        codes_get_long(h, "level", &level);
+        if (std::string(name) == "gh" && level == 500 && oracle.empty()) {
+            size_t n = 0;
+            codes_get_size(h, "values", &n);
+            oracle.resize(n);
+            codes_get_double_array(h, "values", oracle.data(), &n);
+        }
+        codes_handle_delete(h);
+    }
+    fclose(f);
+    ASSERT_EQ(oracle.size(), size_t(loaded.nx * loaded.ny));
+    for (size_t k = 0; k < oracle.size(); k++) ASSERT_NEAR(loaded.gridPtr()[k], float(oracle[k]) * 0.1, 1e-3) << k;
+    EXPECT_LT(loaded.contour_first, loaded.contour_last);
 }

@@ -1,6 +1,6 @@
 // libFuzzer target: every input is a GRIB file walked field by field through the
 // GRIB edition 2 decoder (sections, texts, times and unpacking), then through the reader
-// in index-only mode with each indexed grid loaded on demand.
+// into a model in index-only mode with each indexed grid loaded on demand.
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,7 +17,6 @@
 #include "data/grib2/grib2_time.h"
 #include "data/grib2/grib2_unpack.h"
 #include "data/grib2/read_grib2.h"
-#include "data/grib2/read_grib2_common.h"
 
 namespace {
 
@@ -68,21 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         pos += len;
     }
-    // The reader: index the file, then load every indexed grid from its locator.
-    rewind(f);
-    std::vector<micaps_data4> grids;
-    unsigned char* message = nullptr;
-    unsigned char* sec[9];
-    int element = -1;
-    micaps_data4 grid;
-    read_grib2_common(0, f, &message, sec, &element, grid, true);
-    for (int i = 0; i < 64; i++) {
-        micaps_data4 g;
-        int result = read_grib2_common(1, f, &message, sec, &element, g, true);
-        if (result == 0 && uint64_t(g.nx) * uint64_t(g.ny) <= (1u << 22)) grids.push_back(g);
-        else if (result != 0 && result != 1) break;
-    }
     fclose(f);
-    for (micaps_data4& g : grids) read_grib2_direct(path.c_str(), &g);
+    // The reader: index the file into a model, then load every grid from its locator.
+    UniversalModel model;
+    if (read_grib2(path.c_str(), model, true) == 0) {
+        int loaded = 0;
+        for (const micaps_data4& g : model) {
+            if (uint64_t(g.nx) * uint64_t(g.ny) > (1u << 22) || loaded++ >= 64) continue;
+            micaps_data4 copy = g;
+            read_grib2_direct(path.c_str(), &copy);
+        }
+    }
     return 0;
 }
