@@ -207,7 +207,7 @@ int write_physics_station(const char* path, const tag_physics_station& station) 
     }
     bool ok = true;
     for (int i = 0; i < kPhysicsIndexCount; ++i) {
-        char value[32];
+        char value[80];
         format_value(value, sizeof value, station.index.value[i]);
         ok = fprintf(f, "%9s %s\n", physics_index_name(i), value) > 0 && ok;
     }
