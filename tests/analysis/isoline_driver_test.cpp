@@ -234,3 +234,41 @@ TEST(Smoothing, KernelsAndMissingValues) {
     do_smoothing(step.data(), 9, 9, 42);  // unknown method: nothing
     EXPECT_EQ(step, same);
 }
+
+TEST(IsolineDriver, ProjectedGridsUseTheSettingsGeometry) {
+    // A polar stereographic grid: the settings carry its plane origin and spacing.
+    micaps_data4 g = make_grid(11, 11, 0, 1, 0, 1, [](double x, double) { return x; });
+    g.projection = 20;
+    isoline_analysis_param p = whole(g, 4.5, 1, 4.5);
+    p.lon_start = -1000;
+    p.lat_start = 500;
+    p.lon_step = 50;
+    p.lat_step = 50;
+    tag_isoline_layer out;
+    bool ok;
+    run(g, p, out, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(out.isoline_count, 1u);
+    for (const tag_isoline_node& n : out.isolines[0].nodes)
+        EXPECT_NEAR(n.x, -1000 + 4.5 * 50, 1e-9);
+    EXPECT_NEAR(out.isolines[0].nodes.front().y, 500 + 10 * 50, 1e-9);
+}
+
+TEST(IsolineDriver, EqualFirstAndLastLevelsShadeAsDescending) {
+    micaps_data4 g = ramp();
+    isoline_analysis_param p = whole(g, 0, 0, 0);
+    p.by_range = false;
+    p.levels = {105.5, 103.5, 105.5};
+    p.shade = 1;
+    p.vector_shade = true;
+    tag_isoline_layer out;
+    bool ok;
+    run(g, p, out, ok);
+    ASSERT_TRUE(ok);
+    // Descending: level 0 shades the region below 105.5, so its polygons reach the west edge.
+    bool west = false;
+    for (const tag_shade_isoline& s : out.shades)
+        if (s.level_index == 0)
+            for (const tag_isoline_node& n : s.nodes) west = west || n.x == 100;
+    EXPECT_TRUE(west);
+}
