@@ -146,10 +146,12 @@ void isoline_shade::find_strip_crossings(const double* levels, int level_count) 
     // A side from a to b is crossed by the levels L with min(a, b) <= L < max(a, b): with
     // bucket(v) = number of levels below v, the sorted levels bucket(min) .. bucket(max) - 1.
     for (std::vector<int>& list : crossings_) list.clear();
-    std::vector<double> sorted(level_count);
+    std::vector<double>& sorted = sorted_levels_;
+    sorted.resize(level_count);
     for (int p = 0; p < level_count; ++p) sorted[p] = levels[sorted_[p]];
     const int first = first_row_, last = last_row_;
-    std::vector<int> bucket(size_t(last - first + 1) * nx_);
+    std::vector<int>& bucket = bucket_;
+    bucket.resize(size_t(last - first + 1) * nx_);
     const double* row_values = values_ + size_t(first - 1) * nx_;
     for (size_t k = 0; k < bucket.size(); ++k) {
         double v = row_values[k];
@@ -693,8 +695,8 @@ void isoline_shade::finish(double level, int w, int colour, bool touched) {
         spline_isoline(raw, spline_step_, nx_, ny_, smoothed_);
         outline = &smoothed_;
     }
-    std::vector<isolinePoint> points;
-    points.reserve(outline->size());
+    std::vector<isolinePoint>& points = points_;
+    points.clear();
     for (const isolinePoint& p : *outline)
         if (points.empty() || p.x != points.back().x || p.y != points.back().y) points.push_back(p);
     if (points.size() < 4) {
@@ -718,7 +720,7 @@ void isoline_shade::finish(double level, int w, int colour, bool touched) {
         p.y = origin_y_ + step_y_ * (p.y - 1);
     }
     if (hole) {
-        holes_.push_back(Hole{w, level, std::move(points)});
+        holes_.push_back(Hole{w, level, points});
     } else {
         builder_->newShadedLine(level, std::min(99, std::max(0, colour)), 0);
         for (const isolinePoint& p : points) builder_->addShadedPoint(p.x, p.y, false);

@@ -78,13 +78,16 @@ class isoline_shade {
     double level_ = 0;
     bool descending_ = false;
     std::vector<int> hflags_, vflags_;
-    bool strip_missing_ = false;                    // the strip holds missing values
-    std::vector<std::pair<int*, int>> changed_;     // flags set during a level, with old values
-    std::vector<int> sorted_;                       // level indices by increasing level
-    std::vector<int> rank_;                         // position of each level in sorted_
-    std::vector<std::vector<int>> crossings_;       // per level: strip sides crossed, in scan order
-    std::vector<isolinePoint> buffer_;              // the outline being followed (grows)
+    bool strip_missing_ = false;                 // the strip holds missing values
+    std::vector<std::pair<int*, int>> changed_;  // flags set during a level, with old values
+    std::vector<int> sorted_;                    // level indices by increasing level
+    std::vector<double> sorted_levels_;          // the levels in that order
+    std::vector<int> bucket_;                    // strip points: number of levels below the value
+    std::vector<int> rank_;                      // position of each level in sorted_
+    std::vector<std::vector<int>> crossings_;    // per level: strip sides crossed, in scan order
+    std::vector<isolinePoint> buffer_;           // the outline being followed (grows)
     std::vector<isolinePoint> polygon_, smoothed_;  // a finished outline
+    std::vector<isolinePoint> points_;              // its cleaned points
     std::vector<Hole> holes_;
     bool spline_;
     double spline_step_;
