@@ -69,56 +69,95 @@ bool isoline_analysis_gx::create_isoline(const double* values, int nx, int ny, d
             find_crossings();
         } catch (const std::bad_alloc&) {
             printf("Error in GXCLEV: Unable to allocate storage \n");
-            starts_.clear();
+            crossings_.clear();
         }
-        for (size_t k = 0; k < starts_.size(); ++k) {
+        // Levels in list order, in batches whose start lists stay within a memory budget.
+        const int64_t budget = int64_t(1) << 24;
+        for (size_t first = 0; first < crossings_.size();) {
+            size_t last = first + 1;
+            int64_t total = crossings_[first];
+            while (last < crossings_.size() && total + crossings_[last] <= budget)
+                total += crossings_[last++];
             try {
-                gxclev(1, nx, 1, ny, levels_[k], starts_[k]);
+                collect_starts(first, last);
             } catch (const std::bad_alloc&) {
-                // No memory for a line or its spline: the level keeps what it traced so far.
                 printf("Error in GXCLEV: Unable to allocate storage \n");
-                std::fill(flags_.begin(), flags_.end(), int16_t(0));
+                starts_.clear();
             }
-            std::vector<int64_t>().swap(starts_[k]);
+            for (size_t k = first; k < last && k < starts_.size(); ++k) {
+                try {
+                    gxclev(1, nx, 1, ny, levels_[k], starts_[k]);
+                } catch (const std::bad_alloc&) {
+                    // No memory for a line or its spline: the level keeps what it traced.
+                    printf("Error in GXCLEV: Unable to allocate storage \n");
+                    std::fill(flags_.begin(), flags_.end(), int16_t(0));
+                }
+                std::vector<int64_t>().swap(starts_[k]);
+            }
+            first = last;
         }
     }
     return builder_ && builder_->getContour() != nullptr;
 }
 
 void isoline_analysis_gx::find_crossings() {
-    // One pass over the grid for all levels: a side from a to b is crossed by the levels L with
-    // min(a, b) <= L < max(a, b); with bucket(v) = number of levels below v these are the
-    // sorted levels bucket(min) .. bucket(max) - 1. Values equal to a level count as below it.
+    // A side from a to b is crossed by the levels L with min(a, b) <= L < max(a, b); with
+    // bucket(v) = number of levels below v these are the sorted levels bucket(min) ..
+    // bucket(max) - 1. Values equal to a level count as below it.
     const size_t count = size_t(nx_) * ny_;
     std::vector<double> sorted(levels_);
-    std::vector<size_t> order(levels_.size());
-    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::sort(order.begin(), order.end(),
+    order_.resize(levels_.size());
+    for (size_t k = 0; k < order_.size(); ++k) order_[k] = k;
+    std::sort(order_.begin(), order_.end(),
               [&](size_t a, size_t b) { return levels_[a] < levels_[b]; });
-    for (size_t k = 0; k < order.size(); ++k) sorted[k] = levels_[order[k]];
+    for (size_t k = 0; k < order_.size(); ++k) sorted[k] = levels_[order_[k]];
     bucket_.resize(count);
     for (size_t k = 0; k < count; ++k) {
         double v = values_[k];
         bucket_[k] =
             v == missing_ ? -1 : std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin();
     }
+    // Crossings per level (a difference array over the sorted positions), so that the start
+    // lists can be built for as many levels at a time as memory allows.
+    std::vector<int64_t> diff(levels_.size() + 1, 0);
+    for_each_crossed_side([&](int64_t a, int64_t b, int64_t) {
+        ++diff[std::min(a, b)];
+        --diff[std::max(a, b)];
+    });
+    crossings_.assign(levels_.size(), 0);
+    int64_t running = 0;
+    for (size_t p = 0; p < levels_.size(); ++p) {
+        running += diff[p];
+        crossings_[order_[p]] = running;
+    }
+}
+
+void isoline_analysis_gx::collect_starts(size_t first_level, size_t last_level) {
     starts_.assign(levels_.size(), std::vector<int64_t>());
-    const int64_t stride = int64_t(nx_) + 2;
-    auto add = [&](int64_t a, int64_t b, int64_t code) {
-        if (a < 0 || b < 0 || a == b) return;
-        for (int64_t p = std::min(a, b); p < std::max(a, b); ++p) starts_[order[p]].push_back(code);
-    };
+    for (size_t k = first_level; k < last_level; ++k) starts_[k].reserve(size_t(crossings_[k]));
+    for_each_crossed_side([&](int64_t a, int64_t b, int64_t code) {
+        for (int64_t p = std::min(a, b); p < std::max(a, b); ++p) {
+            size_t k = order_[p];
+            if (k >= first_level && k < last_level) starts_[k].push_back(code);
+        }
+    });
+}
+
+template <typename F>
+void isoline_analysis_gx::for_each_crossed_side(F f) const {
     // Scan order of the line starts: rows, then columns, bottom side before left side; the
     // top row and the right column are scanned too, so that a line crossing only those sides
     // is traced.
+    const int64_t stride = int64_t(nx_) + 2;
     for (int j = 1; j <= ny_; ++j) {
         const int64_t* row = bucket_.data() + size_t(j - 1) * nx_;
         const int64_t* up = j < ny_ ? row + nx_ : nullptr;
         for (int i = 1; i <= nx_; ++i) {
             int64_t a = row[i - 1];
+            if (a < 0) continue;
             int64_t code = (int64_t(j) * stride + i) << 1;
-            if (i < nx_ && a != row[i]) add(a, row[i], code);
-            if (up && a != up[i - 1]) add(a, up[i - 1], code | 1);
+            if (i < nx_ && row[i] >= 0 && a != row[i]) f(a, row[i], code);
+            if (up && up[i - 1] >= 0 && a != up[i - 1]) f(a, up[i - 1], code | 1);
         }
     }
 }

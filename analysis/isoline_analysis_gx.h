@@ -29,7 +29,10 @@ class isoline_analysis_gx : public isoline_analysis_base {
     double splineStep() const { return spline_step_; }  // grid units
 
   private:
-    void find_crossings();  // the crossed sides of every level, in scan order
+    void find_crossings();                                       // buckets and crossings per level
+    void collect_starts(size_t first_level, size_t last_level);  // start lists of those levels
+    template <typename F>
+    void for_each_crossed_side(F f) const;  // f(bucket a, bucket b, start code), scan order
     void gxclev(int first_column, int last_column, int first_row, int last_row, double level,
                 const std::vector<int64_t>& starts);
     void gxcflw(int i, int j, int side, bool forward, double level);
@@ -43,6 +46,8 @@ class isoline_analysis_gx : public isoline_analysis_base {
     std::vector<int16_t> flags_;   // two planes of (nx + 2) x (ny + 2): H then V
     std::vector<int64_t> bucket_;  // per point: levels below its value (sorted), -1 missing
     std::vector<std::vector<int64_t>> starts_;  // per level: (flag index << 1) | vertical
+    std::vector<size_t> order_;                 // level indices by increasing level
+    std::vector<int64_t> crossings_;            // per level: number of crossed sides
     int stride_ = 0;                            // nx + 2
     size_t plane_ = 0;                          // (nx + 2) * (ny + 2)
     std::vector<isolinePoint> forward_, backward_, line_, smoothed_, world_;
