@@ -43,6 +43,7 @@ class glBatchListBuilder {
         unsigned int id) const;  // null for free or unknown ids; 0 is the immediate list
     glBatchList* currentList() const { return m_current; }
     void setCurrentList(glBatchList* list) { m_current = list; }
+    glUniformBuffer* uniforms() const { return m_uniforms; }
 
     static std::vector<glBatchList*> allLists;
     static int unusedListId;

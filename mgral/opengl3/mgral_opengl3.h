@@ -144,6 +144,13 @@ class mgral_opengl3 : public mgral_toolkit {
     float modelScale() const { return m_view.modelScale; }
     mgral_view& view() { return m_view; }
     bool recording() const { return m_recording; }
+    FTOGLTextureFont* font(int slot) const;  // null for an empty slot
+
+    // The text step at the transformation already set; the floats are not read.
+    void render_text(const char* text, float x, float y);
+    void render_text(const wchar_t* text, float x, float y);
+    // Stock shader to its textured variant: 1 images, 2 texts, else plain.
+    void enableTextureInShader(int mode);
 
   protected:
     void applyDimensionState();
@@ -151,6 +158,15 @@ class mgral_opengl3 : public mgral_toolkit {
     void drawPoints(int kind, tag_mpoint* points, int count, unsigned int* indices, int indexCount);
     void createFonts();  // font slots, with the text code
     void releaseFonts();
+    template <class C>
+    void textStep(const C* text);
+    template <class C>
+    void drawFlatText(const C* text, float x, float y, float dx, float dy, float angle,
+                      float scale);
+    template <class C>
+    void drawSceneText(const C* text, float x, float y, float z, float dx, float dy, float dz,
+                       float rotX, float rotY, float rotZ, float scale, float viewScale,
+                       bool facing);
 
     int m_failed;
     float m_textScale;

@@ -4,34 +4,12 @@
 // terrain, particle, flow and volume renderers: until then they draw nothing
 // and return their neutral values.
 
-void mgral_opengl3::createFonts() {
-    for (FTOGLTextureFont*& f : m_fonts) f = nullptr;
-}
-
-void mgral_opengl3::releaseFonts() {
-    for (FTOGLTextureFont*& f : m_fonts) f = nullptr;
-}
-
 unsigned int mgral_opengl3::generateTexture(void*, int*, int*) { return 0; }
 void mgral_opengl3::deleteTextures(int, const unsigned int*) {}
 void mgral_opengl3::drawTexture(unsigned int, float**, float**, int, int) {}
 void mgral_opengl3::drawTexture(unsigned int, float, float, float, float) {}
 int mgral_opengl3::getMaxTextureSize() { return 0; }
 void mgral_opengl3::drawTexture3(unsigned int, float**, float**, int, int) {}
-
-void mgral_opengl3::drawString(const char*, float, float, float, float, float, float, float) {}
-void mgral_opengl3::drawString(const wchar_t*, float, float, float, float, float, float, float) {}
-void mgral_opengl3::drawString3(const char*, float, float, float, float, float, float, float, float,
-                                float, float, float) {}
-void mgral_opengl3::drawString3(const wchar_t*, float, float, float, float, float, float, float,
-                                float, float, float, float) {}
-void mgral_opengl3::drawString3(const char*, float, float, float, float, float, float, float, float,
-                                float, float*, float, float) {}
-void mgral_opengl3::drawString3ti(const char*, float, float, float, float, float, float, float,
-                                  float, float, float, float) {}
-void mgral_opengl3::drawString3ti(const wchar_t*, float, float, float, float, float, float, float,
-                                  float, float, float, float) {}
-void mgral_opengl3::setFont(int slot) { m_font = slot < 5 ? 2 : 5; }
 
 void mgral_opengl3::drawStationAsDot(float, float, float, float, float, float) {}
 void mgral_opengl3::drawWind(float, float, float, float, float, float) {}

@@ -1,0 +1,231 @@
+// Texts on the flat map: where the ink lies, alignment, rotation, the state
+// left behind, and the glyph cache.
+#include <cstring>
+#include <string>
+
+#include "backend_fixture.h"
+#include "mgral/opengl3/FTOGLTextureFont.h"
+#include "mgral/opengl3/glBatchList.h"
+#include "mgral/opengl3/mgralGlyphContainer.h"
+#include "text_support.h"
+
+namespace {
+
+// "Beijing" in GBK, as station files hold it.
+const std::string kBeijingGbk = "\xB1\xB1\xBE\xA9";
+
+class TextTest : public BackendTest {
+  protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        mgral::foregroundColor3f(0, 0, 0);
+    }
+    PixelBox ink() { return inkBox(frame(), 255, 255, 255); }
+};
+
+void expectBox(const PixelBox& got, const PixelBox& want, const std::string& what) {
+    EXPECT_NEAR(got.x0, want.x0, 1) << what;
+    EXPECT_NEAR(got.y0, want.y0, 1) << what;
+    EXPECT_NEAR(got.x1, want.x1, 1) << what;
+    EXPECT_NEAR(got.y1, want.y1, 1) << what;
+}
+
+}  // namespace
+
+TEST_F(TextTest, InkLiesWhereFreeTypePutsIt) {
+    const std::wstring beijing = fromGbk(kBeijingGbk);
+    ASSERT_EQ(beijing, std::wstring(L"\u5317\u4eac"));
+    struct Case {
+        std::wstring text;
+        int slot, points;
+    } cases[] = {{L"Hg", 2, 16}, {L"Hg", 5, 32}, {beijing, 2, 16}, {beijing, 5, 32}};
+    for (const Case& c : cases) {
+        clear(1, 1, 1);
+        mgral::setFont(c.slot);
+        mgral::drawString(c.text.c_str(), 40, 70, 0, 0, 0, 1, 1);
+        PixelBox want = freetypeInkBox(c.text, c.points);
+        want = {40 + want.x0, 70 + want.y0, 40 + want.x1, 70 + want.y1};
+        const std::string what = QString::fromStdWString(c.text).toStdString() + " at " +
+                                 std::to_string(c.points) + " points";
+        ASSERT_FALSE(want.empty()) << what;
+        expectBox(ink(), want, what);
+        gltest_save_png(frame(),
+                        "text_ink_" + std::to_string(c.points) + "_" + std::to_string(c.text[0]));
+    }
+}
+
+TEST_F(TextTest, OffsetsCountCharactersAndLinesOfTheFont) {
+    // dx -0.5 on six characters: 24 view units left in the small font, 48 in
+    // the large one; dy 1: 10 or 20 units down.
+    struct Case {
+        int slot;
+        float dx, dy;
+        int shiftX, shiftY;
+    } cases[] = {{2, -0.5f, 0, -24, 0}, {5, -0.5f, 0, -48, 0}, {2, 0, 1, 0, 10},
+                 {5, 0, 1, 0, 20},      {2, 1, 0, 8, 0},       {2, -1, 0, -48, 0}};
+    for (const Case& c : cases) {
+        mgral::setFont(c.slot);
+        clear(1, 1, 1);
+        // Small glyphs keep both texts inside the frame; offsets do not scale.
+        mgral::drawString("HHHHHH", 60, 50, 0, 0, 0, 0.4f, 1);
+        const PixelBox base = ink();
+        clear(1, 1, 1);
+        mgral::drawString("HHHHHH", 60, 50, c.dx, c.dy, 0, 0.4f, 1);
+        const PixelBox moved = ink();
+        ASSERT_FALSE(base.empty());
+        EXPECT_EQ(moved.x0 - base.x0, c.shiftX) << c.slot << " " << c.dx << " " << c.dy;
+        EXPECT_EQ(moved.y0 - base.y0, c.shiftY) << c.slot << " " << c.dx << " " << c.dy;
+        EXPECT_EQ(moved.width(), base.width());
+    }
+}
+
+TEST_F(TextTest, AnchorFollowsTheModelTransformButGlyphsKeepTheirSize) {
+    mgral::drawString("Hg", 20, 30, 0, 0, 0, 1, 1);
+    const PixelBox plain = ink();
+    clear(1, 1, 1);
+    mgral::setupModelView(10, 5, 2, 2);  // (20, 30) -> (50, 65)
+    mgral::drawString("Hg", 20, 30, 0, 0, 0, 1, 1);
+    const PixelBox zoomed = ink();
+    EXPECT_EQ(zoomed.x0 - plain.x0, 30);
+    EXPECT_EQ(zoomed.y0 - plain.y0, 35);
+    EXPECT_EQ(zoomed.width(), plain.width());
+    EXPECT_EQ(zoomed.height(), plain.height());
+    // The scale argument does size the glyphs.
+    clear(1, 1, 1);
+    mgral::setupModelView(0, 0, 1, 1);
+    mgral::drawString("Hg", 20, 60, 0, 0, 0, 2, 1);
+    PixelBox want = freetypeInkBox(L"Hg", 16);
+    want = {20 + 2 * want.x0, 60 + 2 * want.y0, 20 + 2 * want.x1, 60 + 2 * want.y1};
+    expectBox(ink(), want, "scale 2");
+}
+
+TEST_F(TextTest, RotationTurnsTheBaselineClockwise) {
+    const float advance = freetypeAdvance(L"HHHH", 16);
+    const PixelBox h = freetypeInkBox(L"H", 16);
+    // 90 degrees: the text runs down from the anchor, its top to the right.
+    mgral::drawString("HHHH", 80, 20, 0, 0, 90, 1, 1);
+    PixelBox down = ink();
+    EXPECT_NEAR(down.y0, 20 + h.x0, 1);
+    EXPECT_NEAR(down.y1, 20 + advance - 1, 2);
+    EXPECT_NEAR(down.x1, 80 - h.y0, 1);  // glyph tops lie right of the anchor
+    EXPECT_NEAR(down.x0, 80, 1);
+    // -90 degrees: upwards, tops to the left.
+    clear(1, 1, 1);
+    mgral::drawString("HHHH", 80, 100, 0, 0, -90, 1, 1);
+    PixelBox up = ink();
+    EXPECT_NEAR(up.y1, 100 - h.x0, 1);
+    EXPECT_NEAR(up.y0, 100 - advance + 1, 2);
+    EXPECT_NEAR(up.x0, 80 + h.y0, 1);
+    gltest_save_png(frame(), "text_rotated_up");
+}
+
+TEST_F(TextTest, NarrowBytesAreLatin1Codes) {
+    mgral::drawString("\xE9t\xE9", 30, 60, 0, 0, 0, 1, 1);
+    const QImage narrow = frame();
+    clear(1, 1, 1);
+    mgral::drawString(L"\u00E9t\u00E9", 30, 60, 0, 0, 0, 1, 1);
+    EXPECT_EQ(frame(), narrow);
+    EXPECT_GT(inkCount(narrow, 255, 255, 255), 20);
+    // Byte 0xE9 is code 233, on the first page of the glyph directory.
+    EXPECT_TRUE(tk->font(2)->Glyphs()->charMap().hasPage(0));
+    EXPECT_NE(tk->font(2)->Glyphs()->FindGlyph(233), nullptr);
+}
+
+TEST_F(TextTest, CodesTheCacheCannotHoldAreSkipped) {
+    mgral::drawString(L"AB", 30, 60, 0, 0, 0, 1, 1);
+    const QImage plain = frame();
+    // Above 0xFFFF (wchar_t is 32 bits here) and negative elements.
+    const wchar_t odd[] = {L'A',
+                           static_cast<wchar_t>(0x1F600),
+                           static_cast<wchar_t>(-5),
+                           static_cast<wchar_t>(0x7FFFFFFF),
+                           L'B',
+                           0};
+    clear(1, 1, 1);
+    mgral::drawString(odd, 30, 60, 0, 0, 0, 1, 1);
+    EXPECT_EQ(frame(), plain);
+}
+
+TEST_F(TextTest, RedrawingMakesNoNewGlyphsOrAtlases) {
+    FTOGLTextureFont* f = tk->font(2);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Glyphs()->GlyphCount(), 0);
+    EXPECT_TRUE(f->textureList.empty());
+    mgral::drawString("H", 30, 60, 0, 0, 0, 1, 1);
+    EXPECT_EQ(f->Glyphs()->GlyphCount(), 1);
+    ASSERT_EQ(f->textureList.size(), 1u);
+    const size_t lists = glBatchListBuilder::allLists.size();
+    mgral::drawString("H", 30, 60, 0, 0, 0, 1, 1);
+    const std::wstring text = L"Hg " + fromGbk(kBeijingGbk);
+    mgral::drawString(text.c_str(), 30, 60, 0, 0, 0, 1, 1);
+    const int glyphs = f->Glyphs()->GlyphCount();
+    EXPECT_EQ(glyphs, 5);
+    const size_t listsAfter = glBatchListBuilder::allLists.size();
+    EXPECT_EQ(listsAfter - lists, 4u);
+    mgral::drawString(text.c_str(), 30, 60, 0, 0, 0, 1, 1);
+    EXPECT_EQ(f->Glyphs()->GlyphCount(), glyphs);
+    EXPECT_EQ(glBatchListBuilder::allLists.size(), listsAfter);
+    EXPECT_EQ(f->textureList.size(), 1u);
+}
+
+TEST_F(TextTest, TextLeavesStackShaderAndListAsItFoundThem) {
+    mRender::mRenderMatrixStack& s = tk->matrixStack();
+    mgral::setupModelView(3, 4, 2, 2);
+    const mRender::mMatrix4x4<float> top = s.top();
+    const int depth = s.depth();
+    const mRender::mMatrix4x4<float> mvp = tk->uniforms().mvpMatrix;
+    // A recording in progress is not touched by the glyphs made meanwhile.
+    unsigned int list = mgral::newBatchList();
+    glBatchList* current = tk->batchListBuilder()->currentList();
+    mgral::drawString(L"new glyphs", 10, 50, 0, 0, 0, 1, 1);
+    EXPECT_EQ(tk->batchListBuilder()->currentList(), current);
+    EXPECT_EQ(current->itemCount, 0);
+    mgral::endBatchList();
+    mgral::deleteBatchLists(list, 1);
+    EXPECT_EQ(s.depth(), depth);
+    EXPECT_EQ(std::memcmp(s.top().m, top.m, sizeof top.m), 0);
+    EXPECT_EQ(std::memcmp(tk->uniforms().mvpMatrix.m, mvp.m, sizeof mvp.m), 0);
+    EXPECT_EQ(tk->shaderManager()->currentStockShader(), 1);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    // With lighting on, the lit variant comes back.
+    mgral::setLighting(true);
+    mgral::drawString("lit", 10, 50, 0, 0, 0, 1, 1);
+    EXPECT_EQ(tk->shaderManager()->currentStockShader(), 3);
+    mgral::setLighting(false);
+    // An empty text draws nothing but still recomputes the matrices.
+    clear(1, 1, 1);
+    tk->uniforms().mvpMatrix = mRender::mMatrix4x4<float>::zero();
+    mgral::drawString("", 10, 50, 0, 0, 0, 1, 1);
+    EXPECT_EQ(std::memcmp(tk->uniforms().mvpMatrix.m, mvp.m, sizeof mvp.m), 0);
+    EXPECT_EQ(inkCount(frame(), 255, 255, 255), 0);
+}
+
+TEST_F(TextTest, FullMatrixStackDrawsNothingAndKeepsTheCallersMatrix) {
+    mRender::mRenderMatrixStack& s = tk->matrixStack();
+    while (s.push()) {
+    }
+    mgral::setupModelView(3, 4, 2, 2);
+    const mRender::mMatrix4x4<float> top = s.top();
+    const int depth = s.depth();
+    mgral::drawString("Hg", 30, 30, 0, 0, 0, 1, 1);
+    mgral::setDimension(1);
+    mgral::drawString3("Hg", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1);
+    mgral::drawString3ti("Hg", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1);
+    EXPECT_EQ(s.depth(), depth);
+    EXPECT_EQ(std::memcmp(s.top().m, top.m, sizeof top.m), 0);
+    EXPECT_EQ(s.error, mRender::mRenderMatrixStack::kOverflow);
+    EXPECT_EQ(inkCount(frame(), 255, 255, 255), 0);
+}
+
+TEST_F(TextTest, FontSlotsAndAnEmptySlot) {
+    struct Case {
+        int asked, got;
+    } cases[] = {{4, 2}, {5, 5}, {7, 5}, {-3, 2}, {0, 2}, {3, 2}};
+    for (const Case& c : cases) {
+        mgral::setFont(c.asked);
+        EXPECT_EQ(mgral::getFont(), c.got) << c.asked;
+    }
+    // Only the two text slots hold fonts.
+    for (int slot = 0; slot < 8; ++slot)
+        EXPECT_EQ(tk->font(slot) != nullptr, slot == 2 || slot == 5) << slot;
+}
