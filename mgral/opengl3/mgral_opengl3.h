@@ -145,6 +145,9 @@ class mgral_opengl3 : public mgral_toolkit {
     mgral_view& view() { return m_view; }
     bool recording() const { return m_recording; }
     FTOGLTextureFont* font(int slot) const;  // null for an empty slot
+    // Puts a font (owned from now on) into a slot; returns the one it held,
+    // which the caller then owns.
+    FTOGLTextureFont* swapFont(int slot, FTOGLTextureFont* font);
 
     // The text step at the transformation already set; the floats are not read.
     void render_text(const char* text, float x, float y);

@@ -31,3 +31,10 @@ void mgral_opengl3::releaseFonts() {
 }
 
 void mgral_opengl3::setFont(int slot) { m_font = slot < 5 ? 2 : 5; }
+
+FTOGLTextureFont* mgral_opengl3::swapFont(int slot, FTOGLTextureFont* font) {
+    if (slot < 0 || slot > 7) return font;
+    FTOGLTextureFont* old = m_fonts[slot];
+    m_fonts[slot] = font;
+    return old;
+}

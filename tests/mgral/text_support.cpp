@@ -38,6 +38,19 @@ int inkCount(const QImage& img, int r, int g, int b, int tol) {
     return n;
 }
 
+int mismatches(const QImage& a, const QImage& b, int tol) {
+    if (a.size() != b.size()) return a.width() * a.height() + 1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > tol || std::abs(qGreen(p) - qGreen(q)) > tol ||
+                std::abs(qBlue(p) - qBlue(q)) > tol || std::abs(qAlpha(p) - qAlpha(q)) > tol)
+                ++n;
+        }
+    return n;
+}
+
 std::string textFontPath() {
     char path[260];
     absoluteBundleResourcePath("GothicNeo.ttf", nullptr, path);
@@ -89,6 +102,22 @@ PixelBox freetypeInkBox(const std::wstring& text, int points) {
     if (x1 < x0) return {0, 0, 0, 0};
     return {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
             static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))};
+}
+
+std::vector<std::pair<float, float>> freetypeInkCentres(const std::wstring& text, int points,
+                                                        int minCoverage) {
+    std::vector<std::pair<float, float>> corners;
+    layout(text, points, [&](float pen, FT_GlyphSlot s) {
+        if (!s) return;
+        const FT_Bitmap& b = s->bitmap;
+        for (unsigned int r = 0; r < b.rows; ++r)
+            for (unsigned int c = 0; c < b.width; ++c) {
+                if (b.buffer[r * b.pitch + c] < minCoverage) continue;
+                corners.push_back(
+                    {pen + s->bitmap_left + float(c) + 0.5f, float(r) - s->bitmap_top + 0.5f});
+            }
+    });
+    return corners;
 }
 
 float freetypeAdvance(const std::wstring& text, int points) {

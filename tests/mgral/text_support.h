@@ -3,6 +3,8 @@
 
 #include <QImage>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Rectangle of pixels, right and bottom exclusive; empty when x1 <= x0.
 struct PixelBox {
@@ -16,6 +18,9 @@ struct PixelBox {
 PixelBox inkBox(const QImage& img, int r, int g, int b, int tol = 4);
 int inkCount(const QImage& img, int r, int g, int b, int tol = 4);
 
+// Pixels of two images of one size that differ by more than tol in a channel.
+int mismatches(const QImage& a, const QImage& b, int tol);
+
 // The path of the shipped text font.
 std::string textFontPath();
 
@@ -24,6 +29,11 @@ std::string textFontPath();
 // Unhinted glyphs, unfitted kerning, as the toolkit's fonts draw them.
 PixelBox freetypeInkBox(const std::wstring& text, int points);
 float freetypeAdvance(const std::wstring& text, int points);  // pen move over the text
+
+// Centres of the texels of that layout whose coverage is at least minCoverage
+// (0..255), x and y as above.
+std::vector<std::pair<float, float>> freetypeInkCentres(const std::wstring& text, int points,
+                                                        int minCoverage);
 
 // The GBK bytes decoded with Qt's "GBK" codec.
 std::wstring fromGbk(const std::string& bytes);
