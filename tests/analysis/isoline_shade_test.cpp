@@ -124,7 +124,7 @@ bool beyond_linear(double ll, double lr, double ul, double ur, double fx, double
 }
 
 struct PaintCheck {
-    double domain = 0, painted = 0, wrong = 0;  // areas
+    double domain = 0, painted = 0, wrong = 0, missing_painted = 0;  // areas
 };
 
 // Paints the polygons in delivery order on a raster of 4 x 4 samples per cell and compares
@@ -164,7 +164,10 @@ PaintCheck paint(const Grid& g, const std::vector<double>& levels, bool descendi
             double x = sample_x(c), y = sample_y(row);
             int i = int(x), j = int(y);
             double a = g.at(i, j), b = g.at(i + 1, j), cc = g.at(i, j + 1), d = g.at(i + 1, j + 1);
-            if (a == kMissing || b == kMissing || cc == kMissing || d == kMissing) continue;
+            if (a == kMissing || b == kMissing || cc == kMissing || d == kMissing) {
+                if (colour[size_t(row) * w + c] >= 0) out.missing_painted += cell;
+                continue;
+            }
             double fx = x - i, fy = y - j;
             double v = (1 - fy) * (a + fx * (b - a)) + fy * (cc + fx * (d - cc));
             int band = -1;
@@ -194,6 +197,7 @@ void expect_bands(const Grid& g, const std::vector<double>& levels, bool descend
     // Against the traced (piecewise-linear) lines nearly exactly; smoothed outlines against the
     // bilinear surface.
     PaintCheck c = paint(g, levels, descending, r, spline);
+    EXPECT_EQ(c.missing_painted, 0) << name;
     EXPECT_LT(c.wrong, (spline ? 0.005 : 0.002) * c.domain)
         << name << (descending ? " descending" : " ascending");
     for (const tag_shade_isoline& p : r.shades) {
@@ -398,6 +402,7 @@ TEST(IsolineShade, SmallGridsWithMissingValuesShadeCompletely) {
         EXPECT_TRUE(ok) << "grid " << t << ": " << messages;
         EXPECT_EQ(messages, "") << "grid " << t;
         PaintCheck c = paint(g, levels, descending, r);
+        EXPECT_EQ(c.missing_painted, 0) << "grid " << t;  // cells with a missing corner stay clear
         if (c.wrong > 0.01 * c.domain) {
             if (!worst && getenv("PAINT_DEBUG")) {
                 printf("grid %d nx %d ny %d dy %g descending %d\n", t, nx, ny, g.dy, descending);
