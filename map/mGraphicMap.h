@@ -1,0 +1,130 @@
+#ifndef MAP_MGRAPHICMAP_H
+#define MAP_MGRAPHICMAP_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/mGraphicBaseMap.h"
+#include "map/core/mMapCountries.h"
+#include "map/core/mMapProvinces.h"
+#include "map/core/micaps_map.h"
+#include "map/mGraphicMesh.h"
+#include "map/tagGraphicMapParam.h"
+#include "map/tagMapColor.h"
+#include "map/tiles/mTerrainTile.h"
+
+class mMapTileSystem;
+
+const int MAP_PROVINCE_SLOTS = 100;  // province numbers 0..99 (0 = the national outline)
+
+// The base map under every view: ocean, land, coasts, world borders, the
+// chosen country with provinces, counties and rivers, shading, graticule,
+// and the stencil mask limiting layers to the chosen region. The canvas
+// calls its passes directly; it is not in the layer list.
+class mGraphicMap : public mGraphicBaseMap {
+ public:
+  mGraphicMap(mMapTileSystem* tiles, int country);
+  explicit mGraphicMap(mMapTileSystem* tiles);  // China (156)
+  ~mGraphicMap() override;
+
+  void Draw() override;  // outline pass, over the layers
+  void OnProjChange() override;
+  void OnDimensionChanged() override;  // as a projection change
+  void GenBatchList() override;        // a new drawing context
+  std::string name() const override { return "map"; }
+  unsigned int getHitTestObject() const override { return list_ocean; }
+  void ApplyMask(bool enable, bool force) override;
+
+  void DrawShadeMap();  // first pass: ocean, land and shading
+  void DrawTerrain();   // the tile layer when one is chosen
+  void InvalidateTerrainTiles();
+
+  void init(int country);
+  void SetGeographicRegion(int country);
+  void create_batch_list();
+  void delete_batch_list();
+
+  // Settings and themes.
+  void set_map_graph_param(const tagGraphicMapParam& p);
+  const tagGraphicMapParam& get_map_graph_param() const { return param; }
+  void SetGridInterval(float lonInterval, float latInterval);  // degrees
+  tagMapColor* GetCurrentMapColor();
+  tagMapColor* GetMapColorByTheme(int theme);  // 0 Operation, 1 Publish, else Modern
+  tagMapColor GetDefaultMapColor(int theme) const;
+  void SetCurrentMapColor(tagMapColor& c);
+  void SetMapColorByTheme(int theme, tagMapColor& c);
+  void CreateMapTileLayer();
+
+  bool ready() const { return !world_map.empty(); }  // map1.bin was read
+  float vertical_scale() const;  // TerrainVerticalScale when ShowTerrain, else 0
+  float seam() const;            // longitude opposite the projection centre
+
+  micaps_map world_map;        // map1.bin
+  micaps_map worldborder_map;  // worldborder.bin
+  micaps_map inset_map;        // South China Sea inset, device pixels
+  micaps_map country_map;      // map3 of the chosen country
+  micaps_map county_map;       // map4 of the chosen country
+  std::vector<micaps_map> world_region_maps;  // map2 per country table row
+  const tagMapProvince* province_table;
+  int province_count;
+  tagGraphicMapParam param;
+  tagMapColor colors[3];
+
+  unsigned int list_world, list_ocean, list_shade_land, list_country, list_province,
+      list_county, list_river, list_grid;
+  unsigned int list_worldborder[MAP_WORLD_BORDER_COUNT];
+  unsigned int list_country_shade[MAP_COUNTRY_COUNT];
+  unsigned int list_province_outline[MAP_PROVINCE_SLOTS];
+  unsigned int list_province_shade[MAP_PROVINCE_SLOTS];
+  bool province_lists_built, worldborder_lists_built, worldregion_lists_built, county_list_built;
+
+  int inset_width, inset_height;  // device pixels
+  mGraphicMesh land_mesh;
+  std::vector<mGraphicMesh> province_meshes;  // MAP_PROVINCE_SLOTS
+  std::vector<mGraphicMesh> country_meshes;   // MAP_COUNTRY_COUNT
+  mGraphicComponent* tile_layer;              // owned; none until a tile layer exists
+  mMapTileSystem* tile_system;                // not owned
+  mTerrainTile terrain_tile;                  // whole-world elevations for draping
+  float scale_bar_length;                     // metres
+
+  // Each lazily read file is tried once: a missing file is not looked for every frame.
+  bool world_regions_loaded, worldborder_tried, county_tried;
+  int shade_land_theme;  // theme whose LandFill the shaded land was recorded in
+
+ private:
+  unsigned int record_list(const std::function<void()>& draw);  // 0 when no list could be had
+  void replay(unsigned int list, const std::function<void()>& draw);  // drawn directly when 0
+  void set_color(unsigned int argb);
+  void prepare_map(micaps_map& map);
+  void build_graticule();
+  void init_country();
+  void init_county();
+  void init_worldborder();
+  void init_worldregions();
+  void reinit_country();
+  void build_land_mesh();
+  void record_shade_land();
+  void create_chinaprovince_list();
+  void create_worldregions_list();
+  void create_worldborder_lists();
+  void record_grid_list();
+  void terrain_change(bool scaleChanged);
+
+  void draw_map();
+  void draw_shade_map();
+  void draw_worldborder_map(int index);
+  void draw_lines(const micaps_map& map, int kind, int region);  // region -1: any
+  void draw_country() { draw_lines(country_map, MAPLINE_NATION, -1); }
+  void draw_province() { draw_lines(country_map, MAPLINE_PROVINCE, -1); }
+  void draw_river() { draw_lines(country_map, MAPLINE_RIVER, -1); }
+  void draw_county() { draw_lines(county_map, MAPLINE_COUNTY, -1); }
+  void draw_grid();
+  void draw_onechinaprovince(int n);
+  void draw_shade_onechinaprovince(int n);
+  void draw_shade_onecountry(int row);
+  void draw_ocean();
+  unsigned int province_color(int n, float* alpha) const;
+};
+
+#endif

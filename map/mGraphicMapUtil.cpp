@@ -1,0 +1,116 @@
+#include "map/mGraphicMapUtil.h"
+
+#include <cmath>
+#include <cstdio>
+#include <algorithm>
+#include <functional>
+#include <new>
+
+#include "graphics/mGraphicComponent.h"
+#include "map/core/mMapGeometry.h"
+#include "map/mGraphicMesh.h"
+#include "util/mGlobe.h"
+#include "util/mGridSample.h"
+
+namespace {
+
+void drape_points(std::vector<tag_mappoint>& points, const mTerrainTile& tile, float f) {
+  for (auto& p : points) {
+    float r = mGraphicComponent::sphere_radius;
+    if (f != 0) r += f * mGraphicMapUtil::find_elevation(tile, p.x, p.y);
+    float x, y, z;
+    geographic2cardisian(r, p.x, p.y, &x, &y, &z);
+    p = {x, y, z};
+  }
+}
+
+bool same_point(const tag_mpoint& a, const tag_mpoint& b) {
+  return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9;
+}
+
+// Triangulates the selected closed lines, one patch per polygon.
+void triangulate_lines(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn, const char* who,
+                       const std::function<bool(const tag_mapline&)>& selected) {
+  if (!mesh) return;
+  mesh->Clear();
+  const std::vector<tag_mapline>& lines = useDrawn ? map.drawn_lines : map.raw_lines;
+  size_t largest = 0;
+  for (const auto& l : lines) largest = std::max(largest, l.points.size());
+  if (largest == 0) return;
+  tag_mpoint* buffer = new (std::nothrow) tag_mpoint[largest];
+  if (!buffer) {
+    std::fprintf(stderr, "In mGraphicMap::%s(): memory allocation error.\n", who);
+    return;
+  }
+  std::vector<tagTriangleNode> nodes;
+  std::vector<tagTriangleElement> triangles;
+  for (const auto& line : lines) {
+    if (!line.closed || line.points.size() <= 2 || !selected(line)) continue;
+    int n = 0;
+    for (const auto& p : line.points) {
+      tag_mpoint q = {p.x, p.y, 0};
+      if (n > 0 && same_point(q, buffer[n - 1])) continue;
+      buffer[n++] = q;
+    }
+    if (n > 1 && same_point(buffer[n - 1], buffer[0])) --n;
+    nodes.clear();
+    triangles.clear();
+    if (mGraphicComponent::triangulatePolygon(buffer, n, nodes, triangles))
+      mesh->AddPatch(nodes, triangles);
+  }
+  delete[] buffer;
+}
+
+}  // namespace
+
+float mGraphicMapUtil::find_elevation(const mTerrainTile& tile, float lon, float lat) {
+  if (tile.empty() || !(tile.cellsize > 0)) return 0;
+  float v = bilerp(tile.data.data(), tile.columns, tile.rows, lon, lat, tile.west, tile.south,
+                   tile.cellsize, tile.cellsize, tile.nodata);
+  if (v == tile.nodata || !std::isfinite(v)) return 0;
+  return v;
+}
+
+void mGraphicMapUtil::sphere_map(micaps_map& map, const mTerrainTile& tile, float verticalScale) {
+  map.drawn_lines.clear();
+  map.max_points = 0;
+  float f = 2 * verticalScale;
+  map.drawn_lines.reserve(map.raw_lines.size());
+  for (const auto& raw : map.raw_lines) {
+    map.drawn_lines.push_back(raw);
+    drape_points(map.drawn_lines.back().points, tile, f);
+    map.max_points = std::max(map.max_points, int(raw.points.size()));
+  }
+}
+
+int mGraphicMapUtil::sphere_lonlat_lines(micaps_map& map, float seam, float dlon, float dlat,
+                                         const mTerrainTile& tile, float verticalScale) {
+  if (create_lonlat_lines(map, -1, seam, dlon, dlat) != 0) return -1;
+  for (auto& line : map.grid_lines) drape_points(line.points, tile, 2 * verticalScale);
+  return 0;
+}
+
+void mGraphicMapUtil::cube_map(micaps_map& map, const mTerrainTile&, float) {
+  for (auto& line : map.drawn_lines)
+    for (auto& p : line.points) p.y = -p.y;
+}
+
+void mGraphicMapUtil::cube_lonlat_lines(micaps_map& map, const mTerrainTile&, float) {
+  for (auto& line : map.grid_lines)
+    for (auto& p : line.points) p.y = -p.y;
+}
+
+void mGraphicMapUtil::triangulate_map(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn) {
+  triangulate_lines(map, mesh, useDrawn, "triangulate_map", [](const tag_mapline& l) {
+    return l.kind != MAPLINE_RIVER && l.kind != MAPLINE_NATION && l.kind != MAPLINE_PROVINCE;
+  });
+}
+
+void mGraphicMapUtil::triangulate_country_map(const micaps_map& map, mGraphicMesh* mesh,
+                                              int region, bool useDrawn) {
+  triangulate_lines(map, mesh, useDrawn, "triangulate_country_map", [region](const tag_mapline& l) {
+    if (l.count <= 2) return false;
+    return region == 0 ? (l.kind == MAPLINE_NATION && l.region == 0)
+                       : (l.kind == MAPLINE_PROVINCE && l.region == region);
+  });
+}
