@@ -48,10 +48,11 @@ void mGraphicMap::Draw() {
   }
 
   if (param.ShowCountry != 0) {
+    // Lists are recorded before a colour is set: recording sets colours of its own.
+    if (province != 0 && !province_lists_built) create_chinaprovince_list();
     mgral::setLineWidth(1);
     set_color(c.Province);
     if (province != 0) {
-      if (!province_lists_built) create_chinaprovince_list();
       int n = std::min(std::max(province, 0), MAP_PROVINCE_SLOTS - 1);
       replay(list_province_outline[n], [this, n] { draw_onechinaprovince(n); });
     } else {
