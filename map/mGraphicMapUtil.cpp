@@ -28,6 +28,25 @@ bool same_point(const tag_mpoint& a, const tag_mpoint& b) {
   return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9;
 }
 
+// An outline crossing the date line jumps by a whole turn there; carried on
+// past +-180 it stays one simple polygon (the globe takes any longitude). An
+// outline around a pole does not come back to its start that way: it is kept.
+void unwrap_longitudes(tag_mpoint* p, int n) {
+  if (n < 3) return;
+  std::vector<float> lon(n);
+  lon[0] = p[0].x;
+  float shift = 0;
+  bool jumped = false;
+  for (int i = 1; i < n; ++i) {
+    float x = p[i].x + shift;
+    while (x - lon[i - 1] > 180) x -= 360, shift -= 360, jumped = true;
+    while (x - lon[i - 1] < -180) x += 360, shift += 360, jumped = true;
+    lon[i] = x;
+  }
+  if (!jumped || std::fabs(lon[n - 1] - lon[0]) > 180) return;
+  for (int i = 0; i < n; ++i) p[i].x = lon[i];
+}
+
 // Triangulates the selected closed lines, one patch per polygon.
 void triangulate_lines(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn, const char* who,
                        const std::function<bool(const tag_mapline&)>& selected) {
@@ -53,6 +72,7 @@ void triangulate_lines(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn,
       buffer[n++] = q;
     }
     if (n > 1 && same_point(buffer[n - 1], buffer[0])) --n;
+    unwrap_longitudes(buffer, n);
     nodes.clear();
     triangles.clear();
     if (mGraphicComponent::triangulatePolygon(buffer, n, nodes, triangles))

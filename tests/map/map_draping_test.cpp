@@ -123,4 +123,24 @@ TEST(MapTriangulation, SelectsClosedOutlinesOfTheirKind) {
   EXPECT_TRUE(mesh.empty());
 }
 
+TEST(MapTriangulation, OutlineAcrossTheDateLineStaysSmall) {
+  micaps_map map;
+  map.raw_lines.push_back(line_of(MAPLINE_LAND, true,
+                                  {{179, -17, 0}, {-179, -17, 0}, {-179, -16, 0}, {179, -16, 0}}));
+  mGraphicMesh mesh;
+  mGraphicMapUtil::triangulate_map(map, &mesh, false);
+  ASSERT_EQ(mesh.patches.size(), 1u);
+  float area = 0;
+  const auto& nodes = mesh.patches[0].nodes;
+  for (const auto& n : nodes) EXPECT_TRUE(n.x >= 179 && n.x <= 181) << n.x;
+  for (const auto& t : mesh.patches[0].elements) {
+    const auto &a = nodes[t.node[0]], &b = nodes[t.node[1]], &c = nodes[t.node[2]];
+    area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  EXPECT_NEAR(area, 2.0f, 1e-3);
+  // On the globe it lies where Fiji is, not around the world.
+  mesh.SphereTransform();
+  for (const auto& n : mesh.patches[0].nodes) EXPECT_LT(n.z, -0.9f);
+}
+
 }  // namespace
