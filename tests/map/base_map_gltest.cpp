@@ -1,0 +1,164 @@
+// The base map drawn by the OpenGL 3 backend over the shipped map files: the
+// flat Lambert chart of China in the three themes, the northern hemisphere in
+// polar stereographic, and the globe. The pictures go to the test output folder.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+
+#include "map/core/mMapProjection.h"
+#include "map/core/micapsproj_param.h"
+#include "map/mGraphicMap.h"
+#include "mgral/mgral.h"
+#include "support/gltest_context.h"
+
+namespace {
+
+constexpr int W = 1280;
+constexpr int H = 720;
+
+class BaseMapGL : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gl = GLTestContext::get();
+    ASSERT_NE(gl, nullptr) << "no OpenGL 3.2 core context";
+    ASSERT_TRUE(gl->bindFramebuffer(W, H));
+    ASSERT_NE(mgral::toolkit(1, nullptr), nullptr);
+  }
+  void TearDown() override {
+    delete map;
+    mgral::uninit();
+    mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
+    mGraphicComponent::theme = GRAPHICS_THEME_OPERATION;
+    if (gl) EXPECT_EQ(gltest_drain_errors(), 0u) << "GL error left behind";
+  }
+  // The canvas's set-up of one view kind: projection handles and camera.
+  void view(GRAPHICS_DIMENSION d, int type, float lon, float lat, float scale) {
+    proj_param.ProjectionType = type;
+    proj_param.ProjectionCenterLon = lon;
+    proj_param.ProjectionCenterLat = lat;
+    ASSERT_EQ(renew_projection_handles(type, W, H, lon, lat, scale), 0);
+    mGraphicComponent::dimension = d;
+    mgral::setDimension(d);
+    mgral::setupToolkit();
+    mgral::setupProjectionViewport(W, H);
+    if (d == GRAPHICS_2D_PLANE) mgral::setupModelView(0, 0, 1, 1);
+  }
+  // Looks at lon/lat from the camera of the 3D views.
+  void globe_camera(float lon, float lat, float zoom) {
+    double a = lon * M_PI / 360, b = -lat * M_PI / 360;
+    float q[4] = {float(std::cos(a) * std::sin(b)), float(std::sin(a) * std::cos(b)),
+                  float(-std::sin(a) * std::sin(b)), float(std::cos(a) * std::cos(b))};
+    float s[3] = {zoom, zoom, zoom}, t[3] = {0, 0, 0};
+    mgral::setupModelView3(q, s, t);
+  }
+  // One frame in the canvas's order of passes.
+  QImage frame(float r = 0, float g = 0, float b = 0) {
+    mgral::backgroundColor(r, g, b, 1);
+    mgral::updateBackgroundColor();
+    map->DrawShadeMap();
+    map->ApplyMask(true, false);
+    map->ApplyMask(false, false);
+    map->Draw();
+    glFinish();
+    return gltest_read_pixels(0, 0, W, H);
+  }
+  static int count(const QImage& img, unsigned argb, int tol = 10) {
+    int n = 0, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        QRgb c = img.pixel(x, y);
+        n += std::abs(qRed(c) - r) <= tol && std::abs(qGreen(c) - g) <= tol &&
+             std::abs(qBlue(c) - b) <= tol;
+      }
+    return n;
+  }
+  static bool near(QRgb c, unsigned argb, int tol = 10) {
+    return std::abs(qRed(c) - int((argb >> 16) & 0xFF)) <= tol &&
+           std::abs(qGreen(c) - int((argb >> 8) & 0xFF)) <= tol &&
+           std::abs(qBlue(c) - int(argb & 0xFF)) <= tol;
+  }
+  GLTestContext* gl = nullptr;
+  mGraphicMap* map = nullptr;
+};
+
+TEST_F(BaseMapGL, ChinaInTheThreeThemes) {
+  view(GRAPHICS_2D_PLANE, 1, 110, 35, 0.14f);
+  const char* names[3] = {"base_map_china_operation", "base_map_china_publish",
+                          "base_map_china_modern"};
+  for (int theme = 0; theme < 3; ++theme) {
+    mGraphicComponent::theme = tagGraphicsTheme(theme);
+    if (!map) {
+      map = new mGraphicMap(nullptr, 156);
+      ASSERT_TRUE(map->ready());
+      tagGraphicMapParam p = map->get_map_graph_param();
+      p.ShadeProvince = true;
+      map->set_map_graph_param(p);
+    }
+    const tagMapColor& c = *map->GetCurrentMapColor();
+    QImage img = frame();
+    gltest_save_png(img, names[theme]);
+    // The sea south of Japan is ocean; Mongolia is land not shaded by provinces.
+    float x, y;
+    ASSERT_EQ(project_world2image(hMP, x, y, 1, 135, 25), 0);
+    EXPECT_TRUE(near(img.pixel(int(x), int(y)), c.Ocean)) << names[theme];
+    ASSERT_EQ(project_world2image(hMP, x, y, 1, 103, 47), 0);
+    EXPECT_TRUE(near(img.pixel(int(x), int(y)), theme == 2 ? c.LandFill : c.Ocean))
+        << names[theme];
+    EXPECT_GT(count(img, c.MyCountry), 500) << names[theme];
+    EXPECT_GT(count(img, c.Grid), 500) << names[theme];
+    if (theme == 0) EXPECT_GT(count(img, c.Province), 2000);
+    if (theme == 2) {
+      // Provinces shaded in their colours: most of China is neither ocean nor land colour.
+      ASSERT_EQ(project_world2image(hMP, x, y, 1, 103, 30), 0);  // Sichuan
+      QRgb s = img.pixel(int(x), int(y));
+      EXPECT_FALSE(near(s, c.LandFill) || near(s, c.Ocean));
+    }
+  }
+}
+
+TEST_F(BaseMapGL, NorthernHemisphereInPolarStereographic) {
+  view(GRAPHICS_2D_PLANE, 3, 110, 70, 0.02f);
+  mGraphicComponent::theme = GRAPHICS_THEME_PUBLISH;
+  map = new mGraphicMap(nullptr, 156);
+  ASSERT_TRUE(map->ready());
+  QImage img = frame();
+  gltest_save_png(img, "base_map_north_polar");
+  const tagMapColor& c = *map->GetCurrentMapColor();
+  EXPECT_GT(count(img, c.LandBorder), 5000);
+  EXPECT_GT(count(img, c.Grid), 2000);
+  // The pole is the centre: the meridians end on the circle of 80N around it.
+  float x, y;
+  ASSERT_EQ(project_world2image(hMP, x, y, 1, 110, 80), 0);
+  EXPECT_NEAR(std::hypot(x - W / 2, y - H / 2), 1112 * 0.02f, 2);  // ~1112 km from the pole
+  int drawn = 0;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) drawn += !near(img.pixel(int(x) + dx, int(y) + dy), c.Ocean);
+  EXPECT_GT(drawn, 3);
+  EXPECT_TRUE(near(img.pixel(W / 2, H / 2), c.Ocean));
+}
+
+TEST_F(BaseMapGL, GlobeLooksAtChina) {
+  view(GRAPHICS_3D_SPHERE, 1, 110, 35, 0.14f);
+  mGraphicComponent::theme = GRAPHICS_THEME_MODERN;
+  map = new mGraphicMap(nullptr, 156);
+  ASSERT_TRUE(map->ready());
+  tagGraphicMapParam p = map->get_map_graph_param();
+  p.ShadeProvince = true;
+  map->set_map_graph_param(p);
+  globe_camera(105, 35, 1.8f);
+  QImage img = frame(0.05f, 0.05f, 0.1f);
+  gltest_save_png(img, "base_map_globe");
+  const tagMapColor& c = *map->GetCurrentMapColor();
+  // China faces the camera: shaded provinces in the middle, land and ocean around, space at
+  // the corner.
+  EXPECT_TRUE(near(img.pixel(5, 5), 0xFF0D0D1A));
+  EXPECT_GT(count(img, c.Ocean), 20000);
+  EXPECT_GT(count(img, c.LandFill), 20000);
+  QRgb centre = img.pixel(W / 2, H / 2);
+  EXPECT_FALSE(near(centre, c.LandFill) || near(centre, c.Ocean)) << std::hex << centre;
+  EXPECT_GT(count(img, c.MyCountry, 30), 300);
+}
+
+}  // namespace
