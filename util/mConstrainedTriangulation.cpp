@@ -3,6 +3,11 @@
 // slow to compile.
 #include "util/mConstrainedTriangulation.h"
 
+// CGAL's checks stay on in release builds too: near rounded crossing points
+// the refinement can meet a degenerate triangle, and a failed check throws
+// (we then refine less) where an unchecked build would crash.
+#define CGAL_DEBUG
+
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_mesh_face_base_2.h>
 #include <CGAL/Delaunay_mesh_size_criteria_2.h>
@@ -18,26 +23,45 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <new>
 #include <queue>
 #include <vector>
 
 namespace {
 
-typedef CGAL::Exact_predicates_inexact_constructions_kernel K;
-// The vertex info holds the vertex's number in the output point list.
-typedef CGAL::Triangulation_vertex_base_with_info_2<int, K, CGAL::Delaunay_mesh_vertex_base_2<K>> Vb;
-typedef CGAL::Delaunay_mesh_face_base_2<K> Fb;
-typedef CGAL::Triangulation_data_structure_2<Vb, Fb> Tds;
-// Exact_predicates_tag: self-crossing rings get their crossing points inserted.
-typedef CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::Exact_predicates_tag> CDT;
-typedef CGAL::Delaunay_mesh_size_criteria_2<CDT> Criteria;
-typedef CGAL::Delaunay_mesher_2<CDT, Criteria> Mesher;
-typedef CDT::Vertex_handle Vertex;
-typedef CDT::Face_handle Face;
+// The triangulation types. The refinement runs only on rings that do not
+// cross: the crossing points that the rounding of an intersection makes
+// leave near-degenerate triangles that the mesher trips over.
+template <class Kernel, class IntersectionTag> struct Meshing {
+  typedef Kernel K;
+  // The vertex info holds the vertex's number in the output point list.
+  typedef CGAL::Triangulation_vertex_base_with_info_2<int, K, CGAL::Delaunay_mesh_vertex_base_2<K>> Vb;
+  typedef CGAL::Delaunay_mesh_face_base_2<K> Fb;
+  typedef CGAL::Triangulation_data_structure_2<Vb, Fb> Tds;
+  typedef CGAL::Constrained_Delaunay_triangulation_2<K, Tds, IntersectionTag> CDT;
+  typedef CGAL::Delaunay_mesh_size_criteria_2<CDT> Criteria;
+  typedef CGAL::Delaunay_mesher_2<CDT, Criteria> Mesher;
+  typedef typename CDT::Vertex_handle Vertex;
+  typedef typename CDT::Face_handle Face;
+};
+typedef CGAL::Exact_predicates_inexact_constructions_kernel Epick;
+typedef Meshing<Epick, CGAL::No_constraint_intersection_requiring_constructions_tag> FastMeshing;
 
-// Refinement stops here even when the criteria are not met yet (angle bounds
-// above about 21 degrees are not guaranteed to terminate near small input angles).
-const int kMaxPoints = 500000;
+// Only used to find where the segments cross: it inserts the crossing points.
+typedef CGAL::Triangulation_vertex_base_with_info_2<int, Epick> CrossingVb;
+typedef CGAL::Triangulation_data_structure_2<
+    CrossingVb, CGAL::Constrained_triangulation_face_base_2<Epick>>
+    CrossingTds;
+typedef CGAL::Constrained_Delaunay_triangulation_2<Epick, CrossingTds, CGAL::Exact_predicates_tag>
+    CrossingCDT;
+
+// Refinement stops after this many added points per input point, plus the
+// triangles the area bound asks for, plus a margin: near very small input
+// angles the angle bound cannot be met and the refinement would run on.
+const double kPointsPerInputPoint = 40.0;
+const double kPointsPerAreaBound = 6.0;
+const double kPointMargin = 10000.0;
+const double kMaxPoints = 2000000.0;
 
 struct Switches {
   bool segments = false;
@@ -86,8 +110,10 @@ template <typename T> T* allocate(size_t count)
 
 // Marks faces inside the domain. With rings: faces reached from the outside
 // across an odd number of constraints are inside (an inner ring is a hole).
-void markNesting(CDT& cdt)
+template <class M> void markNesting(typename M::CDT& cdt)
 {
+  typedef typename M::CDT CDT;
+  typedef typename M::Face Face;
   std::unordered_map<Face, int> level;
   std::queue<std::pair<Face, int>> borders;
   borders.push({cdt.infinite_face(), 0});
@@ -108,7 +134,7 @@ void markNesting(CDT& cdt)
         Face n = f->neighbor(i);
         if (level.count(n))
           continue;
-        if (cdt.is_constrained(CDT::Edge(f, i))) {
+        if (cdt.is_constrained(typename CDT::Edge(f, i))) {
           borders.push({n, lvl + 1});
         } else {
           level[n] = lvl;
@@ -120,10 +146,12 @@ void markNesting(CDT& cdt)
 }
 
 // Drops the region around each hole point, up to the constraints.
-void eatHoles(CDT& cdt, const double* holes, int count)
+template <class M> void eatHoles(typename M::CDT& cdt, const double* holes, int count)
 {
+  typedef typename M::CDT CDT;
+  typedef typename M::Face Face;
   for (int h = 0; holes && h < count; ++h) {
-    Face f = cdt.locate(K::Point_2(holes[2 * h], holes[2 * h + 1]));
+    Face f = cdt.locate(typename M::K::Point_2(holes[2 * h], holes[2 * h + 1]));
     if (f == Face() || cdt.is_infinite(f) || !f->is_in_domain())
       continue;
     std::queue<Face> todo;
@@ -134,7 +162,7 @@ void eatHoles(CDT& cdt, const double* holes, int count)
       todo.pop();
       for (int i = 0; i < 3; ++i) {
         Face n = g->neighbor(i);
-        if (!cdt.is_constrained(CDT::Edge(g, i)) && n->is_in_domain()) {
+        if (!cdt.is_constrained(typename CDT::Edge(g, i)) && n->is_in_domain()) {
           n->set_in_domain(false);
           todo.push(n);
         }
@@ -171,9 +199,12 @@ bool validInput(const triangulateio* in, const Switches& sw)
   return true;
 }
 
-int fillOutput(const CDT& cdt, const std::vector<Vertex>& inputVertices, const triangulateio* in,
-               const Switches& sw, triangulateio* out)
+template <class M>
+int fillOutput(const typename M::CDT& cdt, const std::vector<typename M::Vertex>& inputVertices,
+               const triangulateio* in, const Switches& sw, triangulateio* out)
 {
+  typedef typename M::CDT CDT;
+  typedef typename M::Face Face;
   const int base = sw.zeroBased ? 0 : 1;
   const int nIn = in->numberofpoints;
   // Input points keep their numbers (a repeated point maps to its first
@@ -200,8 +231,8 @@ int fillOutput(const CDT& cdt, const std::vector<Vertex>& inputVertices, const t
     std::memcpy(out->pointattributelist, in->pointattributelist, sizeof(double) * nIn * nattr);
   for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
     if (v->info() >= nIn) {
-      out->pointlist[2 * v->info()] = v->point().x();
-      out->pointlist[2 * v->info() + 1] = v->point().y();
+      out->pointlist[2 * v->info()] = CGAL::to_double(v->point().x());
+      out->pointlist[2 * v->info() + 1] = CGAL::to_double(v->point().y());
     }
 
   std::vector<int> corners;
@@ -232,18 +263,27 @@ int fillOutput(const CDT& cdt, const std::vector<Vertex>& inputVertices, const t
   return 0;
 }
 
-int run(const char* switches, const triangulateio* in, triangulateio* out)
+template <class M> double domainArea(const typename M::CDT& cdt)
 {
-  const Switches sw = parseSwitches(switches);
-  if (!validInput(in, sw))
-    return -1;
+  double sum = 0.0;
+  for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
+    if (f->is_in_domain())
+      sum += std::fabs(CGAL::to_double(cdt.triangle(f).area()));
+  return sum;
+}
 
+template <class M> int run(const Switches& sw, const triangulateio* in, triangulateio* out)
+{
+  typedef typename M::CDT CDT;
+  typedef typename M::Vertex Vertex;
+  typedef typename M::Face Face;
   CDT cdt;
   std::vector<Vertex> vertices(in->numberofpoints);
   Face hint;
   for (int i = 0; i < in->numberofpoints; ++i) {
     // Ring points come in order: start the point location at the last one.
-    vertices[i] = cdt.insert(K::Point_2(in->pointlist[2 * i], in->pointlist[2 * i + 1]), hint);
+    vertices[i] =
+        cdt.insert(typename M::K::Point_2(in->pointlist[2 * i], in->pointlist[2 * i + 1]), hint);
     hint = vertices[i]->face();
   }
   if (cdt.dimension() < 2) {
@@ -282,9 +322,9 @@ int run(const char* switches, const triangulateio* in, triangulateio* out)
     for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f)
       f->set_in_domain(!cdt.is_infinite(f));
   } else {
-    markNesting(cdt);
+    markNesting<M>(cdt);
   }
-  eatHoles(cdt, in->holelist, in->numberofholes);
+  eatHoles<M>(cdt, in->holelist, in->numberofholes);
 
   if (refine) {
     // Shape: the bound is the squared sine of the smallest angle.
@@ -294,15 +334,101 @@ int run(const char* switches, const triangulateio* in, triangulateio* out)
     // most L has an area of at most sqrt(3)/4 L^2 (the equilateral one), so
     // L = sqrt(4 A / sqrt(3)) keeps every triangle within the area A.
     double size = sw.maxArea > 0.0 ? std::sqrt(4.0 * sw.maxArea / std::sqrt(3.0)) : 0.0;
-    Mesher mesher(cdt, Criteria(shape, size));
+    double budget = kPointMargin + kPointsPerInputPoint * in->numberofpoints;
+    if (sw.maxArea > 0.0)
+      budget += kPointsPerAreaBound * domainArea<M>(cdt) / sw.maxArea;
+    const size_t maxPoints = static_cast<size_t>(std::min(budget, kMaxPoints));
+    typename M::Mesher mesher(cdt, typename M::Criteria(shape, size));
     mesher.init(true); // keep the domain marked above
-    while (!mesher.is_refinement_done() &&
-           static_cast<int>(cdt.number_of_vertices()) < kMaxPoints)
+    while (!mesher.is_refinement_done() && cdt.number_of_vertices() < maxPoints)
       mesher.step_by_step_refine_mesh();
     if (!mesher.is_refinement_done())
-      std::fprintf(stderr, "triangulate(): refinement stopped at %d points\n", kMaxPoints);
+      std::fprintf(stderr, "triangulate(): refinement stopped at %zu points\n", maxPoints);
   }
-  return fillOutput(cdt, vertices, in, sw, out);
+  return fillOutput<M>(cdt, vertices, in, sw, out);
+}
+
+struct PlanarGraph {
+  std::vector<double> points;     // the input points, then the crossing points
+  std::vector<double> attributes; // input attributes; 0 for crossing points
+  std::vector<int> segments;      // zero-based, no two crossing
+};
+
+// The segments of `in`, cut at every crossing. The rounded crossing points
+// come from a triangulation with exact predicates, and its constrained
+// edges cannot cross, so they make a graph the fast triangulation accepts.
+void splitAtCrossings(const triangulateio* in, const Switches& sw, PlanarGraph* graph)
+{
+  const int n = in->numberofpoints;
+  const int nattr = in->pointattributelist ? in->numberofpointattributes : 0;
+  CrossingCDT cdt;
+  std::vector<CrossingCDT::Vertex_handle> vertices(n);
+  CrossingCDT::Face_handle hint;
+  for (int i = 0; i < n; ++i) {
+    vertices[i] = cdt.insert(Epick::Point_2(in->pointlist[2 * i], in->pointlist[2 * i + 1]), hint);
+    hint = vertices[i]->face();
+  }
+  const int base = sw.zeroBased ? 0 : 1;
+  for (int s = 0; s < in->numberofsegments; ++s) {
+    auto a = vertices[in->segmentlist[2 * s] - base];
+    auto b = vertices[in->segmentlist[2 * s + 1] - base];
+    if (a != b)
+      cdt.insert_constraint(a, b);
+  }
+  for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
+    v->info() = -1;
+  for (int i = 0; i < n; ++i)
+    if (vertices[i]->info() < 0)
+      vertices[i]->info() = i;
+  graph->points.assign(in->pointlist, in->pointlist + 2 * n);
+  if (nattr > 0)
+    graph->attributes.assign(in->pointattributelist, in->pointattributelist + n * nattr);
+  int next = n;
+  for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
+    if (v->info() < 0) {
+      v->info() = next++;
+      graph->points.push_back(v->point().x());
+      graph->points.push_back(v->point().y());
+      graph->attributes.insert(graph->attributes.end(), nattr, 0.0);
+    }
+  for (auto e = cdt.constrained_edges_begin(); e != cdt.constrained_edges_end(); ++e) {
+    graph->segments.push_back(e->first->vertex(CrossingCDT::cw(e->second))->info());
+    graph->segments.push_back(e->first->vertex(CrossingCDT::ccw(e->second))->info());
+  }
+}
+
+void shiftIndices(triangulateio* out, int by)
+{
+  for (int i = 0; i < 3 * out->numberoftriangles; ++i)
+    out->trianglelist[i] += by;
+  for (int i = 0; i < 2 * out->numberofsegments; ++i)
+    out->segmentlist[i] += by;
+}
+
+// The triangulation with every criterion; when CGAL's checks fail on the
+// way, again with the area bound only, then with no refinement at all.
+int refineAsFarAsPossible(const Switches& sw, const triangulateio* in, triangulateio* out)
+{
+  Switches weaker = sw;
+  for (int attempt = 0;; ++attempt) {
+    try {
+      if (run<FastMeshing>(weaker, in, out) != 0)
+        throw std::bad_alloc();
+      if (attempt > 0)
+        std::fprintf(stderr, "triangulate(): refinement failed near crossing or touching "
+                             "segments; the triangles are left coarser\n");
+      return 0;
+    } catch (const CGAL::Failure_exception&) {
+      if (weaker.minAngle <= 0.0 && weaker.maxArea <= 0.0 && !weaker.conforming)
+        throw;
+      if (weaker.minAngle > 0.0 || weaker.conforming) {
+        weaker.minAngle = 0.0;
+        weaker.conforming = false;
+      } else {
+        weaker.maxArea = 0.0;
+      }
+    }
+  }
 }
 
 } // namespace
@@ -312,8 +438,29 @@ int triangulate(const char* switches, const triangulateio* in, triangulateio* ou
   if (!out)
     return -1;
   try {
-    if (run(switches, in, out) == 0)
+    const Switches sw = parseSwitches(switches);
+    if (!validInput(in, sw))
+      return -1;
+    try {
+      return refineAsFarAsPossible(sw, in, out);
+    } catch (const FastMeshing::CDT::Intersection_of_constraints_exception&) {
+      // Crossing segments: split them at their crossings and start again.
+    }
+    PlanarGraph graph;
+    splitAtCrossings(in, sw, &graph);
+    triangulateio split = *in;
+    split.pointlist = graph.points.data();
+    split.pointattributelist = graph.attributes.empty() ? nullptr : graph.attributes.data();
+    split.numberofpoints = static_cast<int>(graph.points.size() / 2);
+    split.segmentlist = graph.segments.data();
+    split.numberofsegments = static_cast<int>(graph.segments.size() / 2);
+    Switches zeroBased = sw;
+    zeroBased.zeroBased = true;
+    if (refineAsFarAsPossible(zeroBased, &split, out) == 0) {
+      if (!sw.zeroBased)
+        shiftIndices(out, 1);
       return 0;
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "triangulate(): %s\n", e.what());
   } catch (...) {

@@ -42,5 +42,8 @@ struct triangulateio {
 //   a  maximum triangle area, e.g. "a2.0"
 //   D  conforming Delaunay
 //   Q  quiet (always)
-// Returns 0, or -1 with one message line on bad input.
+// Crossing segments are split at their crossings first. Refinement is
+// bounded (about 40 added points per input point plus what the area bound
+// needs); where it fails near crossings the mesh is kept coarser, with a
+// message. Returns 0, or -1 with one message line on bad input.
 int triangulate(const char* switches, const triangulateio* in, triangulateio* out);

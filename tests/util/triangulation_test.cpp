@@ -151,6 +151,34 @@ TEST(PolygonTriangulation, HandDrawnDirtOutlines)
   EXPECT_NEAR(2, meshArea(t), 1e-4);
 }
 
+// An island outline from a world map that runs across the date line and
+// crosses itself twice: the rounded crossing points once crashed the refinement.
+TEST(PolygonTriangulation, SelfCrossingOutlineAcrossTheDateLine)
+{
+  tag_mpoint island[] = {{179.998993f, -16.4908829f, 0}, {179.980774f, -16.539711f, 0},
+                         {179.998993f, -16.5380325f, 0}, {-179.999847f, -16.5380325f, 0},
+                         {-179.911652f, -16.5304031f, 0}, {-179.886322f, -16.443428f, 0},
+                         {-179.998322f, -16.4904251f, 0}, {-179.999847f, -16.4904251f, 0}};
+  PolygonTessTriangle t;
+  t.minimumAngle = 30;
+  t.maximumArea = 2;
+  t.conforming = true;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(t.Triangulate(island, 8));
+  testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(t.triangles.empty());
+  double area = 0;
+  for (const auto& e : t.triangles) {
+    for (unsigned i : e.node) {
+      ASSERT_LT(i, t.nodes.size());
+      ASSERT_TRUE(std::isfinite(t.nodes[i].x) && std::isfinite(t.nodes[i].y));
+    }
+    area += triangleArea(t, e);
+  }
+  EXPECT_GT(area, 0);
+  EXPECT_LT(area, 360 * 0.1); // within the outline's bounding box
+}
+
 TEST(ConstrainedTriangulation, HolePointsAndConvexHullSwitches)
 {
   // A square ring around an inner square ring; the hole point lies in the frame.
