@@ -1,6 +1,8 @@
 #ifndef MAP_CORE_MMAPCOUNTRIES_H
 #define MAP_CORE_MMAPCOUNTRIES_H
 
+#include "util/mColorTables.h"
+
 // One row of the country table: ISO 3166 codes, English name and the
 // country's default projection.
 struct tagMapCountry {
@@ -22,8 +24,7 @@ const int MAP_SHADE_COUNTRY_COLOR_COUNT = 12;
 extern const tagMapCountry mMapCountries[MAP_COUNTRY_COUNT];
 // Index into MCOLOR_SHADE_COUNTRY_MAP for each row of mMapCountries.
 extern const int mCountryColorIndices[MAP_COUNTRY_COUNT];
-// Packed ARGB fill colours of the shaded countries.
-extern const unsigned MCOLOR_SHADE_COUNTRY_MAP[MAP_SHADE_COUNTRY_COLOR_COUNT];
+// The fill colours of the shaded countries, MCOLOR_SHADE_COUNTRY_MAP, are the foundation's.
 // ISO numeric codes of the countries in the world border file, in list order.
 extern const int country_codecs[MAP_WORLD_BORDER_COUNT];
 

@@ -1,3 +1,4 @@
+#include "util/mColorTables.h"
 #include "map/core/mMapProvinces.h"
 
 const tagMapProvince mMapProvincesAU[12] = {
@@ -304,9 +305,6 @@ const tagMapProvince mMapProvincesUS[52] = {
     {840, 50, 1, L"Wisconsin"},
     {840, 51, 4, L"Wyoming"},
 };
-const unsigned MCOLOR_SHADE_PROVINCE_MAP[8] = {0x00CCC1DA, 0x00FCD5C8, 0x00D7ECD2, 0x00FFFCBA,
-                                               0x00FAD2EB, 0x00DCE6F2, 0x00B6FCCD, 0};
-
 #define TABLE(t) (*count = int(sizeof(t) / sizeof(t[0])), t)
 
 const tagMapProvince* get_province_table(int country, int* count) {

@@ -22,7 +22,7 @@ extern const tagMapProvince mMapProvincesGB[5];
 extern const tagMapProvince mMapProvincesUS[52];
 
 // Seven packed colours with alpha 0, then a 0 entry.
-extern const unsigned MCOLOR_SHADE_PROVINCE_MAP[8];
+// The fill colours, MCOLOR_SHADE_PROVINCE_MAP, are the foundation's (util/mColorTables.h).
 
 // The province table of a country and its row count; null and 0 when it has none.
 const tagMapProvince* get_province_table(int country, int* count);

@@ -1,0 +1,32 @@
+#pragma once
+// The openers that turn a file into a layer: each reads the file with its format's reader,
+// builds the layer and appends it to gl_man (add) or replaces the current layer with it.
+// True when a layer was made.
+
+bool process_micaps_datatype1(const char* path, bool add);
+bool process_micaps_datatype2(const char* path, bool add);
+bool process_micaps_datatype3(const char* path, bool add);
+bool process_micaps_datatype4(const char* path, bool add);
+bool process_micaps_datatype5(const char* path, bool add);
+bool process_micaps_datatype7(const char* path, bool add);
+bool process_micaps_datatype8(const char* path, bool add);
+bool process_micaps_datatype10(const char* path, bool add);
+bool process_micaps_datatype11(const char* path, bool add);
+bool process_micaps_datatype13(const char* path, bool add);
+bool process_micaps_datatype14(const char* path, bool add);
+bool process_micaps_datatype17(const char* path, bool add);
+bool process_synop_data(const char* path, bool add);
+bool process_awx_data(const char* path, bool add);
+bool process_gpf_data(const char* path, bool add);
+bool process_hdf_data(const char* path, bool add);
+bool process_netcdf_data(const char* path, bool add);
+bool process_grib_data(const char* path, bool add);
+bool process_grads_data(const char* path, bool add);
+bool process_windprofile_data(const char* path, bool add);
+bool process_esri_shape(const char* path, bool add);
+bool process_google_kml(const char* path, bool add);
+bool process_rainbow_datatype1(const char* path, bool add);
+bool process_rainbow_datatype7(const char* path, bool add);
+bool process_lbandsoundings(const char* path, bool add);
+bool process_lbandsoundings_zupar(const char* path, bool add);
+bool process_radarmosaic(const char* path, bool add);

@@ -1,0 +1,44 @@
+// Openers of the kinds whose layers this build does not have: they refuse the file with one
+// line, so the dispatcher reports the failure (or tries its fall-back chain).
+#include <cstdio>
+
+#include "app/fileOpeners.h"
+
+namespace {
+
+bool no_layer(const char* function) {
+    fprintf(stderr, "%s(): no layer for this kind of file in this build\n", function);
+    return false;
+}
+
+}  // namespace
+
+#define TALVIX_PENDING_OPENER(name) \
+    bool name(const char*, bool) { return no_layer(#name); }
+
+TALVIX_PENDING_OPENER(process_micaps_datatype1)
+TALVIX_PENDING_OPENER(process_micaps_datatype2)
+TALVIX_PENDING_OPENER(process_micaps_datatype3)
+TALVIX_PENDING_OPENER(process_micaps_datatype5)
+TALVIX_PENDING_OPENER(process_micaps_datatype7)
+TALVIX_PENDING_OPENER(process_micaps_datatype8)
+TALVIX_PENDING_OPENER(process_micaps_datatype10)
+TALVIX_PENDING_OPENER(process_micaps_datatype11)
+TALVIX_PENDING_OPENER(process_micaps_datatype13)
+TALVIX_PENDING_OPENER(process_micaps_datatype14)
+TALVIX_PENDING_OPENER(process_micaps_datatype17)
+TALVIX_PENDING_OPENER(process_synop_data)
+TALVIX_PENDING_OPENER(process_awx_data)
+TALVIX_PENDING_OPENER(process_gpf_data)
+TALVIX_PENDING_OPENER(process_hdf_data)
+TALVIX_PENDING_OPENER(process_netcdf_data)
+TALVIX_PENDING_OPENER(process_grib_data)
+TALVIX_PENDING_OPENER(process_grads_data)
+TALVIX_PENDING_OPENER(process_windprofile_data)
+TALVIX_PENDING_OPENER(process_esri_shape)
+TALVIX_PENDING_OPENER(process_google_kml)
+TALVIX_PENDING_OPENER(process_rainbow_datatype1)
+TALVIX_PENDING_OPENER(process_rainbow_datatype7)
+TALVIX_PENDING_OPENER(process_lbandsoundings)
+TALVIX_PENDING_OPENER(process_lbandsoundings_zupar)
+TALVIX_PENDING_OPENER(process_radarmosaic)

@@ -1,0 +1,337 @@
+#include "app/settingsFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/appGlobals.h"
+#include "app/mgui2/mguiNavigateView.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/layoutManager.h"
+#include "graphics/mGraphicComponent.h"
+#include "map/core/mMapProjection.h"
+#include "map/core/micapsproj_param.h"
+#include "mgral/mgral.h"
+#include "util/mResource.h"
+
+tagSettingsMapBlock gSettingsMapBlock;
+
+namespace {
+
+const char* kMapKeys[17] = {"ShowCountry",  "ShowProvince",  "ShowWorldBorder",      "ShadeWorldRegions",
+                            "ShadeProvince", "ShowCounty",   "ShowChinaSouthSea",    "ShowTerrain",
+                            "TerrainVerticalScale", "MapTileResource", "ShowRiver", "ShowLonLatGrid",
+                            "DrawInProvince", "ShowCity",    "ShowScale",            "GridLonInterval",
+                            "GridLatInterval"};
+const char* kColorKeys[10] = {"ThemeColor_LandBorder", "ThemeColor_LandFill", "ThemeColor_Grid",
+                              "ThemeColor_Ocean",      "ThemeColor_River",    "ThemeColor_Country",
+                              "ThemeColor_MyCountry",  "ThemeColor_Province", "ThemeColor_County",
+                              "ThemeColor_City"};
+
+// Everything the file holds, read into one record before anything is applied.
+struct Settings {
+    int toolkit = 1, dimension = 2;
+    micapsproj_param projection;
+    float offset_x = 0, offset_y = 0, scale = 1;
+    float quaternion[4] = {0, 0, 0, 1};
+    float scale3d = 1;
+    float translation[3] = {0, 0, 0};
+    int meridian_upright = 1;
+    int dynamic_content = 0;
+    int theme = 2;
+    tagSettingsMapBlock map;
+    int layout_view = 0, legend_style = 0, use_title = 0, use_grid = 0;
+    int rects[4][4] = {};
+    int title_index = -1, legend_index = -1;
+    std::string texts[5];
+    int isoline_preview = 0, layer_titles = 0, period = 2, interval = 0;
+    std::string data_directory;
+};
+
+enum class Kind { Int, Float, Double, Unsigned, Text };
+
+struct Field {
+    const char* key;  // null: a line of text without key
+    Kind kind;
+    int count;
+    void* target;
+};
+
+std::vector<Field> fields_of(Settings& s) {
+    std::vector<Field> f = {
+        {"RenderToolkit", Kind::Int, 1, &s.toolkit},
+        {"ViewDimension", Kind::Int, 1, &s.dimension},
+        {"ProjectionType", Kind::Int, 1, &s.projection.ProjectionType},
+        {"ProjectionCenterLon", Kind::Float, 1, &s.projection.ProjectionCenterLon},
+        {"ProjectionCenterLat", Kind::Float, 1, &s.projection.ProjectionCenterLat},
+        {"ScaleRuler", Kind::Int, 1, &s.projection.ScaleRuler},
+        {"ViewOffsetX", Kind::Float, 1, &s.offset_x},
+        {"ViewOffsetY", Kind::Float, 1, &s.offset_y},
+        {"ViewScale", Kind::Float, 1, &s.scale},
+        {"View3dQuaterion", Kind::Float, 4, s.quaternion},
+        {"View3dScale", Kind::Float, 1, &s.scale3d},
+        {"View3dTranslation", Kind::Float, 3, s.translation},
+        {"MeridianUpright", Kind::Int, 1, &s.meridian_upright},
+        {"ApplyDynamicContent", Kind::Int, 1, &s.dynamic_content},
+        {"Theme", Kind::Int, 1, &s.theme},
+    };
+    for (int i = 0; i < 17; ++i) f.push_back({kMapKeys[i], Kind::Double, 1, &s.map.values[i]});
+    for (int t = 0; t < 3; ++t)
+        for (int i = 0; i < 10; ++i) f.push_back({kColorKeys[i], Kind::Unsigned, 1, &s.map.colors[t][i]});
+    const char* layout_keys[] = {"LayoutView", "LegendStyle", "UseGraphLayerTitle", "UseMapGrid"};
+    int* layout_values[] = {&s.layout_view, &s.legend_style, &s.use_title, &s.use_grid};
+    for (int i = 0; i < 4; ++i) f.push_back({layout_keys[i], Kind::Int, 1, layout_values[i]});
+    const char* rect_keys[] = {"WindowRect", "TitleRect", "CanvasRect", "LegendRect"};
+    for (int i = 0; i < 4; ++i) f.push_back({rect_keys[i], Kind::Int, 4, s.rects[i]});
+    f.push_back({"TitleLayerIndex", Kind::Int, 1, &s.title_index});
+    f.push_back({"LegendLayerIndex", Kind::Int, 1, &s.legend_index});
+    for (int i = 0; i < 5; ++i) f.push_back({nullptr, Kind::Text, 1, &s.texts[i]});
+    f.push_back({"DrawIsolinePreview", Kind::Int, 1, &s.isoline_preview});
+    f.push_back({"DrawLayerTitles", Kind::Int, 1, &s.layer_titles});
+    f.push_back({"AnimationPeriod", Kind::Int, 1, &s.period});
+    f.push_back({"AnimationInterval", Kind::Int, 1, &s.interval});
+    f.push_back({nullptr, Kind::Text, 1, &s.data_directory});
+    return f;
+}
+
+std::string strip(std::string line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    return line;
+}
+
+// Parses the value words of a keyed line into the field.
+bool parse_values(std::istringstream& in, const Field& f) {
+    for (int k = 0; k < f.count; ++k) {
+        bool ok = false;
+        switch (f.kind) {
+            case Kind::Int: ok = bool(in >> static_cast<int*>(f.target)[k]); break;
+            case Kind::Float: ok = bool(in >> static_cast<float*>(f.target)[k]); break;
+            case Kind::Double: ok = bool(in >> static_cast<double*>(f.target)[k]); break;
+            case Kind::Unsigned: ok = bool(in >> static_cast<unsigned*>(f.target)[k]); break;
+            case Kind::Text: ok = false; break;
+        }
+        if (!ok) return false;
+    }
+    std::string rest;
+    return !(in >> rest);  // nothing may follow the values
+}
+
+std::string format_values(const Field& f) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    for (int k = 0; k < f.count; ++k) {
+        if (k) out << ' ';
+        switch (f.kind) {
+            case Kind::Int: out << static_cast<const int*>(f.target)[k]; break;
+            case Kind::Float: out << static_cast<const float*>(f.target)[k]; break;
+            case Kind::Double: out << static_cast<const double*>(f.target)[k]; break;
+            case Kind::Unsigned: out << static_cast<const unsigned*>(f.target)[k]; break;
+            case Kind::Text: break;
+        }
+    }
+    return out.str();
+}
+
+bool home_directory(std::string& out) {
+    const char* home = getenv("HOME");
+    if (!home || !*home) return false;
+    out = home;
+    if (out.back() != '/') out += '/';
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Reads the file into s; false with one message when a line is missing or does not match.
+bool read_settings(const char* path, Settings& s, size_t lines_wanted) {
+    std::ifstream in(path);
+    if (!in) return false;
+    in.imbue(std::locale::classic());
+    std::vector<Field> fields = fields_of(s);
+    if (lines_wanted > fields.size()) lines_wanted = fields.size();
+    std::string line;
+    for (size_t i = 0; i < lines_wanted; ++i) {
+        const Field& f = fields[i];
+        if (!std::getline(in, line)) {
+            fprintf(stderr, "load_app_data(): %s: the file ends before line %zu; settings left as they were\n", path,
+                    i + 1);
+            return false;
+        }
+        line = strip(line);
+        if (line.size() > 1000) {
+            fprintf(stderr, "load_app_data(): %s: line %zu is too long; settings left as they were\n", path, i + 1);
+            return false;
+        }
+        if (!f.key) {
+            // A text line keeps its blanks; "nullstring" stands for an empty text.
+            *static_cast<std::string*>(f.target) = line == "nullstring" ? std::string() : line;
+            continue;
+        }
+        std::istringstream words(line);
+        words.imbue(std::locale::classic());
+        std::string key;
+        words >> key;
+        if (key != f.key || !parse_values(words, f)) {
+            fprintf(stderr, "load_app_data(): %s: line %zu is not \"%s\" and its values; settings left as they were\n",
+                    path, i + 1, f.key);
+            return false;
+        }
+    }
+    return true;
+}
+
+void copy_text(char* out, size_t size, const std::string& text) { snprintf(out, size, "%s", text.c_str()); }
+
+// The current settings.
+Settings capture() {
+    Settings s;
+    s.toolkit = render_toolkit;
+    s.dimension = gViewDimension;
+    s.projection = proj_param;
+    s.offset_x = viewer.offset_x;
+    s.offset_y = viewer.offset_y;
+    s.scale = viewer.scale;
+    for (int i = 0; i < 4; ++i) s.quaternion[i] = viewer3d.quaternion[i];
+    s.scale3d = viewer3d.scale;
+    for (int i = 0; i < 3; ++i) s.translation[i] = viewer3d.translation[i];
+    s.meridian_upright = viewer3d.meridian_upright ? 1 : 0;
+    s.dynamic_content = mGraphicComponent::apply_dynamic_content ? 1 : 0;
+    s.theme = int(mGraphicComponent::theme);
+    s.map = gSettingsMapBlock;
+    const layoutManager& l = gMainWindowLayoutMan;
+    s.layout_view = l.LayoutView;
+    s.legend_style = l.LegendStyle;
+    s.use_title = l.UseGraphLayerTitle ? 1 : 0;
+    s.use_grid = l.UseMapGrid ? 1 : 0;
+    const tagLayoutRect* rects[4] = {&l.WindowRect, &l.TitleRect, &l.CanvasRect, &l.LegendRect};
+    for (int i = 0; i < 4; ++i) {
+        s.rects[i][0] = rects[i]->x;
+        s.rects[i][1] = rects[i]->y;
+        s.rects[i][2] = rects[i]->width;
+        s.rects[i][3] = rects[i]->height;
+    }
+    s.title_index = l.TitleLayerIndex;
+    s.legend_index = l.LegendLayerIndex;
+    const char* texts[5] = {l.PrimaryTitle, l.SecondaryTitle, l.AbscissaText, l.OrdinateText, l.LegendUnit};
+    for (int i = 0; i < 5; ++i) s.texts[i] = texts[i];
+    s.isoline_preview = gDrawIsolinePreview;
+    s.layer_titles = gAppPreferences.draw_layer_titles ? 1 : 0;
+    s.period = gAppPreferences.AnimationPeriod;
+    s.interval = gAppPreferences.AnimationInterval;
+    s.data_directory = gAppPreferences.data_directory;
+    return s;
+}
+
+void apply_head(const Settings& s) {
+    render_toolkit = s.toolkit;
+    gViewDimension = s.dimension;
+}
+
+void apply_rest(const Settings& s) {
+    viewer.offset_x = s.offset_x;
+    viewer.offset_y = s.offset_y;
+    viewer.scale = s.scale;
+    for (int i = 0; i < 4; ++i) viewer3d.quaternion[i] = s.quaternion[i];
+    viewer3d.scale = s.scale3d;
+    for (int i = 0; i < 3; ++i) viewer3d.translation[i] = s.translation[i];
+    viewer3d.meridian_upright = s.meridian_upright == 1;
+    mGraphicComponent::apply_dynamic_content = s.dynamic_content == 1;
+    if (s.theme >= 0 && s.theme <= 2) mGraphicComponent::theme = tagGraphicsTheme(s.theme);
+    gSettingsMapBlock = s.map;
+    gSettingsMapBlock.present = true;
+    layoutManager& l = gMainWindowLayoutMan;
+    l.LayoutView = s.layout_view;
+    l.LegendStyle = s.legend_style;
+    l.UseGraphLayerTitle = s.use_title == 1;
+    l.UseMapGrid = s.use_grid == 1;
+    tagLayoutRect* rects[4] = {&l.WindowRect, &l.TitleRect, &l.CanvasRect, &l.LegendRect};
+    for (int i = 0; i < 4; ++i) *rects[i] = {s.rects[i][0], s.rects[i][1], s.rects[i][2], s.rects[i][3]};
+    l.TitleLayerIndex = s.title_index;
+    l.LegendLayerIndex = s.legend_index;
+    char* texts[5] = {l.PrimaryTitle, l.SecondaryTitle, l.AbscissaText, l.OrdinateText, l.LegendUnit};
+    for (int i = 0; i < 5; ++i) copy_text(texts[i], 128, s.texts[i]);
+    gl_man.layout = &gMainWindowLayoutMan;
+    gDrawIsolinePreview = s.isoline_preview;
+    gAppPreferences.draw_layer_titles = s.layer_titles == 1;
+    if (s.period >= 1 && s.period <= 5) gAppPreferences.AnimationPeriod = s.period;
+    if (s.interval == 0 || s.interval == 6 || s.interval == 12 || s.interval == 24)
+        gAppPreferences.AnimationInterval = s.interval;
+    if (s.data_directory.size() < sizeof gAppPreferences.data_directory)
+        copy_text(gAppPreferences.data_directory, sizeof gAppPreferences.data_directory, s.data_directory);
+}
+
+}  // namespace
+
+const char* settings_file_path() {
+    static std::string path;
+    std::string home;
+    path = home_directory(home) ? home + "tvconfig16.ini" : std::string();
+    return path.c_str();
+}
+
+bool load_app_data(const char* path, bool projection_only) {
+    if (!path || !*path) return false;
+    Settings s = capture();
+    if (!read_settings(path, s, projection_only ? 6 : size_t(-1))) return false;
+    apply_head(s);
+    if (projection_only) {
+        proj_param = s.projection;
+        return true;
+    }
+    if (s.projection != proj_param) {
+        micapsproj_param previous = proj_param;
+        proj_param = s.projection;
+        if (!get_proj_handle(0.25)) proj_param = previous;
+    }
+    apply_rest(s);
+    return true;
+}
+
+bool save_app_data(const char* path) {
+    if (!path || !*path) return false;
+    Settings s = capture();
+    std::vector<Field> fields = fields_of(s);
+    const std::string temporary = std::string(path) + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        if (!out) return false;
+        out.imbue(std::locale::classic());
+        for (const Field& f : fields) {
+            if (!f.key) {
+                const std::string& text = *static_cast<const std::string*>(f.target);
+                out << (text.empty() ? "nullstring" : text) << '\n';
+            } else {
+                out << f.key << ' ' << format_values(f) << '\n';
+            }
+        }
+        out.flush();
+        if (!out) {
+            out.close();
+            remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (rename(temporary.c_str(), path) != 0) {
+        remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool get_proj_handle(float scale) {
+    int viewport[4] = {0, 0, 0, 0};
+    if (mgral::_instance) mgral::getViewport(viewport);
+    if (renew_projection_handles(proj_param.ProjectionType, viewport[2], viewport[3], proj_param.ProjectionCenterLon,
+                                 proj_param.ProjectionCenterLat, scale) != 0) {
+        fprintf(stderr, "Fail to get projection handle.\n");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The settings file "tvconfig16.ini" in the home directory: one setting a line, a key word,
+// one blank and the value(s), in a fixed order. Texts read back whole (blanks included).
+
+// Reads the file. With projection_only only the toolkit, the view dimension and the projection
+// are taken. A file whose keys or values do not match leaves every setting as it was, with one
+// line on stderr. False when the file cannot be opened or is refused.
+bool load_app_data(const char* path, bool projection_only);
+// Writes every setting through a temporary file that replaces the old one; false on failure.
+bool save_app_data(const char* path);
+// Renews hMP and hMP3d for the current projection and viewport. On failure the previous handles
+// and projection stay, with one line on stderr; false then.
+bool get_proj_handle(float scale);
+// The settings file's path: the home directory and "tvconfig16.ini"; empty without HOME.
+const char* settings_file_path();
+
+// The base-map lines of the settings file (show flags, terrain, grid) and the map colours of
+// the three themes, as read; the base map takes them over when it exists.
+struct tagSettingsMapBlock {
+    double values[17];
+    unsigned colors[3][10];
+    bool present = false;
+};
+extern tagSettingsMapBlock gSettingsMapBlock;

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "app/fileDispatch.h"
+
+namespace {
+
+std::string write_file(const std::string& name, const std::string& bytes) {
+    std::string path = testing::TempDir() + name;
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    return path;
+}
+
+std::string rainbow_binary(int32_t version) {
+    std::string s = "RAINBOW";
+    s.append(reinterpret_cast<const char*>(&version), 4);
+    return s;
+}
+
+}  // namespace
+
+TEST(FileDispatch, FindDataType) {
+    struct Case { const char* name; std::string bytes; int code; } cases[] = {
+        {"T850.GRIB2", "", 107},
+        {"a.awx", "", 101},
+        {"b.Nc", "", 105},
+        {"c.grib", "", 106},
+        {"d.kmz", "", 114},
+        {"e.syn", "", 31},
+        {"f.000", "  diamond 4 test\n", 4},
+        {"g.000", "\tdiamond 4 test\n", 0},
+        {"h.000", "\ndiamond 4 test\n", 0},
+        {"i.000", "diamond 118 x\n", 118},
+        {"j.000", "diamond x\n", 0},
+        {"k.bin", rainbow_binary(7), 207},
+        {"l.txt", "rainbow 7\n", 207},
+        {"m.txt", "WNDROBS 01.20\n", 111},
+        {"n.grib.bz2", "GRIB", 0},
+    };
+    for (auto& c : cases) {
+        std::string path = write_file(c.name, c.bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(find_data_type(path.c_str()), c.code) << c.name;
+        testing::internal::GetCapturedStderr();
+    }
+    std::string fixture = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000";
+    EXPECT_EQ(find_data_type(fixture.c_str()), 4);  // a blank before "diamond"
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(find_data_type("/nonexistent/file.000"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fail to open file /nonexistent/file.000.\n");
+}
+
+TEST(FileDispatch, UnservedAndBrokenFilesFail) {
+    std::string type6 = write_file("type6.000", "diamond 6 x\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(process_micaps_file(type6.c_str(), true));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("This data type is not formally supported yet\n"), std::string::npos);
+    EXPECT_NE(err.find("This data type cannot be processed yet\n"), std::string::npos);
+    std::string accepted = write_file("type118.000", "diamond 118 x\n");
+    EXPECT_TRUE(process_micaps_file(accepted.c_str(), true));
+    std::string broken = write_file("broken4.000", "diamond 4 x\n1 2 3\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(process_micaps_file(broken.c_str(), true));  // the opener's verdict, not a blanket true
+    testing::internal::GetCapturedStderr();
+}
+
+TEST(FileDispatch, Predicates) {
+    EXPECT_TRUE(IsMicapsGraphicsLayer(1));
+    EXPECT_TRUE(IsMicapsGraphicsLayer(103));
+    EXPECT_FALSE(IsMicapsGraphicsLayer(104));
+    EXPECT_TRUE(IsUniversalModelLayer(201));
+    EXPECT_FALSE(IsUniversalModelLayer(110));
+    EXPECT_TRUE(IsBitmapGraphicsLayer(13));
+    EXPECT_FALSE(IsBitmapGraphicsLayer(105));
+    EXPECT_TRUE(IsContourGraphicsLayer(118));
+    EXPECT_FALSE(IsContourGraphicsLayer(5));
+}
