@@ -11,6 +11,7 @@
 #include "mgral/opengl3/glBatchList.h"
 #include "mgral/opengl3/glBatchListBuilder.h"
 #include "mgral/opengl3/glShaderManager.h"
+#include "mgral/opengl3/mgral_resource_gl3.h"
 
 namespace {
 
@@ -76,12 +77,16 @@ mgral_opengl3::mgral_opengl3(void*)
     m_lighting = false;
     m_recording = false;
     m_tessellationMethod = 1;
+    m_resource = new mgral_resource_gl3(m_builder);
     createFonts();
     m_font = 2;
 }
 
 mgral_opengl3::~mgral_opengl3() {
     releaseFonts();
+    // The symbol lists go while their builder is still there.
+    delete m_resource;
+    m_resource = nullptr;
     delete m_builder;
     m_builder = nullptr;
     delete m_shaders;

@@ -155,11 +155,22 @@ class mgral_opengl3 : public mgral_toolkit {
     // Stock shader to its textured variant: 1 images, 2 texts, else plain.
     void enableTextureInShader(int mode);
 
+    // Symbol lists by code; mgral_resource::noList for a code outside its table.
+    unsigned int getWindList(int code) const;
+    unsigned int getWeatherSymbolList(int code, int index) const;
+    unsigned int getGeometricShapeList(int code) const;
+    mgral_resource* symbolResource() const { return m_resource; }
+
   protected:
     void applyDimensionState();
     void updateMatrices();  // model-view and model-view-projection from camera and stack
     void drawPoints(int kind, tag_mpoint* points, int count, unsigned int* indices, int indexCount);
     void createFonts();  // font slots, with the text code
+    // Replays a symbol list under a flat placement (replacing the model
+    // matrix) or a 3D one (multiplying it); nothing when the stack is full.
+    void drawSymbolFlat(unsigned int list, const mRender::mMatrix4x4<float>& placement);
+    void drawSymbol3(unsigned int list, float x, float y, float z, float scale, float lonRot,
+                     float latRot, float phi, bool counterClockwiseInBox);
     void releaseFonts();
     template <class C>
     void textStep(const C* text);

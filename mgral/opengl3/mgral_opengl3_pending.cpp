@@ -11,20 +11,6 @@ void mgral_opengl3::drawTexture(unsigned int, float, float, float, float) {}
 int mgral_opengl3::getMaxTextureSize() { return 0; }
 void mgral_opengl3::drawTexture3(unsigned int, float**, float**, int, int) {}
 
-void mgral_opengl3::drawStationAsDot(float, float, float, float, float, float) {}
-void mgral_opengl3::drawWind(float, float, float, float, float, float) {}
-void mgral_opengl3::drawWind(int, float, float, float, float, float) {}
-void mgral_opengl3::drawWeatherSymbol(int, float, float, float, float, float, float, int) {}
-void mgral_opengl3::drawGeometricShape(int, float, float, float, float, float) {}
-void mgral_opengl3::drawStationAsDot3(float, float, float, float, float, float, float, float, float,
-                                      float, float) {}
-void mgral_opengl3::drawWind3(float, float, float, float, float, float, float, float, float,
-                              float) {}
-void mgral_opengl3::drawWind3(int, float, float, float, float, float, float, float, float, float) {}
-void mgral_opengl3::drawWeatherSymbol3(int, float, float, float, float, float, float, float, float,
-                                       float, float, float, int) {}
-void mgral_opengl3::drawGeometricShape3(int, float, float, float, float, float, float, float,
-                                        float) {}
 
 unsigned int mgral_opengl3::createTerrainTile(const std::vector<tag_mpoint>&, unsigned int,
                                               unsigned int) {

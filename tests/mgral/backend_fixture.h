@@ -47,6 +47,12 @@ class BackendTest : public ::testing::Test {
 
     QImage frame() { return gltest_read_pixels(0, 0, W, H); }
 
+    // The id the next single list gets when no list was freed: one past the
+    // table, which starts with the toolkit's symbol lists.
+    static unsigned firstFreeId() {
+        return static_cast<unsigned>(glBatchListBuilder::allLists.size()) + 1;
+    }
+
     // Pixels whose colour is within tol of (r, g, b) (0..255).
     static int countColor(const QImage& img, int r, int g, int b, int tol = 8) {
         int n = 0;

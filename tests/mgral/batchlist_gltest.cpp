@@ -21,44 +21,48 @@ std::vector<float> bufferFloats(const glBatchListItem& item, const glBatchListIt
 
 TEST_F(BackendTest, IdsAreHandedOutAndReusedLowestFirst) {
     glBatchListBuilder* b = tk->batchListBuilder();
-    EXPECT_EQ(b->glGenLists(1), 1u);
-    EXPECT_EQ(b->glGenLists(1), 2u);
-    EXPECT_EQ(b->glGenLists(1), 3u);
-    EXPECT_EQ(b->glGenLists(1), 4u);
-    EXPECT_EQ(b->glGenLists(1), 5u);
-    b->glDeleteLists(4, 1);
-    b->glDeleteLists(2, 1);
-    EXPECT_EQ(b->glGenLists(1), 2u);
-    EXPECT_EQ(b->glGenLists(1), 4u);
-    EXPECT_EQ(b->glGenLists(1), 6u);
+    const unsigned o = firstFreeId() - 1;  // the symbol lists come first
+    EXPECT_EQ(b->glGenLists(1), o + 1);
+    EXPECT_EQ(b->glGenLists(1), o + 2);
+    EXPECT_EQ(b->glGenLists(1), o + 3);
+    EXPECT_EQ(b->glGenLists(1), o + 4);
+    EXPECT_EQ(b->glGenLists(1), o + 5);
+    b->glDeleteLists(o + 4, 1);
+    b->glDeleteLists(o + 2, 1);
+    EXPECT_EQ(b->glGenLists(1), o + 2);
+    EXPECT_EQ(b->glGenLists(1), o + 4);
+    EXPECT_EQ(b->glGenLists(1), o + 6);
     EXPECT_EQ(b->glGenLists(0), 0u);
     EXPECT_EQ(b->glGenLists(-1), 0u);
     // A range: three consecutive ids after the last occupied slot.
-    b->glDeleteLists(2, 1);
-    EXPECT_EQ(b->glGenLists(3), 7u);
-    EXPECT_EQ(b->glGenLists(1), 2u);
+    b->glDeleteLists(o + 2, 1);
+    EXPECT_EQ(b->glGenLists(3), o + 7);
+    EXPECT_EQ(b->glGenLists(1), o + 2);
 }
 
 TEST_F(BackendTest, DeleteRangesOutsideTheTableAreIgnored) {
     glBatchListBuilder* b = tk->batchListBuilder();
+    const unsigned o = firstFreeId() - 1;
     for (int i = 0; i < 4; ++i) b->glGenLists(1);
     b->glDeleteLists(0, 1);
-    b->glDeleteLists(5, 1);
-    b->glDeleteLists(3, 3);
-    for (unsigned id = 1; id <= 4; ++id) EXPECT_NE(b->list(id), nullptr) << id;
-    b->glDeleteLists(3, 2);
-    EXPECT_EQ(b->list(3), nullptr);
-    EXPECT_EQ(b->list(4), nullptr);
-    EXPECT_NE(b->list(2), nullptr);
-    b->glCallList(3);   // freed: draws nothing, no failure
-    b->glCallList(99);  // never handed out
+    b->glDeleteLists(o + 5, 1);
+    b->glDeleteLists(o + 3, 3);
+    for (unsigned id = o + 1; id <= o + 4; ++id) EXPECT_NE(b->list(id), nullptr) << id;
+    b->glDeleteLists(o + 3, 2);
+    EXPECT_EQ(b->list(o + 3), nullptr);
+    EXPECT_EQ(b->list(o + 4), nullptr);
+    EXPECT_NE(b->list(o + 2), nullptr);
+    b->glCallList(o + 3);   // freed: draws nothing, no failure
+    b->glCallList(o + 99);  // never handed out
     mgral::executeBatchList(4000000000u);
-    EXPECT_EQ(mgral::rayIntersectObject(nullptr, 77, nullptr, nullptr), 0);  // not a list: no crash
+    EXPECT_EQ(mgral::rayIntersectObject(nullptr, o + 77, nullptr, nullptr),
+              0);  // not a list: no crash
 }
 
 TEST_F(BackendTest, RecordedListReplaysOntoExactlyItsPixels) {
+    const unsigned expected = firstFreeId();
     unsigned int id = mgral::newBatchList();
-    ASSERT_EQ(id, 1u);
+    ASSERT_EQ(id, expected);
     EXPECT_TRUE(tk->recording());
     tag_mpoint quad[4] = {{10, 20, 0}, {50, 20, 0}, {50, 60, 0}, {10, 60, 0}};
     mgral::drawGeometricObject(7, quad, 4);
@@ -91,29 +95,30 @@ TEST_F(BackendTest, ReopenedListAppendsAndImmediateListIsRefilled) {
     glBatchListBuilder* b = tk->batchListBuilder();
     unsigned int id = 0;
     for (int i = 0; i < 7; ++i) id = b->glGenLists(1);
+    const unsigned seventh = id;
     tag_mpoint p[2] = {{0, 0, 0}, {1, 1, 0}};
     b->glNewList(id, 0);
     b->glNewListItem(1, p, 2, nullptr, 0);
     b->glNewListItem(1, p, 2, nullptr, 0);
     b->glEndList();
-    b->glNewList(7, 0);
+    b->glNewList(seventh, 0);
     b->glNewListItem(1, p, 2, nullptr, 0);
     b->glEndList();
-    EXPECT_EQ(b->list(7)->itemCount, 3);
-    b->glNewList(7, 1);  // immediate flag: the id is ignored
+    EXPECT_EQ(b->list(seventh)->itemCount, 3);
+    b->glNewList(seventh, 1);  // immediate flag: the id is ignored
     EXPECT_EQ(b->currentList(), b->list(0));
     EXPECT_EQ(b->list(0)->itemCount, 0);
     b->glEndList();
-    EXPECT_EQ(b->list(7)->itemCount, 3);
-    b->glNewList(42, 0);  // unknown: nothing is current, items are dropped
+    EXPECT_EQ(b->list(seventh)->itemCount, 3);
+    b->glNewList(seventh + 35, 0);  // unknown: nothing is current, items are dropped
     b->glNewListItem(1, p, 2, nullptr, 0);
     EXPECT_EQ(b->currentList(), nullptr);
     // mVertexData without the position flag records nothing.
-    b->glNewList(7, 0);
+    b->glNewList(seventh, 0);
     mVertexData v[2] = {};
     b->glNewListItem(1, MVERTEX_NORMAL, v, 2, nullptr, 0);
     b->glEndList();
-    EXPECT_EQ(b->list(7)->itemCount, 3);
+    EXPECT_EQ(b->list(seventh)->itemCount, 3);
 }
 
 TEST_F(BackendTest, PerItemColoursReplayAndRestore) {
