@@ -10,7 +10,7 @@ class mgralSymbolInterpreter;
 // no list ever has, so drawing it draws nothing.
 class mgral_resource {
   public:
-    static const unsigned int noList = 0xFFFFFFFFu;
+    static constexpr unsigned int noList = 0xFFFFFFFFu;
 
     enum {
         kWindSpeeds = 80,
