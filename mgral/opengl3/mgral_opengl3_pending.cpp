@@ -11,7 +11,6 @@ void mgral_opengl3::drawTexture(unsigned int, float, float, float, float) {}
 int mgral_opengl3::getMaxTextureSize() { return 0; }
 void mgral_opengl3::drawTexture3(unsigned int, float**, float**, int, int) {}
 
-
 unsigned int mgral_opengl3::createTerrainTile(const std::vector<tag_mpoint>&, unsigned int,
                                               unsigned int) {
     return 0;
