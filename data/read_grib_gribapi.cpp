@@ -41,15 +41,7 @@ const tagNCEPELEMENT EcImportTable[25] = {
     {44, "clwc", "Cloud water content"},
 };
 
-namespace {
-
-struct LevelRow {
-    int code;
-    const char* name;
-    const char* unit;
-};
-
-const LevelRow kLevels[35] = {
+const tagLevelCodec EcLevelCodecTable[35] = {
     {1, "surface", nullptr}, {2, "cloudBase", nullptr}, {3, "cloudTop", nullptr},
     {4, "isothermZero", nullptr}, {5, "adiabaticCondensation", nullptr}, {6, "maxWind", nullptr},
     {7, "tropopause", nullptr}, {8, "nominalTop", nullptr}, {9, "seaBottom", nullptr},
@@ -65,8 +57,10 @@ const LevelRow kLevels[35] = {
     {160, "depthBelowSea", nullptr}, {200, "entireAtmosphere", nullptr}, {201, "entireOcean", nullptr},
 };
 
-const LevelRow* level_row(const char* name) {
-    for (const LevelRow& r : kLevels)
+namespace {
+
+const tagLevelCodec* level_row(const char* name) {
+    for (const tagLevelCodec& r : EcLevelCodecTable)
         if (strcasecmp(r.name, name) == 0) return &r;
     return nullptr;
 }
@@ -123,7 +117,7 @@ Header read_header(grib_handle* h) {
     m.end = int(get_long(h, "endStep", m.start));
     m.level = int(get_long(h, "level"));
     m.level_name = get_text(h, "typeOfLevel", 127);
-    const LevelRow* row = level_row(m.level_name.c_str());
+    const tagLevelCodec* row = level_row(m.level_name.c_str());
     m.level_type = row ? row->code : 0;
     m.level_unit = row ? (row->unit ? row->unit : "") : "UnknownLevelUnit";
     m.centre = get_text(h, "centre", 15);
