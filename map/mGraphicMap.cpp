@@ -60,9 +60,9 @@ mGraphicMap::mGraphicMap(mMapTileSystem* tiles, int country)
 mGraphicMap::mGraphicMap(mMapTileSystem* tiles) : mGraphicMap(tiles, 156) {}
 
 mGraphicMap::~mGraphicMap() {
+  if (list_ocean && mGraphicComponent::hit_test_obj == list_ocean) mGraphicComponent::hit_test_obj = 0;
   if (mgral::_instance) delete_batch_list();
   delete tile_layer;
-  if (mGraphicComponent::hit_test_obj == list_ocean) mGraphicComponent::hit_test_obj = 0;
 }
 
 float mGraphicMap::vertical_scale() const {

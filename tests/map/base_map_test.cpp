@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -456,6 +458,64 @@ TEST_F(BaseMapTest, BoxAndGlobeShadeWithMeshes) {
     const tagTriangleNode& n = map->land_mesh.patches[0].nodes[0];
     if (d == GRAPHICS_3D_SPHERE) EXPECT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1, 1e-5);
   }
+}
+
+TEST_F(BaseMapTest, TerrainReDrapesTheGlobeOnly) {
+  view(GRAPHICS_3D_SPHERE, 156);
+  make();
+  // 2000 m over the whole fixture area.
+  map->terrain_tile.columns = map->terrain_tile.rows = 2;
+  map->terrain_tile.west = 90;
+  map->terrain_tile.south = 15;
+  map->terrain_tile.cellsize = 40;
+  map->terrain_tile.data.assign(4, 2000.0f);
+  tagGraphicMapParam p = settings();
+  p.ShowTerrain = true;
+  p.TerrainVerticalScale = 5;
+  apply(p);
+  EXPECT_EQ(rec->count("newBatchList"), 5);  // world, outline, provinces, rivers, graticule
+  const tag_mappoint& q = map->country_map.drawn_lines[0].points[0];
+  EXPECT_NEAR(std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z), (6371110.0 + 20000) / 6371110.0,
+              1e-5);
+  // The flat chart ignores terrain.
+  view(GRAPHICS_2D_PLANE, 156);
+  map->OnDimensionChanged();
+  rec->clear();
+  p.TerrainVerticalScale = 8;
+  apply(p);
+  EXPECT_EQ(rec->count("newBatchList"), 0);
+}
+
+TEST_F(BaseMapTest, ProjectionChangeReprojectsAndLeaksNoList) {
+  make();
+  tagGraphicMapParam p = settings();
+  p.ShowWorldBorder = p.ShowCounty = p.ShadeProvince = true;
+  p.DrawInProvince = true;
+  apply(p);
+  mGraphicComponent::theme = GRAPHICS_THEME_MODERN;
+  map->DrawShadeMap();
+  map->ApplyMask(true, false);
+  map->Draw();
+  float before = map->country_map.drawn_lines[0].points[0].x;
+  view(GRAPHICS_2D_PLANE, 392);  // Japan's own projection
+  map->OnProjChange();
+  EXPECT_NE(map->country_map.drawn_lines[0].points[0].x, before);
+  EXPECT_FALSE(map->province_lists_built);
+  EXPECT_FALSE(map->worldborder_lists_built);
+  for (auto d : {GRAPHICS_3D_CUBE, GRAPHICS_3D_SPHERE}) {
+    view(d, 156);
+    map->OnDimensionChanged();
+    map->DrawShadeMap();
+    map->ApplyMask(true, false);
+    map->Draw();
+  }
+  map->GenBatchList();
+  std::vector<unsigned> made;
+  for (auto* c : rec->named("newBatchList")) made.push_back(unsigned(c->args[0]));
+  delete map;
+  map = nullptr;
+  for (unsigned id : made) EXPECT_FALSE(rec->isLiveList(id)) << id;
+  EXPECT_EQ(mGraphicComponent::hit_test_obj, 0u);
 }
 
 }  // namespace
