@@ -118,6 +118,45 @@ TEST_F(BaseMapGL, ChinaInTheThreeThemes) {
   }
 }
 
+TEST_F(BaseMapGL, MaskKeepsALayerInsideTheCountry) {
+  view(GRAPHICS_2D_PLANE, 1, 110, 35, 0.14f);
+  mGraphicComponent::theme = GRAPHICS_THEME_PUBLISH;
+  map = new mGraphicMap(nullptr, 156);
+  ASSERT_TRUE(map->ready());
+  tagGraphicMapParam p = map->get_map_graph_param();
+  p.DrawInProvince = true;
+  map->set_map_graph_param(p);
+  mgral::backgroundColor(1, 1, 1, 1);
+  mgral::updateBackgroundColor();
+  map->DrawShadeMap();
+  // A layer covering the whole chart, drawn between the mask passes.
+  map->ApplyMask(true, false);
+  tag_mpoint quad[4] = {{0, 0, 0}, {W, 0, 0}, {W, H, 0}, {0, H, 0}};
+  mgral::foregroundColor3f(1, 0, 0);
+  mgral::drawGeometricObject(7, quad, 4);
+  map->ApplyMask(false, false);
+  map->Draw();
+  glFinish();
+  QImage img = gltest_read_pixels(0, 0, W, H);
+  gltest_save_png(img, "base_map_china_mask");
+  const struct {
+    float lon, lat;
+    bool inside;
+  } places[] = {{103, 30, true}, {88, 40, true}, {118, 28, true}, {103, 47, false},
+                {135, 25, false}, {78, 22, false}};
+  for (const auto& c : places) {
+    float x, y;
+    ASSERT_EQ(project_world2image(hMP, x, y, 1, c.lon, c.lat), 0);
+    int red = 0;  // of the 7 x 7 pixels around, lines drawn over the layer aside
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) red += near(img.pixel(int(x) + dx, int(y) + dy), 0xFFFF0000);
+    if (c.inside)
+      EXPECT_GT(red, 25) << c.lon << " " << c.lat;
+    else
+      EXPECT_EQ(red, 0) << c.lon << " " << c.lat;
+  }
+}
+
 TEST_F(BaseMapGL, NorthernHemisphereInPolarStereographic) {
   view(GRAPHICS_2D_PLANE, 3, 110, 70, 0.02f);
   mGraphicComponent::theme = GRAPHICS_THEME_PUBLISH;
