@@ -181,3 +181,14 @@ TEST(Grib2ModelFields, FileOpensAsModelAndGridsLoadOnDemand)
     for (size_t k = 0; k < oracle.size(); k++) ASSERT_NEAR(loaded.gridPtr()[k], float(oracle[k]) * 0.1, 1e-3) << k;
     EXPECT_LT(loaded.contour_first, loaded.contour_last);
 }
+
+TEST(Grib2ModelFields, LambertFileIsRefusedNotMisplaced)
+{
+    std::string path = grib_doc_file("eta.grb");
+    if (path.empty()) GTEST_SKIP() << "python-grib-doc is not installed";
+    std::vector<Added> fields;
+    std::string title, errors;
+    EXPECT_EQ(read_all(path, &fields, &title, &errors), 1);
+    EXPECT_TRUE(fields.empty());
+    EXPECT_NE(errors.find("read_grib2: Lambert conformal grid of field 1.1 is not supported."), std::string::npos);
+}
