@@ -34,58 +34,79 @@ std::vector<Cell> sheetCells() {
     return cells;
 }
 
-}  // namespace
+struct Sizes {
+    int cell;
+    float wind, weather, shape, dot;
+};
 
-TEST_F(BackendTest, ContactSheetOfEverySymbol) {
-    const std::vector<Cell> cells = sheetCells();
-    const int cell = 110, columns = 16;
+// Draws the cells in rows of 16, the codes written under them.
+QImage drawSheet(GLTestContext* gl, const std::vector<Cell>& cells, const Sizes& s) {
+    const int columns = 16, cell = s.cell;
     const int rows = (static_cast<int>(cells.size()) + columns - 1) / columns;
     const int w = cell * columns, h = cell * rows;
-    ASSERT_TRUE(gl->bindFramebuffer(w, h));
+    if (!gl->bindFramebuffer(w, h)) return QImage();
     mgral::setupProjectionViewport(w, h);
     mgral::setupModelView(0, 0, 1, 1);
-    clear(1, 1, 1);
+    mgral::backgroundColor(1, 1, 1, 1);
+    mgral::updateBackgroundColor();
     mgral::setLineWidth(1);
     mgral::foregroundColor3f(0, 0, 0);
     for (size_t i = 0; i < cells.size(); ++i) {
         const Cell& c = cells[i];
         const float x = cell * (i % columns + 0.5f), y = cell * (i / columns + 0.42f);
+        const float windFoot = y + 50 * s.wind;
         switch (c.kind) {
             case 0:
-                mgral::drawWind(static_cast<float>(c.code), 0.0f, x, y + 18, 0.34f, 1);
+                mgral::drawWind(static_cast<float>(c.code), 0.0f, x, windFoot, s.wind, 1);
                 break;
             case 1:
-                mgral::drawWind(c.code, 0.0f, x, y + 18, 0.34f, 1);
+                mgral::drawWind(c.code, 0.0f, x, windFoot, s.wind, 1);
                 break;
             case 2:
-                mgral::drawWeatherSymbol(c.code, x, y, 0, 0, 0.75f, 1, c.index);
+                mgral::drawWeatherSymbol(c.code, x, y, 0, 0, s.weather, 1, c.index);
                 break;
             case 3:
-                mgral::drawGeometricShape(c.code, x, y, 0, 0.34f, 1);
+                mgral::drawGeometricShape(c.code, x, y, 0, s.shape, 1);
                 break;
             default:
-                mgral::drawStationAsDot(x, y, 0, 0, 1.0f, 1);
+                mgral::drawStationAsDot(x, y, 0, 0, s.dot, 1);
         }
     }
     QImage img = gltest_read_pixels(0, 0, w, h);
-    // Every cell holds ink.
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const int x0 = cell * static_cast<int>(i % columns),
-                  y0 = cell * static_cast<int>(i / columns);
-        int ink = 0;
-        for (int y = y0; y < y0 + cell - 14; ++y)
-            for (int x = x0; x < x0 + cell; ++x) ink += qRed(img.pixel(x, y)) < 128;
-        EXPECT_GT(ink, 10) << cells[i].label;
-    }
-    QPainter p(&img);
+    QImage labelled = img.copy();
+    QPainter p(&labelled);
     p.setPen(QColor(200, 0, 0));
     QFont font = p.font();
-    font.setPixelSize(10);
+    font.setPixelSize(cell >= 60 ? 10 : 8);
     p.setFont(font);
     for (size_t i = 0; i < cells.size(); ++i)
-        p.drawText(QRect(cell * static_cast<int>(i % columns),
-                         cell * static_cast<int>(i / columns) + cell - 13, cell, 12),
-                   Qt::AlignCenter, QString::fromStdString(cells[i].label));
+        p.drawText(
+            QRect(cell * static_cast<int>(i % columns),
+                  cell * static_cast<int>(i / columns) + cell - (cell >= 60 ? 13 : 10), cell, 12),
+            Qt::AlignCenter, QString::fromStdString(cells[i].label));
     p.end();
+    return labelled;
+}
+
+}  // namespace
+
+TEST_F(BackendTest, ContactSheetOfEverySymbol) {
+    const std::vector<Cell> cells = sheetCells();
+    const Sizes large = {110, 0.34f, 0.75f, 0.34f, 1.0f};
+    QImage img = drawSheet(gl, cells, large);
+    ASSERT_FALSE(img.isNull());
+    // Every cell holds ink above its label.
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const int x0 = large.cell * static_cast<int>(i % 16),
+                  y0 = large.cell * static_cast<int>(i / 16);
+        int ink = 0;
+        for (int y = y0; y < y0 + large.cell - 14; ++y)
+            for (int x = x0; x < x0 + large.cell; ++x) ink += qGray(img.pixel(x, y)) < 100;
+        EXPECT_GT(ink, 10) << cells[i].label;
+    }
     EXPECT_FALSE(gltest_save_png(img, "mgral_symbol_sheet").empty());
+    // The sizes the charts use, with the toolkit's line smoothing.
+    glEnable(GL_LINE_SMOOTH);
+    img = drawSheet(gl, cells, {44, 0.2f, 0.15f, 0.2f, 0.2f});
+    EXPECT_FALSE(gltest_save_png(img, "mgral_symbol_sheet_chart_size").empty());
 }
