@@ -226,8 +226,9 @@ void mGraphicMap::draw_ocean() {
       break;
     }
     case GRAPHICS_3D_CUBE: {
-      tag_mpoint floor[6] = {{-1000, -1000, -0.01f}, {1000, -1000, -0.01f}, {1000, 1000, -0.01f},
-                             {-1000, -1000, -0.01f}, {1000, 1000, -0.01f}, {-1000, 1000, -0.01f}};
+      // Clockwise seen from above: the box's front faces.
+      tag_mpoint floor[6] = {{-1000, -1000, -0.01f}, {-1000, 1000, -0.01f}, {1000, 1000, -0.01f},
+                             {-1000, -1000, -0.01f}, {1000, 1000, -0.01f}, {1000, -1000, -0.01f}};
       mgral::drawGeometricObject(4, floor, 6);
       // The twelve edges of the box x, y in -1..1, z in 0..1.
       std::vector<tag_mpoint> edges;

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <cmath>
 
+#include "map/core/mMapCountries.h"
 #include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
@@ -155,6 +156,54 @@ TEST_F(BaseMapGL, MaskKeepsALayerInsideTheCountry) {
     else
       EXPECT_EQ(red, 0) << c.lon << " " << c.lat;
   }
+}
+
+TEST_F(BaseMapGL, CountriesOfTheWorldInTheirColours) {
+  view(GRAPHICS_2D_PLANE, 1, 110, 35, 0.14f);
+  mGraphicComponent::theme = GRAPHICS_THEME_MODERN;
+  map = new mGraphicMap(nullptr, 156);
+  ASSERT_TRUE(map->ready());
+  tagGraphicMapParam p = map->get_map_graph_param();
+  p.ShadeWorldRegions = true;
+  map->set_map_graph_param(p);
+  QImage img = frame();
+  gltest_save_png(img, "base_map_world_regions");
+  const tagMapColor& c = *map->GetCurrentMapColor();
+  // Mongolia and India are filled in their countries' colours.
+  for (auto place : {std::make_pair(103.0f, 47.0f), std::make_pair(78.0f, 22.0f)}) {
+    float x, y;
+    ASSERT_EQ(project_world2image(hMP, x, y, 1, place.first, place.second), 0);
+    int row = -1;
+    for (int r = 0; r < MAP_COUNTRY_COUNT; ++r)
+      if (mMapCountries[r].code == (place.first > 100 ? 496 : 356)) row = r;
+    ASSERT_GE(row, 0);
+    unsigned want = MCOLOR_SHADE_COUNTRY_MAP[mCountryColorIndices[row]];
+    QRgb got = img.pixel(int(x), int(y));
+    EXPECT_TRUE(near(got, want)) << place.first << ": " << std::hex << got << " not " << want;
+    EXPECT_FALSE(near(got, c.LandFill));
+  }
+}
+
+TEST_F(BaseMapGL, BoxLaysTheChartOnItsFloor) {
+  view(GRAPHICS_3D_CUBE, 1, 110, 35, 0.14f);
+  mGraphicComponent::theme = GRAPHICS_THEME_MODERN;
+  map = new mGraphicMap(nullptr, 156);
+  ASSERT_TRUE(map->ready());
+  tagGraphicMapParam p = map->get_map_graph_param();
+  p.ShadeProvince = true;
+  map->set_map_graph_param(p);
+  // Looking down at the floor of the box, tilted back a little.
+  double b = -30 * M_PI / 360;
+  float q[4] = {float(std::sin(b)), 0, 0, float(std::cos(b))};
+  float s[3] = {1.2f, 1.2f, 1.2f}, t[3] = {0, 0, 0};
+  mgral::setupModelView3(q, s, t);
+  QImage img = frame(0.05f, 0.05f, 0.1f);
+  gltest_save_png(img, "base_map_box");
+  const tagMapColor& c = *map->GetCurrentMapColor();
+  EXPECT_GT(count(img, c.Ocean), 20000);
+  EXPECT_GT(count(img, c.LandFill), 20000);
+  QRgb centre = img.pixel(W / 2, H / 2);
+  EXPECT_FALSE(near(centre, c.LandFill) || near(centre, c.Ocean)) << std::hex << centre;
 }
 
 TEST_F(BaseMapGL, NorthernHemisphereInPolarStereographic) {
