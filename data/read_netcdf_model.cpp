@@ -1,0 +1,627 @@
+// Gridded model output in NetCDF: coordinates are recognised by variable names, "units" and
+// "coordinates" attributes and dimensions; every data variable becomes an element with one
+// grid per time and level. Dimension positions are found by identity (time, level, y, x), so
+// variables may list them in either order.
+#include <netcdf.h>
+#include <strings.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/calccontourvalues.h"
+#include "data/read_netcdf.h"
+#include "data/umTime.h"
+
+namespace {
+
+struct Coordinate {
+    std::string name;
+    double first, step, last;
+    int var;
+    int length;  // points along the axis
+};
+
+struct Moment {
+    int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+// Unpacking of one variable's raw values.
+struct Packing {
+    double scale = 1.0, offset = 0.0;
+    std::vector<double> missing;
+    bool is_missing(double raw) const {
+        if (std::isnan(raw)) return true;
+        for (double m : missing)
+            if (raw == m) return true;
+        return false;
+    }
+};
+
+bool has_value(const nc_attribute* a) { return a && a->type != 2 && nc_type_has_values(a->type) && a->count >= 1; }
+bool is_text(const nc_attribute* a) { return a && (a->type == 2 || (a->type == 12 && a->value.text)); }
+
+Packing packing_of(const nc_variable& v) {
+    Packing p;
+    const nc_attribute* scale = v.find_attribute("scale_factor");
+    const nc_attribute* offset = v.find_attribute("add_offset");
+    if (has_value(scale)) p.scale = scale->get_attribute_value_as_double();
+    if (has_value(offset)) p.offset = offset->get_attribute_value_as_double();
+    bool fill = false;
+    for (const nc_attribute& a : v.attributes) {
+        if (!a.name) continue;
+        const bool is_fill = strcasecmp(a.name, "_FillValue") == 0;
+        if ((is_fill || strcasecmp(a.name, "missing_value") == 0) && has_value(&a)) {
+            p.missing.push_back(a.get_attribute_value_as_double());
+            fill = fill || is_fill;
+        }
+    }
+    if (!fill) {
+        // The library's default fill of the type marks values never written.
+        switch (v.type) {
+            case NC_SHORT: p.missing.push_back(NC_FILL_SHORT); break;
+            case NC_INT: p.missing.push_back(NC_FILL_INT); break;
+            case NC_FLOAT: p.missing.push_back(double(NC_FILL_FLOAT)); break;
+            case NC_DOUBLE: p.missing.push_back(NC_FILL_DOUBLE); break;
+            case NC_USHORT: p.missing.push_back(NC_FILL_USHORT); break;
+            case NC_UINT: p.missing.push_back(NC_FILL_UINT); break;
+            case NC_INT64: p.missing.push_back(double(NC_FILL_INT64)); break;
+            case NC_UINT64: p.missing.push_back(double(NC_FILL_UINT64)); break;
+            default: break;
+        }
+    }
+    return p;
+}
+
+// Turns raw values into grid values; 9999 for missing ones. Returns the valid range.
+void unpack(const Packing& p, const double* raw, double* out, size_t n, double& lo, double& hi) {
+    lo = DBL_MAX;
+    hi = -DBL_MAX;
+    for (size_t i = 0; i < n; ++i) {
+        if (p.is_missing(raw[i])) {
+            out[i] = micaps_data4::undef;
+            continue;
+        }
+        double v = raw[i] * p.scale + p.offset;
+        if (!std::isfinite(v)) {
+            out[i] = micaps_data4::undef;
+            continue;
+        }
+        out[i] = v;
+        if (v < lo) lo = v;
+        if (v > hi) hi = v;
+    }
+}
+
+std::string text_of(const nc_attribute* a) {
+    if (!a || (a->type != 2 && a->type != 12) || !a->value.text) return std::string();
+    if (a->type == 12) return a->value.text;
+    return std::string(a->value.text, strnlen(a->value.text, size_t(a->count)));
+}
+
+void add_seconds(Moment& m, long long seconds) {
+    auto shift = [&](unsigned long long amount, int unit) {
+        while (amount) {
+            unsigned step = amount > 0x7fffffffULL ? 0x7fffffffu : unsigned(amount);
+            if (seconds >= 0) timeadd(&m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second, step, unit);
+            else timesub(&m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second, step, unit);
+            amount -= step;
+        }
+    };
+    unsigned long long a = seconds >= 0 ? (unsigned long long)seconds : (unsigned long long)(-(seconds + 1)) + 1;
+    shift(a / 86400, 4);
+    shift(a % 86400, 1);
+}
+
+long long seconds_between(const Moment& a, const Moment& b) {
+    int days = 0, rest = 0;
+    // Whole days first, so long spans never overflow a count of seconds.
+    timediff(a.year, a.month, a.day, 0, 0, 0, b.year, b.month, b.day, 0, 0, 0, 4, &days);
+    rest = (a.hour - b.hour) * 3600 + (a.minute - b.minute) * 60 + (a.second - b.second);
+    return (long long)days * 86400 + rest;
+}
+
+// "<unit> since Y-M-D[ T_]h:m:s": seconds per unit and the reference date; false without a date.
+bool parse_time_units(const std::string& units, double& unit_seconds, Moment& reference) {
+    // Months and years count calendar months (-1 and -12 here) when whole.
+    if (strcasestr(units.c_str(), "month")) unit_seconds = -1;
+    else if (strcasestr(units.c_str(), "year")) unit_seconds = -12;
+    else if (strcasestr(units.c_str(), "day")) unit_seconds = 86400;
+    else if (strcasestr(units.c_str(), "minute")) unit_seconds = 60;
+    else if (strcasestr(units.c_str(), "second")) unit_seconds = 1;
+    else unit_seconds = 3600;
+    size_t dash = units.find('-');
+    if (dash == std::string::npos) return false;
+    size_t start = dash;
+    while (start > 0 && isdigit((unsigned char)units[start - 1])) --start;
+    if (start == dash) return false;
+    int values[6] = {0, 1, 1, 0, 0, 0};
+    const char* p = units.c_str() + start;
+    for (int k = 0; k < 6; ++k) {
+        if (!isdigit((unsigned char)*p)) break;
+        values[k] = int(strtol(p, const_cast<char**>(&p), 10));
+        if (k < 2 && *p != '-') {
+            if (k == 0) return false;
+            break;
+        }
+        if (k == 2) {
+            while (*p == ' ' || *p == 'T' || *p == '_') ++p;
+        } else if (k >= 3) {
+            if (*p != ':') break;
+        }
+        if (k != 2) ++p;
+    }
+    if (values[1] < 1 || values[1] > 12 || values[2] < 1 || values[2] > 31) return false;
+    reference.year = values[0];
+    reference.month = values[1];
+    reference.day = values[2];
+    reference.hour = values[3];
+    reference.minute = values[4];
+    reference.second = values[5];
+    return true;
+}
+
+bool is_level_name(const char* name) {
+    const char* names[] = {"ZNU", "lev", "level", "plev", "levels", "pressure", "isobaric"};
+    for (const char* n : names)
+        if (strcmp(name, n) == 0) return true;
+    return false;
+}
+
+bool names_longitude(const char* n) { return strstr(n, "lon") || strstr(n, "Lon") || strstr(n, "LON"); }
+bool names_latitude(const char* n) { return strstr(n, "lat") || strstr(n, "Lat") || strstr(n, "LAT"); }
+
+struct Levels {
+    const char* type_name = "UnknownLevel";
+    std::string unit = "(Ordinal index)";
+    int code = 104;
+    int dim = -1;  // the dimension the level values run along
+    std::vector<int> values;
+    const char* text = "Surface";
+};
+
+const nc_variable* var_at(const nc_dataset& ds, size_t i) { return i < ds.vars.size() ? &ds.vars[i] : nullptr; }
+
+uint64_t dim_length(const nc_dataset& ds, int d) {
+    return d >= 0 && size_t(d) < ds.dims.size() ? ds.dims[size_t(d)].length : 0;
+}
+
+// Positions of the dimensions of a data variable.
+struct Shape {
+    int time = -1, level = -1, y = -1, x = -1;  // indices into the variable's dimensions
+    int nx = 1, ny = 1, levels = 1, times = 1;
+};
+
+bool shape_of(const nc_dataset& ds, const nc_variable& v, int order, Shape& s) {
+    std::vector<int> rest;
+    for (int i = 0; i < v.ndims; ++i) {
+        if (ds.time_dimid >= 0 && v.dimids[i] == ds.time_dimid && s.time < 0) s.time = i;
+        else rest.push_back(i);
+    }
+    if (rest.size() < 2 || rest.size() > 3) return false;
+    if (order == 0) {
+        s.x = rest[rest.size() - 1];
+        s.y = rest[rest.size() - 2];
+        if (rest.size() == 3) s.level = rest[0];
+    } else {
+        s.x = rest[0];
+        s.y = rest[1];
+        if (rest.size() == 3) s.level = rest[2];
+    }
+    s.nx = int(dim_length(ds, v.dimids[s.x]));
+    s.ny = int(dim_length(ds, v.dimids[s.y]));
+    s.levels = s.level >= 0 ? int(dim_length(ds, v.dimids[s.level])) : 1;
+    s.times = s.time >= 0 ? int(dim_length(ds, v.dimids[s.time])) : 1;
+    return s.nx > 0 && s.ny > 0 && s.levels > 0 && s.times > 0;
+}
+
+// One horizontal field of a variable whose values are in memory, as doubles, rows of x.
+void extract(const nc_dataset& ds, const nc_variable& v, const Shape& s, int t, int l, double* out) {
+    std::vector<int64_t> stride(static_cast<size_t>(v.ndims), 1);
+    for (int i = v.ndims - 2; i >= 0; --i)
+        stride[size_t(i)] = stride[size_t(i) + 1] * int64_t(dim_length(ds, v.dimids[i + 1]));
+    int64_t base = 0;
+    if (s.time >= 0) base += t * stride[size_t(s.time)];
+    if (s.level >= 0) base += l * stride[size_t(s.level)];
+    for (int y = 0; y < s.ny; ++y)
+        for (int x = 0; x < s.nx; ++x)
+            out[size_t(y) * size_t(s.nx) + size_t(x)] =
+                v.get_var_value_as_double(base + y * stride[size_t(s.y)] + x * stride[size_t(s.x)]);
+}
+
+int fail(const char* why) {
+    fprintf(stderr, "read_netcdf(): %s\n", why);
+    return -1;
+}
+
+}  // namespace
+
+int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
+    nc_dataset ds;
+    if (read_netcdf(path, ds, index_only) != 0) return -1;
+    const int tdim = ds.time_dimid;
+
+    // B. Times.
+    const nc_variable* tv = nullptr;
+    for (const nc_variable& v : ds.vars)
+        if (v.name && (strcmp(v.name, "Times") == 0 || strcmp(v.name, "time") == 0)) {
+            tv = &v;
+            break;
+        }
+    int T = 1;
+    bool uses_tdim = false;
+    if (tv)
+        for (int i = 0; i < tv->ndims; ++i)
+            if (tdim >= 0 && tv->dimids[i] == tdim) {
+                T = int(dim_length(ds, tdim));
+                uses_tdim = true;
+            }
+    if (!uses_tdim) T = 1;
+    std::vector<Moment> times(static_cast<size_t>(T));
+    if (tv && uses_tdim && tv->type == NC_CHAR) {
+        const int L = tv->ndims >= 2 ? int(dim_length(ds, tv->dimids[tv->ndims - 1])) : 0;
+        const char* text = static_cast<const char*>(tv->get_var_value_address());
+        for (int k = 0; k < T && text && L > 0; ++k) {
+            Moment& m = times[size_t(k)];
+            timestring2int(text + size_t(k) * size_t(L), L, &m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second);
+        }
+    } else if (tv && uses_tdim) {
+        const std::string units = text_of(tv->find_attribute("units"));
+        if (units.empty()) return fail("the time variable has no \"units\"");
+        double unit_seconds;
+        Moment reference;
+        if (!parse_time_units(units, unit_seconds, reference)) return fail("the time units hold no date");
+        if (!tv->get_var_value_address()) return fail("the time variable has no values");
+        for (int k = 0; k < T; ++k) {
+            const double raw = tv->get_var_value_as_double(k);
+            times[size_t(k)] = reference;
+            Moment& m = times[size_t(k)];
+            if (unit_seconds < 0 && std::isfinite(raw) && raw == std::floor(raw) && std::fabs(raw) < 1e6) {
+                const long long months = (long long)raw * (long long)(-unit_seconds);
+                if (months >= 0) timeadd(&m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second, unsigned(months), 5);
+                else timesub(&m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second, unsigned(-months), 5);
+                continue;
+            }
+            const double v = raw * (unit_seconds < 0 ? -unit_seconds * 2629746.0 : unit_seconds);
+            if (!std::isfinite(v) || std::fabs(v) > 9.0e15) return fail("a time value is out of range");
+            add_seconds(m, std::llround(v));
+        }
+    }
+    bool regular = true;
+    for (int k = 2; k < T; ++k)
+        if (seconds_between(times[size_t(k)], times[size_t(k - 1)]) !=
+            seconds_between(times[1], times[0]))
+            regular = false;
+    if (!regular) fprintf(stderr, "Warning: read_netcdf time data is inconsistent.\n");
+
+    // C. Longitude and latitude records.
+    int order = 0;
+    const nc_variable* reference = nullptr;
+    for (const nc_variable& v : ds.vars)
+        if (v.ndims == (tdim >= 0 ? 4 : 3)) {
+            reference = &v;
+            break;
+        }
+    std::vector<Coordinate> lons, lats;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t vi = 0; vi < ds.vars.size(); ++vi) {
+            const nc_variable& v = ds.vars[vi];
+            if (!v.name || !(pass == 0 ? names_longitude(v.name) : names_latitude(v.name))) continue;
+            if (!v.get_var_value_address() || v.type == NC_CHAR) continue;
+            std::vector<int> rest;
+            for (int i = 0; i < v.ndims; ++i)
+                if (v.dimids[i] != tdim) rest.push_back(v.dimids[i]);
+            if (rest.empty() || rest.size() > 2) continue;
+            if (pass == 0 && reference) {
+                if (rest.size() == 2)
+                    order = (reference->ndims >= 2 && rest[0] == reference->dimids[0] &&
+                             rest[1] == reference->dimids[1]) ? 1 : 0;
+                else
+                    order = reference->dimids[0] == rest[0] && reference->dimids[0] != tdim ? 1 : 0;
+            }
+            int x, y;
+            if (rest.size() == 1) {
+                x = int(dim_length(ds, rest[0]));
+                y = 1;
+            } else {
+                x = int(dim_length(ds, order ? rest[0] : rest[1]));
+                y = int(dim_length(ds, order ? rest[1] : rest[0]));
+            }
+            if (x < 1 || y < 1) continue;
+            auto at = [&](int xi, int yi) {
+                return v.get_var_value_as_double(order ? int64_t(xi) * y + yi : int64_t(yi) * x + xi);
+            };
+            double first, last, step;
+            const bool lon = pass == 0;
+            const int along = rest.size() == 1 ? x : (lon ? x : y);
+            if (rest.size() == 1) {
+                first = at(0, 0);
+                last = at(x - 1, 0);
+            } else {
+                const int lines = lon ? y : x;
+                first = last = 0;
+                for (int r = 0; r < lines; ++r) {
+                    double s = float(lon ? at(0, r) : at(r, 0));
+                    double e = float(lon ? at(x - 1, r) : at(r, y - 1));
+                    if (r == 0) first = s, last = e;
+                    else if (e > s) first = std::min(first, s), last = std::max(last, e);
+                    else first = std::max(first, s), last = std::min(last, e);
+                }
+            }
+            if (!(std::fabs(last - first) > 1e-9) || along < 2) continue;
+            step = (last - first) / (along - 1);
+            (lon ? lons : lats).push_back(Coordinate{v.name, first, step, last, int(vi), along});
+        }
+    if (lons.empty() || lats.empty()) return fail("no longitude or latitude coordinate");
+
+    // D. Level set.
+    Levels levels;
+    for (const nc_variable& v : ds.vars) {
+        if (!v.name || !is_level_name(v.name)) continue;
+        int n = 0;
+        for (int i = 0; i < v.ndims; ++i)
+            if (v.dimids[i] != tdim) {
+                levels.dim = v.dimids[i];
+                n = int(dim_length(ds, v.dimids[i]));
+                break;
+            }
+        if (!v.get_var_value_address() || n < 1) break;
+        const std::string units = text_of(v.find_attribute("units"));
+        const char* u = units.c_str();
+        double factor = 1;
+        bool sigma_like = true;
+        for (int i = 0; i < n; ++i)
+            if (std::fabs(v.get_var_value_as_double(i)) > 1.0) sigma_like = false;
+        if (strcasecmp(u, "millibar") == 0 || strcasecmp(u, "millibars") == 0 || strcasecmp(u, "mbar") == 0 ||
+            strcasecmp(u, "mb") == 0 || strcasecmp(u, "hPa") == 0 || strcasecmp(u, "Pa") == 0) {
+            levels.type_name = "Isobaric";
+            levels.text = "Isobaric";
+            levels.unit = strcasecmp(u, "millibar") == 0 ? "millibar" : "hPa";
+            levels.code = 100;
+            factor = strcasecmp(u, "Pa") == 0 ? 0.01 : 1;
+        } else if (sigma_like) {
+            levels.type_name = "SigmaLevel";
+            levels.text = "SigmaLevel";
+            levels.unit = "(1e-4Sigma)";
+            levels.code = 107;
+            factor = 10000;
+        } else {
+            levels.text = "Level";
+            if (!units.empty()) levels.unit = units;
+        }
+        for (int i = 0; i < n; ++i) levels.values.push_back(int(std::trunc(v.get_var_value_as_double(i) * factor + (factor == 10000 ? 1e-6 : 0))));
+        break;
+    }
+
+    // E. Elements.
+    int next_id = 46;
+    for (size_t vi = 0; vi < ds.vars.size(); ++vi) {
+        const nc_variable& v = ds.vars[vi];
+        if (!v.name || !nc_type_has_values(v.type) || v.type == NC_CHAR) continue;
+        if (names_longitude(v.name) || names_latitude(v.name) || is_level_name(v.name) || &v == tv) continue;
+        Shape s;
+        if (!shape_of(ds, v, order, s)) continue;
+        std::string label;
+        for (const nc_attribute& a : v.attributes)
+            if (a.name && (strcmp(a.name, "description") == 0 || strcmp(a.name, "long_name") == 0)) {
+                if (is_text(&a)) {
+                    label = text_of(&a);
+                    const nc_attribute* units = v.find_attribute("units");
+                    if (is_text(units)) label += " [" + text_of(units) + "]";
+                }
+                break;
+            }
+        const Coordinate* lon = nullptr;
+        const Coordinate* lat = nullptr;
+        const std::string coordinates = text_of(v.find_attribute("coordinates"));
+        if (!coordinates.empty()) {
+            char a[64] = {0}, b[64] = {0};
+            if (sscanf(coordinates.c_str(), "%63s %63s", a, b) == 2) {
+                for (const Coordinate& c : lons)
+                    if (c.name == a) lon = &c;
+                for (const Coordinate& c : lats)
+                    if (c.name == b) lat = &c;
+            }
+            if (!lon || !lat) continue;
+        } else {
+            // The coordinate variable of the variable's own x and y dimensions, else the first.
+            for (const Coordinate& c : lons)
+                if (!lon && ds.vars[size_t(c.var)].ndims == 1 && ds.vars[size_t(c.var)].dimids[0] == v.dimids[s.x]) lon = &c;
+            for (const Coordinate& c : lats)
+                if (!lat && ds.vars[size_t(c.var)].ndims == 1 && ds.vars[size_t(c.var)].dimids[0] == v.dimids[s.y]) lat = &c;
+            if (!lon) lon = &lons[0];
+            if (!lat) lat = &lats[0];
+        }
+        if (lon->length != s.nx || lat->length != s.ny) {
+            fprintf(stderr, "read_netcdf(): %s skipped: its grid of %d x %d does not match %s and %s\n", v.name, s.nx,
+                    s.ny, lon->name.c_str(), lat->name.c_str());
+            continue;
+        }
+        const int id = next_id++;
+        const Packing packing = packing_of(v);
+        const bool has_levels = s.level >= 0;
+        const bool level_values = has_levels && v.dimids[s.level] == levels.dim &&
+                                  s.levels <= int(levels.values.size()) && s.levels > 1;
+        const int vtimes = std::min(s.times, T);
+        const size_t n = size_t(s.nx) * size_t(s.ny);
+        std::vector<double> raw(index_only ? 0 : n);
+        for (int t = 0; t < vtimes; ++t) {
+            const Moment& when = times[size_t(t)];
+            const long long since = seconds_between(when, times[0]);
+            for (int l = 0; l < s.levels; ++l) {
+                micaps_data4 g;
+                g.year = times[0].year;
+                g.month = times[0].month;
+                g.day = times[0].day;
+                g.hour = times[0].hour;
+                g.forecast_hour = int(since >= 0 ? since / 3600 : -((-since + 3599) / 3600));
+                g.level = level_values ? levels.values[size_t(l)] : l;
+                g.level_type = level_values ? levels.code : has_levels ? 104 : 1;
+                g.nx = s.nx;
+                g.ny = s.ny;
+                g.lon_start = lon->first;
+                g.lon_step = lon->step;
+                g.lon_end = lon->last;
+                g.lat_start = lat->first;
+                g.lat_step = lat->step;
+                g.lat_end = lat->last;
+                g.projection = 0;
+                g.bold_value = 0;
+                char stamp[32];
+                timeint2string(stamp, when.year, when.month, when.day, when.hour, when.minute, when.second);
+                snprintf(g.description, sizeof g.description, "%s_%s_%s", stamp, level_values ? levels.text : "Surface",
+                         label.c_str());
+                if (index_only) {
+                    g.contour_first = tdim >= 0 ? double(vi) : -double(vi);
+                    g.contour_interval = t;
+                    g.contour_last = l;
+                    g.bold_value = order;
+                } else {
+                    double* values = static_cast<double*>(malloc(n * sizeof(double)));
+                    if (!values) {
+                        fprintf(stderr, "read_netcdf, memory allocation error.\n");
+                        return -1;
+                    }
+                    extract(ds, v, s, t, l, raw.data());
+                    double lo, hi;
+                    unpack(packing, raw.data(), values, n, lo, hi);
+                    g.set_gridPtr(values);
+                    calccontourvalues(id, g.level, lo, hi, &g.contour_first, &g.contour_interval, &g.contour_last);
+                }
+                if (level_values)
+                    model.AddGridField(id, v.name, label.c_str(), g.level, levels.code, levels.type_name,
+                                       levels.unit.c_str(), 1, "unit", when.year, when.month, when.day, when.hour,
+                                       when.minute, when.second, g);
+                else if (has_levels)
+                    model.AddGridField(id, v.name, label.c_str(), g.level, 104, "UnknownLevel", "(Ordinal index)", 1,
+                                       "unit", when.year, when.month, when.day, when.hour, when.minute, when.second, g);
+                else
+                    model.AddGridField(id, v.name, label.c_str(), 0, 1, "Surface", "", 1, "unit", when.year,
+                                       when.month, when.day, when.hour, when.minute, when.second, g);
+            }
+        }
+    }
+
+    // F. Title.
+    std::string title = "Untitled NetCDF data";
+    for (const nc_attribute& a : ds.gatts)
+        if (a.name && (strcasecmp(a.name, "TITLE") == 0 || strcasecmp(a.name, "history") == 0 ||
+                       strcasecmp(a.name, "description") == 0)) {
+            if (is_text(&a)) title = text_of(&a);
+            break;
+        }
+    snprintf(model.title, sizeof model.title, "%s", title.c_str());
+    snprintf(model.path, sizeof model.path, "%s", path);
+    model.source = 105;
+    return 0;
+}
+
+int read_netcdf_direct(const char* path, micaps_data4* grid) {
+    int ncid = -1;
+    int status = nc_open(path, NC_NOWRITE, &ncid);
+    if (status != NC_NOERR) {
+        fprintf(stderr, "Fail to open file: %s\n", path);
+        return -1;
+    }
+    struct Closer {
+        int& id;
+        ~Closer() {
+            if (id >= 0) nc_close(id);
+        }
+    } closer{ncid};
+    auto report = [](const char* call, int st) {
+        fprintf(stderr, "%s error: (%d) %s\n", call, st, nc_strerror(st));
+        return -1;
+    };
+    int ndims = 0, nvars = 0, ngatts = 0, unlimited = -1;
+    status = nc_inq(ncid, &ndims, &nvars, &ngatts, &unlimited);
+    if (status != NC_NOERR) return report("nc_inq", status);
+    std::vector<size_t> lengths(static_cast<size_t>(ndims));
+    for (int d = 0; d < ndims; ++d) {
+        char name[NC_MAX_NAME + 1];
+        status = nc_inq_dim(ncid, d, name, &lengths[size_t(d)]);
+        if (status != NC_NOERR) return report("nc_inq_dim", status);
+    }
+    const int varid = int(std::fabs(grid->contour_first));
+    const int t = int(grid->contour_interval), l = int(grid->contour_last), order = int(grid->bold_value);
+    if (varid >= nvars || t < 0 || l < 0) {
+        fprintf(stderr, "read_netcdf_direct(): the grid's locator does not match %s.\n", path);
+        return -1;
+    }
+    nc_variable v;
+    if (read_netcdf_variable_header(ncid, varid, v) != 0) return -1;
+    const int tdim = nc_time_dimension(ncid);
+    std::vector<int> rest;
+    int time_position = -1;
+    for (int i = 0; i < v.ndims; ++i) {
+        if (tdim >= 0 && v.dimids[i] == tdim && time_position < 0) time_position = i;
+        else rest.push_back(i);
+    }
+    if (rest.size() < 2 || rest.size() > 3) {
+        fprintf(stderr, "read_netcdf_direct(): inconsistent field size.\n");
+        return -1;
+    }
+    const int xi = order ? rest[0] : rest[rest.size() - 1];
+    const int yi = order ? rest[1] : rest[rest.size() - 2];
+    std::vector<size_t> start(size_t(v.ndims), 0), count(size_t(v.ndims), 1);
+    for (int i = 0; i < v.ndims; ++i) {
+        const size_t length = lengths[size_t(v.dimids[i])];
+        if (i == xi || i == yi) {
+            count[size_t(i)] = length;
+        } else {
+            start[size_t(i)] = size_t(i == time_position ? t : l);
+            if (start[size_t(i)] >= length) {
+                fprintf(stderr, "read_netcdf_direct(): the grid's locator does not match %s.\n", path);
+                return -1;
+            }
+        }
+    }
+    const size_t nx = count[size_t(xi)], ny = count[size_t(yi)];
+    if (int(nx) != grid->nx || int(ny) != grid->ny) {
+        fprintf(stderr, "read_netcdf_direct(): inconsistent field size.\n");
+        return -1;
+    }
+    if (!nc_type_has_values(v.type) || v.type == NC_CHAR) {
+        fprintf(stderr, "Unknown or unsupported variable type (%d)\n", v.type);
+        return -1;
+    }
+    const size_t n = nx * ny;
+    double* raw = static_cast<double*>(malloc(n * sizeof(double)));
+    double* values = static_cast<double*>(malloc(n * sizeof(double)));
+    if (!raw || !values) {
+        free(raw);
+        free(values);
+        fprintf(stderr, "read_netcdf_direct(): memory allocation error.\n");
+        return -1;
+    }
+    status = nc_get_vara_double(ncid, varid, start.data(), count.data(), raw);
+    if (status != NC_NOERR) {
+        free(raw);
+        free(values);
+        return report("nc_get_vara_type", status);
+    }
+    status = nc_close(ncid);
+    ncid = -1;
+    if (status != NC_NOERR) {
+        free(raw);
+        free(values);
+        return report("nc_close", status);
+    }
+    // With x before y in the file the slab runs y fastest: turn it into rows of x.
+    if (xi < yi) {
+        std::vector<double> rows(n);
+        for (size_t y = 0; y < ny; ++y)
+            for (size_t x = 0; x < nx; ++x) rows[y * nx + x] = raw[x * ny + y];
+        memcpy(raw, rows.data(), n * sizeof(double));
+    }
+    double lo, hi;
+    unpack(packing_of(v), raw, values, n, lo, hi);
+    free(raw);
+    grid->set_gridPtr(values);
+    calccontourvalues(46, grid->level, lo, hi, &grid->contour_first, &grid->contour_interval, &grid->contour_last);
+    return 0;
+}
