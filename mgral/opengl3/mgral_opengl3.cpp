@@ -84,6 +84,7 @@ mgral_opengl3::mgral_opengl3(void*)
 
 mgral_opengl3::~mgral_opengl3() {
     releaseFonts();
+    releaseTextures();
     // The symbol lists go while their builder is still there.
     delete m_resource;
     m_resource = nullptr;

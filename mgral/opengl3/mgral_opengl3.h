@@ -172,6 +172,9 @@ class mgral_opengl3 : public mgral_toolkit {
     void drawSymbol3(unsigned int list, float x, float y, float z, float scale, float lonRot,
                      float latRot, float phi, bool counterClockwiseInBox);
     void releaseFonts();
+    void releaseTextures();  // every texture of generateTexture, with its list
+    template <class Record>
+    void drawTextureList(unsigned int id, Record record);
     template <class C>
     void textStep(const C* text);
     template <class C>

@@ -4,13 +4,6 @@
 // terrain, particle, flow and volume renderers: until then they draw nothing
 // and return their neutral values.
 
-unsigned int mgral_opengl3::generateTexture(void*, int*, int*) { return 0; }
-void mgral_opengl3::deleteTextures(int, const unsigned int*) {}
-void mgral_opengl3::drawTexture(unsigned int, float**, float**, int, int) {}
-void mgral_opengl3::drawTexture(unsigned int, float, float, float, float) {}
-int mgral_opengl3::getMaxTextureSize() { return 0; }
-void mgral_opengl3::drawTexture3(unsigned int, float**, float**, int, int) {}
-
 unsigned int mgral_opengl3::createTerrainTile(const std::vector<tag_mpoint>&, unsigned int,
                                               unsigned int) {
     return 0;
