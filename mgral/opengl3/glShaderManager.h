@@ -4,6 +4,9 @@
 #include <cstdarg>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "mgral/mRenderTypes.h"
 
 // Stock programs, indexed by their number.
 enum GLSL_STOCK_SHADER {
@@ -46,6 +49,41 @@ class glShaderManager {
     // Dash uniforms of a stock line program (1 to 3) in use; pattern 0 is solid.
     void SetLineDash(int shader, int pattern, int factor, float viewportWidth);
 
+    // Effects: named programs from shader files of the resource directory,
+    // plain or enciphered, with a ';'-separated define list. The variable
+    // arguments are an int count (at most 4) and (int location, const char*
+    // attribute name) pairs.
+    bool DefineEffect(const char* name, const char* defines, ...);  // "<name>modern.vsh/.fsh"
+    bool DefineTessellationEffect(const char* name, const char* defines,
+                                  ...);  // .vsh .tcsh .tesh .fsh
+    unsigned int LoadShaderPairFileWithAttributes(const char* vertexPath, const char* fragmentPath,
+                                                  ...);
+    unsigned int LoadTessellationShaderFileWithAttributes(const char* vertexPath,
+                                                          const char* controlPath,
+                                                          const char* evaluationPath,
+                                                          const char* fragmentPath, ...);
+    bool LoadShaderFile(const char* path, unsigned int shader);  // false: unreadable or too long
+    bool UndefineEffect(const char* name);
+    unsigned int UseEffect(const char* name);    // program, 0 when undefined
+    unsigned int UnuseEffect(const char* name);  // program, 0 when undefined
+    // Uniforms of the effect in use; nothing happens for an undefined effect.
+    void SetEffectData(const char* effect, const char* uniform,
+                       const mRender::mMatrix4x4<float>& m);
+    void SetEffectData(const char* effect, const char* uniform,
+                       const mRender::mMatrix3x3<float>& m);
+    void SetEffectData(const char* effect, const char* uniform, int count,
+                       const mRender::mVector4<float>* v);
+    void SetEffectData(const char* effect, const char* uniform, const mRender::mVector4<float>& v);
+    void SetEffectData(const char* effect, const char* uniform, const mRender::mVector3<float>& v);
+    void SetEffectData(const char* effect, const char* uniform, const mRender::mVector2<float>& v);
+    void SetEffectData(const char* effect, const char* uniform, float v);
+    void SetEffectData(const char* effect, const char* uniform, int v);  // also samplers
+    void GetDefineString(char* buffer);                                  // writes an empty string
+    unsigned int effect(const char* name) const;  // program, 0 when undefined
+
+    enum { kShaderTextSize = 16384 };         // characters of a shader file and of its source
+    static char shaderText[kShaderTextSize];  // the composed source of the last file
+
     unsigned int stockShader(int shader) const;  // program name, 0 when failed
     int currentStockShader() const { return m_current; }
     void setCurrentStockShader(int shader) { m_current = shader; }
@@ -54,6 +92,7 @@ class glShaderManager {
     int m_current;
     int m_saved;  // remembered while an effect is in use
     std::map<std::string, unsigned int> m_effects;
+    std::vector<unsigned int> m_effectsInUse;  // nested UseEffect calls, innermost last
     char m_defines[64];  // ';'-separated names put before the next shader file
 };
 
