@@ -229,3 +229,46 @@ TEST_F(TextTest, FontSlotsAndAnEmptySlot) {
     for (int slot = 0; slot < 8; ++slot)
         EXPECT_EQ(tk->font(slot) != nullptr, slot == 2 || slot == 5) << slot;
 }
+
+// A sheet of Latin, digits, Chinese station names and rotated labels, kept as
+// a picture for a person to look at and compared with the stored reference
+// (same software GL): at most 0.5 % of the pixels may differ by more than 24
+// in a channel.
+TEST_F(TextTest, SampleSheetMatchesTheReference) {
+    const int w = 480, h = 240;
+    ASSERT_TRUE(gl->bindFramebuffer(w, h));
+    mgral::setupProjectionViewport(w, h);
+    mgral::setupModelView(0, 0, 1, 1);
+    clear(1, 1, 1);
+    const std::wstring stations = fromGbk(
+        "\xB1\xB1\xBE\xA9\x20\xC9\xCF\xBA\xA3\x20\xB9\xE3\xD6\xDD\x20\xCE\xDA\xC2\xB3\xC4\xBE\xC6"
+        "\xEB\x20\xC0\xAD\xC8\xF8\x20\xB9\xFE\xB6\xFB\xB1\xF5");
+    mgral::setFont(2);
+    mgral::foregroundColor3f(0, 0, 0);
+    mgral::drawString("The quick brown fox jumps over the lazy dog.", 10, 24, 0, 0, 0, 1, 1);
+    mgral::drawString(L"0123456789  -12.5  +3.7e-2  500 hPa  25\u00B0C", 10, 48, 0, 0, 0, 1, 1);
+    mgral::foregroundColor3f(0.8f, 0, 0);
+    mgral::drawString(stations.c_str(), 10, 76, 0, 0, 0, 1, 1);
+    mgral::setFont(5);
+    mgral::foregroundColor3f(0, 0, 0.7f);
+    mgral::drawString((L"Hg " + stations.substr(0, 5)).c_str(), 10, 120, 0, 0, 0, 1, 1);
+    mgral::setFont(2);
+    mgral::foregroundColor3f(0, 0.5f, 0);
+    mgral::drawString("0.6 scale, centred", 120, 150, -0.5f, 0, 0, 0.6f, 1);
+    mgral::foregroundColor3f(0, 0, 0);
+    mgral::drawString(L"rotated 30\u00B0", 40, 170, 0, 0, 30, 1, 1);
+    mgral::drawString(L"90\u00B0 down", 330, 140, 0, 0, 90, 1, 1);
+    mgral::drawString(L"-90\u00B0 up", 360, 230, 0, 0, -90, 1, 1);
+    mgral::drawString((L"-45 " + stations.substr(3, 2)).c_str(), 390, 220, 0, 0, -45, 1, 1);
+    const QImage sheet = gltest_read_pixels(0, 0, w, h);
+    gltest_save_png(sheet, "text_sample_sheet");
+    const QString reference =
+        QString(TALVIX_SOURCE_DIR) + "/tests/mgral/reference/text_sample_sheet.png";
+    QImage expected(reference);
+    ASSERT_FALSE(expected.isNull()) << "no reference " << reference.toStdString();
+    expected = expected.convertToFormat(sheet.format());
+    const int bad = mismatches(sheet, expected, 24);
+    EXPECT_LE(bad, w * h / 200)
+        << "pixels off the reference; compare test-output/text_sample_sheet.png";
+    EXPECT_GT(inkCount(sheet, 255, 255, 255), 3000);
+}
