@@ -39,6 +39,7 @@ mGraphicMap::mGraphicMap(mMapTileSystem* tiles, int country)
       county_list_built(false),
       inset_width(0),
       inset_height(0),
+      land_cut_seam(0),
       province_meshes(MAP_PROVINCE_SLOTS),
       country_meshes(MAP_COUNTRY_COUNT),
       tile_layer(nullptr),
@@ -111,13 +112,23 @@ void mGraphicMap::build_land_mesh() {
   switch (mGraphicComponent::dimension) {
     case GRAPHICS_3D_CUBE:
       clip_map(world_map, seam());
-      mGraphicMapUtil::triangulate_map(world_map, &land_mesh, true);
+      if (land_cut_patches.empty() || land_cut_seam != seam()) {
+        mGraphicMapUtil::triangulate_map(world_map, &land_mesh, true);
+        land_cut_patches = land_mesh.patches;
+        land_cut_seam = seam();
+      }
+      land_mesh.patches = land_cut_patches;
       land_mesh.ProjectTransform(hMP3d);
       proj_map(world_map, hMP3d);
       mGraphicMapUtil::cube_map(world_map, terrain_tile, 0);
       break;
     case GRAPHICS_3D_SPHERE:
-      mGraphicMapUtil::triangulate_map(world_map, &land_mesh, false);
+      // The triangulation takes seconds for the whole world: it is made once.
+      if (land_raw_patches.empty()) {
+        mGraphicMapUtil::triangulate_map(world_map, &land_mesh, false);
+        land_raw_patches = land_mesh.patches;
+      }
+      land_mesh.patches = land_raw_patches;
       land_mesh.SphereTransform();
       mGraphicMapUtil::sphere_map(world_map, terrain_tile, vertical_scale());
       break;
@@ -189,6 +200,7 @@ void mGraphicMap::SetGeographicRegion(int country) {
 
 void mGraphicMap::reinit_country() {
   country_map.clear();
+  province_raw_patches.clear();
   for (auto& m : province_meshes) m.Clear();
   if (ready()) init_country();
   for (unsigned* id : {&list_river, &list_country, &list_province}) {

@@ -81,6 +81,14 @@ class mGraphicMap : public mGraphicBaseMap {
 
   int inset_width, inset_height;  // device pixels
   mGraphicMesh land_mesh;
+  // Geographic triangulations of the land, kept so that a projection or view
+  // change only transforms them: of the raw lines (globe) and of the lines cut
+  // at land_cut_seam (box).
+  std::vector<mGraphicMeshPatch> land_raw_patches, land_cut_patches;
+  float land_cut_seam;
+  // The same for the globe's province and country meshes (empty until first made).
+  std::vector<std::vector<mGraphicMeshPatch>> province_raw_patches, country_raw_patches;
+  std::vector<bool> country_raw_patches_made;
   std::vector<mGraphicMesh> province_meshes;  // MAP_PROVINCE_SLOTS
   std::vector<mGraphicMesh> country_meshes;   // MAP_COUNTRY_COUNT
   mGraphicComponent* tile_layer;              // owned; none until a tile layer exists

@@ -296,8 +296,16 @@ void mGraphicMap::create_chinaprovince_list() {
     proj_map(country_map, hMP3d);
     mGraphicMapUtil::cube_map(country_map, terrain_tile, 0);
   } else if (dim == GRAPHICS_3D_SPHERE) {
+    bool kept = !province_raw_patches.empty();
+    province_raw_patches.resize(MAP_PROVINCE_SLOTS);
     for (int n = 0; n < MAP_PROVINCE_SLOTS; ++n) {
-      mGraphicMapUtil::triangulate_country_map(country_map, &province_meshes[n], n, false);
+      if (kept) {
+        province_meshes[n].Clear();
+        province_meshes[n].patches = province_raw_patches[n];
+      } else {
+        mGraphicMapUtil::triangulate_country_map(country_map, &province_meshes[n], n, false);
+        province_raw_patches[n] = province_meshes[n].patches;
+      }
       province_meshes[n].SphereTransform();
     }
   }
@@ -341,7 +349,16 @@ void mGraphicMap::create_worldregions_list() {
       proj_map(map, hMP3d);
       mGraphicMapUtil::cube_map(map, terrain_tile, 0);
     } else {
-      mGraphicMapUtil::triangulate_country_map(map, &mesh, 0, false);
+      if (country_raw_patches.size() != size_t(MAP_COUNTRY_COUNT)) {
+        country_raw_patches.assign(MAP_COUNTRY_COUNT, {});
+        country_raw_patches_made.assign(MAP_COUNTRY_COUNT, false);
+      }
+      if (!country_raw_patches_made[row]) {
+        mGraphicMapUtil::triangulate_country_map(map, &mesh, 0, false);
+        country_raw_patches[row] = mesh.patches;
+        country_raw_patches_made[row] = true;
+      }
+      mesh.patches = country_raw_patches[row];
       mesh.SphereTransform();
       mGraphicMapUtil::sphere_map(map, terrain_tile, vertical_scale());
     }

@@ -189,9 +189,6 @@ TEST_F(BaseMapGL, BoxLaysTheChartOnItsFloor) {
   mGraphicComponent::theme = GRAPHICS_THEME_MODERN;
   map = new mGraphicMap(nullptr, 156);
   ASSERT_TRUE(map->ready());
-  tagGraphicMapParam p = map->get_map_graph_param();
-  p.ShadeProvince = true;
-  map->set_map_graph_param(p);
   // Looking down at the floor of the box, tilted back a little.
   double b = -30 * M_PI / 360;
   float q[4] = {float(std::sin(b)), 0, 0, float(std::cos(b))};
@@ -202,8 +199,9 @@ TEST_F(BaseMapGL, BoxLaysTheChartOnItsFloor) {
   const tagMapColor& c = *map->GetCurrentMapColor();
   EXPECT_GT(count(img, c.Ocean), 20000);
   EXPECT_GT(count(img, c.LandFill), 20000);
-  QRgb centre = img.pixel(W / 2, H / 2);
-  EXPECT_FALSE(near(centre, c.LandFill) || near(centre, c.Ocean)) << std::hex << centre;
+  // North up, east to the right: China in the middle, the sea east of it to the right.
+  EXPECT_TRUE(near(img.pixel(W / 2 - 40, H / 2 - 40), c.LandFill));
+  EXPECT_TRUE(near(img.pixel(W / 2 + 200, H / 2 + 100), c.Ocean));
 }
 
 TEST_F(BaseMapGL, NorthernHemisphereInPolarStereographic) {

@@ -460,6 +460,28 @@ TEST_F(BaseMapTest, BoxAndGlobeShadeWithMeshes) {
   }
 }
 
+TEST_F(BaseMapTest, LandIsTriangulatedOncePerSeam) {
+  view(GRAPHICS_3D_SPHERE, 156);
+  make();
+  int triangles = map->land_mesh.triangle_count();
+  ASSERT_GT(triangles, 0);
+  // Reprojected from the kept triangulation, not from the lines again.
+  std::vector<tag_mapline> lines = map->world_map.raw_lines;
+  for (auto& l : map->world_map.raw_lines) l.closed = 0;
+  map->OnProjChange();
+  EXPECT_EQ(map->land_mesh.triangle_count(), triangles);
+  view(GRAPHICS_3D_CUBE, 156);
+  map->OnDimensionChanged();
+  EXPECT_TRUE(map->land_mesh.empty());  // the box cuts at the seam: a triangulation of its own
+  map->world_map.raw_lines = lines;
+  map->OnProjChange();
+  EXPECT_GT(map->land_mesh.triangle_count(), 0);
+  view(GRAPHICS_3D_CUBE, 392);  // another centre, another seam
+  for (auto& l : map->world_map.raw_lines) l.closed = 0;
+  map->OnProjChange();
+  EXPECT_TRUE(map->land_mesh.empty());
+}
+
 TEST_F(BaseMapTest, TerrainReDrapesTheGlobeOnly) {
   view(GRAPHICS_3D_SPHERE, 156);
   make();
