@@ -197,9 +197,11 @@ void mgral_opengl3::drawWeatherSymbol3(int code, float x, float y, float z, floa
     float v[3] = {dx, dy, dz};
     float f = 0.03f / scale;
     if (m_dimension == GRAPHICS_3D_SPHERE) {
-        // The offset is given in view directions: turn it with the globe.
+        // The offset is given in view directions: turn it back by the globe's
+        // rotation, which the model matrix applies again, so that it keeps
+        // its direction on the screen however the globe is turned.
         const Matrix& r = m_view.globeRotation;
-        for (int i = 0; i < 3; ++i) v[i] = r(i, 0) * dx + r(i, 1) * dy + r(i, 2) * dz + r(i, 3);
+        for (int i = 0; i < 3; ++i) v[i] = r(0, i) * dx + r(1, i) * dy + r(2, i) * dz;
         f = 0.015f / scale;
     }
     drawSymbol3(getWeatherSymbolList(code, index), x + f * v[0], y + f * v[1], z + f * v[2],

@@ -407,7 +407,47 @@ TEST_F(SymbolTest, BoxShapesAreFilledAndTheFrontFaceIsKept) {
     EXPECT_TRUE(inkNear(img, centre + QPointF(r, 0), 1));
     EXPECT_TRUE(inkNear(img, centre - QPointF(r, 0), 1));
     EXPECT_FALSE(inkNear(img, centre, 2));
+    // A positive angle turns a 3D shape counterclockwise seen from above:
+    // the triangle's apex, toward -y unturned, points east at 90 degrees.
+    img = drawn([] { mgral::drawGeometricShape3(2, 0, 0, 0, 0, 0, 90, 2, 1); });
+    EXPECT_TRUE(inkNear(img, project(0.3f, 0, 0), 0));
+    EXPECT_FALSE(inkNear(img, project(-0.3f, 0, 0), 1));
+    EXPECT_FALSE(inkNear(img, project(0, -0.3f, 0), 1));
+    // Wind codes in 3D draw the same barb as the speed.
+    EXPECT_TRUE(drawn([] { mgral::drawWind3(105, 40.0f, 0, 0, 0, 0, 0, 0, 1, 1); }) ==
+                drawn([] { mgral::drawWind3(12.0f, 40, 0, 0, 0, 0, 0, 0, 1, 1); }));
     // A zero view scale draws nothing.
     img = drawn([] { mgral::drawWind3(12.0f, 0, 0, 0, 0, 0, 0, 0, 1, 0); });
     EXPECT_EQ(countColor(img, 255, 255, 255), W * H);
+}
+
+TEST_F(SymbolTest, GlobeWeatherOffsetsFollowTheScreen) {
+    // The globe turned a quarter about its axis: longitude 90E faces the eye.
+    // An offset to the right still moves the symbol right on the screen, by
+    // 0.015 model units a step.
+    mgral::setDimension(2);
+    mgral::setupProjectionViewport(W, H);
+    const float h = std::sin(0.25f * 3.14159265f), c = std::cos(0.25f * 3.14159265f);
+    float q[4] = {0, h, 0, c}, s[3] = {1, 1, 1}, t[3] = {0, 0, 0};
+    mgral::setupModelView3(q, s, t);
+    const QPointF station = project(1, 0, 0);
+    ASSERT_NEAR(station.x(), W / 2, 0.5);
+    // In front: a step north looks longer there than at the antipode.
+    ASSERT_GT(station.y() - project(1, 0.1f, 0).y(),
+              project(-1, 0, 0).y() - project(-1, 0.1f, 0).y());
+    const float step = static_cast<float>((project(1, 0, -0.015f) - station).x());  // east: -z
+    QImage img =
+        drawn([] { mgral::drawWeatherSymbol3(101, 1, 0, 0, 10, 4, 0, 0, 90, 0, 2, 1, 0); });
+    int x0 = W, x1 = -1, y0 = H, y1 = -1;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (qRed(img.pixel(x, y)) < 128) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    EXPECT_GT(step, 0.0f);
+    EXPECT_NEAR((x0 + x1) * 0.5, station.x() + 10 * step, 1.0);
+    EXPECT_NEAR((y0 + y1) * 0.5, station.y() - 4 * step, 1.0);  // dy up
 }
