@@ -20,3 +20,6 @@ extern obj_analysis_param _station_oa_param;
 // separated by blanks; no line end.
 std::basic_ofstream<char>& operator<<(std::basic_ofstream<char>& out, const obj_analysis_param& p);
 std::basic_ifstream<char>& operator>>(std::basic_ifstream<char>& in, obj_analysis_param& p);
+// The same text form on any stream (session blocks written through the layer list).
+std::ostream& operator<<(std::ostream& out, const obj_analysis_param& p);
+std::istream& operator>>(std::istream& in, obj_analysis_param& p);

@@ -1,0 +1,321 @@
+#include "graphics/mGraphicContour.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "graphics/mContourPalette.h"
+#include "graphics/mGraphicImage2D.h"
+#include "map/core/mMapProjection.h"
+#include "mgral/mgral.h"
+#include "util/mColor.h"
+#include "util/mGlobe.h"
+
+namespace {
+
+void set_color(unsigned int c) {
+    float r, g, b;
+    mcolor_get_norm_component(c, r, g, b);
+    mgral::foregroundColor3f(r, g, b);
+}
+
+}  // namespace
+
+mGraphicContour::mGraphicContour(const micaps_data4& g, const micaps_data4& filled,
+                                 const tag_isoline_layer& traced, const tagGraphicContourParam& p,
+                                 CoordinateConverter* c)
+    : isolines(traced.isolines),
+      shades(traced.shades),
+      isoline_list(0),
+      shade_list(0),
+      shade_image(nullptr),
+      grid(g),
+      filled_grid(filled),
+      param(p),
+      converter(c),
+      shown_shade_count(0),
+      line_value_min(0),
+      line_value_max(0),
+      line_class_count(0) {
+    reset_legend();
+}
+
+mGraphicContour::~mGraphicContour() {
+    delete_lists();
+    delete shade_image;
+}
+
+void mGraphicContour::delete_lists() {
+    if (isoline_list) mgral::deleteBatchLists(isoline_list, 1);
+    if (shade_list) mgral::deleteBatchLists(shade_list, 1);
+    isoline_list = shade_list = 0;
+}
+
+void mGraphicContour::init() {
+    clip_contour();
+    shown_shade_count = static_cast<unsigned int>(clipped_shades.size());
+    if (!clipped_isolines.empty()) create_isoline_list();
+    if (param.shade_scheme != 0) {
+        if (param.shade_vector) {
+            if (!clipped_shades.empty()) create_shade_isoline_list();
+        } else {
+            createFilledContourImage();
+        }
+    }
+}
+
+void mGraphicContour::clip_contour() {
+    clipped_isolines = isolines;
+    clipped_shades = shades;
+}
+
+std::string mGraphicContour::name() const { return grid.description; }
+unsigned int mGraphicContour::color() const { return contour_raw_color(param); }
+void mGraphicContour::OnDimensionChanged() { OnProjChange(); }
+
+void mGraphicContour::place_point(double x, double y, bool above, tag_mpoint* out) {
+    if (dimension == GRAPHICS_3D_SPHERE) {
+        float lon = static_cast<float>(x), lat = static_cast<float>(y);
+        if (converter && converter->kind == 3)
+            project_image2world(converter->source_handle(), lon, lat, 0, static_cast<float>(x),
+                                static_cast<float>(y));
+        float r = sphere_radius * (above ? 1.01f : 1.0f);
+        geographic2cardisian(r, lon, lat, &out->x, &out->y, &out->z);
+        return;
+    }
+    float X = 0, Y = 0;
+    if (converter) converter->convert(static_cast<float>(x), static_cast<float>(y), &X, &Y);
+    out->x = X;
+    out->y = dimension == GRAPHICS_3D_CUBE ? -Y : Y;
+    out->z = 0.0f;
+}
+
+void mGraphicContour::create_isoline_list() {
+    isoline_list = mgral::newBatchList();
+    if (isoline_list) {
+        drawIsoline();
+        mgral::endBatchList();
+    }
+}
+
+void mGraphicContour::GenBatchList() {
+    delete_lists();
+    delete shade_image;
+    shade_image = nullptr;
+    if (!clipped_isolines.empty()) create_isoline_list();
+    if (!clipped_shades.empty()) create_shade_isoline_list();
+    if (param.shade_scheme != 0 && !param.shade_vector) createFilledContourImage();
+}
+
+unsigned int mGraphicContour::value_color(double v) const {
+    double interval = grid.contour_interval;
+    int c = 0;
+    if (interval > 0 && std::isfinite(interval)) c = static_cast<int>((v - line_value_min) / interval);
+    int n = 0;
+    contour_palette(param.line_color_scheme, &n);
+    int classes = std::max(1, line_class_count);
+    return contour_palette_color(param.line_color_scheme,
+                                 static_cast<int>(c * static_cast<double>(n) / classes + 0.5));
+}
+
+void mGraphicContour::drawIsoline() {
+    bool by_value = param.line_color_scheme != 0;
+    if (by_value && !clipped_isolines.empty()) {
+        line_value_min = DBL_MAX;
+        line_value_max = -DBL_MAX;
+        for (const tag_isoline& l : clipped_isolines) {
+            line_value_min = std::min(line_value_min, l.value);
+            line_value_max = std::max(line_value_max, l.value);
+        }
+        double interval = grid.contour_interval;
+        // Without an interval there are no value classes: every line takes the first entry.
+        line_class_count = interval > 0 && std::isfinite(interval)
+                               ? static_cast<int>((line_value_max - line_value_min) / interval) + 1
+                               : 1;
+    }
+    std::vector<tag_mpoint> pts;
+    for (const tag_isoline& l : clipped_isolines) {
+        size_t n = l.nodes.size();
+        try {
+            pts.resize(n);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        if (by_value) set_color(value_color(l.value));
+        for (size_t i = 0; i < n; ++i) place_point(l.nodes[i].x, l.nodes[i].y, false, &pts[i]);
+        if (l.value < 0) mgral::setLineStyle(1, 2);
+        if (n > 0) mgral::drawGeometricObject(l.closed ? 2 : 3, pts.data(), static_cast<int>(n));
+        if (l.value < 0) mgral::setLineStyle(0, 0);
+    }
+}
+
+void mGraphicContour::drawLabels() {
+    bool by_value = param.line_color_scheme != 0;
+    set_color(contour_draw_color(param));
+    int font = mgral::getFont();
+    mgral::setFont(4);
+    for (const tag_isoline& l : clipped_isolines) {
+        if (l.labels.empty()) continue;
+        if (by_value) set_color(value_color(l.value));
+        for (const tag_isoline_label& lab : l.labels) {
+            tag_mpoint p;
+            if (dimension == GRAPHICS_2D_PLANE) {
+                place_point(lab.x, lab.y, true, &p);
+                drawString(lab.text, p.x, p.y, 0, 0, 0, 1);
+            } else if (dimension == GRAPHICS_3D_CUBE) {
+                place_point(lab.x, lab.y, true, &p);
+                drawString3dcube(lab.text, p.x, p.y, 0.01f, 0, 0, 0, 0, 0, 0, 0.75f);
+            } else {
+                place_point(lab.x, lab.y, true, &p);
+                drawString3dsphere(lab.text, p.x, p.y, p.z, 0, 0, 0, p.x, p.y, p.z, 0.5f);
+            }
+        }
+    }
+    mgral::setFont(font);
+}
+
+void mGraphicContour::Draw() {
+    if (param.shade_scheme != 0) {
+        if (!param.shade_vector) {
+            if (shade_image) {
+                if (dimension != GRAPHICS_2D_PLANE) mgral::enableDepthTest(false);
+                shade_image->Draw();
+                if (dimension != GRAPHICS_2D_PLANE) mgral::enableDepthTest(true);
+            }
+        } else if (dimension != GRAPHICS_2D_PLANE) {
+            mgral::enableDepthTest(false);
+            if (shade_list) {
+                mgral::executeBatchList(shade_list);
+            } else {
+                for (tagContourShadeMesh& m : shade_meshes) {
+                    mgral::foregroundColor4f(m.rgb[0], m.rgb[1], m.rgb[2], 1.0f);
+                    mgral::drawGeometricObject(4, m.nodes.data(), static_cast<int>(m.nodes.size()),
+                                               m.triangles.data(),
+                                               static_cast<int>(m.triangles.size()));
+                }
+            }
+            mgral::enableDepthTest(true);
+        } else if (shade_list) {
+            mgral::executeBatchList(shade_list);
+        } else {
+            drawShadedIsoline();
+        }
+        drawColorbar(0);
+    }
+    if (param.line_width > 0) {
+        set_color(contour_draw_color(param));
+        float width = mgral::getLineWidth();
+        mgral::setLineWidth(static_cast<float>(param.line_width));
+        if (param.line_style != 0)
+            mgral::setLineStyle(1, static_cast<unsigned short>(param.line_style));
+        if (isoline_list)
+            mgral::executeBatchList(isoline_list);
+        else
+            drawIsoline();
+        mgral::setLineWidth(width);
+        mgral::setLineStyle(0, 0);
+        drawLabels();
+    }
+    if (param.show_grid_value) drawGridField();
+}
+
+void mGraphicContour::DrawAlwaysOn() {
+    if (param.shade_scheme != 0) drawColorbar(0);
+}
+
+void mGraphicContour::drawGridField() {
+    unsigned int c = contour_draw_color(param);
+    float r, g, b;
+    mcolor_get_norm_component(c, r, g, b);
+    mgral::foregroundColor3f(r * 0.5f, g * 0.5f, b * 0.5f);
+    float lonMin = -180, lonMax = 180, latMin = -90, latMax = 90, lonC = 0, latC = 0;
+    int found = getGeographicRange(layout, &lonMin, &lonMax, &latMin, &latMax, &lonC, &latC);
+    if (found != 0) {
+        if (apply_dynamic_content) return;
+        lonMin = -180;
+        lonMax = 180;
+        latMin = -90;
+        latMax = 90;
+    }
+    if (latMin > latMax) std::swap(latMin, latMax);
+    int s = 1;
+    if (apply_dynamic_content) {
+        float cx = (lonMin + lonMax) / 2, cy = (latMin + latMax) / 2;
+        int q = computeDeviceDistanceSqr(cx, cy, cx + static_cast<float>(grid.lon_step),
+                                         cy + static_cast<float>(grid.lat_step));
+        if (q >= 1 && q <= 8099) s = static_cast<int>(90.0 / std::sqrt(static_cast<double>(q)) + 0.5);
+        s = std::max(1, s);
+    }
+    const double* v = grid.gridPtr();
+    if (!v) return;
+    float range[4] = {lonMin, lonMax, latMin, latMax};
+    char text[64];
+    for (int row = 0; row < grid.ny; row += s) {
+        float lat = static_cast<float>(grid.lat_start + row * grid.lat_step);
+        if (lat < latMin || lat > latMax) continue;
+        for (int col = 0; col < grid.nx; col += s) {
+            float lon = static_cast<float>(grid.lon_start + col * grid.lon_step);
+            if (!posInGeoRange(range, lon, lat)) continue;
+            double value = v[static_cast<size_t>(row) * grid.nx + col];
+            if (value == micaps_data4::undef) continue;
+            std::snprintf(text, sizeof text, "%.1f", value);
+            tag_mpoint p;
+            place_point(lon, lat, true, &p);
+            if (dimension == GRAPHICS_2D_PLANE)
+                drawString(text, p.x, p.y, 0, 0, 0, 1);
+            else if (dimension == GRAPHICS_3D_CUBE)
+                drawString3dcube(text, p.x, p.y, 0.01f, 0, 0, 0, 0, 0, 0, 0.5f);
+            else
+                drawString3dsphere(text, p.x, p.y, p.z, 0, 0, 0, p.x, p.y, p.z, 0.3f);
+        }
+    }
+}
+
+void mGraphicContour::set_contour_graph_param(const tagGraphicContourParam& p) {
+    const tagGraphicContourParam old = param;
+    param = p;  // the builders read the new settings
+    if (p.shade_scheme != 0 &&
+        (p.shade_scheme != old.shade_scheme || p.shade_vector != old.shade_vector ||
+         p.shade_direct_color != old.shade_direct_color)) {
+        if (p.shade_vector) {
+            delete shade_image;
+            shade_image = nullptr;
+            if (shade_list) mgral::deleteBatchLists(shade_list, 1);
+            shade_list = 0;
+            if (!clipped_shades.empty()) create_shade_isoline_list();
+        } else {
+            if (shade_list) mgral::deleteBatchLists(shade_list, 1);
+            shade_list = 0;
+            createFilledContourImage();
+        }
+    }
+    if (p.line_color_scheme != old.line_color_scheme) {
+        if (isoline_list) mgral::deleteBatchLists(isoline_list, 1);
+        isoline_list = 0;
+        if (!clipped_isolines.empty()) create_isoline_list();
+    }
+}
+
+unsigned int mGraphicContour::IncreShownShadeCount() {
+    unsigned int n = static_cast<unsigned int>(clipped_shades.size());
+    ++shown_shade_count;
+    if (shown_shade_count > n) shown_shade_count = 1;
+    if (shade_list) mgral::deleteBatchLists(shade_list, 1);
+    shade_list = 0;
+    if (n > 0) create_shade_isoline_list();
+    return shown_shade_count;
+}
+
+unsigned int mGraphicContour::DecreShownShadeCount() {
+    unsigned int n = static_cast<unsigned int>(clipped_shades.size());
+    if (shown_shade_count <= 1)
+        shown_shade_count = n;
+    else
+        --shown_shade_count;
+    if (shade_list) mgral::deleteBatchLists(shade_list, 1);
+    shade_list = 0;
+    if (n > 0) create_shade_isoline_list();
+    return shown_shade_count;
+}

@@ -1,0 +1,88 @@
+#ifndef GRAPHICS_MGRAPHICCONTOUR_H
+#define GRAPHICS_MGRAPHICCONTOUR_H
+
+#include <vector>
+
+#include "analysis/tag_isoline_layer.h"
+#include "data/micaps_data4.h"
+#include "graphics/CoordinateConverter.h"
+#include "graphics/mGraphicComponent.h"
+#include "graphics/tagGraphicContourParam.h"
+
+class mGraphicImage2D;
+
+// One entry of the colour bar: a shading class and the smallest level of it.
+struct tagContourLegendEntry {
+    int color_class;  // -1: empty
+    double value;
+};
+
+// A triangulated shaded polygon of the 3D views, in view coordinates.
+struct tagContourShadeMesh {
+    std::vector<tag_mpoint> nodes;
+    std::vector<unsigned int> triangles;  // three node indices each
+    float rgb[3];
+};
+
+// One analysed grid field: isolines, labels, shading (polygons, 3D meshes or
+// a raster image), grid values and the colour bar of the shading classes. The
+// subclasses decide how traced coordinates are cut at the seam and placed.
+class mGraphicContour : public mGraphicComponent {
+  public:
+    static const int LEGEND_SIZE = 24;
+
+    mGraphicContour(const micaps_data4& grid, const micaps_data4& filled,
+                    const tag_isoline_layer& traced, const tagGraphicContourParam& param,
+                    CoordinateConverter* converter);  // draws nothing, does not clip
+    ~mGraphicContour() override;
+
+    void Draw() override;
+    void DrawAlwaysOn() override;
+    void OnDimensionChanged() override;  // OnProjChange
+    void GenBatchList() override;
+    unsigned int color() const override;  // raw entry colour
+    std::string name() const override;    // the grid's description
+
+    virtual void clip_contour();   // base: the received lists unchanged
+    virtual void drawGridField();  // prints the grid values
+
+    void set_contour_graph_param(const tagGraphicContourParam& p);
+    const tagGraphicContourParam& get_contour_graph_param() const { return param; }
+    unsigned int IncreShownShadeCount();
+    unsigned int DecreShownShadeCount();
+    int getShadeColorCount() const;  // distinct classes of the clipped polygons
+    void drawColorbar(int style);    // LEGEND_STYLE 0-4
+    int legend_count() const;        // used legend entries
+
+    std::vector<tag_isoline> isolines, clipped_isolines;
+    std::vector<tag_shade_isoline> shades, clipped_shades;
+    unsigned int isoline_list, shade_list;
+    std::vector<tagContourShadeMesh> shade_meshes;
+    mGraphicImage2D* shade_image;  // owned
+    micaps_data4 grid, filled_grid;
+    tagGraphicContourParam param;
+    CoordinateConverter* converter;  // not owned
+    tagContourLegendEntry legend[LEGEND_SIZE];
+    unsigned int shown_shade_count;
+    double line_value_min, line_value_max;
+    int line_class_count;
+
+  protected:
+    void init();  // first clip and build; called by subclass constructors
+    void create_isoline_list();
+    void create_shade_isoline_list();
+    void createFilledContourImage();
+    void drawIsoline();
+    void drawLabels();
+    void drawShadedIsoline();
+    void drawShadedIsolineAsMesh();
+    // A traced point in the current view; label points sit slightly above the globe.
+    void place_point(double x, double y, bool above, tag_mpoint* out);
+    void reset_legend();
+    void insert_legend(int color_class, double value);
+    unsigned int shade_class_color(int color_class, int min_class, int classes) const;
+    unsigned int value_color(double value) const;  // colouring by value
+    void delete_lists();
+};
+
+#endif

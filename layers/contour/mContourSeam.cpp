@@ -1,0 +1,25 @@
+#include "layers/contour/mContourSeam.h"
+
+#include <cstdio>
+
+#include "map/core/mclip.h"
+#include "map/core/micapsproj_param.h"
+
+float contour_seam_longitude() {
+    float L = proj_param.ProjectionCenterLon;
+    return L > 0 ? L - 180.0f : L + 180.0f;
+}
+
+int cut_at_seam(float seam, const std::vector<tag_mpoint>& line, bool closed,
+                std::vector<tag_mpoint> pieces[2]) {
+    mclip clipper;
+    clipper.setClipLon(seam);
+    pieces[0].clear();
+    pieces[1].clear();
+    int n = clipper.clip(line, pieces, closed);
+    if (n != 1 && n != 2) {
+        std::fprintf(stderr, "Error in clipping contour line.\n");
+        return 0;
+    }
+    return n;
+}

@@ -1,0 +1,90 @@
+#include "layers/contour/mGraphicContourMap.h"
+
+#include <cmath>
+
+#include "layers/contour/mContourSeam.h"
+#include "map/core/micapsproj_param.h"
+
+mGraphicContourMap::mGraphicContourMap(const micaps_data4& grid, const micaps_data4& filled,
+                                       const tag_isoline_layer& traced,
+                                       const tagGraphicContourParam& param,
+                                       CoordinateConverter* converter)
+    : mGraphicContour(grid, filled, traced, param, converter) {
+    init();
+}
+
+mGraphicContourMap::~mGraphicContourMap() {}
+
+void mGraphicContourMap::OnProjChange() {
+    if (proj_param.is_clip_required()) clip_contour();
+    GenBatchList();
+}
+
+namespace {
+
+std::vector<tag_mpoint> as_points(const std::vector<tag_isoline_node>& nodes) {
+    std::vector<tag_mpoint> pts;
+    pts.reserve(nodes.size());
+    for (const tag_isoline_node& n : nodes) {
+        float x = static_cast<float>(n.x);
+        if (x > 180.0f) x -= 360.0f;
+        pts.push_back({x, static_cast<float>(n.y), 0.0f});
+    }
+    return pts;
+}
+
+std::vector<tag_isoline_node> as_nodes(const std::vector<tag_mpoint>& pts) {
+    std::vector<tag_isoline_node> nodes(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) {
+        nodes[i].x = pts[i].x;
+        nodes[i].y = pts[i].y;
+        nodes[i].end_flag = i == 0 || i + 1 == pts.size();
+    }
+    return nodes;
+}
+
+bool coincide(const std::vector<tag_isoline_node>& n) {
+    return !n.empty() && std::fabs(n.front().x - n.back().x) < 1e-9 &&
+           std::fabs(n.front().y - n.back().y) < 1e-9;
+}
+
+}  // namespace
+
+void mGraphicContourMap::clip_contour() {
+    if (dimension == GRAPHICS_3D_SPHERE) {
+        mGraphicContour::clip_contour();
+        return;
+    }
+    float seam = contour_seam_longitude();
+    clipped_isolines.clear();
+    std::vector<tag_mpoint> pieces[2];
+    for (const tag_isoline& line : isolines) {
+        int n = cut_at_seam(seam, as_points(line.nodes), line.closed, pieces);
+        for (int k = 0; k < n; ++k) {
+            if (pieces[k].empty()) continue;
+            tag_isoline piece;
+            piece.value = line.value;
+            piece.nodes = as_nodes(pieces[k]);
+            piece.node_count = piece.nodes.size();
+            piece.labels = line.labels;
+            piece.label_count = line.labels.size();
+            piece.closed = coincide(piece.nodes);
+            clipped_isolines.push_back(piece);
+        }
+    }
+    clipped_shades.clear();
+    for (const tag_shade_isoline& shade : shades) {
+        int n = cut_at_seam(seam, as_points(shade.nodes), true, pieces);
+        for (int k = 0; k < n; ++k) {
+            if (pieces[k].empty()) continue;
+            tag_shade_isoline piece;
+            piece.level_index = shade.level_index;
+            piece.value = shade.value;
+            piece.kind = shade.kind;
+            piece.nodes = as_nodes(pieces[k]);
+            for (tag_isoline_node& node : piece.nodes) node.end_flag = false;
+            piece.node_count = piece.nodes.size();
+            clipped_shades.push_back(piece);
+        }
+    }
+}

@@ -1,0 +1,88 @@
+#include "layers/contour/mGraphicLayerGeneralGrid.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "analysis/do_isoline_analysis.h"
+
+mGraphicLayerGeneralGrid::mGraphicLayerGeneralGrid(const char* path, micaps_data24 g,
+                                                   const CoordinateConverterTlogp* c)
+    : mGraphicLayerContour(path), grid(g) {
+    if (c) converter = *c;
+    converter.kind = 2;
+}
+
+mGraphicLayerGeneralGrid::~mGraphicLayerGeneralGrid() {}
+
+void mGraphicLayerGeneralGrid::Draw() { DrawContour(46, false); }
+void mGraphicLayerGeneralGrid::DrawAlwaysOn() { DrawContour(46, true); }
+std::string mGraphicLayerGeneralGrid::name() const { return grid.description; }
+
+bool mGraphicLayerGeneralGrid::ComputeIsoline(int kind, obj_analysis_param oa,
+                                              isoline_analysis_param ia) {
+    std::vector<int> kinds;
+    if (kind == -1) {
+        if (contours.empty()) return false;
+        for (const mContourData& e : contours) kinds.push_back(e.contour_kind);
+    } else {
+        kinds.push_back(kind);
+    }
+    micaps_data4 g;
+    std::memcpy(g.description, grid.description, sizeof g.description);
+    g.description[sizeof g.description - 1] = 0;
+    g.year = grid.year;
+    g.month = grid.month;
+    g.day = grid.day;
+    g.hour = grid.hour;
+    g.forecast_hour = grid.forecast_hour;
+    g.level = 0;
+    g.lon_start = grid.x_start;
+    g.lon_step = grid.x_step;
+    g.lon_end = grid.x_end;
+    g.lat_start = grid.y_start;
+    g.lat_step = grid.y_step;
+    g.lat_end = grid.y_end;
+    g.nx = grid.nx;
+    g.ny = grid.ny;
+    g.contour_interval = grid.contour_interval;
+    g.contour_first = grid.contour_first;
+    g.contour_last = grid.contour_last;
+    g.projection = grid.projection;
+    g.bold_value = grid.bold_value;
+    size_t n = grid.nx > 0 && grid.ny > 0 ? static_cast<size_t>(grid.nx) * grid.ny : 0;
+    if (n && grid.gridPtr()) {
+        double* values = static_cast<double*>(std::malloc(n * sizeof(double)));
+        if (!values) {
+            std::fprintf(stderr, "mGraphicLayerGeneralGrid::ComputeIsoline: memory allocation error\n");
+            return false;
+        }
+        std::memcpy(values, grid.gridPtr(), n * sizeof(double));
+        g.set_gridPtr(values);
+    }
+    if (!ia.initialised) {
+        ia.initialised = true;
+        ia.lon_start = g.lon_start;
+        ia.lon_end = g.lon_end;
+        ia.lat_start = g.lat_start;
+        ia.lat_end = g.lat_end;
+        ia.lon_step = g.lon_step;
+        ia.lat_step = g.lat_step;
+        ia.by_range = true;
+        ia.level_begin = g.contour_first;
+        ia.level_step = g.contour_interval;
+        ia.level_end = g.contour_last;
+        ia.levels.clear();
+    }
+    bool ok = false;
+    for (int k : kinds) {
+        tag_isoline_layer traced;
+        ok = do_isoline_analysis(g, traced, ia);
+        if (!ok) continue;
+        if (kind == -1 || get_contour_param(k))
+            replace_contour(k, g, traced, oa, ia, &converter);
+        else
+            add_contour(k, g, traced, oa, ia, &converter);
+    }
+    return ok;
+}

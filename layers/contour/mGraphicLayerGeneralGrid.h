@@ -1,0 +1,25 @@
+#ifndef LAYERS_CONTOUR_MGRAPHICLAYERGENERALGRID_H
+#define LAYERS_CONTOUR_MGRAPHICLAYERGENERALGRID_H
+
+#include "data/micaps_data24.h"
+#include "layers/contour/CoordinateConverterTlogp.h"
+#include "layers/contour/mGraphicLayerContour.h"
+
+// A general two-dimensional grid drawn in a diagram (cross sections).
+class mGraphicLayerGeneralGrid : public mGraphicLayerContour {
+  public:
+    // converter: copied; null gives a diagram converter of zeros and no tables.
+    mGraphicLayerGeneralGrid(const char* path, micaps_data24 grid,
+                             const CoordinateConverterTlogp* converter);
+    ~mGraphicLayerGeneralGrid() override;
+
+    void Draw() override;          // kinds 1, 2, 4, 16 and above 45
+    void DrawAlwaysOn() override;
+    std::string name() const override;
+    bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override;
+
+    micaps_data24 grid;
+    CoordinateConverterTlogp converter;
+};
+
+#endif

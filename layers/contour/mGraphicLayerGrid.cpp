@@ -1,0 +1,79 @@
+#include "layers/contour/mGraphicLayerGrid.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "analysis/do_isoline_analysis.h"
+
+mGraphicLayerGrid::mGraphicLayerGrid(const char* path, micaps_data4 g)
+    : mGraphicLayerContour(path), grid(g) {
+    converter.view = dimension == GRAPHICS_2D_PLANE ? 0 : 1;
+}
+
+mGraphicLayerGrid::~mGraphicLayerGrid() {}
+
+void mGraphicLayerGrid::Draw() { DrawContour(255, false); }
+void mGraphicLayerGrid::DrawAlwaysOn() { DrawContour(255, true); }
+std::string mGraphicLayerGrid::name() const { return grid.description; }
+
+void mGraphicLayerGrid::OnDimensionChanged() {
+    if (dimension == GRAPHICS_2D_PLANE) converter.view = 0;
+    if (dimension == GRAPHICS_3D_CUBE) converter.view = 1;
+    mGraphicLayerContour::OnDimensionChanged();
+}
+
+void mGraphicLayerGrid::default_isoline_param(const micaps_data4& g, isoline_analysis_param& ia) {
+    if (!ia.initialised) {
+        ia.initialised = true;
+        ia.lon_start = g.lon_start;
+        ia.lon_end = g.lon_end;
+        ia.lat_start = g.lat_start;
+        ia.lat_end = g.lat_end;
+        ia.lon_step = g.lon_step;
+        ia.lat_step = g.lat_step;
+        ia.by_range = true;
+        ia.level_begin = g.contour_first;
+        ia.level_step = g.contour_interval;
+        ia.level_end = g.contour_last;
+        ia.levels.clear();
+    }
+    if (ia.by_range) {
+        double F = g.contour_first, I = g.contour_interval, G = g.contour_last;
+        if (F - I > std::max(ia.level_begin, ia.level_end) ||
+            std::min(ia.level_begin, ia.level_end) > G + I) {
+            ia.level_begin = F;
+            ia.level_step = I;
+            ia.level_end = G;
+        }
+    }
+}
+
+bool mGraphicLayerGrid::ComputeIsoline(int kind, obj_analysis_param oa,
+                                       isoline_analysis_param ia) {
+    if (grid.projection != 0) {
+        std::fprintf(stderr,
+                     "mGraphicLayerGrid::ComputeIsoline(): the grid is on map projection %d, not "
+                     "on longitudes and latitudes.\n",
+                     grid.projection);
+        return false;
+    }
+    std::vector<int> kinds;
+    if (kind == -1) {
+        if (contours.empty()) return false;
+        for (const mContourData& e : contours) kinds.push_back(e.contour_kind);
+    } else {
+        kinds.push_back(kind);
+    }
+    default_isoline_param(grid, ia);
+    bool ok = false;
+    for (int k : kinds) {
+        tag_isoline_layer traced;
+        ok = do_isoline_analysis(grid, traced, ia);
+        if (!ok) continue;
+        if (kind == -1 || get_contour_param(k))
+            replace_contour(k, grid, traced, oa, ia, &converter);
+        else
+            add_contour(k, grid, traced, oa, ia, &converter);
+    }
+    return ok;
+}

@@ -1,0 +1,28 @@
+#ifndef LAYERS_CONTOUR_MGRAPHICLAYERGRID_H
+#define LAYERS_CONTOUR_MGRAPHICLAYERGRID_H
+
+#include "layers/contour/CoordinateConverterMap.h"
+#include "layers/contour/mGraphicLayerContour.h"
+
+// A longitude-latitude grid (MICAPS type 4, or a model field) drawn as
+// isolines and shading.
+class mGraphicLayerGrid : public mGraphicLayerContour {
+  public:
+    mGraphicLayerGrid(const char* path, micaps_data4 grid);  // no analysis yet
+    ~mGraphicLayerGrid() override;
+
+    void Draw() override;
+    void DrawAlwaysOn() override;
+    void OnDimensionChanged() override;  // flat map: hMP; box: hMP3d; globe: unchanged
+    std::string name() const override;   // the grid's description
+    bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override;
+
+    // Fills unset isoline settings from the grid and keeps a requested range
+    // that lies wholly outside the grid's values from hiding every line.
+    static void default_isoline_param(const micaps_data4& grid, isoline_analysis_param& ia);
+
+    micaps_data4 grid;
+    CoordinateConverterMap converter;
+};
+
+#endif

@@ -1,0 +1,86 @@
+#include "layers/contour/mGraphicLayerPreprojectedGrid.h"
+
+#include <cstdio>
+
+#include "analysis/do_isoline_analysis.h"
+#include "map/core/mMapProjection.h"
+
+mGraphicLayerPreprojectedGrid::mGraphicLayerPreprojectedGrid(const char* path, micaps_data4 g)
+    : mGraphicLayerContour(path), grid(g) {
+    converter.view = dimension == GRAPHICS_2D_PLANE ? 0 : 1;
+    if (grid.projection == 20) {
+        converter.projection_type = grid.lat_start > 0 ? 3 : 4;
+        converter.source = GetMP(converter.projection_type, 0, 0,
+                                 static_cast<float>(grid.lon_end),
+                                 static_cast<float>(grid.lat_end), 1.0f);
+    }
+}
+
+mGraphicLayerPreprojectedGrid::~mGraphicLayerPreprojectedGrid() {
+    // Components convert through the source handle: they go before it.
+    for (mContourData& e : contours) {
+        delete e.contour;
+        e.contour = nullptr;
+    }
+    ReleaseMP(converter.source);
+}
+
+void mGraphicLayerPreprojectedGrid::Draw() { DrawContour(255, false); }
+void mGraphicLayerPreprojectedGrid::DrawAlwaysOn() { DrawContour(255, true); }
+std::string mGraphicLayerPreprojectedGrid::name() const { return grid.description; }
+
+void mGraphicLayerPreprojectedGrid::OnDimensionChanged() {
+    if (dimension == GRAPHICS_2D_PLANE) converter.view = 0;
+    if (dimension == GRAPHICS_3D_CUBE) converter.view = 1;
+    mGraphicLayerContour::OnDimensionChanged();
+}
+
+bool mGraphicLayerPreprojectedGrid::ComputeIsoline(int kind, obj_analysis_param oa,
+                                                   isoline_analysis_param ia) {
+    if (converter.projection_type != 3 && converter.projection_type != 4) {
+        std::fprintf(stderr,
+                     "mGraphicLayerPreprojectedGrid::ComputeIsoline(): map projection %d of the "
+                     "grid is not supported.\n",
+                     grid.projection);
+        return false;
+    }
+    if (converter.source < 0) {
+        std::fprintf(stderr,
+                     "mGraphicLayerPreprojectedGrid::ComputeIsoline(): no projection handle for "
+                     "the grid.\n");
+        return false;
+    }
+    std::vector<int> kinds;
+    if (kind == -1) {
+        if (contours.empty()) return false;
+        for (const mContourData& e : contours) kinds.push_back(e.contour_kind);
+    } else {
+        kinds.push_back(kind);
+    }
+    if (!ia.initialised) {
+        // Grid index space; the component turns it into kilometres.
+        ia.initialised = true;
+        ia.lon_start = 0;
+        ia.lon_end = grid.nx - 1;
+        ia.lat_start = 0;
+        ia.lat_end = grid.ny - 1;
+        ia.lon_step = 1;
+        ia.lat_step = 1;
+        ia.by_range = true;
+        ia.level_begin = grid.contour_first;
+        ia.level_step = grid.contour_interval;
+        ia.level_end = grid.contour_last;
+        ia.levels.clear();
+    }
+    bool ok = false;
+    for (int k : kinds) {
+        tag_isoline_layer traced;
+        ok = do_isoline_analysis(grid, traced, ia);
+        if (!ok) continue;
+        if (kind == -1 || get_contour_param(k))
+            replace_contour(k, grid, traced, oa, ia, &converter);
+        else
+            add_contour(k, grid, traced, oa, ia, &converter);
+    }
+    return ok;
+}

@@ -1,0 +1,25 @@
+#ifndef LAYERS_CONTOUR_MGRAPHICLAYERPREPROJECTEDGRID_H
+#define LAYERS_CONTOUR_MGRAPHICLAYERPREPROJECTEDGRID_H
+
+#include "layers/contour/CoordinateConverterPreproject.h"
+#include "layers/contour/mGraphicLayerContour.h"
+
+// A model field on a polar stereographic grid: contoured in grid index space
+// and placed through the grid's own projection. Grids on any other map
+// projection are refused.
+class mGraphicLayerPreprojectedGrid : public mGraphicLayerContour {
+  public:
+    mGraphicLayerPreprojectedGrid(const char* path, micaps_data4 grid);
+    ~mGraphicLayerPreprojectedGrid() override;  // gives back the source projection
+
+    void Draw() override;
+    void DrawAlwaysOn() override;
+    void OnDimensionChanged() override;
+    std::string name() const override;
+    bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override;
+
+    micaps_data4 grid;
+    CoordinateConverterPreproject converter;
+};
+
+#endif
