@@ -37,6 +37,7 @@ class mGraphicImage2D : public mGraphicComponent {
     int size() const;                                  // approximate bytes
     int placement() const { return kind; }
     bool edge_bounds() const { return edge; }
+    const std::vector<unsigned char>* pixel_data() const { return pixels.get(); }  // null: none
 
     int width, height;
     float x0, x1, y0, y1;

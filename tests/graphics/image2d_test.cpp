@@ -1,0 +1,124 @@
+// Georeferenced pictures: cutting at the seam, meshes, sharing of textures.
+#include <cmath>
+#include <vector>
+
+#include "contour_fixture.h"
+#include "graphics/mGraphicImage2D.h"
+
+namespace {
+
+std::vector<unsigned char> rgba(int w, int h) {
+    std::vector<unsigned char> p(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<unsigned char>(i);
+    return p;
+}
+
+class Image2D : public ContourFixture {};
+
+TEST_F(Image2D, CutAtTheSeamOppositeTheCentre) {
+    struct Case {
+        float centre, x0, x1;
+        GRAPHICS_DIMENSION view;
+        bool split;
+        float part0_to, part1_from;
+    } cases[] = {
+        {105, 60, 150, GRAPHICS_2D_PLANE, false, 150, 0},
+        {105, -100, -50, GRAPHICS_2D_PLANE, true, -75.01f, -74.99f},
+        {0, -180, 180, GRAPHICS_2D_PLANE, false, 179.99f, 0},  // second range starts past 180
+        {105, -100, -50, GRAPHICS_3D_SPHERE, false, -50, 0},
+        {105, -100, -50, GRAPHICS_3D_CUBE, true, -75.01f, -74.99f},
+    };
+    std::vector<unsigned char> px = rgba(50, 10);
+    for (const Case& c : cases) {
+        use_projection(c.centre);
+        mGraphicComponent::dimension = c.view;
+        mGraphicImage2D image(1, 50, 10, px.data(), c.x0, c.x1, 10, 20, false);
+        const mGraphicSubImage& a = image.GetSubImage(0);
+        const mGraphicSubImage& b = image.GetSubImage(1);
+        SCOPED_TRACE(testing::Message() << "centre " << c.centre << " from " << c.x0);
+        EXPECT_FLOAT_EQ(a.sector.lonFrom, c.x0);
+        EXPECT_NEAR(a.sector.lonTo, c.part0_to, 1e-4);
+        EXPECT_TRUE(a.drawable());
+        EXPECT_EQ(b.drawable(), c.split);
+        if (c.split) {
+            EXPECT_NEAR(b.sector.lonFrom, c.part1_from, 1e-4);
+            EXPECT_FLOAT_EQ(b.sector.lonTo, c.x1);
+        }
+    }
+}
+
+TEST_F(Image2D, PartNarrowerThanOneStepStillGetsACell) {
+    std::vector<unsigned char> px = rgba(4, 4);
+    mGraphicImage2D image(1, 4, 4, px.data(), 100.0f, 100.4f, 30.0f, 30.3f, false);
+    const mGraphicSubImage& p = image.GetSubImage(0);
+    ASSERT_TRUE(p.drawable());
+    EXPECT_EQ(p.columns, 2);
+    EXPECT_EQ(p.rows, 1);
+    EXPECT_TRUE(std::isfinite(p.lon_step) && p.lon_step > 0);
+    image.GenBatchList();  // the steps the first build left must not divide by zero
+    EXPECT_TRUE(image.GetSubImage(0).drawable());
+    rec->clear();
+    image.Draw();
+    const mgral_recorded_call* d = rec->last("drawTexture");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->args[1], 1);  // rows
+    EXPECT_EQ(d->args[2], 2);  // vertex pairs per row
+}
+
+TEST_F(Image2D, MeshVerticesAreProjectedWithPoleAdjustment) {
+    std::vector<unsigned char> px = rgba(8, 4);
+    mGraphicImage2D image(1, 8, 4, px.data(), 100.0f, 104.0f, 88.0f, 90.0f, false);
+    const mGraphicSubImage& p = image.GetSubImage(0);
+    ASSERT_EQ(p.rows, 2);
+    ASSERT_EQ(p.columns, 5);
+    const float* top = p.vertices->table[1];
+    float x, y;
+    image_of(101.0f, 89.999f, &x, &y);  // the upper edge at 90 is drawn at 89.999
+    EXPECT_NEAR(top[6 + 3], x, 1e-3);
+    EXPECT_NEAR(top[6 + 4], y, 1e-3);
+    image_of(100.0f, 89.0f, &x, &y);
+    EXPECT_NEAR(top[0], x, 1e-3);
+    EXPECT_NEAR(top[1], y, 1e-3);
+    const float* uv = p.texcoords->table[1];
+    EXPECT_FLOAT_EQ(uv[4], 0.25f);             // u of column 1
+    EXPECT_NEAR(uv[7], (89.999f - 88) / 2, 1e-5);  // v of the adjusted upper latitude
+}
+
+TEST_F(Image2D, ArrayPlacementUsesTheArraysOwnSize) {
+    // A 6 x 4 picture on a 3 x 2 geolocation grid: corners from the arrays.
+    std::vector<unsigned char> px = rgba(6, 4);
+    float lons[6] = {100, 102, 104, 100, 102, 104};
+    float lats[6] = {30, 30, 30, 33, 33, 33};
+    mGraphicImage2D image(2, 6, 4, px.data(), 3, 2, lons, lats);
+    EXPECT_FLOAT_EQ(image.x0, 100);
+    EXPECT_FLOAT_EQ(image.x1, 104);
+    EXPECT_FLOAT_EQ(image.y0, 30);
+    EXPECT_FLOAT_EQ(image.y1, 33);
+    const mGraphicSubImage& p = image.GetSubImage(0);
+    ASSERT_TRUE(p.drawable());
+    float x, y;
+    image_of(100, 33, &x, &y);
+    EXPECT_NEAR(p.vertices->table[0][3], x, 1e-3);  // flat map: row g first, then row m
+    EXPECT_NEAR(p.vertices->table[0][4], y, 1e-3);
+}
+
+TEST_F(Image2D, CopiesShareTheTextureUntilTheLastGoes) {
+    std::vector<unsigned char> px = rgba(4, 4);
+    mGraphicImage2D* first = new mGraphicImage2D(3, 4, 4, px.data(), 0, 40, 0, 40, false);
+    mGraphicImage2D* copy = static_cast<mGraphicImage2D*>(first->Clone());
+    unsigned int id = copy->GetSubImage(0).texture_id();
+    EXPECT_EQ(&copy->GetSubImage(5), &copy->GetSubImage(0));
+    delete first;
+    EXPECT_EQ(rec->count("deleteTextures"), 0);
+    rec->clear();
+    copy->Draw();
+    const mgral_recorded_call* d = rec->last("drawTexture");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->args[0], id);
+    EXPECT_EQ(d->args[3], 40);
+    delete copy;
+    ASSERT_EQ(rec->count("deleteTextures"), 1);
+    EXPECT_EQ(rec->last("deleteTextures")->args[1], id);
+}
+
+}  // namespace
