@@ -1,5 +1,6 @@
 #include "layers/contour/mGraphicContourMap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "layers/contour/mContourSeam.h"
@@ -43,6 +44,29 @@ std::vector<tag_isoline_node> as_nodes(const std::vector<tag_mpoint>& pts) {
     return nodes;
 }
 
+// Band outlines have straight edges along whole rows of the grid: they get a
+// point every degree, so that they bend with the projection and no edge is
+// longer than half the globe.
+std::vector<tag_mpoint> densified(const std::vector<tag_mpoint>& pts, bool closed) {
+    const float step = 1.0f;
+    std::vector<tag_mpoint> out;
+    out.reserve(pts.size());
+    size_t edges = closed ? pts.size() : (pts.empty() ? 0 : pts.size() - 1);
+    for (size_t i = 0; i < pts.size(); ++i) {
+        out.push_back(pts[i]);
+        if (i >= edges) break;
+        const tag_mpoint& a = pts[i];
+        const tag_mpoint& b = pts[(i + 1) % pts.size()];
+        float d = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+        int n = static_cast<int>(d / step);
+        for (int k = 1; k <= n && d > step; ++k) {
+            float t = static_cast<float>(k) / (n + 1);
+            out.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), 0.0f});
+        }
+    }
+    return out;
+}
+
 bool coincide(const std::vector<tag_isoline_node>& n) {
     return !n.empty() && std::fabs(n.front().x - n.back().x) < 1e-9 &&
            std::fabs(n.front().y - n.back().y) < 1e-9;
@@ -74,7 +98,8 @@ void mGraphicContourMap::clip_contour() {
     }
     clipped_shades.clear();
     for (const tag_shade_isoline& shade : shades) {
-        int n = cut_at_seam(seam, as_points(shade.nodes), true, pieces);
+        // Densified first: the cutter joins two points the short way round.
+        int n = cut_at_seam(seam, densified(as_points(shade.nodes), true), true, pieces);
         for (int k = 0; k < n; ++k) {
             if (pieces[k].empty()) continue;
             tag_shade_isoline piece;

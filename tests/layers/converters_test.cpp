@@ -1,4 +1,5 @@
 // Coordinate converters and cutting contour lines at the seam longitude.
+#include <algorithm>
 #include <cmath>
 
 #include "layer_fixture.h"
@@ -101,6 +102,36 @@ TEST_F(Converters, LinesAreCutAtTheSeamExceptOnTheGlobe) {
     mGraphicComponent::dimension = GRAPHICS_3D_SPHERE;
     c.OnDimensionChanged();
     EXPECT_EQ(c.clipped_isolines.size(), 2u);
+}
+
+TEST_F(Converters, BandOutlinesWithLongRowEdgesAreNotCutTheShortWayRound) {
+    // A band along a row from 20 W to 180: its closing edge runs 200 degrees
+    // west along 22.5 N and never meets the seam at 70 W.
+    CoordinateConverterMap conv;
+    micaps_data4 g, filled;
+    tag_isoline_layer t;
+    tag_shade_isoline band;
+    band.level_index = 1;
+    band.value = 580;
+    for (auto p : {std::make_pair(-20.0, 22.5), std::make_pair(60.0, 28.0),
+                   std::make_pair(180.0, 26.0), std::make_pair(180.0, 22.5)})
+        band.nodes.push_back({p.first, p.second, false});
+    band.node_count = band.nodes.size();
+    t.shades = {band};
+    tagGraphicContourParam p = {0, 0, 0, 2, 0, 1, true, false, false, true};
+    mGraphicContourMap c(g, filled, t, p, &conv);
+    ASSERT_EQ(c.clipped_shades.size(), 1u);
+    double lo = 1e9, hi = -1e9, longest = 0;
+    const auto& n = c.clipped_shades[0].nodes;
+    for (size_t i = 0; i < n.size(); ++i) {
+        lo = std::min(lo, n[i].x);
+        hi = std::max(hi, n[i].x);
+        longest = std::max(longest, std::fabs(n[(i + 1) % n.size()].x - n[i].x));
+    }
+    EXPECT_GE(lo, -20.001);
+    EXPECT_LE(hi, 180.001);
+    EXPECT_LE(longest, 1.0001);  // bends with the projection
+    EXPECT_EQ(c.clipped_shades[0].value, 580);
 }
 
 }  // namespace
