@@ -1,7 +1,5 @@
 #include "map/core/mMapCountries.h"
 
-#include "util/mColorTables.h"
-
 const tagMapCountry mMapCountries[MAP_COUNTRY_COUNT] = {
     {0, "AL", "ALL", "World", 2, 0.0f, 20.0f, 50},
     {4, "AF", "AFG", "Afghanistan", 2, 0.0f, 0.0f, 0},
