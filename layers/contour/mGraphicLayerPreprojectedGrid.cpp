@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analysis/do_isoline_analysis.h"
+#include "graphics/mGraphicContour.h"
 #include "map/core/mMapProjection.h"
 
 mGraphicLayerPreprojectedGrid::mGraphicLayerPreprojectedGrid(const char* path, micaps_data4 g)
