@@ -16,10 +16,26 @@
 #include "graphics/mGraphicComponent.h"
 #include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
+#include "map/mGraphicMap.h"
+#include "map/tagGraphicMapParam.h"
+#include "map/tagMapColor.h"
+#include "app/GLWidget.h"
 #include "mgral/mgral.h"
 #include "util/mResource.h"
 
-tagSettingsMapBlock gSettingsMapBlock;
+namespace {
+
+// The defaults of a base map that has not been read yet.
+tagSettingsMapBlock default_map_block() {
+    const tagMapColor colors[3] = {default_map_color(0), default_map_color(1), default_map_color(2)};
+    tagSettingsMapBlock b = settings_from_map(tagGraphicMapParam(), colors);
+    b.present = false;
+    return b;
+}
+
+}  // namespace
+
+tagSettingsMapBlock gSettingsMapBlock = default_map_block();
 
 namespace {
 
@@ -205,6 +221,11 @@ Settings capture() {
     s.dynamic_content = mGraphicComponent::apply_dynamic_content ? 1 : 0;
     s.theme = int(mGraphicComponent::theme);
     s.map = gSettingsMapBlock;
+    if (map_graph) {
+        const tagMapColor colors[3] = {*map_graph->GetMapColorByTheme(0), *map_graph->GetMapColorByTheme(1),
+                                       *map_graph->GetMapColorByTheme(2)};
+        s.map = settings_from_map(map_graph->get_map_graph_param(), colors);
+    }
     const layoutManager& l = gMainWindowLayoutMan;
     s.layout_view = l.LayoutView;
     s.legend_style = l.LegendStyle;
@@ -246,6 +267,13 @@ void apply_rest(const Settings& s) {
     if (s.theme >= 0 && s.theme <= 2) mGraphicComponent::theme = tagGraphicsTheme(s.theme);
     gSettingsMapBlock = s.map;
     gSettingsMapBlock.present = true;
+    if (map_graph) {
+        map_graph->set_map_graph_param(settings_to_map_param(s.map));
+        for (int theme = 0; theme < 3; ++theme) {
+            tagMapColor colour = settings_to_map_color(s.map, theme);
+            map_graph->SetMapColorByTheme(theme, colour);
+        }
+    }
     layoutManager& l = gMainWindowLayoutMan;
     l.LayoutView = s.layout_view;
     l.LegendStyle = s.legend_style;
@@ -289,6 +317,7 @@ bool load_app_data(const char* path, bool projection_only) {
         micapsproj_param previous = proj_param;
         proj_param = s.projection;
         if (!get_proj_handle(0.25)) proj_param = previous;
+        else if (map_graph) map_graph->OnProjChange();
     }
     apply_rest(s);
     return true;

@@ -22,3 +22,10 @@ struct tagSettingsMapBlock {
     bool present = false;
 };
 extern tagSettingsMapBlock gSettingsMapBlock;
+
+struct tagGraphicMapParam;
+struct tagMapColor;
+// The base map's settings and colours to and from the settings file's lines.
+tagGraphicMapParam settings_to_map_param(const tagSettingsMapBlock& block);
+tagMapColor settings_to_map_color(const tagSettingsMapBlock& block, int theme);
+tagSettingsMapBlock settings_from_map(const tagGraphicMapParam& param, const tagMapColor colors[3]);

@@ -1,0 +1,49 @@
+#pragma once
+// The canvas: a QGLWidget on an OpenGL 3.2 core-profile context. At its first initialisation it
+// reads the settings file, creates the drawing toolkit, opens the projection handles and
+// creates the base map; each repaint draws the map and the layers in a fixed order.
+#include <QGLWidget>
+#include <string>
+
+class QMainWindow;
+class mGraphicMap;
+
+extern mGraphicMap* map_graph;  // the one base map, owned by the canvas
+
+// A QGLContext made on a 3.2 core-profile context that keeps the deprecated entry points
+// (a forward-compatible context refuses lines wider than one pixel).
+class GLCoreContext {
+public:
+    static QGLContext* create(const QGLFormat& format);
+};
+
+class GLWidget : public QGLWidget {
+    Q_OBJECT
+public:
+    GLWidget(const QGLFormat& format, QMainWindow* parent);
+    ~GLWidget() override;
+
+    void render2d();
+    void render3d();
+    // ISO 3166-1 numeric code of the system locale's country, or 0.
+    static int FindGeographicRegion();
+    static int region_of_country(int qt_country);  // the table behind it
+    bool initialised() const { return !first_init_; }
+
+signals:
+    void sessionCrashDetected();
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+
+private:
+    void first_initialisation();
+    void load_model_transform();
+
+    QMainWindow* window_;
+    bool first_init_ = true;
+    bool home_view_pending_ = true;
+    std::string settings_path_;
+};

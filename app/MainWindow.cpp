@@ -1,0 +1,366 @@
+// glew.h comes before any Qt GL header (through the canvas, which includes mgral).
+#include "mgral/mgral.h"
+
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/GLWidget.h"
+#include "app/appGlobals.h"
+#include "app/fileDispatch.h"
+#include "app/mgui2/mguiNavigateView.h"
+#include "app/settingsFile.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/layoutManager.h"
+#include "graphics/mGraphicComponent.h"
+#include "map/mGraphicMap.h"
+
+namespace {
+
+struct ActionSpec {
+    const char* text;
+    const char* icon;
+    const char* shortcut;
+    const char* slot;
+    bool checkable;
+};
+
+}  // namespace
+
+MainWindow::MainWindow() : QMainWindow(nullptr) {
+    QGLFormat format;
+    format.setVersion(3, 2);
+    format.setProfile(QGLFormat::CoreProfile);
+    format.setSampleBuffers(true);
+    format.setDepth(true);
+    format.setStencil(true);
+    format.setStencilBufferSize(8);
+    canvas_ = new GLWidget(format, this);
+    setCentralWidget(canvas_);
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::WheelFocus);
+    createActions();
+    menuBar()->clear();
+    createMenus();
+    createToolBars();
+    createStatusBar();
+    setUILanguage();
+    if (!initGlobalVars()) {
+        fprintf(stderr, "MainWindow::initGlobalVars(): the resource directory cannot be found\n");
+        exit(-1);
+    }
+    setWindowTitle("Talvora");
+    setWindowIcon(QIcon(":/images/talvix.png"));
+
+    logging_timer_ = new QTimer(this);
+    connect(logging_timer_, SIGNAL(timeout()), this, SLOT(doAppLogging()));
+    logging_timer_->start(120000);
+    autosave_timer_ = new QTimer(this);
+    autosave_timer_->setInterval(300000);
+    connect(autosave_timer_, SIGNAL(timeout()), this, SLOT(fileAutoSave()));
+    animation_timer_ = new QTimer(this);
+    animation_timer_->setInterval(gAppPreferences.AnimationPeriod * 1000);
+    connect(animation_timer_, SIGNAL(timeout()), this, SLOT(doGraphicsAnimation()));
+    animation_running_ = false;
+    particle_step_ = 0.2f;
+    particle_timer_ = new QTimer(this);
+    particle_timer_->setInterval(int(particle_step_ * 1000));
+    connect(particle_timer_, SIGNAL(timeout()), this, SLOT(doParticlesAnimation()));
+    benchmark_timer_ = new QTimer(this);
+    benchmark_timer_->setInterval(0);
+    connect(benchmark_timer_, SIGNAL(timeout()), this, SLOT(doBenchmarking()));
+}
+
+MainWindow::~MainWindow() = default;
+
+QAction* MainWindow::add_action(const char* text, const char* icon, const char* shortcut, const char* slot,
+                                bool checkable, bool checked) {
+    QAction* a = icon ? new QAction(QIcon(icon), tr(text), this) : new QAction(tr(text), this);
+    if (shortcut) a->setShortcut(QKeySequence(shortcut));
+    a->setCheckable(checkable);
+    if (checkable) a->setChecked(checked);
+    connect(a, SIGNAL(triggered()), this, slot);
+    actions_[text] = a;
+    return a;
+}
+
+QAction* MainWindow::action(const std::string& text) const {
+    auto found = actions_.find(text);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+void MainWindow::createActions() {
+    const int mode = gMainWindowLayoutMan.LayoutView;
+    const int step = gAppPreferences.AnimationInterval;
+    add_action("&New", ":images/stock-new.png", "Ctrl+N", SLOT(fileNew()), false, false);
+    add_action("&Open", ":images/stock-open.png", "Ctrl+O", SLOT(fileOpen()), false, false);
+    add_action("&Save", ":images/stock-save.png", "Ctrl+S", SLOT(fileSave()), false, false);
+    add_action("&Save As", nullptr, "Ctrl+A", SLOT(fileSaveAs()), false, false);
+    add_action("&Save As Image", ":images/stock-export.png", nullptr, SLOT(fileExport()), false, false);
+    add_action("E&xit", ":images/stock-quit.png", "Ctrl+Q", SLOT(close()), false, false);
+    add_action("Undo", ":images/stock-undo.png", "Ctrl+Z", SLOT(editUndo()), false, false)->setEnabled(false);
+    add_action("Redo", ":images/stock-redo.png", "Ctrl+Y", SLOT(editRedo()), false, false)->setEnabled(false);
+    add_action("Copy", ":images/stock-copy.png", "Ctrl+C", SLOT(editCopy()), false, false);
+    add_action("Preferences", ":images/stock-preferences.png", nullptr, SLOT(optionPreferences()), false, false);
+    add_action("Projection and Map", nullptr, nullptr, SLOT(optionMapproj()), false, false);
+    add_action("Page Layout", nullptr, nullptr, SLOT(optionLayout()), false, false);
+    add_action("Show Data Menu", nullptr, nullptr, SLOT(optionShowDataMenu()), true, false);
+    add_action("Default View", ":images/stock-home.png", nullptr, SLOT(viewHome()), false, false);
+    add_action("Graph Layer Manager", ":images/stock-graphlayer.png", nullptr, SLOT(viewGraphslayerManager()), false,
+               false);
+    add_action("Thumbnails View", ":images/stock-thumbnails.png", nullptr, SLOT(viewThumbnails()), true, false);
+    add_action("Browse View", nullptr, nullptr, SLOT(viewLayoutBrowse()), true, mode == 0);
+    add_action("Image Export View", nullptr, nullptr, SLOT(viewLayoutImageExport()), true, mode != 0);
+    add_action("2D Plane", nullptr, nullptr, SLOT(viewDimension2D()), true, gViewDimension == 0);
+    add_action("3D Cube", nullptr, nullptr, SLOT(viewDimension3DCube()), true, gViewDimension == 1);
+    add_action("3D Sphere", nullptr, nullptr, SLOT(viewDimension3DSphere()), true, gViewDimension == 2);
+    add_action("Previous Time Instance", ":images/gtk-go-back.png", "Alt+Left", SLOT(viewGotoPrev()), false, false);
+    add_action("Next Time Instance", ":images/gtk-go-forward.png", "Alt+Right", SLOT(viewGotoNext()), false, false);
+    add_action("Lower Level", ":images/gtk-go-down.png", "Alt+Down", SLOT(viewGotoDown()), false, false);
+    add_action("Higher Level", ":images/gtk-go-up.png", "Alt+Up", SLOT(viewGotoUp()), false, false);
+    add_action("Animation", ":images/stock-media-play.png", nullptr, SLOT(viewAnimate()), false, false)
+        ->setToolTip(tr("Start animation"));
+    add_action("Auto", nullptr, nullptr, SLOT(viewTimeStepAuto()), true, step == 0);
+    add_action("6 Hours", nullptr, nullptr, SLOT(viewTimeStep6H()), true, step == 6);
+    add_action("12 Hours", nullptr, nullptr, SLOT(viewTimeStep12H()), true, step == 12);
+    add_action("24 Hours", nullptr, nullptr, SLOT(viewTimeStep24H()), true, step == 24);
+    add_action("Zoom to Area", ":images/icon-search.png", nullptr, SLOT(viewZoomToArea()), false, false);
+    add_action("Full Screen", nullptr, "Ctrl+Meta+F", SLOT(viewShowFullScreen()), true, false);
+    add_action("Synoptic-scale Toolbox", ":images/stock-ws-toolbox.png", nullptr, SLOT(toolsSynopticscaleToolbox()),
+               false, false);
+    add_action("&Help Contents", ":images/stock-help.png", "F1", SLOT(helpContents()), false, false);
+    add_action("&Talvora Home Page", ":images/stock-panel-internet.png", nullptr, SLOT(helpHomepage()), false, false);
+    add_action("&About Talvora", ":images/stock-about.png", nullptr, SLOT(helpAbout()), false, false);
+    add_action("&View Update", nullptr, nullptr, SLOT(updateViewUpdate()), false, false);
+    add_action("Ensemble Forecast", nullptr, nullptr, SLOT(toolsEnsembleForecast()), false, false);
+}
+
+QMenu* MainWindow::submenu(QMenu* parent, const char* title, const char* icon,
+                           const std::initializer_list<const char*>& items) {
+    QMenu* m = parent->addMenu(tr(title));
+    if (icon) m->setIcon(QIcon(icon));
+    for (const char* item : items) m->addAction(actions_[item]);
+    return m;
+}
+
+void MainWindow::createMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    for (const char* a : {"&New", "&Open", "&Save", "&Save As", "&Save As Image"}) file->addAction(actions_[a]);
+    file->addSeparator();
+    file->addAction(actions_["E&xit"]);
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addAction(actions_["Undo"]);
+    edit->addAction(actions_["Redo"]);
+    edit->addSeparator();
+    edit->addAction(actions_["Copy"]);
+    QMenu* option = menuBar()->addMenu(tr("&Option"));
+    for (const char* a : {"Preferences", "Projection and Map", "Page Layout"}) option->addAction(actions_[a]);
+    option->addSeparator();
+    option->addAction(actions_["Show Data Menu"]);
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    view->addAction(actions_["Graph Layer Manager"]);
+    view->addAction(actions_["Thumbnails View"]);
+    layout_menu_ = submenu(view, "Layout", ":images/stock_channel-green.png", {"Browse View", "Image Export View"});
+    dimension_menu_ = submenu(view, "Dimension", ":images/stock_3d-effects.png", {"2D Plane", "3D Cube", "3D Sphere"});
+    view->addSeparator();
+    submenu(view, "Go To", nullptr, {"Previous Time Instance", "Next Time Instance", "Lower Level", "Higher Level"});
+    view->addAction(actions_["Animation"]);
+    time_menu_ = submenu(view, "Time Interval", ":images/stock_clock.png", {"Auto", "6 Hours", "12 Hours", "24 Hours"});
+    view->addSeparator();
+    view->addAction(actions_["Zoom to Area"]);
+    view->addAction(actions_["Full Screen"]);
+    QMenu* tools = menuBar()->addMenu(tr("&Tools"));
+    tools->addAction(actions_["Synoptic-scale Toolbox"]);
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    for (const char* a : {"&Help Contents", "&Talvora Home Page", "&About Talvora"}) help->addAction(actions_[a]);
+    if (update_available_) menuBar()->addMenu(tr("&Update Available"))->addAction(actions_["&View Update"]);
+}
+
+void MainWindow::add_menu_button(QToolBar* bar, QMenu* menu) {
+    QToolButton* button = new QToolButton(bar);
+    button->setIcon(menu->icon());
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    bar->addWidget(button);
+}
+
+void MainWindow::createToolBars() {
+    QToolBar* file = addToolBar(tr("&File"));
+    for (const char* a : {"&New", "&Open", "&Save"}) file->addAction(actions_[a]);
+    QToolBar* edit = addToolBar(tr("&Edit"));
+    for (const char* a : {"Undo", "Redo", "Copy"}) edit->addAction(actions_[a]);
+    QToolBar* view = addToolBar(tr("&View"));
+    for (const char* a : {"Default View", "Graph Layer Manager", "Thumbnails View"}) view->addAction(actions_[a]);
+    add_menu_button(view, layout_menu_);
+    add_menu_button(view, dimension_menu_);
+    for (const char* a : {"Previous Time Instance", "Next Time Instance", "Lower Level", "Higher Level", "Animation"})
+        view->addAction(actions_[a]);
+    add_menu_button(view, time_menu_);
+    QToolBar* tools = addToolBar(tr("&Tools"));
+    tools->addAction(actions_["Synoptic-scale Toolbox"]);
+}
+
+void MainWindow::createStatusBar() { statusBar(); }
+
+void MainWindow::setUILanguage() {
+    mGraphicComponent::use_chinese_charset = QLocale::system().language() == QLocale::Chinese;
+}
+
+bool MainWindow::initGlobalVars() { return init_global_settings(); }
+
+void MainWindow::updateWindow() {
+    if (canvas_) canvas_->updateGL();
+}
+
+bool MainWindow::openFile(const QString& path) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (canvas_) canvas_->makeCurrent();
+    bool ok = process_micaps_file(path.toLocal8Bit().constData(), true);
+    QApplication::restoreOverrideCursor();
+    if (!ok) statusBar()->showMessage(tr("Cannot open %1").arg(path), 5000);
+    updateWindow();
+    return ok;
+}
+
+void MainWindow::fileOpen() {
+    QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString::fromLocal8Bit(gAppPreferences.data_directory));
+    if (!path.isEmpty()) openFile(path);
+}
+
+bool MainWindow::exportImage(const QString& path) {
+    if (!canvas_) return false;
+    QImage frame = canvas_->grabFrameBuffer();
+    return !frame.isNull() && frame.save(path);
+}
+
+void MainWindow::fileExport() {
+    QString path = QFileDialog::getSaveFileName(this, tr("Save As Image"), QString(), tr("Images (*.png *.jpg)"));
+    if (!path.isEmpty() && !exportImage(path))
+        QMessageBox::warning(this, tr("Save As Image"), tr("The picture could not be written."));
+}
+
+void MainWindow::setDimension(int dimension) {
+    gViewDimension = dimension;
+    actions_["2D Plane"]->setChecked(dimension == 0);
+    actions_["3D Cube"]->setChecked(dimension == 1);
+    actions_["3D Sphere"]->setChecked(dimension == 2);
+    if (!canvas_) return;
+    canvas_->makeCurrent();
+    mgral::setDimension(dimension);
+    gl_man.set_graphics_dimension(GRAPHICS_DIMENSION(dimension));
+    if (map_graph) map_graph->OnDimensionChanged();
+    mgral::setupProjectionViewport(canvas_->width(), canvas_->height());
+    updateWindow();
+}
+
+void MainWindow::viewDimension2D() { setDimension(0); }
+void MainWindow::viewDimension3DCube() { setDimension(1); }
+void MainWindow::viewDimension3DSphere() { setDimension(2); }
+
+void MainWindow::viewHome() {
+    viewer.scale = 1;
+    viewer.offset_x = viewer.offset_y = 0;
+    viewer3d.scale = 1;
+    for (int i = 0; i < 3; ++i) viewer3d.translation[i] = 0;
+    viewer3d.quaternion[0] = viewer3d.quaternion[1] = viewer3d.quaternion[2] = 0;
+    viewer3d.quaternion[3] = 1;
+    updateWindow();
+}
+
+void MainWindow::viewTimeStepAuto() { gAppPreferences.AnimationInterval = 0; }
+void MainWindow::viewTimeStep6H() { gAppPreferences.AnimationInterval = 6; }
+void MainWindow::viewTimeStep12H() { gAppPreferences.AnimationInterval = 12; }
+void MainWindow::viewTimeStep24H() { gAppPreferences.AnimationInterval = 24; }
+
+void MainWindow::helpAbout() {
+    QMessageBox::about(this, tr("About Talvora"),
+                       tr("Talvora: a workstation for weather forecasters."));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) { event->accept(); }
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && isFullScreen()) {
+        showNormal();
+        actions_["Full Screen"]->setChecked(false);
+        menuBar()->show();
+        statusBar()->show();
+        for (QToolBar* bar : findChildren<QToolBar*>()) bar->show();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::viewShowFullScreen() {
+    if (actions_["Full Screen"]->isChecked()) {
+        menuBar()->hide();
+        statusBar()->hide();
+        for (QToolBar* bar : findChildren<QToolBar*>()) bar->hide();
+        showFullScreen();
+    } else {
+        keyPressEvent(nullptr);
+    }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasFormat("text/uri-list")) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) openFile(url.toLocalFile());
+    event->acceptProposedAction();
+}
+
+// Commands whose parts this build does not have yet do nothing.
+void MainWindow::fileNew() {}
+void MainWindow::fileSave() {}
+void MainWindow::fileSaveAs() {}
+void MainWindow::editUndo() {}
+void MainWindow::editRedo() {}
+void MainWindow::editCopy() {}
+void MainWindow::optionPreferences() {}
+void MainWindow::optionMapproj() {}
+void MainWindow::optionLayout() {}
+void MainWindow::optionShowDataMenu() { show_data_menus_ = actions_["Show Data Menu"]->isChecked(); }
+void MainWindow::viewGraphslayerManager() {}
+void MainWindow::viewThumbnails() {}
+void MainWindow::viewLayoutBrowse() {}
+void MainWindow::viewLayoutImageExport() {}
+void MainWindow::viewGotoPrev() {}
+void MainWindow::viewGotoNext() {}
+void MainWindow::viewGotoDown() {}
+void MainWindow::viewGotoUp() {}
+void MainWindow::viewAnimate() {}
+void MainWindow::viewZoomToArea() {}
+void MainWindow::toolsSynopticscaleToolbox() {}
+void MainWindow::toolsEnsembleForecast() {}
+void MainWindow::helpContents() {}
+void MainWindow::helpHomepage() {}
+void MainWindow::updateViewUpdate() {}
+void MainWindow::restoreLastSession() {}
+void MainWindow::doAppLogging() { printf("MainWindow::doAppLogging() is called.\n"); }
+void MainWindow::fileAutoSave() {}
+void MainWindow::doGraphicsAnimation() {}
+void MainWindow::doParticlesAnimation() { particle_clock_ += particle_step_; }
+void MainWindow::doBenchmarking() {}

@@ -1,0 +1,111 @@
+#pragma once
+// The main window: the canvas, the actions, menus, tool bars, status bar and timers.
+#include <QMainWindow>
+#include <map>
+#include <string>
+
+class QAction;
+class QMenu;
+class QTimer;
+class QToolBar;
+class GLWidget;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    GLWidget* canvas() const { return canvas_; }
+    QAction* action(const std::string& text) const;  // by its text, e.g. "&Open"; null when none
+    QTimer* loggingTimer() const { return logging_timer_; }
+    QTimer* autosaveTimer() const { return autosave_timer_; }
+    QTimer* animationTimer() const { return animation_timer_; }
+    QTimer* particleTimer() const { return particle_timer_; }
+    QTimer* benchmarkTimer() const { return benchmark_timer_; }
+    // Opens a data file into a new layer; false when nothing could take it.
+    bool openFile(const QString& path);
+    // Writes the canvas frame to a picture (type by extension); false on failure.
+    bool exportImage(const QString& path);
+
+public slots:
+    void updateWindow();
+    void fileNew();
+    void fileOpen();
+    void fileSave();
+    void fileSaveAs();
+    void fileExport();
+    void editUndo();
+    void editRedo();
+    void editCopy();
+    void optionPreferences();
+    void optionMapproj();
+    void optionLayout();
+    void optionShowDataMenu();
+    void viewHome();
+    void viewGraphslayerManager();
+    void viewThumbnails();
+    void viewLayoutBrowse();
+    void viewLayoutImageExport();
+    void viewDimension2D();
+    void viewDimension3DCube();
+    void viewDimension3DSphere();
+    void viewGotoPrev();
+    void viewGotoNext();
+    void viewGotoDown();
+    void viewGotoUp();
+    void viewAnimate();
+    void viewTimeStepAuto();
+    void viewTimeStep6H();
+    void viewTimeStep12H();
+    void viewTimeStep24H();
+    void viewZoomToArea();
+    void viewShowFullScreen();
+    void toolsSynopticscaleToolbox();
+    void toolsEnsembleForecast();
+    void helpContents();
+    void helpHomepage();
+    void helpAbout();
+    void updateViewUpdate();
+    void restoreLastSession();
+    void doAppLogging();
+    void fileAutoSave();
+    void doGraphicsAnimation();
+    void doParticlesAnimation();
+    void doBenchmarking();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createStatusBar();
+    void setUILanguage();
+    bool initGlobalVars();
+    void setDimension(int dimension);
+    QAction* add_action(const char* text, const char* icon, const char* shortcut, const char* slot, bool checkable,
+                        bool checked);
+    QMenu* submenu(QMenu* parent, const char* title, const char* icon, const std::initializer_list<const char*>& items);
+    void add_menu_button(QToolBar* bar, QMenu* menu);
+
+    GLWidget* canvas_ = nullptr;
+    std::map<std::string, QAction*> actions_;
+    QMenu* layout_menu_ = nullptr;
+    QMenu* dimension_menu_ = nullptr;
+    QMenu* time_menu_ = nullptr;
+    bool show_data_menus_ = false;
+    bool update_available_ = false;
+    bool animation_running_ = false;
+    float particle_clock_ = 0;
+    float particle_step_ = 0.2f;
+    QTimer* logging_timer_ = nullptr;
+    QTimer* autosave_timer_ = nullptr;
+    QTimer* animation_timer_ = nullptr;
+    QTimer* particle_timer_ = nullptr;
+    QTimer* benchmark_timer_ = nullptr;
+};

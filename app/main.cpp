@@ -1,0 +1,33 @@
+// talvix: the forecasters' workstation.
+#include "mgral/mgral.h"
+
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QScreen>
+
+#include <cstdio>
+
+#include "app/MainWindow.h"
+#include "app/appStart.h"
+
+int main(int argc, char** argv) {
+    // Numbers in files are read and written with a point whatever the user's locale.
+    qputenv("LC_NUMERIC", "C");
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        MainWindow window;
+        tagStartArguments args = parse_arguments(argc, argv);
+        QRect screen = QGuiApplication::primaryScreen()->geometry();
+        tagWindowRect r = main_window_geometry(screen.x(), screen.y(), screen.width(), screen.height());
+        window.setGeometry(r.x, r.y, r.width, r.height);
+        window.show();
+        if (args.batch) {
+            window.hide();
+            fprintf(stderr, "talvixd: batch mode is not part of this build\n");
+        } else {
+            status = app.exec();
+        }
+    }
+    return status;
+}

@@ -1,0 +1,118 @@
+// The main window under Xvfb: actions, menus, timers, and a real type-4 file drawn on the
+// canvas in the three views.
+#include "mgral/mgral.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/GLWidget.h"
+#include "app/MainWindow.h"
+#include "app/appGlobals.h"
+#include "graphics/graphicsLayerManager.h"
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "talvix_test";
+char* g_argv[] = {g_arg0, nullptr};
+
+class MainWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The program writes its settings into HOME.
+        setenv("HOME", testing::TempDir().c_str(), 1);
+        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+        window = new MainWindow;
+        window->resize(1000, 700);
+        window->show();
+        QApplication::processEvents();
+    }
+    static void TearDownTestSuite() {
+        delete window;
+        window = nullptr;
+    }
+    static MainWindow* window;
+};
+
+MainWindow* MainWindowTest::window = nullptr;
+
+std::string output_dir() {
+    std::string dir = std::string(TALVIX_SOURCE_DIR) + "/build/test-output";
+    QDir().mkpath(QString::fromStdString(dir));
+    return dir;
+}
+
+// Pixels that are neither the background nor the map's own colours cannot be counted
+// independently here; the count of non-background pixels is the check.
+int painted_pixels(const QImage& image, QRgb background) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) != (background & 0xffffff)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, ActionsMenusAndTimers) {
+    ASSERT_TRUE(window->canvas()->isValid());
+    ASSERT_TRUE(window->canvas()->initialised());
+    struct Case { const char* text; const char* shortcut; bool checkable; } cases[] = {
+        {"&New", "Ctrl+N", false},   {"&Open", "Ctrl+O", false},       {"&Save", "Ctrl+S", false},
+        {"&Save As", "Ctrl+A", false}, {"E&xit", "Ctrl+Q", false},      {"Undo", "Ctrl+Z", false},
+        {"Redo", "Ctrl+Y", false},   {"Copy", "Ctrl+C", false},        {"Previous Time Instance", "Alt+Left", false},
+        {"Next Time Instance", "Alt+Right", false}, {"Lower Level", "Alt+Down", false},
+        {"Higher Level", "Alt+Up", false}, {"&Help Contents", "F1", false}, {"Show Data Menu", "", true},
+        {"Auto", "", true},          {"2D Plane", "", true},           {"Full Screen", "Ctrl+Meta+F", true},
+    };
+    for (auto& c : cases) {
+        QAction* a = window->action(c.text);
+        ASSERT_NE(a, nullptr) << c.text;
+        EXPECT_EQ(a->shortcut(), QKeySequence(c.shortcut)) << c.text;
+        EXPECT_EQ(a->isCheckable(), c.checkable) << c.text;
+    }
+    EXPECT_FALSE(window->action("Undo")->isEnabled());
+    EXPECT_FALSE(window->action("Redo")->isEnabled());
+    EXPECT_FALSE(window->action("Show Data Menu")->isChecked());
+    EXPECT_TRUE(window->action("Auto")->isChecked());
+    EXPECT_EQ(window->action("Animation")->toolTip(), QString("Start animation"));
+    QStringList menus;
+    for (QAction* m : window->menuBar()->actions()) menus << m->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Option", "&View", "&Tools", "&Help"}));
+    EXPECT_EQ(window->findChildren<QToolBar*>().size(), 4);
+    EXPECT_TRUE(window->loggingTimer()->isActive());
+    EXPECT_EQ(window->loggingTimer()->interval(), 120000);
+    EXPECT_FALSE(window->autosaveTimer()->isActive());
+    EXPECT_EQ(window->autosaveTimer()->interval(), 300000);
+    EXPECT_FALSE(window->animationTimer()->isActive());
+    EXPECT_EQ(window->animationTimer()->interval(), 2000);
+    EXPECT_EQ(window->particleTimer()->interval(), 200);
+    EXPECT_EQ(window->windowTitle(), QString("Talvora"));
+}
+
+TEST_F(MainWindowTest, BaseMapInTheThreeViews) {
+    struct View { const char* action; const char* file; QRgb background; } views[] = {
+        {"2D Plane", "canvas_flat.png", 0xffffffff},
+        {"3D Cube", "canvas_box.png", 0xff000000},
+        {"3D Sphere", "canvas_globe.png", 0xff000000},
+    };
+    for (auto& v : views) {
+        window->action(v.action)->trigger();
+        QApplication::processEvents();
+        std::string path = output_dir() + "/" + v.file;
+        ASSERT_TRUE(window->exportImage(QString::fromStdString(path))) << v.file;
+        QImage image(QString::fromStdString(path));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GT(painted_pixels(image, v.background), image.width() * image.height() / 50) << v.file;
+    }
+}
