@@ -5,5 +5,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVIX_BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j"$(nproc)" --target talvix talvix_resources
+cmake --build "$build" -j"$(nproc)"
 exec "$build/bin/talvix" "$@"

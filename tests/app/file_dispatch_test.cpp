@@ -81,3 +81,9 @@ TEST(FileDispatch, Predicates) {
     EXPECT_TRUE(IsContourGraphicsLayer(118));
     EXPECT_FALSE(IsContourGraphicsLayer(5));
 }
+
+TEST(FileDispatch, ShippedSamplesAreMicapsFiles) {
+    const std::string dir = std::string(TALVIX_SOURCE_DIR) + "/resources/samples/";
+    EXPECT_EQ(find_data_type((dir + "24011508.000").c_str()), 4);
+    EXPECT_EQ(find_data_type((dir + "24011508.t2m").c_str()), 3);
+}
