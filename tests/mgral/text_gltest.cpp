@@ -1,5 +1,6 @@
 // Texts on the flat map: where the ink lies, alignment, rotation, the state
 // left behind, and the glyph cache.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "mgral/opengl3/glBatchList.h"
 #include "mgral/opengl3/mgralGlyphContainer.h"
 #include "text_support.h"
+#include "util/mSystem.h"
 
 namespace {
 
@@ -33,8 +35,13 @@ void expectBox(const PixelBox& got, const PixelBox& want, const std::string& wha
 }  // namespace
 
 TEST_F(TextTest, InkLiesWhereFreeTypePutsIt) {
-    const std::wstring beijing = fromGbk(kBeijingGbk);
+    // The station file's bytes take the callers' road to wide text.
+    wchar_t* wide = nullptr;
+    ASSERT_EQ(ConvertStringA2W(kBeijingGbk.c_str(), &wide), 2);
+    const std::wstring beijing = wide;
+    std::free(wide);
     ASSERT_EQ(beijing, std::wstring(L"\u5317\u4eac"));
+    ASSERT_EQ(fromGbk(kBeijingGbk), beijing);
     struct Case {
         std::wstring text;
         int slot, points;
