@@ -67,6 +67,32 @@ unsigned int mgral_resource::list(int slot) const {
     return slot >= 0 && slot < kListCount ? m_lists[slot] : noList;
 }
 
+unsigned int mgral_resource::ranged(int first, int count, int k) const {
+    return k >= 0 && k < count ? m_lists[first + k] : noList;
+}
+
+unsigned int mgral_resource::windSpeedList(int speed) const {
+    return ranged(kWindSpeedSlot, kWindSpeeds, speed);
+}
+
+unsigned int mgral_resource::cloudAmountList(int amount) const {
+    return ranged(kCloudAmountSlot, kCloudAmounts, amount);
+}
+
+unsigned int mgral_resource::cloudFormList(int k) const {
+    return ranged(kCloudFormSlot, kCloudForms, k);
+}
+
+unsigned int mgral_resource::weatherTableList(int k) const {
+    return ranged(kWeatherTableSlot, kWeatherTables, k);
+}
+
+unsigned int mgral_resource::stationDotList() const { return m_lists[kStockSlot]; }
+
+unsigned int mgral_resource::specialList(int k) const {
+    return ranged(kSpecialSlot, kSpecialLists, k);
+}
+
 unsigned int mgral_resource::shapeList(int code) const {
     if (code == 8) return m_lists[kCycloneSlot];
     return code >= 0 && code < 8 ? m_lists[kStockSlot + 1 + code] : noList;

@@ -91,25 +91,18 @@ class mgral_resource {
     void create_cloud_amount_list();
     void create_cloud_form_list();
 
-    unsigned int list(int slot) const;  // noList outside 0..kListCount-1
-    unsigned int windSpeedList(int speed) const {
-        return ranged(kWindSpeedSlot, kWindSpeeds, speed);
-    }  // m/s
-    unsigned int cloudAmountList(int amount) const {
-        return ranged(kCloudAmountSlot, kCloudAmounts, amount);
-    }
-    unsigned int cloudFormList(int k) const { return ranged(kCloudFormSlot, kCloudForms, k); }
-    unsigned int weatherTableList(int k) const {
-        return ranged(kWeatherTableSlot, kWeatherTables, k);
-    }
-    unsigned int stationDotList() const { return m_lists[kStockSlot]; }
+    // List ids, noList for a slot outside its family.
+    unsigned int list(int slot) const;               // 0..kListCount-1
+    unsigned int windSpeedList(int speed) const;     // m/s, 0..79
+    unsigned int cloudAmountList(int amount) const;  // 0..10
+    unsigned int cloudFormList(int k) const;         // MCL1..MCH9 as 0..26
+    unsigned int weatherTableList(int k) const;      // MW2..MN10 as 0..115
+    unsigned int stationDotList() const;
     unsigned int shapeList(int code) const;  // shapes 0..8
-    unsigned int specialList(int k) const { return ranged(kSpecialSlot, kSpecialLists, k); }
+    unsigned int specialList(int k) const;   // kWindCalm..kTyphoon
 
   protected:
-    unsigned int ranged(int first, int count, int k) const {
-        return k >= 0 && k < count ? m_lists[first + k] : noList;
-    }
+    unsigned int ranged(int first, int count, int k) const;
     void store(int slot, unsigned int id) { m_lists[slot] = id ? id : noList; }
     void recordStroke(int slot, const int (*program)[3], int count);
 
