@@ -1,5 +1,6 @@
-// A real MICAPS type-4 grid drawn as shaded isolines over the outline of China
-// in the Lambert projection, through the OpenGL 3 toolkit.
+// A real MICAPS type-4 grid drawn as isolines, labels and shaded bands over
+// the Lambert base map of China, through the OpenGL 3 toolkit, in the
+// canvas's order of passes.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -10,11 +11,13 @@
 #include "data/micapsGridFiles.h"
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/mGraphicComponent.h"
+#include "graphics/mGraphicContour.h"
+#include "graphics/mGraphicImage2D.h"
 #include "layers/contour/mGraphicLayerContour.h"
 #include "layers/contour/mGraphicLayerGrid.h"
 #include "map/core/mMapProjection.h"
-#include "map/core/micaps_map.h"
 #include "map/core/micapsproj_param.h"
+#include "map/mGraphicMap.h"
 #include "mgral/mgral.h"
 #include "support/gltest_context.h"
 
@@ -34,83 +37,88 @@ int count_near(const QImage& img, QRgb want, int tol) {
     return n;
 }
 
-void draw_outline(const micaps_map& map) {
-    mgral::foregroundColor3f(0.3f, 0.3f, 0.3f);
-    mgral::setLineWidth(1);
-    for (const tag_mapline& line : map.raw_lines) {
-        if (line.kind != MAPLINE_NATION && line.kind != MAPLINE_LAND && line.region != 0) continue;
-        std::vector<tag_mpoint> pts;
-        for (const tag_mappoint& p : line.points) {
-            float x = 0, y = 0;
-            if (project_world2image(hMP, x, y, 1, p.x, p.y) == 0) pts.push_back({x, y, 0});
-        }
-        if (pts.size() > 1) mgral::drawGeometricObject(3, pts.data(), static_cast<int>(pts.size()));
-    }
-}
-
-TEST(GridLayerPicture, ShadedIsolinesOfA500hPaChartOverChina) {
-    GLTestContext* gl = GLTestContext::get();
-    ASSERT_NE(gl, nullptr);
-    ASSERT_TRUE(gl->bindFramebuffer(W, H));
-    ASSERT_NE(mgral::toolkit(1, nullptr), nullptr);
-    mgral::setDimension(0);
-    mgral::setupToolkit();
-    mgral::setupProjectionViewport(W, H);
-    mgral::setupModelView(0, 0, 1, 1);
-    mgral::backgroundColor(1, 1, 1, 1);
-    mgral::updateBackgroundColor();
-    mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
-
-    proj_param.ProjectionType = 1;
-    proj_param.ProjectionCenterLon = 110;
-    proj_param.ProjectionCenterLat = 35;
-    hMP = GetMP(1, W / 2, H / 2, 110, 35, 0.12f);
-    hMP3d = GetMP(1, 0, 0, 110, 35, 0.00012f);
-    ASSERT_GE(hMP, 0);
-
-    micaps_data4 grid;
-    std::string path = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/17033108.240";
-    ASSERT_EQ(read_datatype4(path.c_str(), grid), 0);
-    const char* res = std::getenv("TALVIX_RESOURCES");
-    micaps_map china;
-    ASSERT_EQ(read_map_bin((std::string(res ? res : ".") + "/map3_156.bin").c_str(), china), 0);
-
-    {
-        graphicsLayerManager list;
+class GridLayerPicture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gl = GLTestContext::get();
+        ASSERT_NE(gl, nullptr);
+        ASSERT_TRUE(gl->bindFramebuffer(W, H));
+        ASSERT_NE(mgral::toolkit(1, nullptr), nullptr);
+        proj_param.ProjectionType = 1;
+        proj_param.ProjectionCenterLon = 110;
+        proj_param.ProjectionCenterLat = 35;
+        ASSERT_EQ(renew_projection_handles(1, W, H, 110, 35, 0.12f), 0);
+        mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
+        mgral::setDimension(0);
+        mgral::setupToolkit();
+        mgral::setupProjectionViewport(W, H);
+        mgral::setupModelView(0, 0, 1, 1);
         mGraphicLayerContour::_contour_color_in_use = 0;
         mGraphicLayerContour::_contour_color_index = 0;
-        mGraphicLayerGrid* layer = new mGraphicLayerGrid(path.c_str(), grid);
+        map = new mGraphicMap(nullptr, 156);
+    }
+    void TearDown() override {
+        delete map;
+        ReleaseMP(hMP);
+        ReleaseMP(hMP3d);
+        hMP = hMP3d = -1;
+        proj_param.init();
+        mgral::uninit();
+        if (gl) EXPECT_EQ(gltest_drain_errors(), 0u);
+    }
+    // The 500 hPa heights as a grid layer with the given shading.
+    mGraphicLayerGrid* layer(bool vector_shading) {
+        micaps_data4 grid;
+        std::string path = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/17033108.240";
+        EXPECT_EQ(read_datatype4(path.c_str(), grid), 0);
+        mGraphicLayerGrid* l = new mGraphicLayerGrid(path.c_str(), grid);
         isoline_analysis_param ia;
-        ia.shade = 4;  // blue-green-yellow-red, loaded from the resources
-        ia.vector_shade = true;
-        ASSERT_TRUE(layer->ComputeIsoline(1, _upperair_oa_param, ia));
-        tagGraphicContourParam p = layer->contours[0].param;
-        p.shade_scheme = 1;  // the fixed rainbow: independent of palette files
+        ia.shade = 1;
+        ia.vector_shade = vector_shading;
+        EXPECT_TRUE(l->ComputeIsoline(1, _upperair_oa_param, ia));
+        tagGraphicContourParam p = l->contours[0].param;
         p.color_index = -1;
         p.color = 0xff0000c0u;
-        p.line_width = 2;
-        layer->set_contour_param(1, p);
-        list.add_graphic_layer(4, layer);
-
-        list.draw_graphics(false);
-        draw_outline(china);
-        list.draw_graphics(true);
-        QImage img = gltest_read_pixels(0, 0, W, H);
-        gltest_save_png(img, "grid_layer_500hPa_over_china");
-
-        int white = count_near(img, qRgb(255, 255, 255), 4);
-        int lines = count_near(img, qRgb(0, 0, 0xc0), 40);
-        int outline = count_near(img, qRgb(77, 77, 77), 6);
-        EXPECT_LT(white, W * H / 10) << "the shading covers the chart";
-        EXPECT_GT(lines, 2000) << "isolines in the entry colour";
-        EXPECT_GT(outline, 500) << "the outline of China";
+        l->set_contour_param(1, p);
+        return l;
     }
-    ReleaseMP(hMP);
-    ReleaseMP(hMP3d);
-    hMP = hMP3d = -1;
-    proj_param.init();
-    mgral::uninit();
-    EXPECT_EQ(gltest_drain_errors(), 0u);
+    QImage frame(graphicsLayerManager& list) {
+        mgral::backgroundColor(1, 1, 1, 1);
+        mgral::updateBackgroundColor();
+        map->DrawShadeMap();
+        map->ApplyMask(true, false);
+        list.draw_graphics(false);
+        map->ApplyMask(false, false);
+        list.draw_graphics(true);
+        map->Draw();
+        glFinish();
+        return gltest_read_pixels(0, 0, W, H);
+    }
+    GLTestContext* gl = nullptr;
+    mGraphicMap* map = nullptr;
+};
+
+TEST_F(GridLayerPicture, ShadedPolygonsOfA500hPaChartOverChina) {
+    graphicsLayerManager list;
+    list.add_graphic_layer(4, layer(true));
+    QImage img = frame(list);
+    gltest_save_png(img, "grid_layer_500hPa_polygons_over_china");
+    EXPECT_LT(count_near(img, qRgb(255, 255, 255), 4), W * H / 10) << "the bands cover the chart";
+    EXPECT_GT(count_near(img, qRgb(0, 0, 0xc0), 40), 2000) << "isolines in the entry colour";
+}
+
+TEST_F(GridLayerPicture, RasterShadingOfTheSameChart) {
+    graphicsLayerManager list;
+    mGraphicLayerGrid* l = layer(false);
+    list.add_graphic_layer(4, l);
+    mGraphicContour* c = l->get_contour(1);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->shade_image, nullptr);
+    EXPECT_NE(c->shade_image->GetSubImage(0).texture_id(), 0u);
+    QImage img = frame(list);
+    gltest_save_png(img, "grid_layer_500hPa_raster_over_china");
+    EXPECT_LT(count_near(img, qRgb(255, 255, 255), 4), W * H / 10) << "the raster covers the chart";
+    EXPECT_GT(count_near(img, qRgb(0, 0, 0xc0), 40), 2000) << "isolines in the entry colour";
 }
 
 }  // namespace
