@@ -158,6 +158,27 @@ TEST_F(SymbolTest, WindListsHoldStaffBarbsAndPennants) {
     }
 }
 
+TEST_F(SymbolTest, StrokeListsHoldALoopPerCircleAndAStripPerLine) {
+    glBatchListBuilder* b = tk->batchListBuilder();
+    // MW60, the rain dot: two circles.
+    const auto& dot = b->list(res()->weatherTableList(58))->items;
+    ASSERT_EQ(dot.size(), 2u);
+    for (const glBatchListItem& item : dot) {
+        EXPECT_EQ(item.mode, 2u);
+        EXPECT_EQ(item.vertexCount, 36);
+    }
+    // MN1: the circle, then its vertical diameter from (0, 40) to (0, -40).
+    const auto& one = b->list(res()->weatherTableList(106))->items;
+    ASSERT_EQ(one.size(), 2u);
+    EXPECT_EQ(one[0].mode, 2u);
+    EXPECT_EQ(one[1].mode, 3u);
+    EXPECT_EQ(positions(one[1]), (std::vector<float>{0, 40, 0, 0, -40, 0}));
+    // MCL6, stratus: one line, centred.
+    const auto& stratus = b->list(res()->cloudFormList(5))->items;
+    ASSERT_EQ(stratus.size(), 1u);
+    EXPECT_EQ(positions(stratus[0]), (std::vector<float>{-25, 0, 0, 25, 0, 0}));
+}
+
 TEST_F(SymbolTest, StationDotSitsAtItsPlaceMovedByTheOffsets) {
     mgral::setupModelView(10, 5, 2, 2);
     QImage img = drawn([] { mgral::drawStationAsDot(50, 40, 1, -0.5f, 0.5f, 1); });
