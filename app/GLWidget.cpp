@@ -5,6 +5,9 @@
 
 #include <QLocale>
 #include <QMainWindow>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QWheelEvent>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
@@ -118,19 +121,34 @@ void GLWidget::resizeGL(int w, int h) {
         viewer.viewport_width = w;
         viewer.viewport_height = h;
     }
+    // The flat projection handle is centred on the viewport.
+    get_proj_handle(0.25);
     if (home_view_pending_) {
-        // The home view: the flat map centred as the projection handle puts it.
-        viewer.scale = 1;
-        viewer.offset_x = viewer.offset_y = 0;
+        FindGLZoomScaleOffset(w, h);
         viewer3d.scale = 1;
         home_view_pending_ = false;
     }
-    // The flat projection handle is centred on the viewport.
-    get_proj_handle(0.25);
     if (map_graph) map_graph->OnProjChange();
     gl_man.OnProjChange();
     gMainWindowLayoutMan.SetWindowRect(0, 0, w, h);
     load_model_transform();
+}
+
+// The home view of the flat map: ten degrees of latitude about the projection's centre span
+// ScaleRuler pixels, and the centre lies in the middle of the canvas.
+void GLWidget::FindGLZoomScaleOffset(int w, int h) {
+    viewer.scale = 1;
+    viewer.offset_x = viewer.offset_y = 0;
+    const float lon = proj_param.ProjectionCenterLon, lat = proj_param.ProjectionCenterLat;
+    float x0, y0, x1, y1, cx, cy;
+    if (project_world2image(hMP, x0, y0, 1, lon, lat - 5) != 0 || project_world2image(hMP, x1, y1, 1, lon, lat + 5) != 0 ||
+        project_world2image(hMP, cx, cy, 1, lon, lat) != 0)
+        return;
+    const float span = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+    if (span <= 0 || proj_param.ScaleRuler <= 0) return;
+    viewer.scale = float(proj_param.ScaleRuler) / span;
+    viewer.offset_x = w / 2.0f - cx * viewer.scale;
+    viewer.offset_y = h / 2.0f - cy * viewer.scale;
 }
 
 void GLWidget::load_model_transform() {
@@ -185,4 +203,58 @@ void GLWidget::render3d() {
     if (map_graph) map_graph->ApplyMask(false, false);
     if (gAppPreferences.draw_layer_titles) gl_man.draw_layer_titles();
     if (map_graph) map_graph->Draw();
+}
+
+// Navigation: a drag pans the flat map and turns the box and the globe; the wheel zooms
+// about the pointer.
+void GLWidget::mousePressEvent(QMouseEvent* event) {
+    last_x_ = event->x();
+    last_y_ = event->y();
+}
+
+void GLWidget::mouseMoveEvent(QMouseEvent* event) {
+    show_pointer_position(event->x(), event->y());
+    if (!(event->buttons() & Qt::LeftButton)) return;
+    const int dx = event->x() - last_x_, dy = event->y() - last_y_;
+    last_x_ = event->x();
+    last_y_ = event->y();
+    if (gViewDimension == 0) {
+        viewer.offset_x += dx;
+        viewer.offset_y += dy;
+    } else {
+        // A small rotation about the screen's y axis (horizontal drag) and x axis (vertical drag).
+        const float ax = 0.005f * dy, ay = 0.005f * dx;
+        const float r[4] = {std::sin(ax / 2), std::sin(ay / 2), 0, std::cos(ax / 2) * std::cos(ay / 2)};
+        float* q = viewer3d.quaternion;
+        const float n[4] = {r[3] * q[0] + r[0] * q[3] + r[1] * q[2] - r[2] * q[1],
+                            r[3] * q[1] - r[0] * q[2] + r[1] * q[3] + r[2] * q[0],
+                            r[3] * q[2] + r[0] * q[1] - r[1] * q[0] + r[2] * q[3],
+                            r[3] * q[3] - r[0] * q[0] - r[1] * q[1] - r[2] * q[2]};
+        const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] + n[3] * n[3]);
+        for (int i = 0; i < 4; ++i) q[i] = n[i] / len;
+    }
+    updateGL();
+}
+
+void GLWidget::wheelEvent(QWheelEvent* event) {
+    const float factor = event->angleDelta().y() > 0 ? 1.25f : 0.8f;
+    if (gViewDimension == 0) {
+        const QPoint p = event->position().toPoint();
+        viewer.offset_x = p.x() - (p.x() - viewer.offset_x) * factor;
+        viewer.offset_y = p.y() - (p.y() - viewer.offset_y) * factor;
+        viewer.scale *= factor;
+    } else {
+        viewer3d.scale *= factor;
+    }
+    updateGL();
+}
+
+// The pointer's longitude and latitude in the status bar (flat map).
+void GLWidget::show_pointer_position(int x, int y) {
+    if (!window_ || gViewDimension != 0 || viewer.scale == 0) return;
+    float lon, lat;
+    const float ix = (x - viewer.offset_x) / viewer.scale, iy = (y - viewer.offset_y) / viewer.scale;
+    if (project_image2world(hMP, lon, lat, 1, ix, iy) != 0) return;
+    window_->statusBar()->showMessage(
+        QString::asprintf("(x = %d, y = %d), (lon = %.1f, lat = %.1f)", x, y, lon, lat));
 }

@@ -29,6 +29,8 @@ public:
     static int FindGeographicRegion();
     static int region_of_country(int qt_country);  // the table behind it
     bool initialised() const { return !first_init_; }
+    // Sets the flat map's home view for a canvas of w x h pixels.
+    void FindGLZoomScaleOffset(int w, int h);
 
 signals:
     void sessionCrashDetected();
@@ -37,13 +39,18 @@ protected:
     void initializeGL() override;
     void resizeGL(int width, int height) override;
     void paintGL() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void first_initialisation();
     void load_model_transform();
 
     QMainWindow* window_;
+    void show_pointer_position(int x, int y);
     bool first_init_ = true;
+    int last_x_ = 0, last_y_ = 0;
     bool home_view_pending_ = true;
     std::string settings_path_;
 };
