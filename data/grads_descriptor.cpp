@@ -400,6 +400,7 @@ int read_control_file(const char* path, tagGRADS_DESCRIPTOR* d) {
             if (w.size() < 5 || !integer(w[1], d->nt) || d->nt < 1 || d->nt > 10000000 || !same(w[2], "LINEAR") ||
                 !parse_start_time(w[3], *d) || !parse_increment(w[4], *d))
                 return fail(path, "bad TDEF", ln);
+            if ((long long)(d->nt - 1) * d->tinc > 2147483647LL) return fail(path, "TDEF spans too long", ln);
             have_t = true;
         } else if (same(key, "EDEF")) {
             int count;

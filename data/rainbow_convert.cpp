@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "data/calccontourvalues.h"
-#include "data/read_grib_gribapi.h"
+#include "data/ecLevelCodecs.h"
 #include "data/umDictionaries.h"
 #include "data/umTime.h"
 

@@ -8,11 +8,9 @@
 
 #include "data/UniversalModel.h"
 #include "data/tagNCEPELEMENT.h"
-#include "data/umDictionaries.h"
+#include "data/ecLevelCodecs.h"
 
 extern const tagNCEPELEMENT EcImportTable[25];
-// ecCodes' typeOfLevel names with their level type codes (unit null where ecCodes has none).
-extern const tagLevelCodec EcLevelCodecTable[35];
 
 // Reads one key into value by its native type (a long as int64, a double, or a text with its
 // terminator). 0; -55 when the key is missing; -24 for another type (reported).
