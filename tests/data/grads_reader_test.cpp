@@ -280,3 +280,93 @@ TEST(GradsReader, BadDescriptorsAndDataFilesAreRefused) {
     EXPECT_EQ(read_grads((dir + "/absent.ctl").c_str(), m, false), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("fail to open file"), std::string::npos);
 }
+
+TEST(GradsReader, HeaderBytesAndSequentialRecordsAgreeWithGrads) {
+    // Two layouts of two times of "a" (two levels) and "b" (surface), each record 2 x 1 values
+    // t*100 + (10 for b) + k*1000 + 1 and + 2: header and trailer bytes, and Fortran records
+    // with zrev (the file's first level is the top one).
+    const std::string dir = temp_dir("layouts");
+    const std::string tail =
+        "UNDEF 1e35\nXDEF 2 LINEAR 0 1\nYDEF 1 LINEAR 0 1\nZDEF 2 LEVELS 1000 500\n"
+        "TDEF 2 LINEAR 00z1jan2000 6hr\nVARS 2\na 2 99 a\nb 0 99 b\nENDVARS\n";
+    struct Layout {
+        const char* name;
+        const char* head;
+        int file_header, time_header, xy_header, trailer, marker;
+    } layouts[] = {{"headers", "FILEHEADER 4\nTHEADER 8\nXYHEADER 4\nTRAILERBYTES 4\n", 4, 8, 4, 4, 0},
+                   {"sequential", "OPTIONS sequential zrev\n", 0, 0, 0, 0, 8}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::string bytes(size_t(layout.file_header), 'F');
+        auto put = [&](float v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+        auto put_int = [&](int v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+        for (int t = 0; t < 2; ++t) {
+            bytes.append(size_t(layout.time_header), 'T');
+            for (int v = 0; v < 2; ++v)
+                for (int k = 0; k < (v == 0 ? 2 : 1); ++k) {
+                    bytes.append(size_t(layout.xy_header), 'X');
+                    if (layout.marker) put_int(layout.marker);
+                    put(float(t * 100 + v * 10 + k * 1000 + 1));
+                    put(float(t * 100 + v * 10 + k * 1000 + 2));
+                    if (layout.marker) put_int(layout.marker);
+                }
+            bytes.append(size_t(layout.trailer), 'R');
+        }
+        const std::string base = dir + "/" + layout.name;
+        write_text(base + ".bin", bytes);
+        write_text(base + ".ctl", std::string("DSET ^") + layout.name + ".bin\n" + layout.head + tail);
+        UniversalModel m;
+        ASSERT_EQ(read_grads((base + ".ctl").c_str(), m, false), 0);
+        struct Probe {
+            int x, t, level;
+            const char* var;
+        } probes[] = {{1, 1, 1000, "a"}, {2, 2, 500, "a"}, {2, 1, 500, "a"}, {1, 2, 1000, "b"}, {2, 1, 1000, "b"}};
+        std::vector<double> ours;
+        std::vector<std::string> commands;
+        for (const Probe& p : probes) {
+            const bool surface = p.var[0] == 'b';
+            const tagUniversalModelElement* e = m.FindModelElement(surface ? 47 : 46, surface ? 1 : 100);
+            ASSERT_NE(e, nullptr);
+            const tagUniversalModelTemporalData& td = e->times[size_t(p.t - 1)];
+            const size_t l = surface ? 0 : (p.level == 500 ? 0 : 1);
+            ours.push_back(td.grids[l].gridPtr()[p.x - 1]);
+            for (const std::string& c : {"set x " + std::to_string(p.x), std::string("set y 1"),
+                                         "set t " + std::to_string(p.t), "set lev " + std::to_string(p.level),
+                                         std::string("d ") + p.var})
+                commands.push_back(c);
+        }
+        if (!grads_available()) GTEST_SKIP() << "grads binary not installed: values not compared";
+        EXPECT_EQ(grads_values(base + ".ctl", commands), ours);
+    }
+}
+
+TEST(GradsReader, TimeAxisForms) {
+    const std::string dir = temp_dir("tdef");
+    struct Case {
+        const char* tdef;
+        const char* options;
+        int t, year, month, day, hour, minute;
+    } cases[] = {
+        {"TDEF 3 LINEAR 28feb2000 1dy", "", 2, 2000, 3, 1, 0, 0},
+        {"TDEF 3 LINEAR 28feb2000 1dy", "OPTIONS 365_day_calendar", 2, 2000, 3, 2, 0, 0},
+        {"TDEF 3 LINEAR 18Z31dec99 150hr", "", 1, 2000, 1, 7, 0, 0},
+        {"TDEF 3 LINEAR 6z1JAN2013 30mn", "", 2, 2013, 1, 1, 7, 0},
+        {"TDEF 3 LINEAR jan2013 1mo", "", 2, 2013, 3, 1, 0, 0},
+        {"TDEF 3 linear 00:45z1jan2013 1yr", "", 1, 2014, 1, 1, 0, 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tdef);
+        write_text(dir + "/t.ctl", std::string("DSET ^t.bin\n") + c.options +
+                                       "\nXDEF 1 LINEAR 0 1\nYDEF 1 LINEAR 0 1\n" + c.tdef +
+                                       "\nVARS 1\nz 0 99 z\nENDVARS\n");
+        tagGRADS_DESCRIPTOR d;
+        ASSERT_EQ(read_control_file((dir + "/t.ctl").c_str(), &d), 0);
+        int y, mo, da, h, mi;
+        grads_time(d, c.t, y, mo, da, h, mi);
+        EXPECT_EQ(y, c.year);
+        EXPECT_EQ(mo, c.month);
+        EXPECT_EQ(da, c.day);
+        EXPECT_EQ(h, c.hour);
+        EXPECT_EQ(mi, c.minute);
+    }
+}
