@@ -5,6 +5,8 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cfloat>
+#include <cmath>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -53,7 +55,7 @@ bool number(const std::string& word, double& value) {
 
 bool integer(const std::string& word, int& value) {
     double v;
-    if (!number(word, v) || v != double(int64_t(v)) || v < -2147483647.0 || v > 2147483647.0) return false;
+    if (!number(word, v) || !(v >= -2147483647.0 && v <= 2147483647.0) || v != std::floor(v)) return false;
     value = int(v);
     return true;
 }
@@ -340,7 +342,7 @@ int read_control_file(const char* path, tagGRADS_DESCRIPTOR* d) {
         } else if (same(key, "UNDEF")) {
             double v;
             if (w.size() < 2 || !number(w[1], v)) return fail(path, "bad UNDEF", ln);
-            d->undef = float(v);
+            d->undef = float(std::fmax(-FLT_MAX, std::fmin(FLT_MAX, v)));
             snprintf(d->undef_name, sizeof d->undef_name, "%s", w.size() > 2 ? w[2].c_str() : "");
         } else if (same(key, "FILEHEADER") || same(key, "THEADER") || same(key, "HEADERBYTES") ||
                    same(key, "TRAILERBYTES") || same(key, "XYHEADER") || same(key, "CACHESIZE")) {
@@ -375,6 +377,7 @@ int read_control_file(const char* path, tagGRADS_DESCRIPTOR* d) {
             double& start = axis == 'X' ? d->xstart : axis == 'Y' ? d->ystart : d->zstart;
             double& inc = axis == 'X' ? d->xinc : axis == 'Y' ? d->yinc : d->zinc;
             std::vector<double>& values = axis == 'X' ? d->xlevels : axis == 'Y' ? d->ylevels : d->zlevels;
+            if (axis == 'Z' && count > 100000) return fail(path, "too many levels", ln);
             if (axis == 'Y' && strncasecmp(map.c_str(), "GAUS", 4) == 0) {
                 fprintf(stderr, "read_control_file error: Gaussian mappings are not supported\n");
                 return -1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -142,7 +143,7 @@ int convert_rainbow1_universalmodel(const rainbow_data1& grids, UniversalModel& 
                 g.day = grids.day;
                 g.hour = grids.hour;
                 g.forecast_hour = grids.forecast_hour + grids.times[size_t(t)];
-                g.level = int(v.levels[size_t(l)]);
+                g.level = int(std::fmax(-2e9, std::fmin(2e9, v.levels[size_t(l)])));
                 g.level_type = v.level_type;
                 g.nx = v.nx;
                 g.ny = v.ny;

@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -104,8 +105,8 @@ bool fractional_levels(const tagGRADS_DESCRIPTOR& d) {
 
 int level_value(const tagGRADS_DESCRIPTOR& d, int k) {
     if (k < 0 || k >= int(d.zlevels.size())) return 0;
-    double z = d.zlevels[size_t(k)];
-    return int(std::lround(fractional_levels(d) ? z * 10000.0 : z));
+    double z = d.zlevels[size_t(k)] * (fractional_levels(d) ? 10000.0 : 1.0);
+    return int(std::lround(std::fmax(-2e9, std::fmin(2e9, z))));
 }
 
 long long file_size(const std::string& path) {
@@ -237,13 +238,13 @@ int read_binary(tagGRADS_DESCRIPTOR* descriptor, UniversalModel& model, bool def
             return 2;
         }
     }
-    int step = 1;
+    long long step = 1;
     switch (d.tunit) {
         case 2: step = d.tinc / 60; break;
         case 3: step = d.tinc; break;
-        case 4: step = d.tinc * 24; break;
-        case 5: step = d.tinc * 720; break;
-        default: step = d.tinc * 8760; break;
+        case 4: step = d.tinc * 24LL; break;
+        case 5: step = d.tinc * 720LL; break;
+        default: step = d.tinc * 8760LL; break;
     }
     FILE* f = nullptr;
     int open_index = -1;
@@ -278,7 +279,7 @@ int read_binary(tagGRADS_DESCRIPTOR* descriptor, UniversalModel& model, bool def
                     g.month = d.tmonth;
                     g.day = d.tday;
                     g.hour = d.thour;
-                    g.forecast_hour = t * step;
+                    g.forecast_hour = int(std::min<long long>(t * step, 2147483647LL));
                     g.level = var.levels > 0 ? level_value(d, zk) : 0;
                     g.level_type = var.levels > 0 ? (sigma ? 107 : 100) : 1;
                     char when[32];

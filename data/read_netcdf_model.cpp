@@ -393,7 +393,11 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
             levels.text = "Level";
             if (!units.empty()) levels.unit = units;
         }
-        for (int i = 0; i < n; ++i) levels.values.push_back(int(std::trunc(v.get_var_value_as_double(i) * factor + (factor == 10000 ? 1e-6 : 0))));
+        for (int i = 0; i < n; ++i) {
+            // 0.9975 * 10000 is 9974.999...: a hair keeps sigma levels whole.
+            const double z = v.get_var_value_as_double(i) * factor + (factor == 10000 ? 1e-6 : 0);
+            levels.values.push_back(std::isfinite(z) ? int(std::trunc(std::fmax(-2e9, std::fmin(2e9, z)))) : 0);
+        }
         break;
     }
 
