@@ -449,6 +449,7 @@ void mGraphicImage2D::OffsetPosition(float dx, float dy, float) {
         if (project_image2world(hMP, lon, lat, 1, ax, ay) != 0) return;
         float ix = ax, iy = ay;
         if (project_world2image(hMP, ix, iy, 1, lon + dx, lat + dy) != 0) return;
+        if (toolkit_meshes()) convert_coordinate_im2gl(ix, iy, &ix, &iy, offsetx, offsety, scale);
         int px = 0, py = 0;
         mgral::convertCoordToolkit2Dev(ix, iy, &px, &py);
         float w = x1 - x0, h = y1 - y0;
