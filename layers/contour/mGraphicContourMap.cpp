@@ -23,15 +23,23 @@ void mGraphicContourMap::OnProjChange() {
 
 namespace {
 
-std::vector<tag_mpoint> as_points(const std::vector<tag_isoline_node>& nodes) {
+std::vector<tag_mpoint> raw_points(const std::vector<tag_isoline_node>& nodes) {
     std::vector<tag_mpoint> pts;
     pts.reserve(nodes.size());
-    for (const tag_isoline_node& n : nodes) {
-        float x = static_cast<float>(n.x);
-        if (x > 180.0f) x -= 360.0f;
-        pts.push_back({x, static_cast<float>(n.y), 0.0f});
-    }
+    for (const tag_isoline_node& n : nodes)
+        pts.push_back({static_cast<float>(n.x), static_cast<float>(n.y), 0.0f});
     return pts;
+}
+
+// Longitudes above 180 into -180..180.
+std::vector<tag_mpoint> wrapped(std::vector<tag_mpoint> pts) {
+    for (tag_mpoint& p : pts)
+        if (p.x > 180.0f) p.x -= 360.0f;
+    return pts;
+}
+
+std::vector<tag_mpoint> as_points(const std::vector<tag_isoline_node>& nodes) {
+    return wrapped(raw_points(nodes));
 }
 
 std::vector<tag_isoline_node> as_nodes(const std::vector<tag_mpoint>& pts) {
@@ -98,8 +106,9 @@ void mGraphicContourMap::clip_contour() {
     }
     clipped_shades.clear();
     for (const tag_shade_isoline& shade : shades) {
-        // Densified first: the cutter joins two points the short way round.
-        int n = cut_at_seam(seam, densified(as_points(shade.nodes), true), true, pieces);
+        // Densified first, in the grid's own longitudes: the cutter joins two
+        // points the short way round.
+        int n = cut_at_seam(seam, wrapped(densified(raw_points(shade.nodes), true)), true, pieces);
         for (int k = 0; k < n; ++k) {
             if (pieces[k].empty()) continue;
             tag_shade_isoline piece;

@@ -132,6 +132,15 @@ TEST_F(Converters, BandOutlinesWithLongRowEdgesAreNotCutTheShortWayRound) {
     EXPECT_LE(hi, 180.001);
     EXPECT_LE(longest, 1.0001);  // bends with the projection
     EXPECT_EQ(c.clipped_shades[0].value, 580);
+
+    // A grid from 0 to 357.5 E: a band across 180 keeps its short edges short.
+    t.shades[0].nodes.clear();
+    for (auto q : {std::make_pair(170.0, 10.0), std::make_pair(190.0, 10.0),
+                   std::make_pair(190.0, 12.0), std::make_pair(170.0, 12.0)})
+        t.shades[0].nodes.push_back({q.first, q.second, false});
+    mGraphicContourMap across(g, filled, t, p, &conv);
+    ASSERT_EQ(across.clipped_shades.size(), 1u);
+    EXPECT_LT(across.clipped_shades[0].nodes.size(), 60u);  // not the long way round
 }
 
 }  // namespace

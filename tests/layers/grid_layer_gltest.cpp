@@ -67,9 +67,9 @@ class GridLayerPicture : public ::testing::Test {
         if (gl) EXPECT_EQ(gltest_drain_errors(), 0u);
     }
     // The 500 hPa heights as a grid layer with the given shading.
-    mGraphicLayerGrid* layer(bool vector_shading) {
+    mGraphicLayerGrid* layer(bool vector_shading, const char* file = "17033108.240") {
         micaps_data4 grid;
-        std::string path = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/17033108.240";
+        std::string path = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/" + file;
         EXPECT_EQ(read_datatype4(path.c_str(), grid), 0);
         mGraphicLayerGrid* l = new mGraphicLayerGrid(path.c_str(), grid);
         isoline_analysis_param ia;
@@ -119,6 +119,19 @@ TEST_F(GridLayerPicture, RasterShadingOfTheSameChart) {
     gltest_save_png(img, "grid_layer_500hPa_raster_over_china");
     EXPECT_LT(count_near(img, qRgb(255, 255, 255), 4), W * H / 10) << "the raster covers the chart";
     EXPECT_GT(count_near(img, qRgb(0, 0, 0xc0), 40), 2000) << "isolines in the entry colour";
+}
+
+TEST_F(GridLayerPicture, BandsOfAGridFromZeroTo360East) {
+    // 850 hPa temperatures on 0 to 357.5 E: bands across 180 E.
+    proj_param.ProjectionCenterLon = 180;
+    ASSERT_EQ(renew_projection_handles(1, W, H, 180, 35, 0.05f), 0);
+    delete map;
+    map = new mGraphicMap(nullptr, 156);
+    graphicsLayerManager list;
+    list.add_graphic_layer(4, layer(true, "15021208.000"));
+    QImage img = frame(list);
+    gltest_save_png(img, "grid_layer_850hPa_polygons_dateline");
+    EXPECT_LT(count_near(img, qRgb(255, 255, 255), 4), W * H / 8) << "the bands cover the chart";
 }
 
 }  // namespace
