@@ -4,24 +4,17 @@
 
 #include "data/lband_soundings.h"
 #include "data/lband_text.h"
-#include "data/micapsLineTokens.h"
 #include "data/micapsTextReader.h"
 
 using lband_text::copy;
+using lband_text::line;
 using lband_text::number;
+using lband_text::numbers;
 using lband_text::truncated;
 
 namespace {
 
 typedef std::vector<std::string> Tokens;
-
-bool line(micapsTextReader& in, Tokens& t, size_t count) { return read_line_tokens(in, t) && t.size() >= count; }
-
-bool numbers(const Tokens& t, size_t first, size_t count, float* out) {
-    for (size_t i = 0; i < count; ++i)
-        if (!number(t[first + i], out[i])) return false;
-    return true;
-}
 
 // Which values of key lines 6 (after the altitude) to 13 are integers.
 const char* const kKeyIntegers[8] = {"iiiif", "fiffff", "ffffff", "ffffii", "ifffff", "ffffii", "iiiiii", "fffii"};

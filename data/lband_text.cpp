@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "data/micapsLineTokens.h"
+#include "data/micapsTextReader.h"
+
 namespace lband_text {
 
 void copy(char* field, size_t size, const std::string& token) {
@@ -27,6 +30,16 @@ bool number(const std::string& token, float& value) {
 int32_t truncated(float value) {
     if (!(value > -2147483520.0f && value < 2147483520.0f)) return 9999;
     return int32_t(value);
+}
+
+bool line(micapsTextReader& in, std::vector<std::string>& t, size_t count) {
+    return read_line_tokens(in, t) && t.size() >= count;
+}
+
+bool numbers(const std::vector<std::string>& t, size_t first, size_t count, float* out) {
+    for (size_t i = 0; i < count; ++i)
+        if (!number(t[first + i], out[i])) return false;
+    return true;
 }
 
 }  // namespace lband_text

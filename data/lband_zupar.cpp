@@ -9,20 +9,14 @@
 #include "data/micapsTextReader.h"
 
 using lband_text::copy;
+using lband_text::line;
 using lband_text::number;
+using lband_text::numbers;
 using lband_text::truncated;
 
 namespace {
 
 typedef std::vector<std::string> Tokens;
-
-bool line(micapsTextReader& in, Tokens& t, size_t count) { return read_line_tokens(in, t) && t.size() >= count; }
-
-bool numbers(const Tokens& t, size_t first, size_t count, float* out) {
-    for (size_t i = 0; i < count; ++i)
-        if (!number(t[first + i], out[i])) return false;
-    return true;
-}
 
 std::string joined(const Tokens& t) {
     std::string s;
