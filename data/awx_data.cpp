@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "util/mFileHelpers.h"
+
 namespace {
 
 const long long kMaxValues = 64ll * 1024 * 1024;
@@ -27,14 +29,6 @@ bool read_numbers(FILE* f, int16_t* v, size_t n) {
     return true;
 }
 
-long remaining(FILE* f) {
-    long here = ftell(f);
-    fseek(f, 0, SEEK_END);
-    long end = ftell(f);
-    fseek(f, here, SEEK_SET);
-    return end - here;
-}
-
 bool read_header1(FILE* f, AWX_HEADER1& h) {
     if (fread(h.file_name, 1, 12, f) != 12) return false;
     if (fread(&h.byte_order, 2, 1, f) != 1) return false;
@@ -53,7 +47,7 @@ bool read_header1(FILE* f, AWX_HEADER1& h) {
     return read_numbers(f, &h.quality, 1);
 }
 
-bool skip(FILE* f, long n) { return n <= 0 || (n <= remaining(f) && fseek(f, n, SEEK_CUR) == 0); }
+bool skip(FILE* f, long n) { return n <= 0 || (n <= mFileBytesLeft(f) && fseek(f, n, SEEK_CUR) == 0); }
 
 // The decimal number of an 8-byte text field that need not be terminated.
 long field_number(const char* field) {
@@ -137,7 +131,7 @@ int read_header2_station(FILE* f, AWX_DATA& awx) {
 
 int read_data_smsi(FILE* f, AWX_DATA& awx) {
     const long long n = (long long)awx.image.width * awx.image.height;
-    if (awx.image.width < 0 || awx.image.height < 0 || n > kMaxValues || n > remaining(f)) {
+    if (awx.image.width < 0 || awx.image.height < 0 || n > kMaxValues || n > mFileBytesLeft(f)) {
         fprintf(stderr, "read_awx(): image size %d x %d does not fit the file.\n", awx.image.width,
                 awx.image.height);
         return -1;
@@ -167,7 +161,7 @@ int read_data_grid(FILE* f, AWX_DATA& awx) {
     const long long n = (long long)g.columns * g.rows;
     const int width = g.bytes_per_value;
     if (g.columns < 0 || g.rows < 0 || width < 1 || width > 4 || g.scale == 0 || n > kMaxValues ||
-        n * width > remaining(f)) {
+        n * width > mFileBytesLeft(f)) {
         fprintf(stderr, "read_awx(): invalid grid (%d x %d, %d bytes per value, scale %d).\n", g.columns,
                 g.rows, width, g.scale);
         return -1;
@@ -206,7 +200,7 @@ int read_data_station(FILE* f, AWX_DATA& awx) {
         fprintf(stderr, "Unknown AWX station element\n");
         return -1;
     }
-    if (long(s.records) * long(sizeof(AWX_STATION_WIND)) > remaining(f)) return -1;
+    if (long(s.records) * long(sizeof(AWX_STATION_WIND)) > mFileBytesLeft(f)) return -1;
     for (int i = 0; i < s.records; ++i) {
         AWX_STATION_WIND w;
         if (fread(&w, sizeof w, 1, f) != 1) return -1;

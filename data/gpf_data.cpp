@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util/mFileHelpers.h"
+
 namespace {
 
 const float kMissing = 9999.0f;
@@ -33,14 +35,6 @@ float header_float(const unsigned char (*values4)[4], int offset) {
 }
 
 bool two_byte_channel(unsigned char code) { return code >= 1 && code <= 4; }
-
-long remaining(FILE* f) {
-    long here = ftell(f);
-    fseek(f, 0, SEEK_END);
-    long end = ftell(f);
-    fseek(f, here, SEEK_SET);
-    return end - here;
-}
 
 }  // namespace
 
@@ -124,7 +118,7 @@ int read_gpf(const char* path, GPF_DATA& gpf) {
     }
     long long needed = 0;
     for (int j = 0; j < channels; ++j) needed += n * (two_byte_channel(gpf.channel_codes[j]) ? 2 : 1);
-    if (needed > remaining(f)) {
+    if (needed > mFileBytesLeft(f)) {
         fprintf(stderr, "read_gpf(): the file is shorter than its channels.\n");
         fclose(f);
         return -1;

@@ -194,3 +194,11 @@ int makeDirectoriesForFile(const char* path)
     }
     return 0;
 }
+
+long mFileBytesLeft(FILE* f) {
+    long here = std::ftell(f);
+    std::fseek(f, 0, SEEK_END);
+    long end = std::ftell(f);
+    std::fseek(f, here, SEEK_SET);
+    return end - here;
+}
