@@ -12,6 +12,7 @@
 #include <string>
 
 #include "data/calccontourvalues.h"
+#include "data/grib2/grib2_numbers.h"
 #include "data/umDictionaries.h"
 #include "data/umTime.h"
 #include "data/wgrib/wgrib.h"
@@ -28,11 +29,6 @@ const tagNCEPELEMENT NcepImportTable[27] = {
 namespace {
 
 const size_t kFirstBuffer = 40000;
-
-unsigned u2(const unsigned char* p) { return (unsigned(p[0]) << 8) | p[1]; }
-unsigned u3(const unsigned char* p) { return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2]; }
-int s2(const unsigned char* p) { int v = int(u2(p) & 0x7fff); return (p[0] & 0x80) ? -v : v; }
-int s3(const unsigned char* p) { int v = int(u3(p) & 0x7fffff); return (p[0] & 0x80) ? -v : v; }
 
 // The sections of one message read into memory.
 struct Message {
@@ -57,26 +53,26 @@ int locate(unsigned char* bytes, long length, Message& m) {
         return 4;
     };
     if (length < 8 + 28 + 4) return inconsistent();
-    m.pds_length = u3(m.pds);
+    m.pds_length = grib2::uint_n(m.pds, 3);
     if (m.pds_length < 28 || at + m.pds_length > length) return inconsistent();
     at += m.pds_length;
     if (m.pds[7] & 0x80) {
         if (at + 32 > length) return inconsistent();
         m.gds = bytes + at;
-        long n = u3(m.gds);
+        long n = grib2::uint_n(m.gds, 3);
         if (n < 32 || at + n > length) return inconsistent();
         at += n;
     }
     if (m.pds[7] & 0x40) {
         if (at + 6 > length) return inconsistent();
         m.bms = bytes + at;
-        long n = u3(m.bms);
+        long n = grib2::uint_n(m.bms, 3);
         if (n < 6 || at + n > length) return inconsistent();
         at += n;
     }
     if (at + 11 > length) return inconsistent();
     m.bds = bytes + at;
-    m.bds_length = ec_large_grib ? len_ec_bds : long(u3(m.bds));
+    m.bds_length = ec_large_grib ? len_ec_bds : long(grib2::uint_n(m.bds, 3));
     if (m.bds_length < 11 || at + m.bds_length != length - 4) return inconsistent();
     const unsigned char* end = bytes + length - 4;
     if (memcmp(end, "7777", 4) != 0) {
@@ -90,7 +86,7 @@ int locate(unsigned char* bytes, long length, Message& m) {
 unsigned char* bitmap_of(const Message& m) { return m.bms ? m.bms + 6 : nullptr; }
 
 // The bitmap must hold a bit for every point.
-bool bitmap_covers(const Message& m, long points) { return !m.bms || (long(u3(m.bms)) - 6) * 8 >= points; }
+bool bitmap_covers(const Message& m, long points) { return !m.bms || (long(grib2::uint_n(m.bms, 3)) - 6) * 8 >= points; }
 
 int forecast_hour(const unsigned char* pds) {
     int unit = pds[17], p1 = pds[18], p2 = pds[19], range = pds[20];
@@ -174,13 +170,13 @@ std::string description_of(const Reference& r, int fh, const char* model, int le
 
 // Steps and bounds of a regular latitude-longitude grid section.
 void set_geometry(const unsigned char* gds, int nx, int ny, micaps_data4& g) {
-    double la1 = s3(gds + 10) * 0.001, lo1 = s3(gds + 13) * 0.001;
-    double la2 = s3(gds + 17) * 0.001, lo2 = s3(gds + 20) * 0.001;
+    double la1 = grib2::int_n(gds + 10, 3) * 0.001, lo1 = grib2::int_n(gds + 13, 3) * 0.001;
+    double la2 = grib2::int_n(gds + 17, 3) * 0.001, lo2 = grib2::int_n(gds + 20, 3) * 0.001;
     int flags = gds[16], scan = gds[27];
     double dlon = 0, dlat = 0;
     if (flags & 0x80) {
-        dlon = s2(gds + 23) * 0.001;
-        dlat = s2(gds + 25) * 0.001;
+        dlon = grib2::int2(gds + 23) * 0.001;
+        dlat = grib2::int2(gds + 25) * 0.001;
         if (scan & 0x80) dlon = -dlon;
         if (!(scan & 0x40)) dlat = -dlat;
     }
@@ -237,7 +233,7 @@ int unpack_into(const Message& m, long n, int id, bool kelvin_sst, micaps_data4&
         fprintf(stderr, "%s(): memory allocation error.\n", where);
         return 2;
     }
-    int d = s2(m.pds + 26), e = s2(m.bds + 4);
+    int d = grib2::int2(m.pds + 26), e = grib2::int2(m.bds + 4);
     double ref = ibm2flt(m.bds + 6) * int_power(10.0, -d);
     double scale = int_power(2.0, e) * int_power(10.0, -d);
     BDS_unpack(f, m.bds, bitmap_of(m), m.bds[10], int(n), ref, scale);
@@ -376,7 +372,7 @@ int read_grib1(const char* path, UniversalModel& model, bool index_only) {
         const int fh = forecast_hour(m.pds);
         const Reference ref = reference_time(m.pds);
         const char* model_text = model_name(m.pds[5], false);
-        const int level = int(u2(m.pds + 10));
+        const int level = int(grib2::uint2(m.pds + 10));
         const int level_type = m.pds[9];
         const LevelName names = level_name(level_type);
         const std::string name = k5toa(m.pds);
@@ -505,7 +501,7 @@ int read_grib1(const char* path, tagNCEPELEMENT* table, int rows, std::vector<mi
             const Reference ref = reference_time(m.pds);
             const LevelName names = level_name(m.pds[9]);
             micaps_data4 grid;
-            grid.level = int(u2(m.pds + 10));
+            grid.level = int(grib2::uint2(m.pds + 10));
             snprintf(grid.description, sizeof grid.description, "%s",
                      description_of(ref, fh, model_name(m.pds[5], true), grid.level, names.unit, name.c_str())
                          .c_str());

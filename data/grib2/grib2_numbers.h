@@ -1,5 +1,5 @@
 #pragma once
-// Big-endian number conversions of GRIB edition 2 octets and small arithmetic helpers.
+// Big-endian number conversions of GRIB octets (both editions) and small arithmetic helpers.
 #include <cstdint>
 
 namespace grib2 {
