@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "util/mLittleEndian.h"
+
 namespace {
 
 const char kMagic[5] = {'M', 'a', 'r', 'c', 'h'};
@@ -44,16 +46,14 @@ bool readInt32(FILE* f, int32_t* value)
   unsigned char b[4];
   if (std::fread(b, 1, 4, f) != 4)
     return false;
-  *value = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                                uint32_t(b[3]) << 24);
+  *value = mGetInt32LE(b);
   return true;
 }
 
 bool writeInt32(FILE* f, int32_t value)
 {
-  uint32_t u = static_cast<uint32_t>(value);
-  unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
-                        static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
+  unsigned char b[4];
+  mPutInt32LE(b, value);
   return std::fwrite(b, 1, 4, f) == 4;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util/mLittleEndian.h"
+
 namespace mBinaryFile {
 
 bool read_all(const char* path, std::vector<unsigned char>& bytes) {
@@ -19,9 +21,7 @@ bool read_all(const char* path, std::vector<unsigned char>& bytes) {
   return ok;
 }
 
-int32_t get_int(const unsigned char* p) {
-  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
+int32_t get_int(const unsigned char* p) { return mGetInt32LE(p); }
 
 float get_float(const unsigned char* p) {
   uint32_t bits = uint32_t(get_int(p));
@@ -31,8 +31,9 @@ float get_float(const unsigned char* p) {
 }
 
 void put_int(std::vector<unsigned char>& out, int32_t v) {
-  uint32_t u = uint32_t(v);
-  for (int i = 0; i < 4; ++i) out.push_back((u >> (8 * i)) & 0xFF);
+  unsigned char b[4];
+  mPutInt32LE(b, v);
+  out.insert(out.end(), b, b + 4);
 }
 
 void put_float(std::vector<unsigned char>& out, float v) {

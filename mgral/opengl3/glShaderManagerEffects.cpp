@@ -8,6 +8,7 @@
 
 #include "mgral/opengl3/glShaderManager.h"
 #include "util/mCipher.h"
+#include "util/mLittleEndian.h"
 #include "util/mResource.h"
 
 // Effects: programs built from shader files, kept under a name. A file is
@@ -114,11 +115,7 @@ bool glShaderManager::LoadShaderFile(const char* path, unsigned int shader) {
     if (text.find("main(") == std::string::npos) {
         // Enciphered: the stated length must lie inside the file and the buffer.
         if (bytes.size() < 4) return false;
-        const int32_t length =
-            static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned char>(bytes[0])) |
-                                 static_cast<uint32_t>(static_cast<unsigned char>(bytes[1])) << 8 |
-                                 static_cast<uint32_t>(static_cast<unsigned char>(bytes[2])) << 16 |
-                                 static_cast<uint32_t>(static_cast<unsigned char>(bytes[3])) << 24);
+        const int32_t length = mGetInt32LE(reinterpret_cast<const unsigned char*>(bytes.data()));
         if (length < 0 || static_cast<size_t>(length) > bytes.size() - 4) {
             std::fprintf(stderr,
                          "glShaderManager::LoadShaderFile, %s states %d enciphered bytes but "
