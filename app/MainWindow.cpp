@@ -269,6 +269,7 @@ void MainWindow::setDimension(int dimension) {
     mgral::setDimension(dimension);
     gl_man.set_graphics_dimension(GRAPHICS_DIMENSION(dimension));
     if (map_graph) map_graph->OnDimensionChanged();
+    gl_man.OnDimensionChanged();
     mgral::setupProjectionViewport(canvas_->width(), canvas_->height());
     updateWindow();
 }

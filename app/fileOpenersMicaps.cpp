@@ -1,10 +1,29 @@
 // Openers of MICAPS files whose layers exist.
 #include <cstdio>
 
+#include "app/appGlobals.h"
 #include "app/fileOpeners.h"
+#include "data/micapsGridFiles.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/layoutManager.h"
+#include "layers/contour/mGraphicLayerGrid.h"
+
+namespace {
+
+// Appends the layer under its type code, or puts it in the current slot.
+void place_layer(int code, mGraphicLayer* layer, bool add) {
+    layer->SetLayout(&gMainWindowLayoutMan);
+    if (add) gl_man.add_graphic_layer(code, layer);
+    else gl_man.replace_graphic_layer(layer);
+}
+
+}  // namespace
 
 bool process_micaps_datatype4(const char* path, bool add) {
-    (void)add;
-    fprintf(stderr, "process_micaps_datatype4(): %s: no grid layer yet\n", path);
-    return false;
+    micaps_data4 grid;
+    if (read_datatype4(path, grid) != 0) return false;
+    mGraphicLayerGrid* layer = new mGraphicLayerGrid(path, grid);
+    if (add) layer->ComputeIsoline(1, _upperair_oa_param, _upperair_ia_param);
+    place_layer(4, layer, add);
+    return true;
 }

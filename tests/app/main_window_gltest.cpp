@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
@@ -115,4 +116,35 @@ TEST_F(MainWindowTest, BaseMapInTheThreeViews) {
         ASSERT_FALSE(image.isNull());
         EXPECT_GT(painted_pixels(image, v.background), image.width() * image.height() / 50) << v.file;
     }
+}
+
+TEST_F(MainWindowTest, TypeFourGridDrawsIsolinesOverTheMap) {
+    const std::string sample = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/17033108.240";
+    const char* actions[] = {"2D Plane", "3D Cube", "3D Sphere"};
+    const char* names[] = {"grid_flat.png", "grid_box.png", "grid_globe.png"};
+    std::vector<QImage> before;
+    for (const char* a : actions) {
+        window->action(a)->trigger();
+        QApplication::processEvents();
+        before.push_back(window->canvas()->grabFrameBuffer());
+    }
+    ASSERT_TRUE(window->openFile(QString::fromStdString(sample)));
+    EXPECT_EQ(gl_man.layer_count(), 1);
+    for (int v = 0; v < 3; ++v) {
+        window->action(actions[v])->trigger();
+        QApplication::processEvents();
+        std::string path = output_dir() + "/" + names[v];
+        ASSERT_TRUE(window->exportImage(QString::fromStdString(path)));
+        QImage after(QString::fromStdString(path));
+        ASSERT_EQ(after.size(), before[v].size());
+        int changed = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if ((after.pixel(x, y) & 0xffffff) != (before[v].pixel(x, y) & 0xffffff)) ++changed;
+        EXPECT_GT(changed, 2000) << names[v];  // the isolines and their labels
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(window->openFile("/nonexistent/grid.000"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gl_man.layer_count(), 1);
 }
