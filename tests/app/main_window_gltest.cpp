@@ -7,12 +7,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
 
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -30,17 +33,23 @@ char* g_argv[] = {g_arg0, nullptr};
 class MainWindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // The program writes its settings into HOME.
-        setenv("HOME", testing::TempDir().c_str(), 1);
+        // HOME is the test process's own directory: the settings file goes there.
         if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+        QElapsedTimer clock;
+        clock.start();
         window = new MainWindow;
         window->resize(1000, 700);
         window->show();
         QApplication::processEvents();
+        window->canvas()->grabFrameBuffer();
+        printf("time from start to the first drawn frame: %lld ms\n", (long long)clock.elapsed());
     }
     static void TearDownTestSuite() {
         delete window;
         window = nullptr;
+        // The canvas writes the settings file when it goes.
+        const std::string settings = std::string(getenv("HOME")) + "/tvconfig16.ini";
+        EXPECT_EQ(access(settings.c_str(), R_OK), 0) << settings;
     }
     static MainWindow* window;
 };

@@ -1,6 +1,6 @@
 // Linked into every test program: gives the process a temporary directory of its
 // own, so tests that run at once (ctest -j) never share the files they write
-// under testing::TempDir(). The directory is removed when the process ends.
+// under testing::TempDir() or in HOME. The directory is removed when the process ends.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -16,6 +16,8 @@ struct PrivateTempDir {
             path = name;
             setenv("TEST_TMPDIR", name, 1);
             setenv("TMPDIR", name, 1);
+            // The program keeps its settings and session files in HOME.
+            setenv("HOME", name, 1);
         }
     }
     ~PrivateTempDir() {
