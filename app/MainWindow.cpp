@@ -47,7 +47,11 @@ struct ActionSpec {
 
 }  // namespace
 
+// The icons live in the static app library: their resource must be registered by hand.
+static void init_icon_resources() { Q_INIT_RESOURCE(images); }
+
 MainWindow::MainWindow() : QMainWindow(nullptr) {
+    init_icon_resources();
     QGLFormat format;
     format.setVersion(3, 2);
     format.setProfile(QGLFormat::CoreProfile);

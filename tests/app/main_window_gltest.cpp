@@ -108,6 +108,9 @@ TEST_F(MainWindowTest, ActionsMenusAndTimers) {
     EXPECT_EQ(window->animationTimer()->interval(), 2000);
     EXPECT_EQ(window->particleTimer()->interval(), 200);
     EXPECT_EQ(window->windowTitle(), QString("Talvora"));
+    EXPECT_FALSE(window->action("&Open")->icon().isNull());
+    EXPECT_FALSE(window->action("Next Time Instance")->icon().isNull());
+    EXPECT_FALSE(window->windowIcon().isNull());
 }
 
 TEST_F(MainWindowTest, BaseMapInTheThreeViews) {
