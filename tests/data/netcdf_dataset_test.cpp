@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -215,4 +216,40 @@ TEST(NetcdfDataset, ValueHelpersAndBuilders) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(read_netcdf(temp_path("absent.nc").c_str(), none, false), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Fail to open file"), std::string::npos);
+}
+
+TEST(NetcdfDataset, DamagedFilesFailCleanly) {
+    const std::string path = temp_path("whole.nc");
+    ASSERT_TRUE(ncgen_file(kClassic, path));
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The library reads bytes missing at the end as fill values; a cut header or a file of
+    // another kind fails with a message.
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int dataset_result, model_result;
+        const char* message;
+    } cases[] = {{"cut in the data", bytes.substr(0, bytes.size() - 100), 0, -1, "no longitude"},
+                 {"cut in the header", bytes.substr(0, 60), 0, -1, "no longitude"},
+                 {"not NetCDF", std::string(200, 'x'), -1, -1, "Fail to open file"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string damaged = temp_path("damaged.nc");
+        std::ofstream(damaged, std::ios::binary).write(c.bytes.data(), long(c.bytes.size()));
+        nc_dataset ds;
+        UniversalModel m;
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        const int dataset_result = read_netcdf(damaged.c_str(), ds, false);
+        const int model_result = read_netcdf(damaged.c_str(), m, false);
+        testing::internal::GetCapturedStdout();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(dataset_result, c.dataset_result);
+        EXPECT_EQ(model_result, c.model_result);
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    }
 }
