@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/rainbow_convert.h"
+#include "data/rainbow_data10.h"
 #include "data/rainbow_files.h"
 
 namespace {
@@ -279,4 +280,37 @@ TEST(RainbowType7, TracksReadWithTheirPoints) {
         EXPECT_EQ(read_rainbow7(path.c_str(), tracks), -1);
         EXPECT_NE(testing::internal::GetCapturedStderr().find(b.message), std::string::npos);
     }
+}
+
+TEST(RainbowEnsemble, MembersOfOneFieldComeOutWithTheirIds) {
+    rainbow_data10 e;
+    e.time_count = 2;
+    e.times = {0, 12};
+    rainbow_data1_variable a, b;
+    a.element_id = 1, a.level_type = 100, a.nx = 2, a.ny = 1, a.level_count = 2, a.levels = {500, 850};
+    b.element_id = 2, b.level_type = 100, b.nx = 1, b.ny = 1, b.level_count = 1, b.levels = {850};
+    e.variables = {a, b};
+    e.variable_count = 2;
+    e.member_count = 3;
+    e.members = {0, 7, 9};
+    const int per_member = 2 * 2 * 2 + 2;  // a: 2 times x 2 levels x 2 points; b: 2 times x 1
+    double* v = static_cast<double*>(malloc(sizeof(double) * per_member * 3));
+    for (int i = 0; i < per_member * 3; ++i) v[i] = i;
+    v[per_member + 9] = e.undef;  // member 7, b at 12 h
+    e.setDataPtr(v);
+    e.data_size = per_member * 3 * 8;
+    std::vector<micaps_data4> grids;
+    std::vector<int> ids;
+    ASSERT_EQ(e.getAllMembers(1, 100, 850, 12, grids, ids), 3);
+    EXPECT_EQ(ids, (std::vector<int>{0, 7, 9}));
+    EXPECT_EQ(grids[1].gridPtr()[0], per_member + 6.0);  // time 1, level 1 of member 7
+    EXPECT_EQ(grids[2].forecast_hour, 12);
+    ASSERT_EQ(e.getAllMembers(2, 100, 850, 12, grids, ids), 3);
+    EXPECT_EQ(grids[0].gridPtr()[0], 9.0);
+    EXPECT_EQ(grids[1].gridPtr()[0], 9999.0);
+    EXPECT_EQ(e.getAllMembers(2, 100, 500, 12, grids, ids), -1);
+    EXPECT_EQ(e.getAllMembers(3, 100, 850, 0, grids, ids), -1);
+    rainbow_data10 copy = e;
+    EXPECT_EQ(copy.dataPtr(), e.dataPtr());
+    EXPECT_EQ(copy.members, e.members);
 }
