@@ -21,6 +21,14 @@ T header_value(const unsigned char* header, int offset) {
 // The file's divisor, with 0 (which would divide by zero) taken as 1.
 int safe_divisor(const RADAR_MOSAIC& m) { return m.divisor() == 0 ? 1 : m.divisor(); }
 
+// The no-data value as a cell: rounded toward zero and held to the cell's range; NaN gives the
+// lowest cell value.
+short no_data_cell(float v) {
+    if (!(v > -32768.f)) return -32768;
+    if (v >= 32767.f) return 32767;
+    return short(v);
+}
+
 short scaled(int16_t raw, int divisor) { return short((int(raw) - 1) / divisor); }
 
 long file_size(FILE* f) {
@@ -116,7 +124,7 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
         return -1;
     }
     // Cells the file does not reach hold the no-data value.
-    const short none = short(int(mosaic.no_data()));
+    const short none = no_data_cell(mosaic.no_data());
     for (long long i = 0; i < total; ++i) cells[i] = none;
     const int divisor = safe_divisor(mosaic);
     if (mosaic.run_flag() != 0) {

@@ -256,6 +256,11 @@ public:
     int next(long record) {
         if (buffer_.empty() && !grow(kFirstBuffer)) return 2;
         if (!seek_grib(file_, &position_, &length_, buffer_.data(), 1024)) return 3;
+        // A message running past the end of the file is not read, nor its length allocated.
+        if (length_ > file_size() - position_) {
+            fprintf(stderr, "error, could not read to end of record %ld\n", record);
+            return 1;
+        }
         if (size_t(length_) > buffer_.size() && !grow(size_t(length_) + 1000)) {
             fprintf(stderr, "ran out of memory\n");
             return 2;
@@ -273,6 +278,10 @@ public:
     long length() const { return length_; }
 
 private:
+    long file_size() {
+        if (size_ < 0 && fseek(file_, 0, SEEK_END) == 0) size_ = ftell(file_);
+        return size_;
+    }
     bool grow(size_t n) {
         try {
             buffer_.resize(n);
@@ -284,6 +293,7 @@ private:
     FILE* file_;
     std::vector<unsigned char> buffer_;
     long position_ = 0, length_ = 0;
+    long size_ = -1;
 };
 
 // Checks a message's grid; 0 with the grid's size, 1 to skip it (reported).
@@ -292,11 +302,12 @@ int grid_size(const Message& m, long record, int& nx, int& ny, long& points) {
     points = 0;
     if (m.gds) GDS_grid(m.gds, m.bds, &nx, &ny, &points);
     int representation = m.gds ? m.gds[5] : -1;
+    // Constant fields too: the bitmap is read for every point.
+    if (!bitmap_covers(m, points)) {
+        fprintf(stderr, "grib header at record %ld: the bitmap is shorter than the grid\n", record);
+        return 1;
+    }
     if (m.gds && representation != 50 && m.bds[10] != 0) {
-        if (!bitmap_covers(m, points)) {
-            fprintf(stderr, "grib header at record %ld: the bitmap is shorter than the grid\n", record);
-            return 1;
-        }
         long count = BDS_NValues(m.bds) + (m.bms ? missing_points(bitmap_of(m), int(points)) : 0);
         if (count != points) {
             int unused = m.bds[3] & 0x0f;

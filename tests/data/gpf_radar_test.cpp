@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -151,4 +152,20 @@ TEST(RadarMosaic, LengthsAndDivisorOfBadFiles) {
     EXPECT_EQ(read(radar_file(false, -5, 3, 1, {}), m), -1);
     EXPECT_EQ(read(radar_file(false, 1, 1, 1, {}), m, 100), -1);
     testing::internal::GetCapturedStderr();
+}
+
+TEST(RadarMosaic, NoDataOutsideTheCellRangeIsHeldToIt) {
+    struct Case {
+        float no_data;
+        short cell;
+    } cases[] = {{std::nanf(""), -32768}, {1e30f, 32767}, {-1e30f, -32768}, {-7.9f, -7}};
+    for (const Case& c : cases) {
+        BinaryWriter w = radar_file(false, 1, 2, 1, {3});
+        w.put_f32(220, c.no_data);
+        RADAR_MOSAIC m;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(read(w, m), 0) << c.no_data;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(m.cells()[1], c.cell) << c.no_data;
+    }
 }

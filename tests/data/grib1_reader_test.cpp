@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -159,6 +161,29 @@ TEST(ReadGrib1, BitmapPointsBecomeMissing) {
     EXPECT_NEAR(g->gridPtr()[0], 1013.25, 1e-3);
 }
 
+// A constant field (no packed bits) with a bitmap, its grid widened to 400 columns in the GDS:
+// the bitmap no longer covers the grid, so the message is skipped rather than read past it.
+TEST(ReadGrib1, ConstantFieldWithShortBitmapIsSkipped) {
+    std::vector<double> v(12, 5.0);
+    v[3] = 9999;
+    Field f{7, 500, v};
+    f.bitmap = true;
+    Bytes m = encode(f);
+    const size_t gds = 8 + ((size_t(m[8]) << 16) | (size_t(m[9]) << 8) | m[10]);
+    ASSERT_EQ(m[gds + 5], 0);  // latitude-longitude grid
+    m[gds + 6] = 400 >> 8;
+    m[gds + 7] = 400 & 0xff;
+    std::string path = write_file({m});
+    for (bool index_only : {false, true}) {
+        UniversalModel model;
+        testing::internal::CaptureStderr();
+        read_grib1(path.c_str(), model, index_only);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("the bitmap is shorter than the grid"), std::string::npos) << err;
+        EXPECT_EQ(model.FindGridField(7, 500, 0, 0), nullptr);
+    }
+}
+
 TEST(ReadGrib1, DirectReadRefusesAChangedFile) {
     Field f{7, 500, ramp(5640, 10)};
     std::string path = write_file({encode(f)});
@@ -247,4 +272,28 @@ TEST(ReadGrib1, RealEcmwfFile) {
     fclose(f);
     ASSERT_EQ(n, 16u * 31u);
     for (size_t i = 0; i < n; ++i) EXPECT_NEAR(g.gridPtr()[i], ref[i] - 273.15, 1e-3) << i;
+}
+
+// A 48-octet file whose large-message length claims about 1 GB: the reader must refuse it from
+// the file's size, without allocating the claimed length first (held here to 256 MB more than
+// the process uses, where the allocation would fail as lack of memory).
+TEST(ReadGrib1, LengthBeyondTheFileIsNotAllocated) {
+    Bytes m = {'G', 'R', 'I', 'B', 0xFF, 0xFF, 0xFF, 1, 0, 0, 28};
+    m.resize(48, 0);
+    std::string path = write_file({m});
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit held = old;
+    held.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+    if (old.rlim_cur != RLIM_INFINITY && old.rlim_cur < held.rlim_cur) held.rlim_cur = old.rlim_cur;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &held), 0);
+    UniversalModel model;
+    testing::internal::CaptureStderr();
+    int r = read_grib1(path.c_str(), model, true);
+    std::string err = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(err, "error, could not read to end of record 0\n");
 }

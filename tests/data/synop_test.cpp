@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -161,4 +164,33 @@ TEST(Synop, CodeTablesAndShortInput) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(read_synop("/nonexistent/09010512.txt", dir.path.c_str(), none), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fail to open file /nonexistent/09010512.txt.\n");
+}
+
+// The shipped station list, written at build time from ecCodes' WMO station table.
+TEST(Synop, ShippedStationListPlacesBeijing) {
+    const char* dir = getenv("TALVIX_RESOURCES");
+    ASSERT_NE(dir, nullptr);
+    std::vector<syncStation> s;
+    ASSERT_EQ(readSyncStations((std::string(dir) + "/worldstations.txt").c_str(), s), 0);
+    ASSERT_GT(s.size(), 3000u);
+    std::map<int, syncStation> by_id;
+    for (const syncStation& x : s) {
+        EXPECT_TRUE(by_id.emplace(x.id, x).second) << "twice: " << x.id;
+        EXPECT_LE(std::fabs(x.lat), 90) << x.id;
+        EXPECT_LE(std::fabs(x.lon), 180) << x.id;
+    }
+    ASSERT_EQ(by_id.count(54511), 1u);
+    const syncStation& beijing = by_id[54511];
+    EXPECT_STREQ(beijing.name, "Beijing");
+    EXPECT_NEAR(beijing.lat, 39 + 56 / 60.0, 1e-9);
+    EXPECT_NEAR(beijing.lon, 116 + 17 / 60.0, 1e-9);
+    EXPECT_EQ(beijing.altitude, 55);
+    // South and west: Ezeiza (34-49S 058-32W); seconds round to the minute: Ile Bicquette
+    // (48-24-56N 068-53-36W).
+    ASSERT_EQ(by_id.count(87576), 1u);
+    EXPECT_NEAR(by_id[87576].lat, -(34 + 49 / 60.0), 1e-9);
+    EXPECT_NEAR(by_id[87576].lon, -(58 + 32 / 60.0), 1e-9);
+    ASSERT_EQ(by_id.count(71385), 1u);
+    EXPECT_NEAR(by_id[71385].lat, 48 + 25 / 60.0, 1e-9);
+    EXPECT_NEAR(by_id[71385].lon, -(68 + 54 / 60.0), 1e-9);
 }
