@@ -31,9 +31,11 @@ float real_field(const std::string& field) {
     return end == field.c_str() + start ? kMissing : float(v);
 }
 
+// Numbers that no int holds (infinities, NaN, 1e30) are missing too.
 int int_field(const std::string& field) {
     float v = real_field(field);
-    return v == kMissing ? 9999 : int(v);
+    if (v == kMissing || !(v > -2147483520.f && v < 2147483520.f)) return 9999;
+    return int(v);
 }
 
 bool read_line(FILE* f, std::string& line) {

@@ -80,6 +80,22 @@ TEST(WindProfiler, EdgeFiles) {
     EXPECT_FLOAT_EQ(p.heights[0].speed, 9999.0f);
 }
 
+TEST(WindProfiler, IntegerColumnsBeyondIntAreMissing) {
+    std::string path = write_file(std::string(kHeader) + "inf   123.5 004.2 -00.30 nan inf 1.0\n"
+                                                         "-1e12 123.5 004.2 -00.30 9e9 080 1.0\n");
+    WindProfileRadar p;
+    ASSERT_EQ(read_windprofileradar(path.c_str(), p), 0);
+    remove(path.c_str());
+    ASSERT_EQ(p.heights.size(), 2u);
+    for (const WindProfileRecord& r : p.heights) {
+        EXPECT_EQ(r.height, 9999);
+        EXPECT_EQ(r.reliability_h, 9999);
+        EXPECT_FLOAT_EQ(r.direction, 123.5f);
+    }
+    EXPECT_EQ(p.heights[0].reliability_v, 9999);
+    EXPECT_EQ(p.heights[1].reliability_v, 80);
+}
+
 TEST(WindProfiler, OverlongHeaderTokensAreBounded) {
     std::string path = write_file("AVERYLONGHEADERTOKEN ANOTHERLONGONE\n1 2 3 4 ABCDEFG 2014080112000012345\nLONGMODE\nNNNN\n");
     WindProfileRadar p;
