@@ -190,6 +190,12 @@ uint64_t dim_length(const nc_dataset& ds, int d) {
     return d >= 0 && size_t(d) < ds.dims.size() ? ds.dims[size_t(d)].length : 0;
 }
 
+// A dimension length as an int, held below INT_MAX so later products stay in range.
+int dim_int(const nc_dataset& ds, int d) {
+    const uint64_t n = dim_length(ds, d);
+    return n > 0x7fffffffULL ? 0x7fffffff : int(n);
+}
+
 // Positions of the dimensions of a data variable.
 struct Shape {
     int time = -1, level = -1, y = -1, x = -1;  // indices into the variable's dimensions
@@ -212,10 +218,10 @@ bool shape_of(const nc_dataset& ds, const nc_variable& v, int order, Shape& s) {
         s.y = rest[1];
         if (rest.size() == 3) s.level = rest[2];
     }
-    s.nx = int(dim_length(ds, v.dimids[s.x]));
-    s.ny = int(dim_length(ds, v.dimids[s.y]));
-    s.levels = s.level >= 0 ? int(dim_length(ds, v.dimids[s.level])) : 1;
-    s.times = s.time >= 0 ? int(dim_length(ds, v.dimids[s.time])) : 1;
+    s.nx = dim_int(ds, v.dimids[s.x]);
+    s.ny = dim_int(ds, v.dimids[s.y]);
+    s.levels = s.level >= 0 ? dim_int(ds, v.dimids[s.level]) : 1;
+    s.times = s.time >= 0 ? dim_int(ds, v.dimids[s.time]) : 1;
     return s.nx > 0 && s.ny > 0 && s.levels > 0 && s.times > 0;
 }
 
@@ -257,13 +263,14 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
     if (tv)
         for (int i = 0; i < tv->ndims; ++i)
             if (tdim >= 0 && tv->dimids[i] == tdim) {
-                T = int(dim_length(ds, tdim));
+                T = dim_int(ds, tdim);
                 uses_tdim = true;
             }
     if (!uses_tdim) T = 1;
+    if (T < 1 || T > 1000000) return fail("the time dimension is out of range");
     std::vector<Moment> times(static_cast<size_t>(T));
     if (tv && uses_tdim && tv->type == NC_CHAR) {
-        const int L = tv->ndims >= 2 ? int(dim_length(ds, tv->dimids[tv->ndims - 1])) : 0;
+        const int L = tv->ndims >= 2 ? dim_int(ds, tv->dimids[tv->ndims - 1]) : 0;
         const char* text = static_cast<const char*>(tv->get_var_value_address());
         for (int k = 0; k < T && text && L > 0; ++k) {
             Moment& m = times[size_t(k)];
@@ -325,11 +332,11 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
             }
             int x, y;
             if (rest.size() == 1) {
-                x = int(dim_length(ds, rest[0]));
+                x = dim_int(ds, rest[0]);
                 y = 1;
             } else {
-                x = int(dim_length(ds, order ? rest[0] : rest[1]));
-                y = int(dim_length(ds, order ? rest[1] : rest[0]));
+                x = dim_int(ds, order ? rest[0] : rest[1]);
+                y = dim_int(ds, order ? rest[1] : rest[0]);
             }
             if (x < 1 || y < 1) continue;
             auto at = [&](int xi, int yi) {
@@ -366,7 +373,7 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
         for (int i = 0; i < v.ndims; ++i)
             if (v.dimids[i] != tdim) {
                 levels.dim = v.dimids[i];
-                n = int(dim_length(ds, v.dimids[i]));
+                n = dim_int(ds, v.dimids[i]);
                 break;
             }
         if (!v.get_var_value_address() || n < 1) break;
@@ -409,6 +416,10 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
         if (names_longitude(v.name) || names_latitude(v.name) || is_level_name(v.name) || &v == tv) continue;
         Shape s;
         if (!shape_of(ds, v, order, s)) continue;
+        if (s.levels > 100000 || int64_t(s.nx) * s.ny > (int64_t(1) << 31) / 8) {
+            fprintf(stderr, "read_netcdf(): %s skipped: its dimensions are out of range\n", v.name);
+            continue;
+        }
         std::string label;
         for (const nc_attribute& a : v.attributes)
             if (a.name && (strcmp(a.name, "description") == 0 || strcmp(a.name, "long_name") == 0)) {
