@@ -26,6 +26,12 @@ const tagLevelCodec* ec_level(int code) {
     return nullptr;
 }
 
+// Damaged files may hold any offsets: the sum is held in range.
+int add_hours(int a, int b) {
+    const long long sum = (long long)a + b;
+    return sum > 2147483647LL ? 2147483647 : sum < -2147483647LL ? -2147483647 : int(sum);
+}
+
 void shift_hours(int& year, int& month, int& day, int& hour, int hours) {
     int minute = 0, second = 0;
     if (hours >= 0) timeadd(&year, &month, &day, &hour, &minute, &second, unsigned(hours), 3);
@@ -142,7 +148,7 @@ int convert_rainbow1_universalmodel(const rainbow_data1& grids, UniversalModel& 
                 g.month = grids.month;
                 g.day = grids.day;
                 g.hour = grids.hour;
-                g.forecast_hour = grids.forecast_hour + grids.times[size_t(t)];
+                g.forecast_hour = add_hours(grids.forecast_hour, grids.times[size_t(t)]);
                 g.level = int(std::fmax(-2e9, std::fmin(2e9, v.levels[size_t(l)])));
                 g.level_type = v.level_type;
                 g.nx = v.nx;

@@ -46,7 +46,8 @@ int rainbow_data10::getAllMembers(int element_id, int level_type, double level, 
             g.month = month;
             g.day = day;
             g.hour = hour;
-            g.forecast_hour = forecast_hour + time_offset;
+            const long long hours = (long long)forecast_hour + time_offset;
+            g.forecast_hour = int(hours > 2147483647LL ? 2147483647LL : hours < -2147483647LL ? -2147483647LL : hours);
             g.level = int(std::fmax(-2e9, std::fmin(2e9, level)));
             g.level_type = level_type;
             g.nx = v.nx;
