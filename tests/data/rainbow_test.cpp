@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -313,4 +314,19 @@ TEST(RainbowEnsemble, MembersOfOneFieldComeOutWithTheirIds) {
     rainbow_data10 copy = e;
     EXPECT_EQ(copy.dataPtr(), e.dataPtr());
     EXPECT_EQ(copy.members, e.members);
+}
+
+TEST(RainbowType1, HugeTimeOffsetsFromDamagedFilesStayInRange) {
+    UniversalModel model = small_model();
+    rainbow_data1 record;
+    ASSERT_EQ(convert_universalmodel_rainbow1(model, record), 0);
+    record.forecast_hour = -1207959552;
+    record.times = {0, -989855738, 2147483647};
+    UniversalModel back;
+    ASSERT_EQ(convert_rainbow1_universalmodel(record, back), 0);
+    ASSERT_FALSE(back.elements.empty());
+    int lowest = 0;
+    for (const tagUniversalModelTemporalData& t : back.elements[0].times)
+        for (const micaps_data4& g : t.grids) lowest = std::min(lowest, g.forecast_hour);
+    EXPECT_EQ(lowest, -2147483647);
 }
