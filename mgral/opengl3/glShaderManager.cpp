@@ -44,6 +44,7 @@ unsigned int loadPair(glShaderManager* m, const char* name, const char* vs, cons
 
 glShaderManager::glShaderManager() : m_current(0), m_saved(0) {
     for (unsigned int& s : m_stockShaders) s = 0;
+    for (unsigned int& s : m_stockUniformsOf) s = 0;
     std::memset(m_defines, 0, sizeof m_defines);
     InitStockShaders();
     m_current = 0;
@@ -54,9 +55,11 @@ glShaderManager::~glShaderManager() {
         if (s) glDeleteProgram(s);
         s = 0;
     }
+    for (unsigned int& s : m_stockUniformsOf) s = 0;
     for (auto& e : m_effects)
         if (e.second) glDeleteProgram(e.second);
     m_effects.clear();
+    m_effectUniforms.clear();
 }
 
 void glShaderManager::VersionDirective(int major, int minor, char* buffer) {
@@ -129,6 +132,7 @@ void glShaderManager::LoadShaderSrc(const char* text, unsigned int shader) {
 
 void glShaderManager::InitStockShaders() {
     const int D = GLT_ATTRIBUTE_LINE_DISTANCE;
+    for (unsigned int& s : m_stockUniformsOf) s = 0;  // the programs are linked anew
     m_stockShaders[0] =
         loadPair(this, "identity", szIdentityShaderVP, szIdentityShaderFP, 1, 0, "vVertex");
     m_stockShaders[1] =
@@ -163,97 +167,118 @@ unsigned int glShaderManager::stockShader(int shader) const {
 
 namespace {
 
-void setMatrix(GLuint program, const char* name, const float* m) {
-    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_TRUE, m);
-}
+// Uniforms of the stock programs, in the order of their location rows.
+enum StockUniform {
+    U_MVP,
+    U_MV,
+    U_COLOR,
+    U_DIFF_COLOR,
+    U_LIGHT_POS,
+    U_TWO_SIDE,
+    U_AMBIENT,
+    U_DIFFUSE,
+    U_SPECULAR,
+    U_TEXTURE,
+    U_LINE_PATTERN,
+    U_LINE_FACTOR,
+    U_VIEWPORT_WIDTH,
+    U_COUNT
+};
 
-void setVec4(GLuint program, const char* name, const float* v) {
-    glUniform4fv(glGetUniformLocation(program, name), 1, v);
-}
-
-void setVec3(GLuint program, const char* name, const float* v) {
-    glUniform3fv(glGetUniformLocation(program, name), 1, v);
-}
-
-void setInt(GLuint program, const char* name, int v) {
-    glUniform1i(glGetUniformLocation(program, name), v);
-}
+const char* const kStockUniformNames[U_COUNT] = {
+    "mvpMatrix",       "mvMatrix",     "vColor",       "vDiffColor",    "vLightPos",
+    "twoSideLighting", "ambientColor", "diffuseColor", "specularColor", "textureMap",
+    "linePattern",     "lineFactor",   "viewportWidth"};
 
 }  // namespace
+
+static_assert(int(U_COUNT) == int(glShaderManager::kStockUniformCount), "stock uniform rows");
+
+const int* glShaderManager::stockUniformLocations(int shader) {
+    const unsigned int p = m_stockShaders[shader];
+    int* row = m_stockUniforms[shader];
+    if (m_stockUniformsOf[shader] != p || !p) {
+        for (int u = 0; u < U_COUNT; ++u)
+            row[u] = p ? glGetUniformLocation(p, kStockUniformNames[u]) : -1;
+        m_stockUniformsOf[shader] = p;
+    }
+    return row;
+}
 
 unsigned int glShaderManager::UseStockShader(int shader, ...) {
     if (shader < 0 || shader >= GLT_SHADER_LAST) return 0;
     GLuint p = m_stockShaders[shader];
     glUseProgram(p);
+    const int* u = stockUniformLocations(shader);
     va_list ap;
     va_start(ap, shader);
     switch (shader) {
         case GLT_SHADER_IDENTITY:
-            setVec4(p, "vColor", va_arg(ap, float*));
+            glUniform4fv(u[U_COLOR], 1, va_arg(ap, float*));
             break;
         case GLT_SHADER_FLAT:
-            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-            setVec4(p, "vColor", va_arg(ap, float*));
+            glUniformMatrix4fv(u[U_MVP], 1, GL_TRUE, va_arg(ap, float*));
+            glUniform4fv(u[U_COLOR], 1, va_arg(ap, float*));
             break;
         case GLT_SHADER_SHADED:
-            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
+            glUniformMatrix4fv(u[U_MVP], 1, GL_TRUE, va_arg(ap, float*));
             break;
         case GLT_SHADER_DEFAULT_LIGHT:
-            setMatrix(p, "mvMatrix", va_arg(ap, float*));
-            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-            setVec4(p, "vDiffColor", va_arg(ap, float*));
-            setVec3(p, "vLightPos", va_arg(ap, float*));
-            setInt(p, "twoSideLighting", va_arg(ap, int));
+            glUniformMatrix4fv(u[U_MV], 1, GL_TRUE, va_arg(ap, float*));
+            glUniformMatrix4fv(u[U_MVP], 1, GL_TRUE, va_arg(ap, float*));
+            glUniform4fv(u[U_DIFF_COLOR], 1, va_arg(ap, float*));
+            glUniform3fv(u[U_LIGHT_POS], 1, va_arg(ap, float*));
+            glUniform1i(u[U_TWO_SIDE], va_arg(ap, int));
             break;
         case GLT_SHADER_POINT_LIGHT_ADS:
-            setMatrix(p, "mvMatrix", va_arg(ap, float*));
-            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-            setVec4(p, "ambientColor", va_arg(ap, float*));
-            setVec4(p, "diffuseColor", va_arg(ap, float*));
-            setVec4(p, "specularColor", va_arg(ap, float*));
-            setVec3(p, "vLightPos", va_arg(ap, float*));
-            setInt(p, "twoSideLighting", va_arg(ap, int));
+            glUniformMatrix4fv(u[U_MV], 1, GL_TRUE, va_arg(ap, float*));
+            glUniformMatrix4fv(u[U_MVP], 1, GL_TRUE, va_arg(ap, float*));
+            glUniform4fv(u[U_AMBIENT], 1, va_arg(ap, float*));
+            glUniform4fv(u[U_DIFFUSE], 1, va_arg(ap, float*));
+            glUniform4fv(u[U_SPECULAR], 1, va_arg(ap, float*));
+            glUniform3fv(u[U_LIGHT_POS], 1, va_arg(ap, float*));
+            glUniform1i(u[U_TWO_SIDE], va_arg(ap, int));
             break;
         case GLT_SHADER_TEXTURE_REPLACE:
-            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-            setInt(p, "textureMap", va_arg(ap, int));
+            glUniformMatrix4fv(u[U_MVP], 1, GL_TRUE, va_arg(ap, float*));
+            glUniform1i(u[U_TEXTURE], va_arg(ap, int));
             break;
         case GLT_SHADER_TEXTURE_MODULATE:
-            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-            setVec4(p, "vColor", va_arg(ap, float*));
-            setInt(p, "textureMap", va_arg(ap, int));
+            glUniformMatrix4fv(u[U_MVP], 1, GL_TRUE, va_arg(ap, float*));
+            glUniform4fv(u[U_COLOR], 1, va_arg(ap, float*));
+            glUniform1i(u[U_TEXTURE], va_arg(ap, int));
             break;
         case GLT_SHADER_TEXTURE_POINT_LIGHT_DIFF:
-            setMatrix(p, "mvMatrix", va_arg(ap, float*));
-            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-            setVec4(p, "vDiffColor", va_arg(ap, float*));
-            setVec3(p, "vLightPos", va_arg(ap, float*));
-            setInt(p, "twoSideLighting", va_arg(ap, int));
-            setInt(p, "textureMap", va_arg(ap, int));
+            glUniformMatrix4fv(u[U_MV], 1, GL_TRUE, va_arg(ap, float*));
+            glUniformMatrix4fv(u[U_MVP], 1, GL_TRUE, va_arg(ap, float*));
+            glUniform4fv(u[U_DIFF_COLOR], 1, va_arg(ap, float*));
+            glUniform3fv(u[U_LIGHT_POS], 1, va_arg(ap, float*));
+            glUniform1i(u[U_TWO_SIDE], va_arg(ap, int));
+            glUniform1i(u[U_TEXTURE], va_arg(ap, int));
             break;
         case GLT_SHADER_TEXTURE_POINT_LIGHT_ADS:
-            setMatrix(p, "mvMatrix", va_arg(ap, float*));
-            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-            setVec4(p, "ambientColor", va_arg(ap, float*));
-            setVec4(p, "diffuseColor", va_arg(ap, float*));
-            setVec4(p, "specularColor", va_arg(ap, float*));
-            setVec3(p, "vLightPos", va_arg(ap, float*));
-            setInt(p, "twoSideLighting", va_arg(ap, int));
-            setInt(p, "textureMap", va_arg(ap, int));
+            glUniformMatrix4fv(u[U_MV], 1, GL_TRUE, va_arg(ap, float*));
+            glUniformMatrix4fv(u[U_MVP], 1, GL_TRUE, va_arg(ap, float*));
+            glUniform4fv(u[U_AMBIENT], 1, va_arg(ap, float*));
+            glUniform4fv(u[U_DIFFUSE], 1, va_arg(ap, float*));
+            glUniform4fv(u[U_SPECULAR], 1, va_arg(ap, float*));
+            glUniform3fv(u[U_LIGHT_POS], 1, va_arg(ap, float*));
+            glUniform1i(u[U_TWO_SIDE], va_arg(ap, int));
+            glUniform1i(u[U_TEXTURE], va_arg(ap, int));
             break;
         case GLT_SHADER_SHADED_POINT_LIGHT_DIFF:
-            setMatrix(p, "mvMatrix", va_arg(ap, float*));
-            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-            setVec3(p, "vLightPos", va_arg(ap, float*));
-            setInt(p, "twoSideLighting", va_arg(ap, int));
+            glUniformMatrix4fv(u[U_MV], 1, GL_TRUE, va_arg(ap, float*));
+            glUniformMatrix4fv(u[U_MVP], 1, GL_TRUE, va_arg(ap, float*));
+            glUniform3fv(u[U_LIGHT_POS], 1, va_arg(ap, float*));
+            glUniform1i(u[U_TWO_SIDE], va_arg(ap, int));
             break;
         case GLT_SHADER_SHADED_POINT_LIGHT_ADS:
-            setMatrix(p, "mvMatrix", va_arg(ap, float*));
-            setMatrix(p, "mvpMatrix", va_arg(ap, float*));
-            setVec4(p, "ambientColor", va_arg(ap, float*));
-            setVec4(p, "specularColor", va_arg(ap, float*));
-            setVec3(p, "vLightPos", va_arg(ap, float*));
-            setInt(p, "twoSideLighting", va_arg(ap, int));
+            glUniformMatrix4fv(u[U_MV], 1, GL_TRUE, va_arg(ap, float*));
+            glUniformMatrix4fv(u[U_MVP], 1, GL_TRUE, va_arg(ap, float*));
+            glUniform4fv(u[U_AMBIENT], 1, va_arg(ap, float*));
+            glUniform4fv(u[U_SPECULAR], 1, va_arg(ap, float*));
+            glUniform3fv(u[U_LIGHT_POS], 1, va_arg(ap, float*));
+            glUniform1i(u[U_TWO_SIDE], va_arg(ap, int));
             break;
     }
     va_end(ap);
@@ -263,9 +288,9 @@ unsigned int glShaderManager::UseStockShader(int shader, ...) {
 
 void glShaderManager::SetLineDash(int shader, int pattern, int factor, float viewportWidth) {
     if (shader < GLT_SHADER_FLAT || shader > GLT_SHADER_DEFAULT_LIGHT) return;
-    GLuint p = m_stockShaders[shader];
-    if (!p) return;
-    setInt(p, "linePattern", pattern);
-    setInt(p, "lineFactor", factor < 1 ? 1 : factor);
-    glUniform1f(glGetUniformLocation(p, "viewportWidth"), viewportWidth);
+    if (!m_stockShaders[shader]) return;
+    const int* u = stockUniformLocations(shader);
+    glUniform1i(u[U_LINE_PATTERN], pattern);
+    glUniform1i(u[U_LINE_FACTOR], factor < 1 ? 1 : factor);
+    glUniform1f(u[U_VIEWPORT_WIDTH], viewportWidth);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mgral/mRenderTypes.h"
+#include "mgral/opengl3/glUniformLocations.h"
 
 // Stock programs, indexed by their number.
 enum GLSL_STOCK_SHADER {
@@ -84,11 +85,18 @@ class glShaderManager {
     enum { kShaderTextSize = 16384 };         // characters of a shader file and of its source
     static char shaderText[kShaderTextSize];  // the composed source of the last file
 
-    unsigned int stockShader(int shader) const;  // program name, 0 when failed
+    unsigned int stockShader(int shader) const;    // program name, 0 when failed
+    const int* stockUniformLocations(int shader);  // location row of a stock program (0 to 10)
     int currentStockShader() const { return m_current; }
     void setCurrentStockShader(int shader) { m_current = shader; }
 
     unsigned int m_stockShaders[GLT_SHADER_LAST];
+    // Uniform locations of each stock program, taken when it is first used
+    // after being linked; m_stockUniformsOf names the program they belong to.
+    enum { kStockUniformCount = 13 };
+    int m_stockUniforms[GLT_SHADER_LAST][kStockUniformCount];
+    unsigned int m_stockUniformsOf[GLT_SHADER_LAST];
+    glUniformLocations m_effectUniforms;  // of the effect programs
     int m_current;
     int m_saved;  // remembered while an effect is in use
     std::map<std::string, unsigned int> m_effects;

@@ -328,6 +328,7 @@ bool glShaderManager::UndefineEffect(const char* name) {
         }
     }
     glDeleteProgram(program);
+    m_effectUniforms.forget(program);
     m_effects.erase(name);
     return true;
 }
@@ -362,13 +363,13 @@ unsigned int glShaderManager::UnuseEffect(const char* name) {
 void glShaderManager::SetEffectData(const char* e, const char* u,
                                     const mRender::mMatrix4x4<float>& m) {
     if (const unsigned int p = effect(e))
-        glUniformMatrix4fv(glGetUniformLocation(p, u), 1, GL_TRUE, m.m);
+        glUniformMatrix4fv(m_effectUniforms.location(p, u), 1, GL_TRUE, m.m);
 }
 
 void glShaderManager::SetEffectData(const char* e, const char* u,
                                     const mRender::mMatrix3x3<float>& m) {
     if (const unsigned int p = effect(e))
-        glUniformMatrix3fv(glGetUniformLocation(p, u), 1, GL_TRUE, m.m);
+        glUniformMatrix3fv(m_effectUniforms.location(p, u), 1, GL_TRUE, m.m);
 }
 
 void glShaderManager::SetEffectData(const char* e, const char* u, int count,
@@ -386,34 +387,34 @@ void glShaderManager::SetEffectData(const char* e, const char* u, int count,
         values[4 * i + 2] = v[i].z;
         values[4 * i + 3] = v[i].w;
     }
-    glUniform4fv(glGetUniformLocation(p, u), count, values);
+    glUniform4fv(m_effectUniforms.location(p, u), count, values);
     delete[] values;
 }
 
 void glShaderManager::SetEffectData(const char* e, const char* u,
                                     const mRender::mVector4<float>& v) {
     const float f[4] = {v.x, v.y, v.z, v.w};
-    if (const unsigned int p = effect(e)) glUniform4fv(glGetUniformLocation(p, u), 1, f);
+    if (const unsigned int p = effect(e)) glUniform4fv(m_effectUniforms.location(p, u), 1, f);
 }
 
 void glShaderManager::SetEffectData(const char* e, const char* u,
                                     const mRender::mVector3<float>& v) {
     const float f[3] = {v.x, v.y, v.z};
-    if (const unsigned int p = effect(e)) glUniform3fv(glGetUniformLocation(p, u), 1, f);
+    if (const unsigned int p = effect(e)) glUniform3fv(m_effectUniforms.location(p, u), 1, f);
 }
 
 void glShaderManager::SetEffectData(const char* e, const char* u,
                                     const mRender::mVector2<float>& v) {
     const float f[2] = {v.x, v.y};
-    if (const unsigned int p = effect(e)) glUniform2fv(glGetUniformLocation(p, u), 1, f);
+    if (const unsigned int p = effect(e)) glUniform2fv(m_effectUniforms.location(p, u), 1, f);
 }
 
 void glShaderManager::SetEffectData(const char* e, const char* u, float v) {
-    if (const unsigned int p = effect(e)) glUniform1f(glGetUniformLocation(p, u), v);
+    if (const unsigned int p = effect(e)) glUniform1f(m_effectUniforms.location(p, u), v);
 }
 
 void glShaderManager::SetEffectData(const char* e, const char* u, int v) {
-    if (const unsigned int p = effect(e)) glUniform1i(glGetUniformLocation(p, u), v);
+    if (const unsigned int p = effect(e)) glUniform1i(m_effectUniforms.location(p, u), v);
 }
 
 void glShaderManager::GetDefineString(char* buffer) {
