@@ -56,8 +56,11 @@ protected:
 
 MainWindow* MainWindowTest::window = nullptr;
 
+// The run held to GL 3.2 goes at the same time as the plain one: each writes
+// and reads back pictures of its own.
 std::string output_dir() {
     std::string dir = std::string(TALVIX_SOURCE_DIR) + "/build/test-output";
+    if (std::getenv("MESA_GL_VERSION_OVERRIDE")) dir += "/gl32";
     QDir().mkpath(QString::fromStdString(dir));
     return dir;
 }
