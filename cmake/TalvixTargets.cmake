@@ -41,16 +41,18 @@ function(talvix_test name)
   target_compile_definitions(${name} PRIVATE
     TALVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TALVIX_FIXTURE_DIR="${CMAKE_SOURCE_DIR}/../shared/fixtures")
-  set(env "TALVIX_RESOURCES=${TALVIX_RESOURCE_BUILD_DIR};LC_ALL=C.UTF-8")
   add_dependencies(${name} talvix_resources)
+  # The variables go through "cmake -E env" given as the test's launcher:
+  # gtest_discover_tests would split an ENVIRONMENT list into stray properties.
+  set(env ${CMAKE_COMMAND} -E env "TALVIX_RESOURCES=${TALVIX_RESOURCE_BUILD_DIR}" LC_ALL=C.UTF-8)
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${env})
   if(ARG_GL)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS gl ENVIRONMENT "${env}")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "gl32."
-      PROPERTIES LABELS gl ENVIRONMENT
-      "${env};MESA_GL_VERSION_OVERRIDE=3.2;MESA_GLSL_VERSION_OVERRIDE=150")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS gl)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+      ${env} MESA_GL_VERSION_OVERRIDE=3.2 MESA_GLSL_VERSION_OVERRIDE=150)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "gl32." PROPERTIES LABELS gl)
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   endif()
 endfunction()
 
