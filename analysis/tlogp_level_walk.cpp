@@ -8,8 +8,9 @@ namespace {
 
 bool usable(const tag_physics_layer& l) { return l.valid && l.p > 0 && l.p <= kTlogpMaxPressure; }
 
-void blend(double& t, double& td, const tag_physics_layer& lo, const tag_physics_layer& up, double p) {
-    double lambda = (std::log(p) - std::log(lo.p)) / (std::log(up.p) - std::log(lo.p));
+void blend(double& t, double& td, const tag_physics_layer& lo, const tag_physics_layer& up, double ln_p,
+           double ln_lo, double ln_up) {
+    double lambda = (ln_p - ln_lo) / (ln_up - ln_lo);
     t = lo.t + (up.t - lo.t) * lambda;
     td = lo.td + (up.td - lo.td) * lambda;
 }
@@ -20,6 +21,14 @@ tlogp_level_walk::tlogp_level_walk(const tag_physics_layer* layers, int n)
     : layers_(layers), n_(layers ? n : 0), first_(-1), near_p_(-1), far_p_(-1), near_lo_(-1), near_up_(-1),
       far_up_(-1) {
     first_ = next_valid(-1);
+}
+
+double tlogp_level_walk::ln_p(int i, Log& slot) {
+    if (slot.level != i) {
+        slot.level = i;
+        slot.value = std::log(layers_[i].p);
+    }
+    return slot.value;
 }
 
 int tlogp_level_walk::next_valid(int i) const {
@@ -41,7 +50,7 @@ bool tlogp_level_walk::near(double p, double& t, double& td) {
         near_up_ = next_valid(near_up_);
     }
     if (near_up_ < 0) return false;
-    blend(t, td, layers_[near_lo_], layers_[near_up_], p);
+    blend(t, td, layers_[near_lo_], layers_[near_up_], std::log(p), ln_p(near_lo_, logs_[0]), ln_p(near_up_, logs_[1]));
     return true;
 }
 
@@ -52,6 +61,6 @@ bool tlogp_level_walk::far(double p, double& t, double& td) {
     const double p0 = layers_[first_].p;
     while (far_up_ >= 0 && !(layers_[far_up_].p <= p && layers_[far_up_].p != p0)) far_up_ = next_valid(far_up_);
     if (far_up_ < 0) return false;
-    blend(t, td, layers_[first_], layers_[far_up_], p);
+    blend(t, td, layers_[first_], layers_[far_up_], std::log(p), ln_p(first_, logs_[2]), ln_p(far_up_, logs_[3]));
     return true;
 }

@@ -17,6 +17,12 @@ public:
 
 private:
     int next_valid(int i) const;
+    struct Log {
+        int level = -1;
+        double value = 0;
+    };
+    double ln_p(int i, Log& slot);  // ln of the pressure of level i, kept in slot while i is in use
+    Log logs_[4];  // near lower and upper, far lower and upper
     const tag_physics_layer* layers_;
     int n_;
     int first_;                     // first valid level, -1 when none

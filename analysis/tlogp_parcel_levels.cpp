@@ -10,17 +10,6 @@ namespace {
 
 double poisson(double p) { return std::pow(1000.0 / p, 0.286); }
 
-// Sign of t_wet_adiabat(p, th) - te without the bisection where one
-// evaluation decides: the bisection lands within 0.05 deg C of the adiabat
-// (theta_se_s grows with t), so an adiabat more than 0.2 away from te is on
-// the same side as its bisection value. -1 colder, +1 warmer, 0 undecided.
-int parcel_side(double p, double th, double te) {
-    if (!(te > -99.7 && te < 99.7)) return 0;
-    if (theta_se_s(p, te - 0.2) >= th) return -1;
-    if (theta_se_s(p, te + 0.2) < th) return 1;
-    return 0;
-}
-
 }  // namespace
 
 bool LCL(const tag_physics_layer* layers, int n, double& p, double& t) {
@@ -70,8 +59,6 @@ bool LFC_from_LCL(const tag_physics_layer* layers, int n, double p_c, double t_c
         if (!(pk > 0)) return false;
         double te, tde;
         if (!walk.near(pk, te, tde)) return false;
-        const int side = parcel_side(pk, th, te);
-        if (side < 0) continue;
         const double parcel = t_wet_adiabat(pk, th);
         if (te <= parcel) {
             double tf, tdf;
@@ -108,8 +95,7 @@ bool EL_from_LFC(const tag_physics_layer* layers, int n, double p_f, double t_f,
             skip = false;
             continue;
         }
-        const int side = parcel_side(pk, th, te);
-        if (side > 0 || (side == 0 && t_wet_adiabat(pk, th) > te)) {
+        if (t_wet_adiabat(pk, th) > te) {
             skip = true;
             double tf, tdf;
             if (walk.far(pk, tf, tdf)) {

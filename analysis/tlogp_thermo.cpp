@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "analysis/tlogp_moist_adiabat_table.h"
+
 namespace {
 
 const double kZeroK = 273.15;
@@ -88,8 +90,20 @@ bool pt_LCL(double& p_c, double& t_c, double p, double t, double td) {
     double q0 = q(p, td);
     // Step up 0.1 hPa at a time; p - k*0.1 keeps every level a multiple of
     // 0.1 hPa below p. The search ends at 0 hPa: air that never condenses
-    // has no LCL.
-    for (long k = 0;; ++k) {
+    // has no LCL. Along the dry adiabat the saturation humidity falls with
+    // every step while the air is warmer than -200 deg C, so the steps are
+    // first taken 64 at a time while the saturation humidity stays at least
+    // q0; the single steps from there find the same level.
+    long k = 0;
+    for (;;) {
+        const long kj = k + 64;
+        const double pj = p - 0.1 * double(kj);
+        if (!(pj > 0)) break;
+        const double tj = thetaK / poisson(pj) - kZeroK;
+        if (!(tj > -200.0) || !(q(pj, tj) >= q0)) break;
+        k = kj;
+    }
+    for (;; ++k) {
         double pc = p - 0.1 * double(k);
         if (!(pc > 0)) return false;
         double tc = thetaK / poisson(pc) - kZeroK;
@@ -234,7 +248,7 @@ double tlogp_moist_adiabat_search(double p, double target, double tolerance) {
     return T;
 }
 
-double t_wet_adiabat(double p, double th) { return tlogp_moist_adiabat_search(p, th, 0.1); }
+double t_wet_adiabat(double p, double th) { return tlogp_moist_adiabat_lookup(p, th); }
 
 double t_iso_humidity(double p, double qq) {
     if (any_missing(p, qq)) return kTlogpMissing;

@@ -47,7 +47,7 @@ double u(double V, double direction);                // west-east component
 double v(double V, double direction);                // south-north component
 double uv2magdir(double& V, double& direction, double u, double v);  // returns V
 double wvflux(double u, double v, double p, double t, double rh);    // rh in percent
-double t_wet_adiabat(double p, double theta_se);     // on the moist adiabat of theta_se_s
+double t_wet_adiabat(double p, double theta_se);     // on the moist adiabat of theta_se_s (from the table)
 double t_iso_humidity(double p, double q);           // 9999 when out of range
 double t_lift2p(double p0, double t0, double td0, double p1);
 double pressure2altitude(double p);   // Pa -> m
@@ -56,7 +56,7 @@ double sigma2pressure(double sigma);  // -> Pa
 double pressure2sigma(double p);      // Pa ->
 
 // The moist-adiabat bisection on -100..100 deg C, halved until the interval
-// is at most tolerance wide (0.1 for t_wet_adiabat).
+// is at most tolerance wide; t_wet_adiabat gives the answer of tolerance 0.1.
 double tlogp_moist_adiabat_search(double p, double theta_se, double tolerance);
 
 #endif
