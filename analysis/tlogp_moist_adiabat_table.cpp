@@ -13,7 +13,7 @@ namespace {
 // answer is the middle of one of 2048 steps of kStep, the step whose lower
 // edge is the last grid point where theta_se_s is below the target.
 const double kLow = -100.0;
-const double kStep = 200.0 / 2048.0;
+const double kStep = kTlogpMoistAdiabatStep;
 const double kPerStep = 2048.0 / 200.0;
 const long kSteps = 2048;
 
@@ -143,4 +143,25 @@ double tlogp_moist_adiabat_lookup(double p, double th) {
     if (k < 0) k = 0;
     if (k > kSteps - 1) k = kSteps - 1;
     return step_middle(k);
+}
+
+bool tlogp_moist_adiabat_bounds(double p, double th, double& low, double& high) {
+    if (tlogp_missing(p) || tlogp_missing(th) || !(p > 0)) return false;
+    const double x = (std::log(p) - kLnP0) * kPerDlnP, y = (th - kTheta0) * (1.0 / kDtheta);
+    if (!(x >= 0 && x < kRows - 1 && y >= 0 && y < kCols - 1)) return false;
+    const Table& tab = table();
+    const int i = int(x), j = int(y);
+    const double* c = &tab.t[size_t(i) * kCols + j];
+    const double t00 = c[0], t01 = c[1], t10 = c[kCols], t11 = c[kCols + 1];
+    if (!std::isfinite(t00) || !std::isfinite(t11)) return false;
+    low = t00;
+    high = t11;
+    const double m = tab.margin[size_t(i) * (kCols - 1) + j];
+    if (m >= 0) {
+        const double fx = x - i, fy = y - j;
+        const double t = (t00 * (1 - fy) + t01 * fy) * (1 - fx) + (t10 * (1 - fy) + t11 * fy) * fx;
+        low = std::max(low, t - m);
+        high = std::min(high, t + m);
+    }
+    return true;
 }

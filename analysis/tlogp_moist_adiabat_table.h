@@ -9,4 +9,11 @@
 
 double tlogp_moist_adiabat_lookup(double p, double theta_se);  // hPa, deg C -> deg C; 9999 when missing
 
+// Width of the steps among whose middles the bisection answers (deg C): the
+// answer lies within half a step of the true adiabat.
+const double kTlogpMoistAdiabatStep = 200.0 / 2048.0;
+
+// Bounds of the true adiabat at p (deg C); false outside the table.
+bool tlogp_moist_adiabat_bounds(double p, double theta_se, double& low, double& high);
+
 #endif

@@ -4,6 +4,7 @@
 
 #include "analysis/tlogp_level_walk.h"
 #include "analysis/tlogp_levels.h"
+#include "analysis/tlogp_sure_side.h"
 #include "analysis/tlogp_thermo.h"
 
 namespace {
@@ -54,11 +55,18 @@ bool LFC_from_LCL(const tag_physics_layer* layers, int n, double p_c, double t_c
     const double th = theta_se_s(p_c, t_c);
     if (tlogp_missing(th)) return false;
     tlogp_level_walk walk(layers, n);
+    const tlogp_sure_side sure(layers, n, th);
     for (long k = 0;; ++k) {
         double pk = p_c - 0.1 * double(k);
         if (!(pk > 0)) return false;
         double te, tde;
         if (!walk.near(pk, te, tde)) return false;
+        int side;
+        const long colder = sure.steps(pk, te, side);
+        if (side < 0) {
+            k += colder;
+            continue;
+        }
         const double parcel = t_wet_adiabat(pk, th);
         if (te <= parcel) {
             double tf, tdf;
@@ -82,6 +90,7 @@ bool EL_from_LFC(const tag_physics_layer* layers, int n, double p_f, double t_f,
     if (tlogp_missing(th)) return false;
     bool found = false, skip = false;
     tlogp_level_walk walk(layers, n);
+    const tlogp_sure_side sure(layers, n, th);
     // Above the highest level the interpolation fails at every step: stop there.
     double p_min = p_f;
     for (int i = 0; i < n; ++i)
@@ -95,7 +104,19 @@ bool EL_from_LFC(const tag_physics_layer* layers, int n, double p_f, double t_f,
             skip = false;
             continue;
         }
-        if (t_wet_adiabat(pk, th) > te) {
+        int side;
+        const long run = sure.steps(pk, te, side);
+        if (side < 0) {
+            k += run;
+            continue;
+        }
+        if (side > 0 || t_wet_adiabat(pk, th) > te) {
+            // Along a run of warmer steps every other one is taken: the last
+            // of them is the one that counts.
+            if (side > 0) {
+                k += 2 * (run / 2);
+                pk = p_f - 0.1 * double(k);
+            }
             skip = true;
             double tf, tdf;
             if (walk.far(pk, tf, tdf)) {
