@@ -21,6 +21,7 @@
 #include "map/tagMapColor.h"
 #include "app/GLWidget.h"
 #include "mgral/mgral.h"
+#include "util/mBoundedText.h"
 #include "util/mResource.h"
 
 namespace {
@@ -203,7 +204,6 @@ bool read_settings(const char* path, Settings& s, size_t lines_wanted) {
     return true;
 }
 
-void copy_text(char* out, size_t size, const std::string& text) { snprintf(out, size, "%s", text.c_str()); }
 
 // The current settings.
 Settings capture() {
@@ -284,7 +284,7 @@ void apply_rest(const Settings& s) {
     l.TitleLayerIndex = s.title_index;
     l.LegendLayerIndex = s.legend_index;
     char* texts[5] = {l.PrimaryTitle, l.SecondaryTitle, l.AbscissaText, l.OrdinateText, l.LegendUnit};
-    for (int i = 0; i < 5; ++i) copy_text(texts[i], 128, s.texts[i]);
+    for (int i = 0; i < 5; ++i) mCopyText(texts[i], 128, s.texts[i].c_str());
     gl_man.layout = &gMainWindowLayoutMan;
     gDrawIsolinePreview = s.isoline_preview;
     gAppPreferences.draw_layer_titles = s.layer_titles == 1;
@@ -292,7 +292,7 @@ void apply_rest(const Settings& s) {
     if (s.interval == 0 || s.interval == 6 || s.interval == 12 || s.interval == 24)
         gAppPreferences.AnimationInterval = s.interval;
     if (s.data_directory.size() < sizeof gAppPreferences.data_directory)
-        copy_text(gAppPreferences.data_directory, sizeof gAppPreferences.data_directory, s.data_directory);
+        mCopyText(gAppPreferences.data_directory, sizeof gAppPreferences.data_directory, s.data_directory.c_str());
 }
 
 }  // namespace

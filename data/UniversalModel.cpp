@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/umTime.h"
+#include "util/mBoundedText.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ int width_for(long long value) {
 
 unsigned mask_of(int bits) { return bits <= 0 ? 0u : bits >= 31 ? 0x7fffffffu : (1u << bits) - 1u; }
 
-void copy_text(char* out, size_t size, const char* text) { snprintf(out, size, "%s", text ? text : ""); }
 
 bool same_time(const tagUniversalModelTemporalData& t, int year, int month, int day, int hour, int minute,
                int second) {
@@ -66,13 +66,13 @@ void UniversalModel::AddGridField(int id, const char* name, const char* long_nam
     if (!element) {
         tagUniversalModelElement e;
         e.id = id;
-        copy_text(e.name, sizeof e.name, name);
-        copy_text(e.long_name, sizeof e.long_name, long_name);
+        mCopyText(e.name, sizeof e.name, name);
+        mCopyText(e.long_name, sizeof e.long_name, long_name);
         e.level_type = level_type;
-        copy_text(e.level_type_name, sizeof e.level_type_name, level_type_name);
-        copy_text(e.level_unit, sizeof e.level_unit, level_unit);
+        mCopyText(e.level_type_name, sizeof e.level_type_name, level_type_name);
+        mCopyText(e.level_unit, sizeof e.level_unit, level_unit);
         e.integer = integer;
-        copy_text(e.unit, sizeof e.unit, unit);
+        mCopyText(e.unit, sizeof e.unit, unit);
         e.time_count = 1;
         e.base_year = year;
         e.base_month = month;

@@ -6,11 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "util/mBoundedText.h"
 
-void copy_name(char* out, const char* in) {
-    snprintf(out, 100, "%s", in ? in : "");
-}
+namespace {
 
 template <typename T>
 void replace_block(data_smartPtr<T>*& block, T* values) {
@@ -70,7 +68,7 @@ void HDF_ATTRIBUTE::free_text() {
 
 void HDF_ATTRIBUTE::assign(const char* attr_name, int32_t attr_type, int32_t attr_count, const void* raw) {
     free_text();
-    copy_name(name, attr_name);
+    mCopyText(name, 100, attr_name);
     type = attr_type;
     count = attr_count;
     version = 4;

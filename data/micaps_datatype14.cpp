@@ -11,14 +11,11 @@
 
 #include "data/micapsTextReader.h"
 #include "data/micaps_data14.h"
+#include "util/mBoundedText.h"
 
 namespace {
 
 const int kMaxEntries = 10000000;
-
-void copy_text(char* out, size_t capacity, const std::string& text) {
-    snprintf(out, capacity, "%s", text.c_str());
-}
 
 std::string encode_text(const char* text) {
     if (!text || !*text) return "%00";
@@ -108,7 +105,7 @@ class ChartReader {
             tag_isoline_label label;
             label.x = p.x;
             label.y = p.y;
-            copy_text(label.text, sizeof label.text, text);
+            mCopyText(label.text, sizeof label.text, text);
             labels.push_back(label);
         }
         return true;
@@ -152,7 +149,7 @@ class ChartReader {
                   in_.readDouble(value) && in_.readText(text, sizeof text)))
                 return fail();
             s.value = float(value);
-            copy_text(s.text, sizeof s.text, decode_text(text));
+            mCopyText(s.text, sizeof s.text, decode_text(text).c_str());
             chart.point_symbols.push_back(s);
             if (s.type == 104) skip_marker_line();
         }
@@ -206,8 +203,8 @@ class ChartReader {
                   in_.readInt(t.text_size) && in_.readInt(t.value3) && in_.readInt(c[0]) &&
                   in_.readInt(c[1]) && in_.readInt(c[2]) && in_.readInt(c[3])))
                 return fail();
-            copy_text(t.text, sizeof t.text, decode_text(text));
-            copy_text(t.font, sizeof t.font, decode_text(font));
+            mCopyText(t.text, sizeof t.text, decode_text(text).c_str());
+            mCopyText(t.font, sizeof t.font, decode_text(font).c_str());
             t.color = (unsigned(c[0] & 255) << 24) | (unsigned(c[1] & 255) << 16) |
                       (unsigned(c[2] & 255) << 8) | unsigned(c[3] & 255);
             chart.notes.push_back(t);

@@ -1,5 +1,6 @@
 #include "util/mFileSystem.h"
 
+#include "util/mBoundedText.h"
 #include "util/mFileHelpers.h"
 
 #include <dirent.h>
@@ -13,11 +14,6 @@
 namespace {
 
 const size_t kPathSize = 260;
-
-void copyBounded(char* dst, const char* src)
-{
-    snprintf(dst, kPathSize, "%s", src ? src : "");
-}
 
 // A malloc'ed copy, at least 260 bytes so callers may reuse it as a path buffer.
 char* newPathString(const std::string& s)
@@ -127,13 +123,13 @@ const char* mFileSystem::getWorkingDir() const
 void mFileSystem::setWorkingDir(const char* path)
 {
     if (path)
-        copyBounded(workingDir, path);
+        mCopyText(workingDir, kPathSize, path);
 }
 
 void mFileSystem::setFileFilter(const char* pattern)
 {
     if (pattern)
-        copyBounded(fileFilter, pattern);
+        mCopyText(fileFilter, kPathSize, pattern);
 }
 
 const char* mFileSystem::getFileFilter() const
@@ -245,7 +241,7 @@ char* mFileSystem::firstOrLast(char* out, int sort, bool full, bool last)
             printf("Free memory for first argument to avoid memory leak.\n");
         return out;
     }
-    copyBounded(out, result.c_str());
+    mCopyText(out, kPathSize, result.c_str());
     return out;
 }
 

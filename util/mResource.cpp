@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util/mBoundedText.h"
+
 namespace {
 
 const size_t kPathSize = 260;
@@ -66,13 +68,6 @@ bool safeName(const char* name)
     return true;
 }
 
-void copyName(char* path, const char* name)
-{
-    if (!path)
-        return;
-    snprintf(path, kPathSize, "%s", name ? name : "");
-}
-
 }  // namespace
 
 std::vector<std::string> mResourceDirectories()
@@ -123,7 +118,7 @@ const char* absoluteBundleResourcePath(const char* name, const char* subdirector
                 continue;
             if (full.size() >= kPathSize) {
                 fprintf(stderr, "Failed to turn a bundle resource URL into a filesystem path representation");
-                copyName(path, name);
+                if (path) mCopyText(path, kPathSize, name);
                 return nullptr;
             }
             memcpy(path, full.c_str(), full.size() + 1);
@@ -131,6 +126,6 @@ const char* absoluteBundleResourcePath(const char* name, const char* subdirector
         }
     }
     fprintf(stderr, "Failed to locate a file (%s) in the loaded bundle\n", name ? name : "");
-    copyName(path, name);
+    if (path) mCopyText(path, kPathSize, name);
     return nullptr;
 }
