@@ -53,6 +53,21 @@ void spread_constant(float* values, uint64_t n, const FieldBitmap& bitmap, float
         values[i] = (!bitmap.bits || bit_set(bitmap.bits, i)) ? value : UNDEFINED;
 }
 
+int start_simple_field(const char* packing, unsigned char** sec, float* values, uint64_t n,
+                       SimpleParams* params, FieldBitmap* bitmap)
+{
+    if (!read_simple_params(sec, params)) {
+        fatal_error("%s packing: section 5 too short", packing);
+        return 1;
+    }
+    if (!read_bitmap(sec, n, bitmap)) return 1;
+    if (params->width == 0) {
+        spread_constant(values, n, *bitmap, float(params->ref * params->ten_minus_d));
+        return 0;
+    }
+    return -1;
+}
+
 const unsigned char* data_octets(unsigned char** sec, uint64_t* count)
 {
     unsigned length = section_length(sec, 7);
@@ -146,15 +161,8 @@ static int unpk_simple(unsigned char** sec, float* values, unsigned n)
 {
     SimpleParams params;
     FieldBitmap bitmap;
-    if (!read_simple_params(sec, &params)) {
-        fatal_error("%s", "simple packing: section 5 too short");
-        return 1;
-    }
-    if (!read_bitmap(sec, n, &bitmap)) return 1;
-    if (params.width == 0) {
-        spread_constant(values, n, bitmap, float(params.ref * params.ten_minus_d));
-        return 0;
-    }
+    const int started = start_simple_field("simple", sec, values, n, &params, &bitmap);
+    if (started >= 0) return started;
     uint64_t octets;
     const unsigned char* data = data_octets(sec, &octets);
     // Packing may cover only as many points as the section really holds.

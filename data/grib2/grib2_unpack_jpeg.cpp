@@ -91,15 +91,8 @@ int unpk_jpeg2000(unsigned char** sec, float* values, unsigned n)
 {
     SimpleParams params;
     FieldBitmap bitmap;
-    if (!read_simple_params(sec, &params)) {
-        fatal_error("%s", "jpeg2000 packing: section 5 too short");
-        return 1;
-    }
-    if (!read_bitmap(sec, n, &bitmap)) return 1;
-    if (params.width == 0) {
-        spread_constant(values, n, bitmap, float(params.ref * params.ten_minus_d));
-        return 0;
-    }
+    const int started = start_simple_field("jpeg2000", sec, values, n, &params, &bitmap);
+    if (started >= 0) return started;
     uint64_t octets;
     const unsigned char* data = data_octets(sec, &octets);
     opj_image_t* image = octets ? decode(data, octets) : nullptr;

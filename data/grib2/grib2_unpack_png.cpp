@@ -80,15 +80,8 @@ int unpk_png(unsigned char** sec, float* values, unsigned n)
 {
     SimpleParams params;
     FieldBitmap bitmap;
-    if (!read_simple_params(sec, &params)) {
-        fatal_error("%s", "png packing: section 5 too short");
-        return 1;
-    }
-    if (!read_bitmap(sec, n, &bitmap)) return 1;
-    if (params.width == 0) {
-        spread_constant(values, n, bitmap, float(params.ref * params.ten_minus_d));
-        return 0;
-    }
+    const int started = start_simple_field("png", sec, values, n, &params, &bitmap);
+    if (started >= 0) return started;
     uint64_t octets;
     const unsigned char* data = data_octets(sec, &octets);
     PngImage image;

@@ -28,6 +28,12 @@ void spread_constant(float* values, uint64_t n, const FieldBitmap& bitmap, float
 
 inline bool bit_set(const unsigned char* bits, uint64_t i) { return bits[i >> 3] & (0x80 >> (i & 7)); }
 
+// Parameters and bitmap of a simple-packed field, with a field of one value
+// (width 0) spread at once. 1 on failure (reported, naming the packing), 0 when
+// the values are complete, -1 when the packed octets are still to be read.
+int start_simple_field(const char* packing, unsigned char** sec, float* values, uint64_t n,
+                       SimpleParams* params, FieldBitmap* bitmap);
+
 // Octets of the data section after its 5-octet header, and their count.
 const unsigned char* data_octets(unsigned char** sec, uint64_t* count);
 
