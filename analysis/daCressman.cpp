@@ -69,23 +69,31 @@ int daCressman::locateStations(double* gx, double* gy, double* fx, double* fy, i
     return used;
 }
 
+bool daCressman::prepare(const char* who, int nx, int ny, double lon0, double lon1, double lat0, double lat1,
+                         int n, int* column_codes, double* station_table, int* grid_codes, double* grids,
+                         tagDAPARAM* param)
+{
+    if (scans < 1 || scans > 5) {
+        fprintf(stderr, "%s: invalid scan number. Set to default %d.\n", who, 5);
+        scans = 5;
+    }
+    initDataPointers(n, column_codes, station_table, nx * ny, grid_codes, grids);
+    if (!setGeometry(who, nx, ny, lon0, lon1, lat0, lat1) || !radiiValid(who)) return false;
+    elementKind_ = param ? param->element_kind : -1;
+    if (n <= 0 || !lons_ || !lats_ || !values_) {
+        fprintf(stderr, "%s: no station has valid height.\n", who);
+        return false;
+    }
+    return true;
+}
+
 double* daCressman::assimilate(int nx, int ny, double lon0, double lon1, double lat0, double lat1, int n,
                                double undef, int* column_codes, double* station_table, int* grid_codes,
                                double* grids, tagDAPARAM* param)
 {
-    if (scans < 1 || scans > 5) {
-        fprintf(stderr, "daCressman::assimilate: invalid scan number. Set to default %d.\n", 5);
-        scans = 5;
-    }
-    initDataPointers(n, column_codes, station_table, nx * ny, grid_codes, grids);
-    if (!setGeometry("daCressman::assimilate", nx, ny, lon0, lon1, lat0, lat1) ||
-        !radiiValid("daCressman::assimilate"))
+    if (!prepare("daCressman::assimilate", nx, ny, lon0, lon1, lat0, lat1, n, column_codes, station_table, grid_codes,
+                 grids, param))
         return nullptr;
-    elementKind_ = param ? param->element_kind : -1;
-    if (n <= 0 || !lons_ || !lats_ || !values_) {
-        fprintf(stderr, "daCressman::assimilate: no station has valid height.\n");
-        return nullptr;
-    }
     std::vector<double> gx(n), gy(n), fx(n), fy(n);
     std::vector<int> cell(n);
     double mean = 0.0;

@@ -25,6 +25,10 @@ public:
 protected:
     // False (one line naming who) unless every scan's radius is positive and finite.
     bool radiiValid(const char* who) const;
+    // The common start of an assimilation: scan count (out of range: 5), data pointers,
+    // geometry, radii and element kind; false (one line naming who) when it cannot go on.
+    bool prepare(const char* who, int nx, int ny, double lon0, double lon1, double lat0, double lat1, int n,
+                 int* column_codes, double* station_table, int* grid_codes, double* grids, tagDAPARAM* param);
     // Bilinear value of the grid at station l from its cell and position in the cell.
     static double interpolated(const double* grid, int nx, int cell, double fx, double fy);
     // Grid-unit position of each station; cell -1 for stations not used. Returns the count used.

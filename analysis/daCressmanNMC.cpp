@@ -9,19 +9,9 @@ double* daCressmanNMC::assimilate(int nx, int ny, double lon0, double lon1, doub
                                   double undef, int* column_codes, double* station_table, int* grid_codes,
                                   double* grids, tagDAPARAM* param)
 {
-    if (scans < 1 || scans > 5) {
-        fprintf(stderr, "daCressmanNMC::assimilate: invalid scan number. Set to default %d.\n", 5);
-        scans = 5;
-    }
-    initDataPointers(n, column_codes, station_table, nx * ny, grid_codes, grids);
-    if (!setGeometry("daCressmanNMC::assimilate", nx, ny, lon0, lon1, lat0, lat1) ||
-        !radiiValid("daCressmanNMC::assimilate"))
+    if (!prepare("daCressmanNMC::assimilate", nx, ny, lon0, lon1, lat0, lat1, n, column_codes, station_table, grid_codes,
+                 grids, param))
         return nullptr;
-    elementKind_ = param ? param->element_kind : -1;
-    if (n <= 0 || !lons_ || !lats_ || !values_) {
-        fprintf(stderr, "daCressmanNMC::assimilate: no station has valid height.\n");
-        return nullptr;
-    }
     std::vector<double> gx(n), gy(n), fx(n), fy(n);
     std::vector<int> cell(n);
     std::vector<unsigned short> accepted(n);
