@@ -46,7 +46,8 @@ bool read_station1(micapsTextReader& in, micapsData1Record& r) {
               in.readInt(r.middle_cloud_type) && in.readDouble(high_cloud) && in.readInt(r.flag1) &&
               in.readInt(r.flag2);
     if (!ok) return false;
-    r.high_cloud_type = int(high_cloud + 0.5);
+    // Rounded; a number no int holds (1e300) is missing.
+    r.high_cloud_type = high_cloud > -1e9 && high_cloud < 1e9 ? int(high_cloud + 0.5) : 9999;
     r.additional1 = r.additional2 = micaps_data1::undef;
     if (r.flag1 == 1 && r.flag2 == 2) return in.readDouble(r.additional1) && in.readDouble(r.additional2);
     return true;

@@ -88,6 +88,17 @@ TEST(MicapsStationFiles, SurfaceFlagsAndCloudRounding) {
     EXPECT_DOUBLE_EQ(s.stations[0].additional2, 22.5);
     EXPECT_EQ(s.stations[1].station_id, 54401);
     EXPECT_EQ(s.stations[1].additional1, 9999);
+
+    // A high-cloud code beyond int is missing.
+    for (const char* code : {"1e300", "-1e300", "3e9"}) {
+        micaps_data1 odd;
+        std::string line = std::string("diamond 1 test\n15 3 12 14 1\n"
+                                       "54511 116.47 39.8 31 1 8 270 4 123 -1.5 1 2 0.5 3 4 5 -2.1 15 10 5.5 2 ") +
+                           code + " 0 0\n";
+        ASSERT_EQ(read_text(line.c_str(), odd, read_datatype1), 0) << code;
+        ASSERT_EQ(odd.stations.size(), 1u) << code;
+        EXPECT_EQ(odd.stations[0].high_cloud_type, 9999) << code;
+    }
 }
 
 TEST(MicapsStationFiles, DecodePressure) {
