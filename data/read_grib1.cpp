@@ -29,6 +29,8 @@ const tagNCEPELEMENT NcepImportTable[27] = {
 namespace {
 
 const size_t kFirstBuffer = 40000;
+// Most points of a grid (about 0.03 degrees over the globe; 768 MB as floats and doubles).
+const long kMaxPoints = 1L << 26;
 
 // The sections of one message read into memory.
 struct Message {
@@ -302,6 +304,11 @@ int grid_size(const Message& m, long record, int& nx, int& ny, long& points) {
     points = 0;
     if (m.gds) GDS_grid(m.gds, m.bds, &nx, &ny, &points);
     int representation = m.gds ? m.gds[5] : -1;
+    // A constant field packs no values, so its size is bounded by nothing in the file.
+    if (points > kMaxPoints) {
+        fprintf(stderr, "grib header at record %ld: a grid of %ld points is too large\n", record, points);
+        return 1;
+    }
     // Constant fields too: the bitmap is read for every point.
     if (!bitmap_covers(m, points)) {
         fprintf(stderr, "grib header at record %ld: the bitmap is shorter than the grid\n", record);

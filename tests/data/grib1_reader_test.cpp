@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/read_grib1.h"
+#include "data/wgrib/wgrib.h"
 
 namespace {
 
@@ -163,6 +164,26 @@ TEST(ReadGrib1, BitmapPointsBecomeMissing) {
 
 // A constant field (no packed bits) with a bitmap, its grid widened to 400 columns in the GDS:
 // the bitmap no longer covers the grid, so the message is skipped rather than read past it.
+// A 100-octet constant field (no bitmap) whose GDS claims 16639 x 15869 points is skipped, not
+// allocated.
+TEST(ReadGrib1, HugeConstantFieldIsSkipped) {
+    Bytes m = encode(Field{7, 500, std::vector<double>(12, 5.0)});
+    const size_t gds = 8 + ((size_t(m[8]) << 16) | (size_t(m[9]) << 8) | m[10]);
+    m[gds + 6] = 16639 >> 8;
+    m[gds + 7] = 16639 & 0xff;
+    m[gds + 8] = 15869 >> 8;
+    m[gds + 9] = 15869 & 0xff;
+    std::string path = write_file({m});
+    for (bool index_only : {false, true}) {
+        UniversalModel model;
+        testing::internal::CaptureStderr();
+        read_grib1(path.c_str(), model, index_only);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("a grid of 264044291 points is too large"), std::string::npos) << err;
+        EXPECT_EQ(model.FindGridField(7, 500, 0, 0), nullptr);
+    }
+}
+
 TEST(ReadGrib1, ConstantFieldWithShortBitmapIsSkipped) {
     std::vector<double> v(12, 5.0);
     v[3] = 9999;
@@ -294,6 +315,9 @@ TEST(ReadGrib1, LengthBeyondTheFileIsNotAllocated) {
     int r = read_grib1(path.c_str(), model, true);
     std::string err = testing::internal::GetCapturedStderr();
     setrlimit(RLIMIT_AS, &old);
+    // The library keeps the last message's large-message state for later direct callers.
+    ec_large_grib = 0;
+    len_ec_bds = 0;
     EXPECT_EQ(r, 1);
     EXPECT_EQ(err, "error, could not read to end of record 0\n");
 }
