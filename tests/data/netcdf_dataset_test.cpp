@@ -253,3 +253,22 @@ TEST(NetcdfDataset, DamagedFilesFailCleanly) {
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
     }
 }
+
+TEST(NetcdfDataset, TimeDimensionNeedsATimeVariable) {
+    struct Case {
+        const char* cdl;
+        int time_dimid;
+    } cases[] = {
+        {"netcdf a {\ndimensions:\n rec = UNLIMITED ;\n x = 2 ;\nvariables:\n float v(rec, x) ;\ndata:\n v = 1, 2 ;\n}\n", -1},
+        {"netcdf b {\ndimensions:\n x = 2 ;\n rec = UNLIMITED ;\nvariables:\n float valid_time(rec) ;\ndata:\n valid_time = 1 ;\n}\n", 1},
+        {"netcdf c {\ndimensions:\n x = 2 ;\n time = 3 ;\nvariables:\n double time(time) ;\n}\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cdl);
+        const std::string path = temp_path("tdim.nc");
+        ASSERT_TRUE(ncgen_file(c.cdl, path));
+        nc_dataset ds;
+        ASSERT_EQ(read_netcdf(path.c_str(), ds, true), 0);
+        EXPECT_EQ(ds.time_dimid, c.time_dimid);
+    }
+}
