@@ -4,12 +4,15 @@
 #include "graphics/mGraphicComponent.h"
 
 // What the components below the map need of the base map (which is built on
-// top of them): the stencil mask that limits layers to the chosen region.
+// top of them): the stencil mask that limits layers to the chosen region, and the frame
+// labels of the page layout.
 class mGraphicBaseMap : public mGraphicComponent {
   public:
     // Switches clipping by the map mask on or off; force applies it even when
     // the map itself does not mask (a layer asking for it).
     virtual void ApplyMask(bool enable, bool force) = 0;
+    // Labels where meridians and parallels cross the chart frame (device pixels).
+    virtual void DrawLonLatTicks(float left, float top, float right, float bottom) {}
 };
 
 #endif

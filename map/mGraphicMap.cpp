@@ -200,6 +200,9 @@ void mGraphicMap::SetGeographicRegion(int country) {
 
 void mGraphicMap::reinit_country() {
   country_map.clear();
+  city_rows_valid = false;
+  inset_map.clear();
+  inset_width = inset_height = 0;
   province_raw_patches.clear();
   for (auto& m : province_meshes) m.Clear();
   if (ready()) init_country();
@@ -232,6 +235,9 @@ void mGraphicMap::OnProjChange() {
   }
   create_batch_list();
   if (tile_layer) tile_layer->OnProjChange();
+  inset_map.clear();
+  inset_width = inset_height = 0;
+  if (param.ShowChinaSouthSea) init_southsea();
   InvalidateTerrainTiles();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/layoutManager.h"
 #include "graphics/mGraphicBaseMap.h"
 #include "map/core/mMapCountries.h"
 #include "map/core/mMapProvinces.h"
@@ -56,6 +57,22 @@ class mGraphicMap : public mGraphicBaseMap {
   void SetMapColorByTheme(int theme, tagMapColor& c);
   void CreateMapTileLayer();
 
+  // Overlays.
+  void draw_scale(bool show);  // measures the bar (scale_bar_length); draws it when show
+  // Map scale denominator at the centre of a width x height viewport (pixels); 0 off the map.
+  float CalculateMapScale(int dpi, int width, int height) const;
+  void draw_cities();
+  void draw_lonlat_number();  // graticule numbers every 10 degrees
+  // Labels where the graticule crosses the chart frame (device pixels); flat chart only.
+  void DrawLonLatTicks(float left, float top, float right, float bottom) override;
+  void init_southsea();
+  // Appends to the inset the lines of `map` inside the region (degrees).
+  void create_southsea(const micaps_map& map, float west, float east, float south, float north);
+  void draw_chinasouthsea(bool bottomLeft);
+  tagLayoutRect frame() const;  // the layout's canvas, else the viewport (pixels)
+  // Device pixel to longitude/latitude in the current view; false off the map.
+  bool device_to_world(int x, int y, float* lon, float* lat) const;
+
   bool ready() const { return !world_map.empty(); }  // map1.bin was read
   float vertical_scale() const;  // TerrainVerticalScale when ShowTerrain, else 0
   float seam() const;            // longitude opposite the projection centre
@@ -100,10 +117,17 @@ class mGraphicMap : public mGraphicBaseMap {
   bool world_regions_loaded, worldborder_tried, county_tried;
   int shade_land_theme;  // theme whose LandFill the shaded land was recorded in
 
+  // Rows of mMapCities labelled under the current region filter.
+  const std::vector<int>& shown_cities();
+  std::vector<int> city_rows;
+  int city_rows_country = -1, city_rows_province = 0;
+  bool city_rows_valid = false;
+
  private:
   unsigned int record_list(const std::function<void()>& draw);  // 0 when no list could be had
   void replay(unsigned int list, const std::function<void()>& draw);  // drawn directly when 0
   void set_color(unsigned int argb);
+  void draw_lonlat_label(const char* text, float lon, float lat, bool meridian);
   void prepare_map(micaps_map& map);
   void build_graticule();
   void init_country();

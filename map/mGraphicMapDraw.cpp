@@ -34,6 +34,8 @@ void mGraphicMap::Draw() {
       replay(list_worldborder[i], [this, i] { draw_worldborder_map(i); });
   }
 
+  draw_scale(param.ShowScale != 0);
+
   if (param.ShowCounty) {
     if (county_map.empty() && !county_tried) init_county();
     if (!county_list_built) {
@@ -72,7 +74,10 @@ void mGraphicMap::Draw() {
   if (param.ShowLonLatGrid) {
     set_color(c.Grid);
     replay(list_grid, [this] { draw_grid(); });
+    draw_lonlat_number();
   }
+  if (param.ShowChinaSouthSea) draw_chinasouthsea(false);
+  if (param.ShowCity) draw_cities();
   mgral::setLineWidth(savedWidth);
 }
 

@@ -18,6 +18,7 @@ void mGraphicMap::set_map_graph_param(const tagGraphicMapParam& p) {
   if (p.ShowCounty && !param.ShowCounty) county_tried = false;  // look for the file once more
   param.ShowCounty = p.ShowCounty;
   param.ShowChinaSouthSea = p.ShowChinaSouthSea;
+  if (param.ShowChinaSouthSea && inset_map.drawn_lines.empty() && ready()) init_southsea();
 
   if (p.ShowTerrain != param.ShowTerrain || p.TerrainVerticalScale != param.TerrainVerticalScale) {
     bool scaleChanged = p.TerrainVerticalScale != param.TerrainVerticalScale;

@@ -422,16 +422,21 @@ TEST_F(BaseMapTest, CountiesYieldToDynamicContentAtLargeScales) {
   map->Draw();
   EXPECT_EQ(lines_in(map->list_county), 1);
   mGraphicComponent::apply_dynamic_content = true;
+  // The scale bar measures 120 pixels of the view: 10 km a pixel gives 1000 km,
+  // a quarter of that 300 km.
   const struct {
+    float zoom;
     float metres;
     bool drawn;
-  } cases[] = {{500000, false}, {300000, true}};
+  } cases[] = {{1.0f, 1000000, false}, {4.0f, 300000, true}};
   for (const auto& c : cases) {
-    map->scale_bar_length = c.metres;
+    mGraphicComponent::scale = c.zoom;
     rec->clear();
     map->Draw();
-    EXPECT_EQ(was_replayed(map->list_county), c.drawn) << c.metres;
+    EXPECT_FLOAT_EQ(map->scale_bar_length, c.metres) << c.zoom;
+    EXPECT_EQ(was_replayed(map->list_county), c.drawn) << c.zoom;
   }
+  mGraphicComponent::scale = 1.0f;
   EXPECT_EQ(color_before(map->list_county), colors().County);
   mGraphicComponent::apply_dynamic_content = false;
 }

@@ -74,7 +74,10 @@ TEST_F(ShippedBaseMap, ChinaLambertListsPerSetting) {
   for (int row = 1; row < map->province_count; ++row)
     EXPECT_TRUE(shaded.count(map->province_table[row].province)) << row;
 
-  // The next frame only replays: no file is read, nothing is recorded.
+  // The next frame only replays: no file is read, nothing is recorded (the
+  // scale bar, measured each frame, is left out here).
+  p.ShowScale = false;
+  map->set_map_graph_param(p);
   rec->clear();
   ::testing::internal::CaptureStderr();
   map->DrawShadeMap();
