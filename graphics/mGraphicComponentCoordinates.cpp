@@ -86,7 +86,7 @@ int mGraphicComponent::convertCoordDev2Image(int x, int y, float* ix, float* iy,
         return 0;
     }
     if (kind == PICKINGRAY_SCENE_OBJECT) {
-        float ray[4] = {tx, ty, -1.0f, 1.0f};
+        float ray[4] = {tx, ty, -1.0f, 0.0f};  // a direction: the view translation does not apply
         float hit[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         float distance = 0.0f;
         if (!mgral::rayIntersectObject(ray, object, hit, &distance) || hit[3] == 0.0f) return -1;

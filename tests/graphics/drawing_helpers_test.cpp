@@ -317,7 +317,7 @@ TEST_F(DrawingHelpers, PickingInThe3DViews) {
     const mgral_recorded_call* ray = rec->last("rayIntersectObject");
     float tx, ty;
     rec->view.dev2Toolkit(10, 20, &tx, &ty);
-    expect_args(ray, {tx, ty, -1, 1, 77}, "picking ray");
+    expect_args(ray, {tx, ty, -1, 0, 77}, "picking ray");  // a direction, w 0
     rec->rayHits = 1;
     float hit[4] = {2, 4, 6, 2};
     std::copy(hit, hit + 4, rec->rayHit);
