@@ -98,8 +98,12 @@ void mGraphicMap::draw_scale(bool show) {
   mgral::setLineWidth(1);
   mgral::drawGeometricObject(2, pts, 4);
 
+  // Grey on the globe; on the flat and box charts black, white over the
+  // Operation theme's dark sea (as the inset's border).
   if (globe())
     mgral::foregroundColor3f(0.5f, 0.5f, 0.5f);
+  else if (mGraphicComponent::theme == GRAPHICS_THEME_OPERATION)
+    mgral::foregroundColor3f(1, 1, 1);
   else
     mgral::foregroundColor3f(0, 0, 0);
   if (flat()) {
@@ -159,11 +163,12 @@ const std::vector<int>& mGraphicMap::shown_cities() {
 }
 
 void mGraphicMap::draw_cities() {
-  set_color(GetCurrentMapColor()->City);
+  unsigned int colour = GetCurrentMapColor()->City;
   bool wide = mGraphicComponent::use_chinese_charset;
   for (int i : shown_cities()) {
     const tagMapCity& c = mMapCities[i];
     float x = 0, y = 0, z = 0;
+    set_color(colour);  // the city marks leave colours of their own
     if (flat()) {
       if (project_world2image(hMP, x, y, 1, c.lon, c.lat) != 0) continue;
       if (wide)

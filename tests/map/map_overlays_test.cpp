@@ -192,12 +192,19 @@ TEST_F(MapOverlaysTest, CitiesOnlyWhenShown) {
   EXPECT_NEAR(bj->args[1], y, 1e-3);
   EXPECT_EQ(bj->args[2], 0.5);
   EXPECT_EQ(bj->args[3], -0.5);
-  unsigned city = map->GetCurrentMapColor()->City;
-  auto* colour = rec->last("foregroundColor3f");
-  ASSERT_NE(colour, nullptr);
-  EXPECT_EQ(mcolor_set_norm_component(colour->args[0], colour->args[1], colour->args[2]) &
-                0xFFFFFFu,
-            city & 0xFFFFFFu);
+  // Every label in the City colour, whatever the marks before it set.
+  unsigned city = map->GetCurrentMapColor()->City & 0xFFFFFFu;
+  unsigned current = 0;
+  int labels = 0;
+  for (const auto& c : rec->calls) {
+    if (c.name == "foregroundColor3f" || c.name == "foregroundColor4f")
+      current = mcolor_set_norm_component(c.args[0], c.args[1], c.args[2]) & 0xFFFFFFu;
+    if (c.name == "drawString") {
+      EXPECT_EQ(current, city) << c.text;
+      ++labels;
+    }
+  }
+  EXPECT_EQ(labels, int(t.size()));
 }
 
 TEST_F(MapOverlaysTest, CitiesOfTheChosenRegion) {
