@@ -113,12 +113,6 @@ const char* model_name(int process, bool list_form) {
     return "UnknownModel";
 }
 
-void two_digits(std::string& out, int v) {
-    char b[16];
-    snprintf(b, sizeof b, v <= 9 ? "0%1d" : "%2d", v);
-    out += b;
-}
-
 struct LevelName {
     int code = 0;
     std::string name, unit;
@@ -156,12 +150,11 @@ std::string description_of(const Reference& r, int fh, const char* model, int le
     char b[32];
     snprintf(b, sizeof b, "%4d", r.year);
     d += b;
-    two_digits(d, r.month);
-    two_digits(d, r.day);
-    two_digits(d, r.hour);
+    d += two_digit_text(r.month);
+    d += two_digit_text(r.day);
+    d += two_digit_text(r.hour);
     d += "_";
-    snprintf(b, sizeof b, fh <= 9 && fh >= 0 ? "00%1d" : fh <= 99 && fh >= 0 ? "0%2d" : "%3d", fh);
-    d += b;
+    d += forecast_hour_text(fh);
     d += model;
     d += "_";
     d += std::to_string(level);
@@ -334,22 +327,8 @@ int grid_size(const Message& m, long record, int& nx, int& ny, long& points) {
 }
 
 void model_title(UniversalModel& model, const Reference& r, const char* name) {
-    std::string t;
-    char b[16];
-    snprintf(b, sizeof b, "%4d", r.year);
-    t += b;
-    t += "\xC4\xEA";
-    two_digits(t, r.month);
-    t += "\xD4\xC2";
-    two_digits(t, r.day);
-    t += "\xC8\xD5";
-    two_digits(t, r.hour);
-    t += "\xCA\xB1";
-    two_digits(t, r.minute);
-    t += "\xB7\xD6";
-    t += name;
-    t += "\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD";
-    snprintf(model.title, sizeof model.title, "%s", t.c_str());
+    snprintf(model.title, sizeof model.title, "%s",
+             gbk_model_title(r.year, r.month, r.day, r.hour, r.minute, name).c_str());
 }
 
 struct OpenFile {

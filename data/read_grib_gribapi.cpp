@@ -75,12 +75,6 @@ const tagNCEPELEMENT* find_row(const tagNCEPELEMENT* table, int rows, const std:
     return nullptr;
 }
 
-void two_digits(std::string& out, int v) {
-    char b[16];
-    snprintf(b, sizeof b, v <= 9 ? "0%1d" : "%2d", v);
-    out += b;
-}
-
 // The header keys of one message.
 struct Header {
     std::string short_name, long_name, level_name, centre, grid_type, level_unit;
@@ -118,12 +112,11 @@ std::string description_of(const Header& m, int year, int month, int day, int ho
     char b[32];
     snprintf(b, sizeof b, "%4d", year);
     d += b;
-    two_digits(d, month);
-    two_digits(d, day);
-    two_digits(d, hour);
+    d += two_digit_text(month);
+    d += two_digit_text(day);
+    d += two_digit_text(hour);
     d += "_";
-    snprintf(b, sizeof b, fh >= 0 && fh <= 9 ? "00%1d" : fh >= 0 && fh <= 99 ? "0%2d" : "%3d", fh);
-    d += b;
+    d += forecast_hour_text(fh);
     d += "_";
     d += m.centre;
     d += std::to_string(level);
@@ -211,11 +204,11 @@ void finish(UniversalModel& model, const char* path, const Header& last) {
     snprintf(b, sizeof b, "%4d", last.year);
     t += b;
     t += "-";
-    two_digits(t, last.month);
+    t += two_digit_text(last.month);
     t += "-";
-    two_digits(t, last.day);
+    t += two_digit_text(last.day);
     t += " ";
-    two_digits(t, last.hour);
+    t += two_digit_text(last.hour);
     t += "UTC ";
     t += last.centre;
     t += " model output";

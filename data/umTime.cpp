@@ -80,3 +80,24 @@ char* timeint2string(char* text, int year, int month, int day, int hour, int min
     snprintf(text, 20, "%4d-%s-%s_%s:%s:%s", year % 10000, mo, d, h, mi, s);
     return text;
 }
+
+std::string two_digit_text(int value) {
+    char text[16];
+    snprintf(text, sizeof text, value <= 9 ? "0%1d" : "%2d", value);
+    return text;
+}
+
+std::string forecast_hour_text(int hours) {
+    char text[16];
+    snprintf(text, sizeof text, hours >= 0 && hours <= 9 ? "00%1d" : hours >= 0 && hours <= 99 ? "0%2d" : "%3d",
+             hours);
+    return text;
+}
+
+std::string gbk_model_title(int year, int month, int day, int hour, int minute, const std::string& model) {
+    char y[16];
+    snprintf(y, sizeof y, "%4d", year);
+    return std::string(y) + "\xC4\xEA" + two_digit_text(month) + "\xD4\xC2" + two_digit_text(day) + "\xC8\xD5" +
+           two_digit_text(hour) + "\xCA\xB1" + two_digit_text(minute) + "\xB7\xD6" + model +
+           "\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD";
+}

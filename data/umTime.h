@@ -14,3 +14,12 @@ int timestring2int(const char* text, int length, int* year, int* month, int* day
                    int* second);
 // Writes the text form into text (20 bytes at least); null when text is null.
 char* timeint2string(char* text, int year, int month, int day, int hour, int minute, int second);
+
+// Parts of the model readers' texts: a month, day, hour or minute as "0%1d" up to 9 and "%2d"
+// above; a forecast hour as "00%1d", "0%2d" or "%3d".
+#include <string>
+std::string two_digit_text(int value);
+std::string forecast_hour_text(int hours);
+// The GBK title of a model run: year 年 month 月 day 日 hour 时 minute 分, the model's name and
+// 模式数据 ("model data").
+std::string gbk_model_title(int year, int month, int day, int hour, int minute, const std::string& model);

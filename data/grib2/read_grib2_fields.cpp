@@ -52,14 +52,6 @@ private:
     std::vector<std::string> names;
 };
 
-// "0%1d" up to 9, "%2d" above.
-std::string two_digits(int v)
-{
-    char text[16];
-    snprintf(text, sizeof text, v <= 9 ? "0%1d" : "%2d", v);
-    return text;
-}
-
 }  // namespace
 
 int read_grib2_fields(const char* path, bool index_only, const std::function<void(const Grib2ModelField&)>& add,
@@ -126,13 +118,7 @@ int read_grib2_fields(const char* path, bool index_only, const std::function<voi
         return result > 0 ? result : (last_result > 0 ? last_result : 4);
     }
     if (title) {
-        // 年 月 日 时 分 ... 模式数据 in GBK
-        char year[16];
-        snprintf(year, sizeof year, "%4d", grid.year);
-        *title = year;
-        *title += "\xC4\xEA" + two_digits(grid.month) + "\xD4\xC2" + two_digits(grid.day) + "\xC8\xD5" +
-                  two_digits(grid.hour) + "\xCA\xB1" + two_digits(last_minute) + "\xB7\xD6" +
-                  center_name(current_center()) + "\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD";
+        *title = gbk_model_title(grid.year, grid.month, grid.day, grid.hour, last_minute, center_name(current_center()));
     }
     return 0;
 }
