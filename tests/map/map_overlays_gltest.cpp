@@ -99,6 +99,21 @@ TEST_F(MapOverlaysGL, ChinaWithCitiesAndScaleBar) {
   EXPECT_LT(insetOcean, map->inset_width * map->inset_height);
 }
 
+// Modern: the inset's land filled, the bar in the land colour with a black label.
+TEST_F(MapOverlaysGL, ModernInset) {
+  mGraphicComponent::theme = GRAPHICS_THEME_MODERN;
+  view(GRAPHICS_2D_PLANE, 0.14f);
+  make();
+  QImage img = frame();
+  gltest_save_png(img, "map_overlays_china_modern");
+  const tagMapColor& c = *map->GetCurrentMapColor();
+  int x0 = W - 1 - map->inset_width, y0 = H - 1 - map->inset_height;
+  int land = count(img, c.LandFill, x0, y0, W - 1, H - 1);
+  int sea = count(img, c.Ocean, x0, y0, W - 1, H - 1);
+  EXPECT_GT(land, 300);
+  EXPECT_GT(sea, land);
+}
+
 TEST_F(MapOverlaysGL, GlobeWithCitiesAndNumbers) {
   view(GRAPHICS_3D_SPHERE, 0.14f);
   make();

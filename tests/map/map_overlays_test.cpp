@@ -296,6 +296,34 @@ TEST_F(MapOverlaysTest, GraticuleNumbersEveryTenDegrees) {
   EXPECT_EQ(fonts[fonts.size() - 2]->args[0], 2);
 }
 
+// In the box the labels lie on the floor (x, -y, 0.01), turned about z.
+TEST_F(MapOverlaysTest, BoxLabelsOnTheFloor) {
+  view(GRAPHICS_3D_CUBE, 1, 110, 36, 0.1f);
+  make(156, [](tagGraphicMapParam& p) { p.ShowLonLatGrid = p.ShowCity = true; });
+  map->Draw();
+  EXPECT_TRUE(rec->named("drawString").empty());
+  const mgral_recorded_call *m120 = nullptr, *beijing = nullptr;
+  for (auto* c : rec->named("drawString3")) {
+    if (c->text == "120" && !m120) m120 = c;
+    if (c->text == "Beijing") beijing = c;
+  }
+  ASSERT_NE(m120, nullptr);
+  ASSERT_NE(beijing, nullptr);
+  float x, y;
+  ASSERT_EQ(project_world2image(hMP3d, x, y, 1, 120, 0), 0);
+  EXPECT_NEAR(m120->args[0], x, 1e-4);
+  EXPECT_NEAR(m120->args[1], -y, 1e-4);
+  EXPECT_FLOAT_EQ(m120->args[2], 0.01f);
+  EXPECT_FLOAT_EQ(m120->args[8], 5.0f);  // (110 - 120) * -0.5
+  ASSERT_EQ(project_world2image(hMP3d, x, y, 1, 116.3883f, 39.9289f), 0);
+  EXPECT_NEAR(beijing->args[0], x, 1e-4);
+  EXPECT_NEAR(beijing->args[1], -y, 1e-4);
+  // Frame ticks belong to the flat chart only.
+  rec->clear();
+  map->DrawLonLatTicks(0, 0, 800, 600);
+  EXPECT_TRUE(rec->named("drawString").empty());
+}
+
 // An equidistant cylindrical chart centred at 100 W, 16000 x 12000 km.
 TEST_F(MapOverlaysTest, FrameTicksName) {
   view(GRAPHICS_2D_PLANE, 5, -100, 0, 0.05f);

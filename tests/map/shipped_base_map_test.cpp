@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
@@ -86,6 +87,33 @@ TEST_F(ShippedBaseMap, ChinaLambertListsPerSetting) {
   EXPECT_EQ(rec->count("newBatchList"), 0);
   EXPECT_EQ(rec->count("drawGeometricObject"), 0);
   EXPECT_GT(rec->count("executeBatchList"), 30);
+}
+
+// Cities, scale bar and the South China Sea inset over the shipped coasts and
+// China's own lines.
+TEST_F(ShippedBaseMap, ChinaOverlays) {
+  view(GRAPHICS_2D_PLANE, 156);
+  map = new mGraphicMap(nullptr, 156);
+  ASSERT_TRUE(map->ready());
+  tagGraphicMapParam p = map->get_map_graph_param();
+  p.ShowCity = p.ShowScale = p.ShowChinaSouthSea = true;
+  p.ShowLonLatGrid = false;
+  map->set_map_graph_param(p);
+  // 15 x 18 degrees (about 1650 x 2000 km, the Lambert chart stretching the
+  // south by some 20 %) at half of 0.1 pixel a kilometre.
+  EXPECT_NEAR(map->inset_width, 95, 15);
+  EXPECT_NEAR(map->inset_height, 110, 20);
+  std::set<int> kinds;
+  for (const auto& l : map->inset_map.drawn_lines) kinds.insert(l.kind);
+  EXPECT_TRUE(kinds.count(1));  // coasts
+  EXPECT_TRUE(kinds.count(3) || kinds.count(4));  // China's lines of the region
+  rec->clear();
+  map->Draw();
+  std::set<std::string> names;
+  for (auto* c : rec->named("drawString")) names.insert(c->text);
+  for (const char* city : {"Beijing", "Shanghai", "Tokyo", "1000km"})
+    EXPECT_TRUE(names.count(city)) << city;
+  EXPECT_EQ(map->scale_bar_length, 1000000);
 }
 
 TEST_F(ShippedBaseMap, GlobeMeshesTheLand) {
