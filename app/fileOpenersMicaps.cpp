@@ -7,6 +7,7 @@
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/layoutManager.h"
 #include "layers/contour/mGraphicLayerGrid.h"
+#include "layers/stream/mGraphicLayerStream.h"
 
 namespace {
 
@@ -25,5 +26,12 @@ bool process_micaps_datatype4(const char* path, bool add) {
     mGraphicLayerGrid* layer = new mGraphicLayerGrid(path, grid);
     if (add) layer->ComputeIsoline(1, _upperair_oa_param, _upperair_ia_param);
     place_layer(4, layer, add);
+    return true;
+}
+
+bool process_micaps_datatype11(const char* path, bool add) {
+    micaps_data11 wind;
+    if (read_datatype11(path, wind) != 0) return false;
+    place_layer(11, new mGraphicLayerStream(path, wind), add);
     return true;
 }

@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "app/appGlobals.h"
 #include "app/fileDispatch.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/layoutManager.h"
+#include "layers/stream/mGraphicLayerStream.h"
 
 namespace {
 
@@ -86,4 +90,27 @@ TEST(FileDispatch, ShippedSamplesAreMicapsFiles) {
     const std::string dir = std::string(TALVIX_SOURCE_DIR) + "/resources/samples/";
     EXPECT_EQ(find_data_type((dir + "24011508.000").c_str()), 4);
     EXPECT_EQ(find_data_type((dir + "24011508.t2m").c_str()), 3);
+}
+
+TEST(FileDispatch, WindGridOpensIntoOneStreamLayer) {
+    const std::string sample = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type11/17041720.048";
+    gl_man.remove_all_layers();
+    EXPECT_EQ(find_data_type(sample.c_str()), 11);
+    ASSERT_TRUE(process_micaps_file(sample.c_str(), true));
+    ASSERT_EQ(gl_man.layer_count(), 1);
+    EXPECT_EQ(gl_man.get_layer_type(0), 11);
+    mGraphicLayerStream* layer = dynamic_cast<mGraphicLayerStream*>(gl_man.get_current_graphics());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->filename(), sample);
+    EXPECT_EQ(layer->contour_count, 0);  // nothing is computed on opening
+    EXPECT_EQ(layer->layout, &gMainWindowLayoutMan);
+    // Replacing keeps one entry; a broken file changes nothing.
+    ASSERT_TRUE(process_micaps_file(sample.c_str(), false));
+    EXPECT_EQ(gl_man.layer_count(), 1);
+    std::string broken = write_file("broken11.000", "diamond 11 x\n2017 4 17 20 48 850\n1 1 0 1 0 1 2 2\n1 2\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(process_micaps_file(broken.c_str(), true));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gl_man.layer_count(), 1);
+    gl_man.remove_all_layers();
 }

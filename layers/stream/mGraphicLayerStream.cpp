@@ -1,0 +1,473 @@
+#include "layers/stream/mGraphicLayerStream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+#include "analysis/do_isoline_analysis.h"
+#include "analysis/grid_diagnostics.h"
+#include "analysis/tlogp_thermo.h"
+#include "map/core/mMapProjection.h"
+#include "mgral/mgral.h"
+#include "util/mColorTables.h"
+#include "util/mGlobe.h"
+
+float mGraphicLayerStream::prev_scale = 0.0f;
+std::string mGraphicLayerStream::prev_title;
+
+namespace {
+
+const float kWholeGlobe[6] = {0, 360, -90, 90, 180, 0};
+const double kPi = 3.14159265358979323846;
+
+void set_color(unsigned int argb) {
+    mgral::foregroundColor4f(((argb >> 16) & 0xff) / 255.0f, ((argb >> 8) & 0xff) / 255.0f,
+                             (argb & 0xff) / 255.0f, ((argb >> 24) & 0xff) / 255.0f);
+}
+
+}  // namespace
+
+mGraphicLayerStream::mGraphicLayerStream(const char* path, const micaps_data11& w,
+                                         const CoordinateConverterTlogp* diagram)
+    : mGraphicLayerContour(path), wind(w), streamline_list(0) {
+    param.color_index = assign_contour_color();
+    param.color = param.color_index < 0 ? 0xff000000u : MCOLOR_ISOLINE[param.color_index];
+    param.line_width = 1;
+    param.line_style = 0;
+    param.graphics_type = 1;
+    param.density = 2;
+    param.skip = 1;
+    param.velocity_threshold = 0;
+    param.contour_selector = 0;
+    param.show_colorbar = true;
+    std::memcpy(streamline_range, kWholeGlobe, sizeof streamline_range);
+    map_converter.view = dimension == GRAPHICS_2D_PLANE ? 0 : 1;
+    current_converter = &map_converter;
+    if (diagram) {
+        diagram_converter = *diagram;
+        current_converter = &diagram_converter;
+    }
+}
+
+mGraphicLayerStream::~mGraphicLayerStream() {
+    delete_streamline_list();
+    release_contour_color(param.color_index);
+}
+
+std::string mGraphicLayerStream::name() const { return wind.description; }
+bool mGraphicLayerStream::do_particles_rendering() const { return param.graphics_type == 3; }
+
+unsigned int mGraphicLayerStream::color() const {
+    if (param.graphics_type == 3) return 0;
+    return param.color_index < 0 ? param.color : MCOLOR_ISOLINE[param.color_index];
+}
+
+unsigned int mGraphicLayerStream::drawing_color() const {
+    if (param.color_index < 0) return param.color;
+    unsigned int c = MCOLOR_ISOLINE[param.color_index];
+    if (c == 0) c = theme != 0 ? 0xff000000u : 0xffffffffu;
+    return c;
+}
+
+void mGraphicLayerStream::delete_streamline_list() {
+    if (streamline_list) mgral::deleteBatchLists(streamline_list, 1);
+    streamline_list = 0;
+}
+
+void mGraphicLayerStream::create_streamline_list() {
+    if (streamlines.lines.empty()) return;
+    streamline_list = mgral::newBatchList();
+    if (streamline_list) {
+        draw_streamline();
+        mgral::endBatchList();
+    }
+}
+
+bool mGraphicLayerStream::ComputeStreamline(int density) {
+    param.density = density;
+    bool ok = compute_streamline();
+    if (ok) {
+        delete_streamline_list();
+        create_streamline_list();
+    }
+    return ok;
+}
+
+int mGraphicLayerStream::tracer_density() const {
+    float w = computeWorldDistance(streamline_range[4], streamline_range[5], 20);
+    double d = param.density;
+    if (std::isfinite(w) && w > 0) d = std::trunc(param.density * wind.lon_step / w + 0.5);
+    if (!(d >= 1)) d = 1;
+    return static_cast<int>(std::min(d, 10.0));
+}
+
+bool mGraphicLayerStream::compute_streamline() {
+    strmStreamlineBuilder builder(&streamlines);
+    streamline_analysis_gx tracer(&builder);
+    const int density = tracer_density();
+    const int nx = wind.nx, ny = wind.ny;
+    double* u = wind.gridPtrU();
+    double* v = wind.gridPtrV();
+    bool ok = false;
+    const float* r = streamline_range;
+    bool whole = r[0] == 0 && r[1] == 360 && r[2] == -90 && r[3] == 90;
+    if (!u || !v || nx < 1 || ny < 1 || !(wind.lon_step > 0) || !(wind.lat_step > 0)) {
+        ok = false;
+    } else if (apply_dynamic_content && !whole) {
+        double lo = r[0], hi = r[1];
+        const double dlon = wind.lon_step;
+        bool global = std::fabs(wind.lon_end - wind.lon_start + dlon) >= 360;
+        if (global && wind.lon_start > lo) lo += 360;
+        if (global && wind.lon_start > hi) hi += 360;
+        float t = static_cast<float>(wind.lon_start);
+        int k0 = 0;
+        while (t < lo && t <= wind.lon_end && k0 < nx) {
+            t += static_cast<float>(dlon);
+            ++k0;
+        }
+        std::vector<int> columns;
+        if (lo > hi) {
+            for (int k = k0; k < nx; ++k) columns.push_back(k);
+            for (int k = 0; k < nx && wind.lon_start + k * dlon <= hi; ++k) columns.push_back(k);
+        } else {
+            for (int k = k0; k < nx; ++k) {
+                double lon = wind.lon_start + k * dlon;
+                if (lon > wind.lon_end + 1e-6 || lon > hi) break;
+                columns.push_back(k);
+            }
+        }
+        int r0 = 0;
+        while (r0 < ny - 1 && wind.lat_start + r0 * wind.lat_step < r[2]) ++r0;
+        std::vector<int> rows;
+        for (int j = r0; j < ny; ++j) {
+            double lat = wind.lat_start + j * wind.lat_step;
+            if (lat > r[3] || lat > wind.lat_end + 1e-6) break;
+            rows.push_back(j);
+        }
+        if (!columns.empty() && !rows.empty()) {
+            const int cx = static_cast<int>(columns.size()), cy = static_cast<int>(rows.size());
+            std::vector<double> su(static_cast<size_t>(cx) * cy), sv(su.size());
+            for (int j = 0; j < cy; ++j)
+                for (int i = 0; i < cx; ++i) {
+                    size_t from = static_cast<size_t>(rows[j]) * nx + columns[i] % nx;
+                    su[static_cast<size_t>(j) * cx + i] = u[from];
+                    sv[static_cast<size_t>(j) * cx + i] = v[from];
+                }
+            ok = tracer.create_streamline(su.data(), sv.data(), cx, cy, t,
+                                          wind.lat_start + rows[0] * wind.lat_step,
+                                          dlon, wind.lat_step, micaps_data11::undef, density);
+        }
+    } else {
+        ok = tracer.create_streamline(u, v, nx, ny, wind.lon_start, wind.lat_start,
+                                      wind.lon_step, wind.lat_step, micaps_data11::undef, density);
+    }
+    if (!ok) std::fprintf(stderr, "streamline analysis fails.\n");
+    return ok;
+}
+
+bool mGraphicLayerStream::place(float lon, float lat, float* x, float* y, float* z) {
+    *z = 0;
+    if (dimension == GRAPHICS_3D_SPHERE) {
+        geographic2cardisian(sphere_radius, lon, lat, x, y, z);
+        return true;
+    }
+    if (current_converter == &map_converter) {
+        float X = 0, Y = 0;
+        if (project_world2image(map_converter.projection_handle(), X, Y, 1, lon, lat) != 0)
+            return false;
+        *x = X;
+        *y = dimension == GRAPHICS_3D_CUBE ? -Y : Y;
+        return std::isfinite(X) && std::isfinite(Y);
+    }
+    current_converter->convert(lon, lat, x, y);
+    return std::isfinite(*x) && std::isfinite(*y);
+}
+
+void mGraphicLayerStream::draw_streamline() {
+    std::vector<tag_mpoint> strip;
+    for (const tagSTREAMLINE& line : streamlines.lines) {
+        strip.clear();
+        for (const tagSTREAMLINE_POINT& p : line.points) {
+            tag_mpoint q;
+            if (place(static_cast<float>(p.x), static_cast<float>(p.y), &q.x, &q.y, &q.z))
+                strip.push_back(q);
+        }
+        if (!strip.empty())
+            mgral::drawGeometricObject(3, strip.data(), static_cast<int>(strip.size()));
+    }
+    const float s = scale > 0 ? scale : 1.0f;
+    for (const tagSTREAMLINE_ARROW& a : streamlines.arrows) {
+        tag_mpoint head[3];
+        if (dimension == GRAPHICS_3D_SPHERE) {
+            // Wings in longitude and latitude, so they lie on the globe at the tip.
+            double dir = std::atan2(a.y2 - a.y1, a.x2 - a.x1);
+            double L = 0.01 / s / (sphere_radius > 0 ? sphere_radius : 1.0) * 180.0 / kPi;
+            double coslat = std::max(0.01, std::cos(a.y2 * kPi / 180.0));
+            for (int w = 0; w < 2; ++w) {
+                double b = dir + (w == 0 ? 150.0 : -150.0) * kPi / 180.0;
+                float lon = static_cast<float>(a.x2 + L * std::cos(b) / coslat);
+                float lat = static_cast<float>(a.y2 + L * std::sin(b));
+                place(lon, lat, &head[w * 2].x, &head[w * 2].y, &head[w * 2].z);
+            }
+            place(static_cast<float>(a.x2), static_cast<float>(a.y2), &head[1].x, &head[1].y,
+                  &head[1].z);
+        } else {
+            tag_mpoint from;
+            if (!place(static_cast<float>(a.x1), static_cast<float>(a.y1), &from.x, &from.y,
+                       &from.z) ||
+                !place(static_cast<float>(a.x2), static_cast<float>(a.y2), &head[1].x,
+                       &head[1].y, &head[1].z))
+                continue;
+            double dir = std::atan2(head[1].y - from.y, head[1].x - from.x);
+            double L = (dimension == GRAPHICS_2D_PLANE ? 10.0 : 0.01) / s;
+            for (int w = 0; w < 2; ++w) {
+                double b = dir + (w == 0 ? 150.0 : -150.0) * kPi / 180.0;
+                head[w * 2].x = static_cast<float>(head[1].x + L * std::cos(b));
+                head[w * 2].y = static_cast<float>(head[1].y + L * std::sin(b));
+                head[w * 2].z = head[1].z;
+            }
+        }
+        mgral::drawGeometricObject(3, head, 3);
+    }
+}
+
+int mGraphicLayerStream::skip_for_distance(int d, int m) {
+    if (d < 1) return m;
+    if (d >= m * m) return 1;
+    return static_cast<int>(std::trunc(m / std::sqrt(static_cast<double>(d)) + 0.5));
+}
+
+bool mGraphicLayerStream::visible_range(float* r) const {
+    if (getGeographicRange(layout, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]) != 0) return false;
+    if (r[2] > r[3]) std::swap(r[2], r[3]);
+    if (dimension == GRAPHICS_3D_SPHERE && (r[5] < r[2] || r[5] > r[3])) {
+        float lo = r[2], hi = r[3];
+        r[0] = 0;
+        r[1] = 360;
+        if (r[5] > hi) {
+            r[2] = std::min(lo, hi);
+            r[3] = 90;
+        } else {
+            r[2] = -90;
+            r[3] = std::max(-90.0f, hi);
+        }
+    }
+    return true;
+}
+
+bool mGraphicLayerStream::range_moved(const float* r, const float* v) {
+    float slon = r[1] - r[0], slat = r[3] - r[2];
+    if (!(slon > 0) || !(slat > 0)) return true;
+    if (std::fabs(r[0] - v[0]) / slon > 0.25f || std::fabs(r[1] - v[1]) / slon > 0.25f ||
+        std::fabs(r[2] - v[2]) / slat > 0.25f || std::fabs(r[3] - v[3]) / slat > 0.25f)
+        return true;
+    float qlon = (v[1] - v[0]) / slon, qlat = (v[3] - v[2]) / slat;
+    return qlon > 1.25f || qlon < 0.75f || qlat > 1.25f || qlat < 0.75f;
+}
+
+void mGraphicLayerStream::Draw() {
+    DrawContour(param.contour_selector, false);
+    set_color(drawing_color());
+    const float saved_width = mgral::getLineWidth();
+    mgral::setLineWidth(static_cast<float>(param.line_width));
+    if (param.line_style != 0)
+        mgral::setLineStyle(1, static_cast<unsigned short>(param.line_style & 0xffff));
+
+    float visible[6];
+    bool have_range = visible_range(visible);
+    if (!have_range) std::memcpy(streamline_range, kWholeGlobe, sizeof streamline_range);
+
+    const int type = param.graphics_type;
+    if (type == 0 || type == 3) {
+        if (have_range && update_content && current_converter == &map_converter &&
+            range_moved(streamline_range, visible)) {
+            std::memcpy(streamline_range, visible, sizeof streamline_range);
+            if (compute_streamline()) {
+                delete_streamline_list();
+                create_streamline_list();
+            }
+        }
+        // The trajectory animation has no particle renderer here: it shows the lines.
+        if (streamline_list)
+            mgral::executeBatchList(streamline_list);
+        else
+            draw_streamline();
+    } else if (!(apply_dynamic_content && !have_range)) {
+        if (apply_dynamic_content &&
+            (scale != prev_scale || prev_title != wind.description)) {
+            float clon = 0.5f * (visible[0] + visible[1]), clat = 0.5f * (visible[2] + visible[3]);
+            int d = computeDeviceDistanceSqr(clon, clat, clon + static_cast<float>(wind.lon_step),
+                                             clat + static_cast<float>(wind.lat_step));
+            param.skip = skip_for_distance(d, dimension == GRAPHICS_3D_CUBE ? 100 : 60);
+            prev_scale = scale;
+            prev_title = wind.description;
+        }
+        draw_samples();
+    }
+    mgral::setLineWidth(saved_width);
+    mgral::setLineStyle(0, 0);
+}
+
+void mGraphicLayerStream::draw_samples() {
+    const double* u = wind.gridPtrU();
+    const double* v = wind.gridPtrV();
+    if (!u || !v) return;
+    const int skip = std::max(1, param.skip);
+    for (int r = 0; r + skip < wind.ny; r += skip) {
+        for (int k = 0; k + skip < wind.nx; k += skip) {
+            size_t at = static_cast<size_t>(r) * wind.nx + k;
+            if (u[at] == micaps_data11::undef || v[at] == micaps_data11::undef) continue;
+            double speed = 0, direction = 0;
+            uv2magdir(speed, direction, u[at], v[at]);
+            if (speed < param.velocity_threshold) continue;
+            float lon = static_cast<float>(wind.lon_start + k * wind.lon_step);
+            float lat = static_cast<float>(wind.lat_start + r * wind.lat_step);
+            float x, y, z;
+            if (!place(lon, lat, &x, &y, &z)) continue;
+            float dir = static_cast<float>(direction) + compute_wind_delta(lon, lat);
+            float spd = static_cast<float>(speed);
+            if (param.graphics_type == 1) {
+                if (dimension == GRAPHICS_2D_PLANE) drawWind(spd, dir, x, y, 0.2f);
+                else if (dimension == GRAPHICS_3D_CUBE) drawWind3dcube(spd, dir, x, y, z, 0.2f);
+                else drawWind3dsphere(spd, dir, x, y, z, 0.12f);
+            } else if (dimension == GRAPHICS_2D_PLANE) {
+                drawVectorArrow(spd, dir, x, y);
+            } else {
+                drawVectorArrow3d(spd, dir, x, y, z);
+            }
+        }
+    }
+}
+
+void mGraphicLayerStream::DrawAlwaysOn() { DrawContour(param.contour_selector, true); }
+
+void mGraphicLayerStream::OnProjChange() {
+    mGraphicLayerContour::OnProjChange();
+    delete_streamline_list();
+    create_streamline_list();
+}
+
+void mGraphicLayerStream::GenBatchList() {
+    mGraphicLayerContour::GenBatchList();
+    delete_streamline_list();
+    create_streamline_list();
+}
+
+void mGraphicLayerStream::OnDimensionChanged() {
+    if (current_converter == &map_converter) {
+        if (dimension == GRAPHICS_2D_PLANE) map_converter.view = 0;
+        if (dimension == GRAPHICS_3D_CUBE) map_converter.view = 1;
+    }
+    delete_streamline_list();
+    create_streamline_list();
+    mGraphicLayerContour::OnDimensionChanged();
+}
+
+bool mGraphicLayerStream::ComputeIsoline(int kind, obj_analysis_param oa,
+                                         isoline_analysis_param ia) {
+    std::vector<int> kinds;
+    if (kind == -1) {
+        for (const mContourData& e : contours) kinds.push_back(e.contour_kind);
+        if (kinds.empty()) return false;
+    } else {
+        kinds.push_back(kind);
+    }
+    const double* u = wind.gridPtrU();
+    const double* v = wind.gridPtrV();
+    if (!u || !v || wind.nx < 1 || wind.ny < 1) return false;
+    bool ok = false;
+    for (int k : kinds) {
+        micaps_data4 grid;
+        std::memcpy(grid.description, wind.description, sizeof grid.description);
+        grid.year = wind.year;
+        grid.month = wind.month;
+        grid.day = wind.day;
+        grid.hour = wind.hour;
+        grid.forecast_hour = wind.forecast_hour;
+        grid.level = wind.level;
+        grid.lon_step = wind.lon_step;
+        grid.lat_step = wind.lat_step;
+        grid.lon_start = wind.lon_start;
+        grid.lon_end = wind.lon_end;
+        grid.lat_start = wind.lat_start;
+        grid.lat_end = wind.lat_end;
+        grid.nx = wind.nx;
+        grid.ny = wind.ny;
+        size_t n = static_cast<size_t>(wind.nx) * wind.ny;
+        double* out = static_cast<double*>(std::malloc(sizeof(double) * n));
+        if (!out) {
+            std::fprintf(stderr,
+                         "Memory allocation error in mGraphicLayerStream::ComputeIsoline().\n");
+            return false;
+        }
+        grid.set_gridPtr(out);
+        double lo = 0, hi = 0;
+        int failed;
+        switch (k) {
+            case 8:
+                failed = compute_field_isotachs(out, lo, hi, u, v, wind.nx, wind.ny, 1.0);
+                break;
+            case 16:
+                failed = compute_field_div(out, lo, hi, u, v, wind.nx, wind.ny, wind.lat_start,
+                                           wind.lat_step, wind.lon_start, wind.lon_step, 1e5);
+                break;
+            case 17:
+                failed = compute_field_vor(out, lo, hi, u, v, wind.nx, wind.ny, wind.lat_start,
+                                           wind.lat_step, wind.lon_start, wind.lon_step, 1e5);
+                break;
+            default:
+                return false;
+        }
+        if (failed) return false;
+        if (!ia.initialised) {
+            double i = ia.level_step;
+            if (!(i > 0)) i = 1;  // an interval must be positive
+            ia.initialised = true;
+            ia.lon_start = wind.lon_start;
+            ia.lon_end = wind.lon_end;
+            ia.lat_start = wind.lat_start;
+            ia.lat_end = wind.lat_end;
+            ia.lon_step = wind.lon_step;
+            ia.lat_step = wind.lat_step;
+            ia.by_range = true;
+            ia.level_begin = std::floor((lo + i) / i) * i;
+            ia.level_step = i;
+            ia.level_end = std::floor(hi / i) * i;
+            ia.levels.clear();
+        }
+        grid.contour_interval = ia.level_step;
+        grid.contour_first = ia.level_begin;
+        grid.contour_last = ia.level_end;
+        tag_isoline_layer traced;
+        ok = do_isoline_analysis(grid, traced, ia);
+        if (!ok) continue;
+        if (kind == -1 || get_contour_param(k))
+            replace_contour(k, grid, traced, oa, ia, current_converter);
+        else
+            add_contour(k, grid, traced, oa, ia, current_converter);
+    }
+    return ok;
+}
+
+int mGraphicLayerStream::update_graph_param(mGraphicLayerContour* old, unsigned int mask) {
+    mGraphicLayerStream* other = dynamic_cast<mGraphicLayerStream*>(old);
+    if (other && other != this) {
+        // The colour index is taken over: the two layers exchange theirs.
+        int mine = param.color_index;
+        param = other->param;
+        other->param.color_index = mine;
+    }
+    return mGraphicLayerContour::update_graph_param(old, mask);
+}
+
+unsigned int mGraphicLayerStream::carried_contour_mask(int layer_type) const {
+    return layer_type == 11 ? param.contour_selector : 2;
+}
+
+void mGraphicLayerStream::write_session_blocks(std::ostream& out, int layer_type) const {
+    mGraphicLayerContour::write_session_blocks(out, layer_type);
+    if (layer_type == 11) out << param;
+}

@@ -1,0 +1,73 @@
+#ifndef LAYERS_STREAM_MGRAPHICLAYERSTREAM_H
+#define LAYERS_STREAM_MGRAPHICLAYERSTREAM_H
+
+#include <string>
+#include <vector>
+
+#include "analysis/streamline.h"
+#include "data/micaps_data11.h"
+#include "layers/contour/CoordinateConverterMap.h"
+#include "layers/contour/CoordinateConverterTlogp.h"
+#include "layers/contour/mGraphicLayerContour.h"
+#include "layers/stream/tagGraphicLayerStreamParam.h"
+
+// A grid of wind components (MICAPS type 11) drawn as streamlines, barbs or
+// arrows, with contour entries of isotachs (8), divergence (16) and
+// vorticity (17) derived from it.
+class mGraphicLayerStream : public mGraphicLayerContour {
+  public:
+    // Without a converter the map converter of the view is used; with one its
+    // copy (a diagram converter) places everything.
+    mGraphicLayerStream(const char* path, const micaps_data11& wind,
+                        const CoordinateConverterTlogp* diagram = nullptr);
+    ~mGraphicLayerStream() override;
+
+    void Draw() override;
+    void DrawAlwaysOn() override;
+    void OnProjChange() override;
+    void OnDimensionChanged() override;
+    void GenBatchList() override;
+    unsigned int color() const override;
+    std::string name() const override;  // the record's description
+    bool do_particles_rendering() const override;
+    bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override;
+    int update_graph_param(mGraphicLayerContour* old, unsigned int mask) override;
+    unsigned int carried_contour_mask(int layer_type) const override;
+    void write_session_blocks(std::ostream& out, int layer_type) const override;
+
+    bool ComputeStreamline(int density);  // traces anew; the tracing result
+    bool compute_streamline();
+    void draw_streamline();
+    void create_streamline_list();  // records the lines when there are any
+    // Density handed to the tracer: density x dlon / (degrees of 20 pixels), 1..10.
+    int tracer_density() const;
+    // Whether the visible range left the traced one by a quarter of its span,
+    // or its span changed by a quarter (ranges as streamline_range).
+    static bool range_moved(const float* traced, const float* visible);
+    // Skip of barbs and arrows for a squared pixel distance d of one grid step.
+    static int skip_for_distance(int d, int min_spacing);
+    // Drawing colour: explicit, or the automatic one (0 is white, black on a dark theme).
+    unsigned int drawing_color() const;
+
+    tagGraphicLayerStreamParam param;
+    micaps_data11 wind;
+    tagSTREAMLINE_LAYER streamlines;
+    unsigned int streamline_list;  // 0 when none
+    CoordinateConverter* current_converter;
+    CoordinateConverterMap map_converter;
+    CoordinateConverterTlogp diagram_converter;
+    float streamline_range[6];  // lon min, max, lat min, max, centre lon, lat
+
+    static float prev_scale;  // map scale and title of the last skip computation
+    static std::string prev_title;
+
+  private:
+    void delete_streamline_list();
+    void draw_samples();
+    // Visible range into r; false when none is known.
+    bool visible_range(float* r) const;
+    // Position of a point in the current view; false when it cannot be placed.
+    bool place(float lon, float lat, float* x, float* y, float* z);
+};
+
+#endif
