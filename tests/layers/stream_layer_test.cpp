@@ -10,6 +10,7 @@
 #include "layer_fixture.h"
 #include "layers/stream/mGraphicLayerStream.h"
 #include "util/mColorTables.h"
+#include "util/mGlobe.h"
 
 namespace {
 
@@ -326,6 +327,94 @@ TEST_F(StreamLayer, RealSampleReadsIntoALayer) {
     EXPECT_EQ(rec->count("drawWind"), 14 * 12);
     EXPECT_TRUE(layer.ComputeStreamline(2));
     EXPECT_GT(layer.streamlines.lines.size(), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+// A global 2.5-degree grid of steady easterlies with a slight northward part.
+micaps_data11 global_winds() {
+    micaps_data11 w = winds(144, 73, [](int, int) { return -6; }, [](int, int) { return 1; });
+    w.lon_start = 0;
+    w.lon_step = 2.5;
+    w.lon_end = 357.5;
+    w.lat_start = -90;
+    w.lat_step = 2.5;
+    w.lat_end = 90;
+    return w;
+}
+
+class StreamRange : public StreamLayer {};
+
+TEST_F(StreamRange, OnlyTheTracedRangeIsTracedAcrossTheGridsEnd) {
+    mGraphicComponent::apply_dynamic_content = true;
+    struct Case { float lon0, lon1, want0, want1; } cases[] = {
+        {100, 140, 100, 140},
+        {340, 20, 340, 380},   // the range wraps the grid's end
+        {-20, 20, 340, 380},   // western bound below the grid's start
+    };
+    for (const Case& c : cases) {
+        mGraphicLayerStream layer("g", global_winds());
+        float range[6] = {c.lon0, c.lon1, -30, 30, 0, 0};
+        std::memcpy(layer.streamline_range, range, sizeof range);
+        ASSERT_TRUE(layer.compute_streamline()) << c.lon0;
+        ASSERT_GT(layer.streamlines.lines.size(), 0u) << c.lon0;
+        double lo = 1e9, hi = -1e9, south = 1e9, north = -1e9;
+        for (const tagSTREAMLINE& l : layer.streamlines.lines)
+            for (const tagSTREAMLINE_POINT& p : l.points) {
+                lo = std::min(lo, p.x);
+                hi = std::max(hi, p.x);
+                south = std::min(south, p.y);
+                north = std::max(north, p.y);
+            }
+        // The tracer's last step may overshoot the last column by less than a cell.
+        EXPECT_GE(lo, c.want0 - 2.5) << c.lon0;
+        EXPECT_LE(hi, c.want1 + 2.5) << c.lon0;
+        EXPECT_GT(hi - lo, 0.75 * (c.want1 - c.want0)) << c.lon0 << ": the whole range is traced";
+        EXPECT_GE(south, -32.5);
+        EXPECT_LE(north, 32.5);
+    }
+    // A range beside a regional grid has no column to trace.
+    mGraphicLayerStream regional("r", winds(10, 10, [](int, int) { return 1; }, [](int, int) { return 1; }));
+    float away[6] = {10, 20, 30, 40, 15, 35};
+    std::memcpy(regional.streamline_range, away, sizeof away);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(regional.compute_streamline());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "streamline analysis fails.\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StreamLayer, BarbsInTheBoxAndOnTheGlobe) {
+    mGraphicLayerStream layer("w", winds(2, 2, [](int, int) { return 3; }, [](int, int) { return 4; }));
+    struct Case { GRAPHICS_DIMENSION view; float size; } cases[] = {
+        {GRAPHICS_3D_CUBE, 0.2f}, {GRAPHICS_3D_SPHERE, 0.12f},
+    };
+    for (const Case& c : cases) {
+        mGraphicComponent::dimension = c.view;
+        layer.OnDimensionChanged();
+        rec->clear();
+        layer.Draw();
+        std::vector<const mgral_recorded_call*> barbs = rec->named("drawWind3");
+        ASSERT_EQ(barbs.size(), 1u) << c.view;
+        float x = 0, y = 0, z = 0;
+        if (c.view == GRAPHICS_3D_CUBE) {
+            EXPECT_EQ(layer.map_converter.view, 1);
+            ASSERT_EQ(project_world2image(hMP3d, x, y, 1, 100, 30), 0);
+            y = -y;
+        } else {
+            geographic2cardisian(mGraphicComponent::sphere_radius, 100, 30, &x, &y, &z);
+        }
+        const std::vector<double>& a = barbs[0]->args;
+        EXPECT_NEAR(a[0], 5, 1e-5);
+        EXPECT_NEAR(a[2], x, std::fabs(x) * 1e-5 + 1e-4) << c.view;
+        EXPECT_NEAR(a[3], y, std::fabs(y) * 1e-5 + 1e-4) << c.view;
+        EXPECT_NEAR(a[4], z, std::fabs(z) * 1e-5 + 1e-4) << c.view;
+        EXPECT_FLOAT_EQ(a[8], c.size);
+    }
 }
 
 }  // namespace
