@@ -3,7 +3,8 @@
 # TALVIX_FUZZ_JOBS (default 3) at once: MICAPS station and chart files, GRIB edition 1, AWX/GPF/
 # radar mosaics, HDF5/HDF4, SYNOP and wind-profiler text. Give target names after the seconds to
 # run only those. Corpora go to build-fuzz/<target>-corpus, crash inputs to
-# build-fuzz/reader-crashes/, logs to build-fuzz/<target>.log.
+# build-fuzz/reader-crashes/, logs to build-fuzz/<target>.log. TALVIX_FUZZ_FLAGS adds libFuzzer
+# flags (e.g. "-fork=1 -ignore_crashes=1" to go on past crashes inside the HDF libraries).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVIX_FUZZ_BUILD_DIR:-$root/build-fuzz}
@@ -95,10 +96,16 @@ run_one() {
         observation_text_fuzzer) seed_observations "$c" ;;
     esac
     # The HDF libraries meet absurd sizes with malloc, and handle its failure: let it fail.
-    local asan=${ASAN_OPTIONS:-}
-    [ "$t" = hdf_fuzzer ] && asan=allocator_may_return_null=1${asan:+:$asan}
-    ASAN_OPTIONS=$asan "$build/bin/$t" "$c" -artifact_prefix="$crashes/$t-" -max_total_time="$seconds" -max_len=65536 \
-        -timeout=20 -rss_limit_mb=3072 -close_fd_mask=3 -print_final_stats=1 > "$build/$t.log" 2>&1
+    # The HDF4 library leaks on each file it fails to open: checking every such input for leaks
+    # would slow the run a hundredfold.
+    local asan=${ASAN_OPTIONS:-} leaks=1
+    if [ "$t" = hdf_fuzzer ]; then
+        asan=allocator_may_return_null=1${asan:+:$asan}
+        leaks=0
+    fi
+    ASAN_OPTIONS=$asan "$build/bin/$t" "$c" -detect_leaks=$leaks -artifact_prefix="$crashes/$t-" -max_total_time="$seconds" -max_len=65536 \
+        -timeout=20 -rss_limit_mb=3072 -close_fd_mask=3 -print_final_stats=1 ${TALVIX_FUZZ_FLAGS:-} \
+        > "$build/$t.log" 2>&1
 }
 
 status=0
