@@ -25,18 +25,6 @@ namespace {
 
 const int W = 800, H = 600;
 
-int count_near(const QImage& img, QRgb want, int tol) {
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            QRgb c = img.pixel(x, y);
-            if (std::abs(qRed(c) - qRed(want)) <= tol && std::abs(qGreen(c) - qGreen(want)) <= tol &&
-                std::abs(qBlue(c) - qBlue(want)) <= tol)
-                ++n;
-        }
-    return n;
-}
-
 class GridLayerPicture : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -103,8 +91,8 @@ TEST_F(GridLayerPicture, ShadedPolygonsOfA500hPaChartOverChina) {
     list.add_graphic_layer(4, layer(true));
     QImage img = frame(list);
     gltest_save_png(img, "grid_layer_500hPa_polygons_over_china");
-    EXPECT_LT(count_near(img, qRgb(255, 255, 255), 4), W * H / 10) << "the bands cover the chart";
-    EXPECT_GT(count_near(img, qRgb(0, 0, 0xc0), 40), 2000) << "isolines in the entry colour";
+    EXPECT_LT(gltest_count_near(img, qRgb(255, 255, 255), 4), W * H / 10) << "the bands cover the chart";
+    EXPECT_GT(gltest_count_near(img, qRgb(0, 0, 0xc0), 40), 2000) << "isolines in the entry colour";
 }
 
 TEST_F(GridLayerPicture, RasterShadingOfTheSameChart) {
@@ -117,8 +105,8 @@ TEST_F(GridLayerPicture, RasterShadingOfTheSameChart) {
     EXPECT_NE(c->shade_image->GetSubImage(0).texture_id(), 0u);
     QImage img = frame(list);
     gltest_save_png(img, "grid_layer_500hPa_raster_over_china");
-    EXPECT_LT(count_near(img, qRgb(255, 255, 255), 4), W * H / 10) << "the raster covers the chart";
-    EXPECT_GT(count_near(img, qRgb(0, 0, 0xc0), 40), 2000) << "isolines in the entry colour";
+    EXPECT_LT(gltest_count_near(img, qRgb(255, 255, 255), 4), W * H / 10) << "the raster covers the chart";
+    EXPECT_GT(gltest_count_near(img, qRgb(0, 0, 0xc0), 40), 2000) << "isolines in the entry colour";
 }
 
 TEST_F(GridLayerPicture, BandsOfAGridFromZeroTo360East) {
@@ -131,7 +119,7 @@ TEST_F(GridLayerPicture, BandsOfAGridFromZeroTo360East) {
     list.add_graphic_layer(4, layer(true, "15021208.000"));
     QImage img = frame(list);
     gltest_save_png(img, "grid_layer_850hPa_polygons_dateline");
-    EXPECT_LT(count_near(img, qRgb(255, 255, 255), 4), W * H / 8) << "the bands cover the chart";
+    EXPECT_LT(gltest_count_near(img, qRgb(255, 255, 255), 4), W * H / 8) << "the bands cover the chart";
 }
 
 }  // namespace

@@ -23,18 +23,6 @@ namespace {
 
 const int W = 800, H = 600;
 
-int count_near(const QImage& img, QRgb want, int tol) {
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            QRgb c = img.pixel(x, y);
-            if (std::abs(qRed(c) - qRed(want)) <= tol && std::abs(qGreen(c) - qGreen(want)) <= tol &&
-                std::abs(qBlue(c) - qBlue(want)) <= tol)
-                ++n;
-        }
-    return n;
-}
-
 class StreamLayerPicture : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -106,8 +94,8 @@ TEST_F(StreamLayerPicture, BarbsAndIsotachsOf850hPaWindsOverChina) {
     QImage img = frame(list);
     gltest_save_png(img, "stream_layer_850hPa_barbs_isotachs");
     EXPECT_GT(l->param.skip, 1) << "a quarter-degree grid is thinned at this scale";
-    EXPECT_GT(count_near(img, qRgb(0, 0, 0xc0), 40), 1500) << "barbs in the layer colour";
-    EXPECT_GT(count_near(img, qRgb(0xc0, 0, 0), 40), 1500) << "isotachs in their colour";
+    EXPECT_GT(gltest_count_near(img, qRgb(0, 0, 0xc0), 40), 1500) << "barbs in the layer colour";
+    EXPECT_GT(gltest_count_near(img, qRgb(0xc0, 0, 0), 40), 1500) << "isotachs in their colour";
 }
 
 TEST_F(StreamLayerPicture, StreamlinesOf850hPaWindsOverChina) {
@@ -119,7 +107,7 @@ TEST_F(StreamLayerPicture, StreamlinesOf850hPaWindsOverChina) {
     gltest_save_png(img, "stream_layer_850hPa_streamlines");
     EXPECT_GT(l->streamlines.lines.size(), 10u) << "traced for the visible range on the first draw";
     EXPECT_NE(l->streamline_list, 0u);
-    EXPECT_GT(count_near(img, qRgb(0, 0, 0xc0), 40), 3000) << "streamlines in the layer colour";
+    EXPECT_GT(gltest_count_near(img, qRgb(0, 0, 0xc0), 40), 3000) << "streamlines in the layer colour";
 }
 
 }  // namespace

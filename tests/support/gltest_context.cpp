@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QGLWidget>
 #include <cstdio>
+#include <cstdlib>
 
 QGLWidget* gltest_create_widget();  // gltest_widget.cpp
 
@@ -136,4 +137,16 @@ unsigned int gltest_drain_errors() {
         if (first == GL_NO_ERROR) first = e;
     }
     return first;
+}
+
+int gltest_count_near(const QImage& image, QRgb want, int tolerance) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            QRgb c = image.pixel(x, y);
+            if (std::abs(qRed(c) - qRed(want)) <= tolerance && std::abs(qGreen(c) - qGreen(want)) <= tolerance &&
+                std::abs(qBlue(c) - qBlue(want)) <= tolerance)
+                ++n;
+        }
+    return n;
 }

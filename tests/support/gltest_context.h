@@ -43,6 +43,9 @@ QImage gltest_read_pixels(int x, int y, int width, int height);
 // path (empty on failure). For a person to look at, beside a real check.
 std::string gltest_save_png(const QImage& image, const std::string& name);
 
+// Pixels whose red, green and blue each lie within tolerance of want.
+int gltest_count_near(const QImage& image, QRgb want, int tolerance);
+
 // Drains the GL error queue; returns the first error found (0 when none).
 unsigned int gltest_drain_errors();
 
