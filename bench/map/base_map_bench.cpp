@@ -10,6 +10,7 @@
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
 #include "mgral/mgral.h"
+#include "mgral/opengl3/mgral_opengl3.h"
 #include "support/gltest_context.h"
 
 namespace {
@@ -57,6 +58,7 @@ void BM_BaseMapFrame(benchmark::State& state) {
   map->DrawShadeMap();
   map->Draw();
   glFinish();
+  const unsigned long drawsBefore = mgral_opengl3::drawCallCount();
   for (auto _ : state) {
     mgral::updateBackgroundColor();
     map->DrawShadeMap();
@@ -65,6 +67,8 @@ void BM_BaseMapFrame(benchmark::State& state) {
     map->Draw();
     glFinish();
   }
+  state.counters["draws"] =
+      double(mgral_opengl3::drawCallCount() - drawsBefore) / double(state.iterations());
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   delete map;

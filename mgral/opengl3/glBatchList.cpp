@@ -16,12 +16,16 @@ glBatchList::glBatchList(glShaderManager* shaders, glUniformBuffer* uniforms, un
       uniformBuffer(uniforms),
       id(listId),
       itemCount(0),
-      perItemColor(false) {}
+      perItemColor(false),
+      m_mergedItems(0),
+      m_mergedWithColors(false) {}
 
 glBatchList::~glBatchList() { clear(); }
 
 void glBatchList::clear() {
     items.clear();
+    m_groups.clear();
+    m_mergedItems = 0;
     itemCount = 0;
 }
 
@@ -77,9 +81,9 @@ void glBatchList::useShaderProgram() {
     }
 }
 
-// Dashes apply to line items only; *current is the pattern last handed to the program.
-void glBatchList::setDash(const glBatchListItem& item, int* current) {
-    const int pattern = item.isLine() ? (uniformBuffer->linePattern & 0xFFFF) : 0;
+// Dashes apply to lines only; *current is the pattern last handed to the program.
+void glBatchList::setDash(bool line, int* current) {
+    const int pattern = line ? (uniformBuffer->linePattern & 0xFFFF) : 0;
     if (pattern == *current) return;
     shaderManager->SetLineDash(shaderManager->currentStockShader(), pattern,
                                uniformBuffer->lineFactor, uniformBuffer->viewportWidth);
@@ -88,11 +92,17 @@ void glBatchList::setDash(const glBatchListItem& item, int* current) {
 
 void glBatchList::draw() {
     if (!shaderManager || !uniformBuffer) return;
+    // The immediate list holds one drawing at a time: nothing to merge.
+    if (id != 0 && items.size() > 1 && drawMerged()) return;
+    drawItems();
+}
+
+void glBatchList::drawItems() {
     int dash = 0;
     if (!perItemColor) {
         useShaderProgram();
         for (const glBatchListItem& item : items) {
-            setDash(item, &dash);
+            setDash(item.isLine(), &dash);
             item.draw();
         }
         return;
@@ -106,10 +116,34 @@ void glBatchList::draw() {
         uniformBuffer->color[3] = item.color.w;
         useShaderProgram();
         dash = 0;
-        setDash(item, &dash);
+        setDash(item.isLine(), &dash);
         item.draw();
     }
     std::memcpy(uniformBuffer->color, saved, sizeof saved);
+}
+
+void glBatchList::mergeItems() {
+    if (m_mergedItems == items.size() && m_mergedWithColors == perItemColor) return;
+    m_groups = glBatchGroup::merge(items, perItemColor);
+    m_mergedItems = items.size();
+    m_mergedWithColors = perItemColor;
+}
+
+bool glBatchList::drawMerged() {
+    const int shader = shaderManager->currentStockShader();
+    // Colours per item ride on the vertices, which only the shaded program reads.
+    if (perItemColor && shader != GLT_SHADER_FLAT) return false;
+    mergeItems();
+    if (m_groups.empty()) return false;
+    if (perItemColor) shaderManager->setCurrentStockShader(GLT_SHADER_SHADED);
+    useShaderProgram();
+    int dash = 0;
+    for (const glBatchGroup& group : m_groups) {
+        setDash(group.isLine(), &dash);
+        group.draw();
+    }
+    shaderManager->setCurrentStockShader(shader);
+    return true;
 }
 
 int glBatchList::intersect(const float* origin, const float* direction, int* hitCount, float* hit,

@@ -3,12 +3,16 @@
 
 #include <vector>
 
+#include "mgral/opengl3/glBatchGroup.h"
 #include "mgral/opengl3/glBatchListItem.h"
 
 class glShaderManager;
 struct glUniformBuffer;
 
 // A recorded sequence of primitives, replayed with the current stock shader.
+// A recorded list replays its items merged into runs (see glBatchGroup), one
+// draw each; with colours per item the flat program gives way to the shaded
+// one reading them from the vertices. Items stay for picking and inspection.
 class glBatchList {
   public:
     glBatchList(glShaderManager* shaders, glUniformBuffer* uniforms);  // the immediate list (id 0)
@@ -31,7 +35,15 @@ class glBatchList {
     bool perItemColor;  // items replay with their own colour
 
   private:
-    void setDash(const glBatchListItem& item, int* current);
+    void setDash(bool line, int* current);
+    void drawItems();
+    bool drawMerged();  // false when the list must replay item by item
+    void mergeItems();
+
+    // Merged runs of the items, rebuilt when items were added since.
+    std::vector<glBatchGroup> m_groups;
+    size_t m_mergedItems;
+    bool m_mergedWithColors;
 };
 
 #endif

@@ -26,6 +26,8 @@ glBatchListItem::Handle vertexArrayHandle(GLuint name) {
 
 }  // namespace
 
+unsigned long glBatchListItem::drawCalls = 0;
+
 glBatchListItem::glBatchListItem() : mode(0), color{0, 0, 0, 0}, vertexCount(0), indexCount(0) {}
 
 bool glBatchListItem::begin(unsigned int m, int count) {
@@ -100,6 +102,29 @@ void glBatchListItem::addLineDistances(const float* xyz, int count, int stride) 
     }
     addBuffer(&distanceBuffer, d.data(), static_cast<long>(count) * sizeof(float),
               GLT_ATTRIBUTE_LINE_DISTANCE, 0, 0);
+    if (vertices) vertices->distance.swap(d);
+}
+
+// Processor copy of the attributes, floats counted from base; an offset
+// below 0 leaves that attribute out.
+void glBatchListItem::keepVertices(const float* base, int count, int stride, int normalAt,
+                                   int colorAt, int texcoordAt) {
+    try {
+        auto copy = std::make_shared<glBatchVertexCopy>();
+        auto take = [&](std::vector<float>& out, int at) {
+            if (at < 0) return;
+            out.resize(static_cast<size_t>(count) * 3);
+            for (int i = 0; i < count; ++i)
+                for (int k = 0; k < 3; ++k) out[3 * i + k] = base[i * stride + at + k];
+        };
+        take(copy->xyz, 0);
+        take(copy->normal, normalAt);
+        take(copy->color, colorAt);
+        take(copy->texcoord, texcoordAt);
+        vertices = copy;
+    } catch (const std::bad_alloc&) {
+        vertices.reset();
+    }
 }
 
 bool glBatchListItem::init(unsigned int m, const tag_mpoint* positions, const tag_mpoint* colors,
@@ -112,6 +137,12 @@ bool glBatchListItem::init(unsigned int m, const tag_mpoint* positions, const ta
     if (ok && colors) ok = addBuffer(&colorBuffer, colors, bytes, 1, 0, 0);
     if (ok && texcoords) ok = addBuffer(&texcoordBuffer, texcoords, bytes, 3, 0, 0);
     const float* xyz = reinterpret_cast<const float*>(positions);
+    if (ok) {
+        keepVertices(xyz, count, 3, -1, -1, -1);
+        if (vertices && colors) vertices->color.assign(&colors[0].x, &colors[0].x + 3 * count);
+        if (vertices && texcoords)
+            vertices->texcoord.assign(&texcoords[0].x, &texcoords[0].x + 3 * count);
+    }
     if (ok) addLineDistances(xyz, count, 3);
     if (ok) ok = addIndices(indices, n, xyz, count, 3);
     glBindVertexArray(0);
@@ -130,6 +161,9 @@ bool glBatchListItem::init(unsigned int m, int layout, const mVertexData* v, int
     if (ok && (layout & MVERTEX_COLOR)) ok = addBuffer(&colorBuffer, v, bytes, 1, stride, 24);
     if (ok && (layout & MVERTEX_TEXCOORD)) ok = addBuffer(&texcoordBuffer, v, bytes, 3, stride, 40);
     const float* xyz = reinterpret_cast<const float*>(v);
+    if (ok)
+        keepVertices(xyz, count, 13, (layout & MVERTEX_NORMAL) ? 3 : -1,
+                     (layout & MVERTEX_COLOR) ? 6 : -1, (layout & MVERTEX_TEXCOORD) ? 10 : -1);
     if (ok) addLineDistances(xyz, count, 13);
     if (ok) ok = addIndices(indices, n, xyz, count, 13);
     glBindVertexArray(0);
@@ -181,6 +215,7 @@ bool glBatchListItem::initRect(unsigned int m, float x0, float y0, float x1, flo
 void glBatchListItem::draw() const {
     if (!vertexArray) return;
     glBindVertexArray(*vertexArray);
+    ++drawCalls;
     if (indexBuffer)
         glDrawElements(mode, indexCount, GL_UNSIGNED_INT, nullptr);
     else

@@ -8,6 +8,12 @@
 #include "mgral/mVertexData.h"
 #include "util/tag_mpoint.h"
 
+// What an item's buffers hold, kept on the processor so that a list can merge
+// its items into shared buffers. Three floats per vertex, one distance.
+struct glBatchVertexCopy {
+    std::vector<float> xyz, normal, color, texcoord, distance;  // empty: not recorded
+};
+
 // One recorded primitive: a vertex array object with its buffers. Copies
 // share the GL objects; the last copy to go deletes them.
 class glBatchListItem {
@@ -31,12 +37,15 @@ class glBatchListItem {
     void draw() const;
     bool isLine() const { return mode >= 1 && mode <= 3; }
 
+    static unsigned long drawCalls;  // draw calls of every item and merged run so far
+
     unsigned int mode;
     mRender::mVector4<float> color;
     int vertexCount;
     int indexCount;
     std::shared_ptr<std::vector<float>> positionCopy;      // x y z per vertex; indexed items only
     std::shared_ptr<std::vector<unsigned int>> indexCopy;  // indexed items only
+    std::shared_ptr<glBatchVertexCopy> vertices;            // null when it could not be had
     Handle positionBuffer, normalBuffer, colorBuffer, texcoordBuffer, indexBuffer, distanceBuffer;
     Handle vertexArray;
 
@@ -47,6 +56,8 @@ class glBatchListItem {
     bool addIndices(const unsigned int* indices, int indexCount, const float* xyz, int count,
                     int stride);
     void addLineDistances(const float* xyz, int count, int stride);
+    void keepVertices(const float* base, int count, int stride, int normalAt, int colorAt,
+                      int texcoordAt);
 };
 
 #endif

@@ -10,6 +10,7 @@
 #include "mgral/mRenderMath.h"
 #include "mgral/opengl3/glBatchList.h"
 #include "mgral/opengl3/glBatchListBuilder.h"
+#include "mgral/opengl3/glBatchListItem.h"
 #include "mgral/opengl3/glShaderManager.h"
 #include "mgral/opengl3/mgral_resource_gl3.h"
 
@@ -310,6 +311,8 @@ void mgral_opengl3::setLighting(bool on) {
             m_shaders->setCurrentStockShader(GLT_SHADER_TEXTURE_REPLACE);
     }
 }
+
+unsigned long mgral_opengl3::drawCallCount() { return glBatchListItem::drawCalls; }
 
 void mgral_opengl3::executeBatchList(unsigned int list) { m_builder->glCallList(list); }
 

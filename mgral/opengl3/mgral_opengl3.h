@@ -144,6 +144,7 @@ class mgral_opengl3 : public mgral_toolkit {
     float modelScale() const { return m_view.modelScale; }
     mgral_view& view() { return m_view; }
     bool recording() const { return m_recording; }
+    static unsigned long drawCallCount();  // GL draw calls of batch lists since start
     FTOGLTextureFont* font(int slot) const;  // null for an empty slot
     // Puts a font (owned from now on) into a slot; returns the one it held,
     // which the caller then owns.

@@ -207,3 +207,49 @@ TEST_F(BackendTest, IntersectPicksTheNearestTriangleInFront) {
     EXPECT_EQ(b->list(plain)->intersect(origin, dir, &hits, hit, &t), 0);
     EXPECT_FLOAT_EQ(t, 10000.0f);
 }
+
+// Lines of one list (loops, strips, dashed) and its fills in their own
+// colours: the recorded list draws them in one call per kind, onto the same
+// pixels as drawing each item by itself.
+TEST_F(BackendTest, MergedListMatchesItemByItemDrawing) {
+    const float colours[4][3] = {{1, 0, 0}, {0, 0.5f, 0}, {0, 0, 1}, {0.5f, 0, 0.5f}};
+    tag_mpoint loop1[4] = {{5, 5, 0}, {45, 5, 0}, {45, 45, 0}, {5, 45, 0}};
+    tag_mpoint loop2[3] = {{60, 10, 0}, {100, 10, 0}, {80, 50, 0}};
+    tag_mpoint strip[4] = {{110, 5, 0}, {150, 25, 0}, {110, 45, 0}, {150, 65, 0}};
+    tag_mpoint tri[6] = {{10, 70, 0}, {60, 70, 0}, {10, 110, 0}, {70, 70, 0}, {120, 70, 0}, {70, 110, 0}};
+    auto drawAll = [&] {
+        mgral::foregroundColor3f(colours[0][0], colours[0][1], colours[0][2]);
+        mgral::drawGeometricObject(2, loop1, 4);
+        mgral::foregroundColor3f(colours[1][0], colours[1][1], colours[1][2]);
+        mgral::drawGeometricObject(2, loop2, 3);
+        mgral::foregroundColor3f(colours[2][0], colours[2][1], colours[2][2]);
+        mgral::drawGeometricObject(3, strip, 4);
+        mgral::foregroundColor3f(colours[3][0], colours[3][1], colours[3][2]);
+        mgral::drawGeometricObject(4, tri, 6);
+    };
+    for (unsigned short pattern : {0xFFFF, 0x0F0F}) {
+        mgral::setLineStyle(1, pattern);
+        clear(1, 1, 1);
+        drawAll();
+        const QImage single = frame();
+        unsigned int id = mgral::newBatchList();
+        drawAll();
+        mgral::endBatchList();
+        clear(1, 1, 1);
+        const unsigned long before = mgral_opengl3::drawCallCount();
+        mgral::executeBatchList(id);
+        EXPECT_EQ(mgral_opengl3::drawCallCount() - before, 2u) << "lines, then triangles";
+        const QImage merged = frame();
+        if (pattern != 0xFFFF) gltest_save_png(merged, "mgral_batch_list_merged");
+        int differing = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) differing += single.pixel(x, y) != merged.pixel(x, y);
+        // The dashes of a closing segment run on from the loop instead of back from its
+        // start: at most the closing segments' 85 pixels differ.
+        EXPECT_LE(differing, pattern == 0xFFFF ? 0 : 85) << std::hex << pattern;
+        EXPECT_GT(countColor(merged, 0, 128, 0), 20);
+        EXPECT_GT(countColor(merged, 128, 0, 128), 1000);
+        mgral::deleteBatchLists(id, 1);
+    }
+    mgral::setLineStyle(1, 0xFFFF);
+}

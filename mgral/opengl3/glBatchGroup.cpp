@@ -1,0 +1,176 @@
+#include "mgral/opengl3/glBatchGroup.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+#include <new>
+
+#include "mgral/opengl3/glShaderManager.h"
+
+namespace {
+
+// Line loops are merged as strips that come back to their first vertex.
+unsigned int mergedMode(unsigned int mode) { return mode == 2 ? 3 : mode; }
+
+bool needsRestart(unsigned int mode) { return mode == 3 || mode == 5 || mode == 6; }
+
+int layoutOf(const glBatchListItem& item, bool itemColors) {
+    const glBatchVertexCopy& v = *item.vertices;
+    int layout = 0;
+    if (!v.normal.empty()) layout |= glBatchGroup::NORMAL;
+    if (itemColors || !v.color.empty()) layout |= glBatchGroup::COLOR;
+    if (!v.texcoord.empty()) layout |= glBatchGroup::TEXCOORD;
+    return layout;
+}
+
+// Vertices and indices of one run before they go to GL.
+struct Arrays {
+    std::vector<float> xyz, normal, color, texcoord, distance;
+    std::vector<unsigned int> indices;
+
+    void addVertex(const glBatchListItem& item, int i, int layout, bool itemColors) {
+        const glBatchVertexCopy& v = *item.vertices;
+        xyz.insert(xyz.end(), &v.xyz[3 * i], &v.xyz[3 * i] + 3);
+        if (layout & glBatchGroup::NORMAL) normal.insert(normal.end(), &v.normal[3 * i], &v.normal[3 * i] + 3);
+        if (layout & glBatchGroup::TEXCOORD)
+            texcoord.insert(texcoord.end(), &v.texcoord[3 * i], &v.texcoord[3 * i] + 3);
+        if (layout & glBatchGroup::COLOR) {
+            if (itemColors) {
+                const float c[4] = {item.color.x, item.color.y, item.color.z, item.color.w};
+                color.insert(color.end(), c, c + 4);
+            } else {
+                const float c[4] = {v.color[3 * i], v.color[3 * i + 1], v.color[3 * i + 2], 1.0f};
+                color.insert(color.end(), c, c + 4);
+            }
+        }
+        distance.push_back(v.distance.empty() ? 0.0f : v.distance[i]);
+    }
+
+    // The closing vertex of a loop: its first one, at the distance round the loop.
+    void closeLoop(const glBatchListItem& item, int layout, bool itemColors) {
+        const size_t last = xyz.size() / 3 - 1;
+        const glBatchVertexCopy& v = *item.vertices;
+        const int n = static_cast<int>(v.xyz.size() / 3);
+        addVertex(item, 0, layout, itemColors);
+        const float* a = &xyz[3 * last];
+        const float* b = &v.xyz[0];
+        const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+        const float along = v.distance.empty() ? 0.0f : v.distance[n - 1];
+        distance.back() = along + static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+
+    void add(const glBatchListItem& item, int layout, bool itemColors) {
+        const unsigned int mode = mergedMode(item.mode);
+        if (needsRestart(mode) && !indices.empty()) indices.push_back(glBatchGroup::kRestartIndex);
+        const unsigned int base = static_cast<unsigned int>(xyz.size() / 3);
+        const int n = static_cast<int>(item.vertices->xyz.size() / 3);
+        for (int i = 0; i < n; ++i) addVertex(item, i, layout, itemColors);
+        std::vector<unsigned int> own;
+        if (item.indexCount > 0 && item.indexCopy) {
+            for (unsigned int k : *item.indexCopy)
+                if (k < static_cast<unsigned int>(n)) own.push_back(k);
+            if (item.mode == 2 && !own.empty()) own.push_back(own.front());
+        } else {
+            for (int i = 0; i < n; ++i) own.push_back(static_cast<unsigned int>(i));
+            if (item.mode == 2 && n > 1) {
+                closeLoop(item, layout, itemColors);
+                own.push_back(static_cast<unsigned int>(n));
+            }
+        }
+        // A whole number of primitives, as one draw of the item would take.
+        const size_t per = mode == 1 ? 2 : (mode == 4 ? 3 : 1);
+        own.resize(own.size() - own.size() % per);
+        for (unsigned int k : own) indices.push_back(base + k);
+    }
+};
+
+glBatchListItem::Handle bufferHandle(GLuint name) {
+    return glBatchListItem::Handle(new unsigned int(name), [](unsigned int* n) {
+        glDeleteBuffers(1, n);
+        delete n;
+    });
+}
+
+void upload(glBatchListItem::Handle* handle, const std::vector<float>& data, int location,
+            int size) {
+    if (data.empty()) return;
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    if (!name) return;
+    *handle = bufferHandle(name);
+    glBindBuffer(GL_ARRAY_BUFFER, name);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<long>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
+bool finish(glBatchGroup* g, const Arrays& a) {
+    g->indexCount = static_cast<int>(a.indices.size());
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    if (!vao) return false;
+    g->vertexArray = glBatchListItem::Handle(new unsigned int(vao), [](unsigned int* n) {
+        glDeleteVertexArrays(1, n);
+        delete n;
+    });
+    glBindVertexArray(vao);
+    upload(&g->positionBuffer, a.xyz, 0, 3);
+    upload(&g->normalBuffer, a.normal, 2, 3);
+    upload(&g->colorBuffer, a.color, 1, 4);
+    upload(&g->texcoordBuffer, a.texcoord, 3, 3);
+    if (g->isLine()) upload(&g->distanceBuffer, a.distance, GLT_ATTRIBUTE_LINE_DISTANCE, 1);
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    if (name) {
+        g->indexBuffer = bufferHandle(name);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<long>(a.indices.size() * sizeof(unsigned int)), a.indices.data(),
+                     GL_STATIC_DRAW);
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return g->positionBuffer && g->indexBuffer;
+}
+
+}  // namespace
+
+std::vector<glBatchGroup> glBatchGroup::merge(const std::vector<glBatchListItem>& items,
+                                              bool itemColors) {
+    std::vector<glBatchGroup> groups;
+    for (const glBatchListItem& item : items)
+        if (!item.vertices || item.mode > 6) return groups;
+    try {
+        size_t i = 0;
+        while (i < items.size()) {
+            glBatchGroup g;
+            g.mode = mergedMode(items[i].mode);
+            g.layout = layoutOf(items[i], itemColors);
+            g.firstItem = static_cast<int>(i);
+            Arrays a;
+            while (i < items.size() && mergedMode(items[i].mode) == g.mode &&
+                   layoutOf(items[i], itemColors) == g.layout) {
+                a.add(items[i], g.layout, itemColors);
+                ++i;
+            }
+            g.itemCount = static_cast<int>(i) - g.firstItem;
+            if (!finish(&g, a)) return {};
+            groups.push_back(g);
+        }
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    return groups;
+}
+
+void glBatchGroup::draw() const {
+    if (!vertexArray || indexCount <= 0) return;
+    glBindVertexArray(*vertexArray);
+    ++glBatchListItem::drawCalls;
+    glEnable(GL_PRIMITIVE_RESTART);
+    glPrimitiveRestartIndex(kRestartIndex);
+    glDrawElements(mode, indexCount, GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_PRIMITIVE_RESTART);
+    glBindVertexArray(0);
+}
