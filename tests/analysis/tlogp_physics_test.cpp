@@ -13,7 +13,7 @@
 #include "analysis/tlogp_physics.h"
 #include "analysis/tlogp_thermo.h"
 #include "data/micaps_datatype5.h"
-#include "ncarg_sounding_support.h"
+#include "support/ncarg_sounding.h"
 #include "tlogp_support.h"
 
 namespace {
