@@ -62,7 +62,8 @@ void mGraphicTlogp::setElementStyle(int element) const {
     float r, g, b;
     mcolor_get_norm_component(e.color, r, g, b);
     mgral::foregroundColor3f(r, g, b);
-    mgral::setLineWidth(float(e.lineWidth));
+    // GL takes no width below 1 (the grid's default is 0).
+    mgral::setLineWidth(float(e.lineWidth < 1 ? 1 : e.lineWidth));
     if (e.lineStyle == 1)
         mgral::setLineStyle(0, 0);
     else
@@ -110,8 +111,10 @@ void mGraphicTlogp::drawCoordinate() {
         if (skewed && !skewedIsotherm(*this, float(t), bx, by, tx, ty)) continue;
         lines.add(bx, by, tx, ty);
         std::snprintf(text, sizeof text, "%d", t);
-        drawString(text, tx, ty, -0.5f, -0.5f, 0, 0.75f);
-        drawString(text, bx, by, -0.5f, 1, 0, 0.75f);
+        // Skewed, an end cut at a side edge gets no label: it would sit on
+        // the pressure labels there.
+        if (!skewed || ty == float(y_origin)) drawString(text, tx, ty, -0.5f, -0.5f, 0, 0.75f);
+        if (!skewed || by == bottom) drawString(text, bx, by, -0.5f, 1, 0, 0.75f);
     }
     lines.add(left, bottom, right, bottom);
     lines.add(left, top, right, top);

@@ -287,13 +287,18 @@ void mGraphicTlogp::drawSpecialHeight() {
 }
 
 void mGraphicTlogp::drawTitle() {
-    setColor(colorFigure);
     mgral::setLineWidth(2);
     mgral::setLineStyle(0, 0);
     const bool skewed = skewAbscissa;
     const float xl = skewed ? xSkewBottom(25) : xOfT(10);
     const float xr = float(x_origin + (t_max - leftTemperature()) * gridspace_x);
     const float top = float(y_origin), bottom = yOfP(250);
+    // The box is cleared first so that no line runs through its texts.
+    setColor(colorBackground);
+    tag_mpoint face[6] = {{xl, top, 0},    {xr, top, 0},    {xr, bottom, 0},
+                          {xl, top, 0},    {xr, bottom, 0}, {xl, bottom, 0}};
+    mgral::drawGeometricObject(4, face, 6);
+    setColor(colorFigure);
     tlogpLineBatch box;
     box.add(xl, top, xr, top);
     box.add(xr, top, xr, bottom);
@@ -303,10 +308,12 @@ void mGraphicTlogp::drawTitle() {
     const float xt = skewed ? xSkewBottom(27) : xOfT(16);
     const float h = gridspace_y * 0.22314355131420976f;
     char text[64];
-    drawString("T-LogP diagram", xt, y_origin + h / 3, 0, 0, 0, 0.6f);
+    // Sizes read at the default 540 x 450: the heading above the axis
+    // labels' size, the station and time at it.
+    drawString("T-LogP diagram", xt, y_origin + h / 3, 0, 0, 0, 0.9f);
     std::snprintf(text, sizeof text, "Station: %d", current_station);
-    drawString(text, xt, y_origin + 2 * h / 3, 0, 0, 0, 0.4f);
+    drawString(text, xt, y_origin + 2 * h / 3, 0, 0, 0, 0.75f);
     char time[16];
     mGetMeteorTime(time, data.year, data.month, data.day, data.hour, 1);
-    drawString(time, xt, y_origin + 11 * h / 12, 0, 0, 0, 0.4f);
+    drawString(time, xt, y_origin + 11 * h / 12, 0, 0, 0, 0.75f);
 }

@@ -54,7 +54,9 @@ void mGraphicTlogp::drawProfile(int element, double (*value)(const tag_physics_l
         }
     }
     if (!found) return;
-    tlogpLineBatch lines;
+    // Values beyond the range would run over the axis labels.
+    tlogpLineBatch lines(float(x_origin), float(y_origin), float(x_origin + width),
+                         float(y_origin + height));
     lines.addPolyline(xs, ys);
     lines.draw();
 }
