@@ -22,6 +22,7 @@ struct RecordedSegment {
 struct RecordedText {
     std::string text;
     float x, y, dx, dy, angle, size;
+    unsigned int color;
 };
 
 inline unsigned int packed_color(const float* c) {
@@ -55,9 +56,22 @@ inline std::vector<RecordedSegment> segments_of_color(const mgral_recording& rec
 
 inline std::vector<RecordedText> recorded_texts(const mgral_recording& rec) {
     std::vector<RecordedText> out;
-    for (const auto* c : rec.named("drawString"))
-        out.push_back({c->text, float(c->args[0]), float(c->args[1]), float(c->args[2]),
-                       float(c->args[3]), float(c->args[4]), float(c->args[5])});
+    float color[3] = {0, 0, 0};
+    for (const auto& c : rec.calls) {
+        if (c.name == "foregroundColor3f")
+            for (int i = 0; i < 3; ++i) color[i] = float(c.args[i]);
+        if (c.name == "drawString")
+            out.push_back({c.text, float(c.args[0]), float(c.args[1]), float(c.args[2]),
+                           float(c.args[3]), float(c.args[4]), float(c.args[5]),
+                           packed_color(color)});
+    }
+    return out;
+}
+
+inline std::vector<std::string> texts_of_color(const mgral_recording& rec, unsigned int rgb) {
+    std::vector<std::string> out;
+    for (const auto& t : recorded_texts(rec))
+        if (t.color == (rgb & 0xffffff)) out.push_back(t.text);
     return out;
 }
 
