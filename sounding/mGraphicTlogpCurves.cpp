@@ -3,6 +3,8 @@
 // environment, winds, special levels and the title box.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "analysis/tlogp_thermo.h"
 #include "mgral/mgral.h"
@@ -255,25 +257,29 @@ void mGraphicTlogp::drawSpecialHeight() {
     const float tickTo = skewed ? xSkewBottom(t_min_skew + 3.5) : xOfT(-73);
     const float heightX = skewed ? xSkewBottom(t_min_skew + 4) : xOfT(-72);
     tlogpLineBatch lines;
+    // Levels that lie close together (LCL, CCL and LFC often do) put their
+    // labels side by side instead of over each other.
+    std::vector<std::pair<float, int>> placed;  // row and length of each label
+    auto label = [&](const auto* text, int length, double p) {
+        const float y = yOfP(p);
+        float dx = 0;
+        for (const auto& [row, n] : placed)
+            if (std::fabs(row - y) < 10) dx += n + 1;
+        placed.push_back({y, length});
+        drawString(text, labelX, y, dx, 0, 0, 1);
+        lines.add(markFrom, y, markTo, y);
+    };
     const tag_physics_layer* levels[4] = {&ph->lcl, &ph->ccl, &ph->lfc, &ph->el};
     const char* names[4] = {"LCL", "CCL", "LFC", "EL"};
-    for (int i = 0; i < 4; ++i) {
-        const double p = levels[i]->p;
-        if (p == kMissing || !(p > 0)) continue;
-        const float y = yOfP(p);
-        drawString(names[i], labelX, y, 0, 0, 0, 1);
-        lines.add(markFrom, y, markTo, y);
-    }
+    for (int i = 0; i < 4; ++i)
+        if (levels[i]->p != kMissing && levels[i]->p > 0)
+            label(names[i], int(std::strlen(names[i])), levels[i]->p);
     const tag_physics_layer* isotherms[4] = {&ph->level_0, &ph->level_m10, &ph->level_m20,
                                              &ph->level_m30};
     const wchar_t* isothermNames[4] = {L"  0\u00b0C", L"-10\u00b0C", L"-20\u00b0C", L"-30\u00b0C"};
-    for (int i = 0; i < 4; ++i) {
-        const double p = isotherms[i]->p;
-        if (p == kMissing || !(p > 0)) continue;
-        const float y = yOfP(p);
-        drawString(isothermNames[i], labelX, y, 0, 0, 0, 1);
-        lines.add(markFrom, y, markTo, y);
-    }
+    for (int i = 0; i < 4; ++i)
+        if (isotherms[i]->p != kMissing && isotherms[i]->p > 0)
+            label(isothermNames[i], 5, isotherms[i]->p);
     const double heights[5] = {ph->p_at_100, ph->p_at_200, ph->p_at_300, ph->p_at_600,
                                ph->p_at_900};
     const char* heightNames[5] = {"1km", "2km", "3km", "6km", "9km"};

@@ -1,6 +1,7 @@
 // Sounding curves, areas, winds, special levels, title and profiles of the
 // diagram against the recording toolkit.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "analysis/tlogp_thermo.h"
@@ -221,6 +222,72 @@ TEST_F(TlogpCurves, ProfileEndsAtTheFirstLevelAboveTheTopAndSkipsMissingValues) 
     ph.layers.clear();
     ph.layer_count = 0;
     EXPECT_TRUE(profile(*rec, d, TLOGP_SHOW_Q, 0x6699ff).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A small hand-made sounding: levels of (p, z in dam, t, td).
+tag_micaps_data5 made_sounding(std::vector<std::array<int, 4>> levels) {
+    tag_micaps_data5 d;
+    tag_tlogp_station st;
+    st.id = 54511;
+    for (const auto& l : levels) st.levels.push_back({l[0], l[1], l[2], l[3], 9999, 9999});
+    st.level_count = int(st.levels.size());
+    d.stations.push_back(st);
+    d.station_count = 1;
+    d.year = 2026;
+    d.month = 1;
+    d.day = 5;
+    d.hour = 0;
+    return d;
+}
+
+TEST_F(TlogpCurves, ParcelColderThanItsEnvironmentAboveTheStartHasNoAreas) {
+    // A dry surface under a warm isothermal layer: the parcel is never warmer.
+    mGraphicTlogp d(made_sounding(
+        {{1000, 10, 10, -20}, {900, 95, 12, -20}, {700, 300, 12, -25}, {500, 570, 10, -30},
+         {300, 950, 5, -40}, {200, 1230, 0, -45}}));
+    d.physics[0].lfc.p = 800;  // even with both levels present
+    d.physics[0].el.p = 300;
+    d.Draw();
+    EXPECT_GT(d.statusX.size(), 2u);
+    EXPECT_TRUE(segments_of_color(*rec, kPositive).empty());
+    EXPECT_TRUE(segments_of_color(*rec, kNegative).empty());
+}
+
+TEST_F(TlogpCurves, FoldedTemperatureEndsOnTheLeftEdge) {
+    mGraphicTlogp d(made_sounding({{1000, 10, 20, 15},
+                                   {500, 570, -20, -30},
+                                   {200, 1180, -55, -65},
+                                   {100, 1600, -75, -85},
+                                   {50, 2050, -90, -95}}));
+    d.foldOrdinate = true;
+    d.drawStrat();
+    const auto segs = segments_of_color(*rec, kStrat);
+    // Main scale 1000, 500, 200; folded 200, 100, then the edge point.
+    ASSERT_EQ(segs.size(), 2u + 2u);
+    const RecordedSegment& end = segs.back();
+    EXPECT_NEAR(end.x2, d.x_origin, 1e-3);
+    const float y100 = d.yUpOfP(100), y50 = d.yUpOfP(50);
+    EXPECT_GT(end.y2, y50);
+    EXPECT_LT(end.y2, y100);
+    // -80 is reached a third of the way from -75 at 100 to -90 at 50 hPa.
+    EXPECT_NEAR(end.y2, y100 + (y50 - y100) / 3, 1e-2);
+}
+
+TEST_F(TlogpCurves, CloseSpecialLevelsLabelSideBySide) {
+    mGraphicTlogp d(ncarg());
+    tag_physics_station& ph = d.physics[0];
+    ph.lcl.p = 965;
+    ph.ccl.p = 964;
+    ph.lfc.p = 966;
+    d.drawSpecialHeight();
+    std::vector<float> offsets;
+    for (const auto& t : recorded_texts(*rec))
+        if (t.text == "LCL" || t.text == "CCL" || t.text == "LFC") offsets.push_back(t.dx);
+    EXPECT_EQ(offsets, (std::vector<float>{0, 4, 8}));
 }
 
 }  // namespace
