@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGLWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +126,8 @@ std::string gltest_save_png(const QImage& image, const std::string& name) {
     QDir dir(QStringLiteral(TALVIX_TEST_OUTPUT_DIR));
     if (!dir.mkpath(QStringLiteral("."))) return std::string();
     QString path = dir.filePath(QString::fromStdString(name) + QStringLiteral(".png"));
+    // A name may hold a subfolder ("gl32/..." for the run held to GL 3.2).
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return std::string();
     if (!image.save(path, "PNG")) return std::string();
     return path.toStdString();
 }
