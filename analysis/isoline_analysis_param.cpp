@@ -7,14 +7,19 @@
 #include <sstream>
 #include <string>
 
+// Whether two settings trace the same isolines: the filled-in flag is not compared, and only
+// the level form in use (range or list) is. Exact comparison, so a NaN never matches.
 bool isoline_analysis_param::operator==(const isoline_analysis_param& o) const {
-    return initialised == o.initialised && lon_start == o.lon_start && lon_end == o.lon_end &&
-           lat_start == o.lat_start && lat_end == o.lat_end && lon_step == o.lon_step &&
-           lat_step == o.lat_step && by_range == o.by_range && level_begin == o.level_begin &&
-           level_step == o.level_step && level_end == o.level_end && levels == o.levels &&
-           shade == o.shade && vector_shade == o.vector_shade && reserved_flag == o.reserved_flag &&
-           spline_isolines == o.spline_isolines && spline_shading == o.spline_shading &&
-           smooth_method == o.smooth_method;
+    bool same = lon_start == o.lon_start && lon_end == o.lon_end && lat_start == o.lat_start &&
+                lat_end == o.lat_end && lon_step == o.lon_step && lat_step == o.lat_step &&
+                shade == o.shade && vector_shade == o.vector_shade &&
+                reserved_flag == o.reserved_flag && spline_isolines == o.spline_isolines &&
+                spline_shading == o.spline_shading && smooth_method == o.smooth_method &&
+                by_range == o.by_range;
+    if (!same) return false;
+    if (by_range)
+        return level_step == o.level_step && level_begin == o.level_begin && level_end == o.level_end;
+    return levels == o.levels;
 }
 
 std::ostream& operator<<(std::ostream& out, const isoline_analysis_param& p) {

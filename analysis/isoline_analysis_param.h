@@ -26,6 +26,7 @@ struct isoline_analysis_param {
     bool spline_shading = false;      // smooth the shaded polygon edges
     int smooth_method = SMOOTH_NONE;  // an ENUM_SMOOTH_METHOD
 
+    // Same isolines: initialised is not compared, and only the level form by_range selects.
     bool operator==(const isoline_analysis_param& other) const;
     bool operator!=(const isoline_analysis_param& other) const { return !(*this == other); }
 };

@@ -28,8 +28,10 @@
 #include "app/GLWidget.h"
 #include "app/appGlobals.h"
 #include "app/fileDispatch.h"
+#include "app/layerListWindow.h"
 #include "app/mgui2/mguiNavigateView.h"
 #include "app/settingsFile.h"
+#include "dialogs/dialogShell.h"
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/layoutManager.h"
 #include "graphics/mGraphicComponent.h"
@@ -73,6 +75,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
         fprintf(stderr, "MainWindow::initGlobalVars(): the resource directory cannot be found\n");
         exit(-1);
     }
+    dialog_shell().repaint = [this] { updateWindow(); };
     setWindowTitle("Talvora");
     setWindowIcon(QIcon(":/images/talvix.png"));
 
@@ -95,7 +98,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     connect(benchmark_timer_, SIGNAL(timeout()), this, SLOT(doBenchmarking()));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { dialog_shell().repaint = nullptr; }
 
 QAction* MainWindow::add_action(const char* text, const char* icon, const char* shortcut, const char* slot,
                                 bool checkable, bool checked) {
@@ -242,6 +245,7 @@ bool MainWindow::openFile(const QString& path) {
     bool ok = process_micaps_file(path.toLocal8Bit().constData(), true);
     QApplication::restoreOverrideCursor();
     if (!ok) statusBar()->showMessage(tr("Cannot open %1").arg(path), 5000);
+    if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
     updateWindow();
     return ok;
 }
@@ -276,6 +280,12 @@ void MainWindow::setDimension(int dimension) {
     gl_man.OnDimensionChanged();
     mgral::setupProjectionViewport(canvas_->width(), canvas_->height());
     updateWindow();
+}
+
+void MainWindow::viewGraphslayerManager() {
+    if (!layer_list_) layer_list_ = new layerListWindow(this);
+    layer_list_->show();
+    layer_list_->raise();
 }
 
 void MainWindow::viewDimension2D() { setDimension(0); }
@@ -348,7 +358,6 @@ void MainWindow::optionPreferences() {}
 void MainWindow::optionMapproj() {}
 void MainWindow::optionLayout() {}
 void MainWindow::optionShowDataMenu() { show_data_menus_ = actions_["Show Data Menu"]->isChecked(); }
-void MainWindow::viewGraphslayerManager() {}
 void MainWindow::viewThumbnails() {}
 void MainWindow::viewLayoutBrowse() {}
 void MainWindow::viewLayoutImageExport() {}

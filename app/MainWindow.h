@@ -9,6 +9,7 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class GLWidget;
+class layerListWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -17,6 +18,7 @@ public:
     ~MainWindow() override;
 
     GLWidget* canvas() const { return canvas_; }
+    layerListWindow* layerList() const { return layer_list_; }  // null until first shown
     QAction* action(const std::string& text) const;  // by its text, e.g. "&Open"; null when none
     QTimer* loggingTimer() const { return logging_timer_; }
     QTimer* autosaveTimer() const { return autosave_timer_; }
@@ -94,6 +96,7 @@ private:
     void add_menu_button(QToolBar* bar, QMenu* menu);
 
     GLWidget* canvas_ = nullptr;
+    layerListWindow* layer_list_ = nullptr;
     std::map<std::string, QAction*> actions_;
     QMenu* layout_menu_ = nullptr;
     QMenu* dimension_menu_ = nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "analysis/isolineContourBuilder.h"
@@ -105,4 +107,44 @@ TEST(IsolineContourBuilder, CollectsLinesLabelsAndPolygonsInOrder) {
     EXPECT_EQ(r->shades[0].kind, 1);
     b.releaseContour();
     EXPECT_EQ(b.getContour(), nullptr);
+}
+
+TEST(IsolineParamCompare, OnlyTheLevelFormInUseAndNotTheFilledInFlag) {
+    isoline_analysis_param base;
+    base.by_range = true;
+    base.level_begin = 0;
+    base.level_step = 4;
+    base.level_end = 40;
+    base.levels = {1, 2};
+    struct Case {
+        const char* what;
+        std::function<void(isoline_analysis_param&)> change;
+        bool equal;
+    } cases[] = {
+        {"filled-in flag", [](isoline_analysis_param& p) { p.initialised = !p.initialised; }, true},
+        {"list while a range", [](isoline_analysis_param& p) { p.levels = {3}; }, true},
+        {"range step", [](isoline_analysis_param& p) { p.level_step = 5; }, false},
+        {"box", [](isoline_analysis_param& p) { p.lat_end = 1; }, false},
+        {"sampling step", [](isoline_analysis_param& p) { p.lon_step = 1; }, false},
+        {"shade", [](isoline_analysis_param& p) { p.shade = 1; }, false},
+        {"shade method", [](isoline_analysis_param& p) { p.vector_shade = true; }, false},
+        {"sequential colours", [](isoline_analysis_param& p) { p.reserved_flag = true; }, false},
+        {"smoothing", [](isoline_analysis_param& p) { p.smooth_method = 2; }, false},
+        {"spline", [](isoline_analysis_param& p) { p.spline_shading = !p.spline_shading; }, false},
+        {"form", [](isoline_analysis_param& p) { p.by_range = false; }, false},
+        {"NaN", [](isoline_analysis_param& p) { p.lon_start = std::nan(""); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        isoline_analysis_param other = base;
+        c.change(other);
+        EXPECT_EQ(base == other, c.equal);
+    }
+    // In the list form the range is not looked at, the list is, in order.
+    isoline_analysis_param a = base, b = base;
+    a.by_range = b.by_range = false;
+    b.level_end = 99;
+    EXPECT_TRUE(a == b);
+    b.levels = {2, 1};
+    EXPECT_FALSE(a == b);
 }

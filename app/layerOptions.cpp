@@ -1,0 +1,46 @@
+#include "app/layerOptions.h"
+
+#include <QDialog>
+#include <memory>
+
+#include "analysis/isoline_analysis_param.h"
+#include "dialogs/dialogShell.h"
+#include "dialogs/layers2d/contourDialog.h"
+#include "graphics/graphicsLayerManager.h"
+#include "layers/contour/mGraphicLayerGrid.h"
+
+namespace {
+
+// The list entry of (layer, sub), or null.
+const tag_graphics_layer* find_entry(int layerIndex, int subLayerIndex) {
+    if (layerIndex < 0 || layerIndex >= gl_man.layer_count()) return nullptr;
+    const tag_graphics_layer& top = gl_man.graphics_layers[layerIndex];
+    if (subLayerIndex == 0) return &top;
+    graphicsLayerManager* subs = top.layer ? top.layer->sub_layers() : nullptr;
+    if (!subs || subLayerIndex < 1 || subLayerIndex > subs->layer_count()) return nullptr;
+    return &subs->graphics_layers[subLayerIndex - 1];
+}
+
+QDialog* grid_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicLayerGrid* grid = dynamic_cast<mGraphicLayerGrid*>(layer);
+    if (!grid || grid->contours.empty()) return nullptr;
+    const int kind = grid->contours.front().contour_kind;
+    return new contourDialog(grid, grid->get_ia_param(kind), grid->get_contour_param(kind), parent);
+}
+
+}  // namespace
+
+bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
+    const tag_graphics_layer* entry = find_entry(layerIndex, subLayerIndex);
+    if (!entry || !entry->layer) return false;
+    std::unique_ptr<QDialog> dialog;
+    switch (entry->layer_type) {
+    case 4: dialog.reset(grid_dialog(entry->layer, parent)); break;
+    default: break;
+    }
+    if (!dialog) return false;
+    dialog->exec();
+    dialog.reset();
+    dialog_repaint();
+    return true;
+}

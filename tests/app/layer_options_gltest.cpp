@@ -1,0 +1,166 @@
+// The option dialog of a grid layer, opened from the running program's layer list.
+#include "mgral/mgral.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <functional>
+#include <string>
+
+#include "app/GLWidget.h"
+#include "app/MainWindow.h"
+#include "app/layerListWindow.h"
+#include "app/layerOptions.h"
+#include "data/micapsGridFiles.h"
+#include "dialogs/dialogShell.h"
+#include "dialogs/dialogText.h"
+#include "dialogs/layers2d/contourDialog.h"
+#include "graphics/graphicsLayerManager.h"
+#include "layers/contour/mGraphicLayerGrid.h"
+#include "util/mColorTables.h"
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "talvix_test";
+char* g_argv[] = {g_arg0, nullptr};
+
+void start_app() {
+    if (QApplication::instance()) return;
+    qputenv("LC_NUMERIC", "C");
+    new QApplication(g_argc, g_argv);
+    set_numeric_locale_c();
+}
+
+std::string output_dir() {
+    std::string dir = std::string(TALVIX_SOURCE_DIR) + "/build/test-output";
+    if (std::getenv("MESA_GL_VERSION_OVERRIDE")) dir += "/gl32";
+    QDir().mkpath(QString::fromStdString(dir));
+    return dir;
+}
+
+// Pixels within 8 of one of the Rainbow shading colours.
+int rainbow_pixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            for (unsigned int c : MCOLOR_SHADE_RAINBOW)
+                if (std::abs(qRed(p) - int((c >> 16) & 0xff)) <= 8 &&
+                    std::abs(qGreen(p) - int((c >> 8) & 0xff)) <= 8 && std::abs(qBlue(p) - int(c & 0xff)) <= 8) {
+                    ++n;
+                    break;
+                }
+        }
+    return n;
+}
+
+// Runs `act` on the first modal dialog that comes up while the returned timer runs.
+QTimer* when_modal(const std::function<void(QWidget*)>& act) {
+    QTimer* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        timer->stop();
+        act(modal);
+    });
+    timer->start(50);
+    return timer;
+}
+
+// A double click as the window system delivers it.
+void double_click(QWidget* target, const QPoint& at) {
+    const QPoint global = target->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
+TEST(LayerOptions, RainbowAppliedFromTheLayerListRepaintsTheCanvas) {
+    start_app();
+    MainWindow window;
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    const std::string sample = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000";
+    window.action("2D Plane")->trigger();
+    ASSERT_TRUE(window.openFile(QString::fromStdString(sample)));
+    const QImage before = window.canvas()->grabFrameBuffer();
+    before.save(QString::fromStdString(output_dir() + "/options_before.png"));
+    window.action("Graph Layer Manager")->trigger();
+    ASSERT_NE(window.layerList(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.layerList()));
+    QListWidget* list = window.layerList()->list();
+    ASSERT_EQ(list->count(), 1);
+
+    int repaints = 0;
+    std::function<void()> repaint = dialog_shell().repaint;
+    dialog_shell().repaint = [&] {
+        ++repaints;
+        repaint();
+    };
+    QImage after;
+    int repaints_after_apply = -1;
+    bool was_contour_dialog = false;
+    QTimer* timer = when_modal([&](QWidget* modal) {
+        was_contour_dialog = qobject_cast<contourDialog*>(modal) != nullptr;
+        QComboBox* schemes = modal->findChild<QComboBox*>("comboBox_shadeScheme");
+        if (schemes) schemes->setCurrentIndex(1);  // "Rainbow"
+        modal->grab().save(QString::fromStdString(output_dir() + "/options_dialog.png"));
+        QDialogButtonBox* box = modal->findChild<QDialogButtonBox*>("buttonBox");
+        if (box) box->button(QDialogButtonBox::Apply)->click();
+        repaints_after_apply = repaints;
+        after = window.canvas()->grabFrameBuffer();
+        if (box) box->button(QDialogButtonBox::Ok)->click();
+        else modal->close();
+    });
+    double_click(list->viewport(), list->visualItemRect(list->item(0)).center());
+    delete timer;
+    dialog_shell().repaint = repaint;
+    EXPECT_TRUE(was_contour_dialog);
+    EXPECT_EQ(repaints_after_apply, 1);
+    EXPECT_GE(repaints, 2);  // Apply, then the opener after exec
+    EXPECT_TRUE(window.findChildren<contourDialog*>().isEmpty());  // deleted after exec
+    ASSERT_FALSE(after.isNull());
+    after.save(QString::fromStdString(output_dir() + "/options_after.png"));
+    EXPECT_LT(rainbow_pixels(before), before.width() * before.height() / 100);
+    EXPECT_GT(rainbow_pixels(after), after.width() * after.height() / 10);  // bands over the chart
+    mGraphicLayerGrid* grid = dynamic_cast<mGraphicLayerGrid*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->contours[0].param.shade_scheme, 1);
+    EXPECT_EQ(grid->contours[0].ia.shade, 1);
+    gl_man.remove_all_layers();
+}
+
+TEST(LayerOptions, NothingOpensWithoutADialogForTheLayer) {
+    start_app();
+    QWidget parent;
+    micaps_data4 g;
+    ASSERT_EQ(read_datatype4((std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000").c_str(), g), 0);
+    gl_man.add_graphic_layer(4, new mGraphicLayerGrid("no entries", g));  // never analysed
+    int repaints = 0;
+    dialog_shell().repaint = [&] { ++repaints; };
+    EXPECT_FALSE(setupOneGraphicsLayer(0, 0, &parent));
+    EXPECT_FALSE(setupOneGraphicsLayer(1, 0, &parent));
+    EXPECT_FALSE(setupOneGraphicsLayer(0, 1, &parent));
+    EXPECT_FALSE(setupOneGraphicsLayer(-1, 0, &parent));
+    EXPECT_TRUE(parent.findChildren<QDialog*>().isEmpty());
+    EXPECT_EQ(repaints, 0);
+    dialog_shell().repaint = nullptr;
+    gl_man.remove_all_layers();
+}
+
+}  // namespace
