@@ -3,6 +3,7 @@
 
 #include "app/GLWidget.h"
 
+#include <QAction>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -108,8 +109,19 @@ void GLWidget::first_initialisation() {
         home_view_pending_ = false;
         mgral::setDimension(gViewDimension);
         gl_man.set_graphics_dimension(GRAPHICS_DIMENSION(gViewDimension));
+        check_layout_view_actions();
     }
     first_init_ = false;
+}
+
+// "Browse View" is checked in page-view mode 0, "Image Export View" otherwise.
+void GLWidget::check_layout_view_actions() {
+    if (!parentWidget()) return;
+    const bool browse = gMainWindowLayoutMan.LayoutView == 0;
+    for (QAction* a : parentWidget()->findChildren<QAction*>()) {
+        if (a->text() == "Browse View") a->setChecked(browse);
+        if (a->text() == "Image Export View") a->setChecked(!browse);
+    }
 }
 
 void GLWidget::resizeGL(int w, int h) {
@@ -173,6 +185,9 @@ void GLWidget::render2d() {
     mGraphicComponent::offsetz = 0;
     mgral::backgroundColor(1, 1, 1, 1);
     mgral::updateBackgroundColor();
+    layoutManager& page = gMainWindowLayoutMan;
+    // In the page view the scene stays inside the layout's canvas.
+    if (page.LayoutView) page.EnableCanvasMask(true);
     if (map_graph) {
         map_graph->DrawShadeMap();
         map_graph->ApplyMask(true, false);
@@ -180,9 +195,18 @@ void GLWidget::render2d() {
     }
     gl_man.draw_graphics(false);
     if (map_graph) map_graph->ApplyMask(false, false);
+    if (page.LayoutView) page.EnableCanvasMask(true);
     gl_man.draw_graphics(true);
     if (gAppPreferences.draw_layer_titles) gl_man.draw_layer_titles();
     if (map_graph) map_graph->Draw();
+    if (page.LayoutView) {
+        page.EnableCanvasMask(false);
+        page.DrawCanvas();
+        page.DrawTitle();
+        page.DrawLegend();
+        page.DrawOrdinate();
+        page.DrawAbscissa();
+    }
 }
 
 void GLWidget::render3d() {

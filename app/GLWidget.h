@@ -45,6 +45,7 @@ protected:
 
 private:
     void first_initialisation();
+    void check_layout_view_actions();  // from the page layout's view mode
     void load_model_transform();
 
     QMainWindow* window_;

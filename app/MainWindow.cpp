@@ -359,8 +359,6 @@ void MainWindow::optionMapproj() {}
 void MainWindow::optionLayout() {}
 void MainWindow::optionShowDataMenu() { show_data_menus_ = actions_["Show Data Menu"]->isChecked(); }
 void MainWindow::viewThumbnails() {}
-void MainWindow::viewLayoutBrowse() {}
-void MainWindow::viewLayoutImageExport() {}
 void MainWindow::viewGotoPrev() {}
 void MainWindow::viewGotoNext() {}
 void MainWindow::viewGotoDown() {}
@@ -378,3 +376,15 @@ void MainWindow::fileAutoSave() {}
 void MainWindow::doGraphicsAnimation() {}
 void MainWindow::doParticlesAnimation() { particle_clock_ += particle_step_; }
 void MainWindow::doBenchmarking() {}
+
+// The page view: mode 0 browses the map over the whole window, mode 1 lays it out
+// as a page with canvas frame, titles, legend and frame ticks.
+void MainWindow::viewLayoutBrowse() { set_layout_view(0); }
+void MainWindow::viewLayoutImageExport() { set_layout_view(1); }
+
+void MainWindow::set_layout_view(int mode) {
+    gMainWindowLayoutMan.LayoutView = mode;
+    actions_["Browse View"]->setChecked(mode == 0);
+    actions_["Image Export View"]->setChecked(mode != 0);
+    if (canvas_) canvas_->updateGL();
+}

@@ -90,6 +90,7 @@ private:
     void setUILanguage();
     bool initGlobalVars();
     void setDimension(int dimension);
+    void set_layout_view(int mode);  // page layout view mode 0 or 1
     QAction* add_action(const char* text, const char* icon, const char* shortcut, const char* slot, bool checkable,
                         bool checked);
     QMenu* submenu(QMenu* parent, const char* title, const char* icon, const std::initializer_list<const char*>& items);

@@ -281,10 +281,12 @@ void apply_rest(const Settings& s) {
     l.UseMapGrid = s.use_grid == 1;
     tagLayoutRect* rects[4] = {&l.WindowRect, &l.TitleRect, &l.CanvasRect, &l.LegendRect};
     for (int i = 0; i < 4; ++i) *rects[i] = {s.rects[i][0], s.rects[i][1], s.rects[i][2], s.rects[i][3]};
+    // The canvas component records its mask for the stored rectangle.
+    l.SetCanvasRect(l.CanvasRect.x, l.CanvasRect.y, l.CanvasRect.width, l.CanvasRect.height);
     l.TitleLayerIndex = s.title_index;
     l.LegendLayerIndex = s.legend_index;
     char* texts[5] = {l.PrimaryTitle, l.SecondaryTitle, l.AbscissaText, l.OrdinateText, l.LegendUnit};
-    for (int i = 0; i < 5; ++i) mCopyText(texts[i], 128, s.texts[i].c_str());
+    for (int i = 0; i < 5; ++i) mCopyTextWhole(texts[i], 128, s.texts[i].c_str());
     gl_man.layout = &gMainWindowLayoutMan;
     gDrawIsolinePreview = s.isoline_preview;
     gAppPreferences.draw_layer_titles = s.layer_titles == 1;

@@ -5,29 +5,36 @@
 
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/mGraphicLayer.h"
+#include "util/mBoundedText.h"
 
 layoutManager gMainWindowLayoutMan;
 
 namespace {
 
-void copy_text(char* dest, const char* text) {
-    dest[0] = '\0';
-    if (!text) return;
-    std::strncpy(dest, text, 127);
-    dest[127] = '\0';
-}
+// Page texts hold 127 bytes, cut between characters.
+void copy_text(char* dest, const char* text) { mCopyTextWhole(dest, 128, text); }
 
-// The layer referenced by layer << 16 | k, or null.
-mGraphicLayer* referenced_layer(graphicsLayerManager* layers, int reference) {
+// The entry referenced by layer << 16 | k, or null; parent is the model
+// layer's entry for a sub-layer, else null.
+const tag_graphics_layer* referenced_entry(graphicsLayerManager* layers, int reference,
+                                           const tag_graphics_layer** parent) {
+    *parent = nullptr;
     if (!layers || reference < 0) return nullptr;
     int index = reference >> 16;
     int k = static_cast<short>(reference & 0xffff);
-    if (index >= static_cast<int>(layers->graphics_layers.size())) return nullptr;
-    mGraphicLayer* layer = layers->graphics_layers[index].layer;
-    if (k == 0 || !layer) return layer;
-    graphicsLayerManager* inner = layer->sub_layers();
+    if (index >= static_cast<int>(layers->graphics_layers.size()) || k < 0) return nullptr;
+    const tag_graphics_layer& entry = layers->graphics_layers[index];
+    if (k == 0 || !entry.layer) return &entry;
+    graphicsLayerManager* inner = entry.layer->sub_layers();
     if (!inner || k - 1 >= static_cast<int>(inner->graphics_layers.size())) return nullptr;
-    return inner->graphics_layers[k - 1].layer;
+    *parent = &entry;
+    return &inner->graphics_layers[k - 1];
+}
+
+mGraphicLayer* referenced_layer(graphicsLayerManager* layers, int reference) {
+    const tag_graphics_layer* parent;
+    const tag_graphics_layer* entry = referenced_entry(layers, reference, &parent);
+    return entry ? entry->layer : nullptr;
 }
 
 }  // namespace
@@ -60,7 +67,10 @@ void layoutManager::SetWindowRect(int x, int y, int w, int h) {
 }
 
 void layoutManager::SetTitleRect(int x, int y, int w, int h) { TitleRect = {x, y, w, h}; }
-void layoutManager::SetCanvasRect(int x, int y, int w, int h) { CanvasRect = {x, y, w, h}; }
+void layoutManager::SetCanvasRect(int x, int y, int w, int h) {
+    CanvasRect = {x, y, w, h};
+    canvas.SetCanvasSize(x, y, w, h);
+}
 void layoutManager::SetLegendRect(int x, int y, int w, int h) { LegendRect = {x, y, w, h}; }
 
 tagLayoutRect layoutManager::GetActualCanvasRect() const {
@@ -118,8 +128,21 @@ void layoutManager::UpdateGraphLayerIndex(int& reference) const {
     for (int removed : removed_layers) {
         int rl = removed >> 16;
         int rk = static_cast<short>(removed & 0xffff);
-        if (rl == layer && rk < k) --newK;
-        if (rl < layer) --newLayer;
+        if (rl == layer && rk == 0) {  // a sub-layer of a removed model layer
+            reference = -1;
+            return;
+        }
+        // Only whole layers move the layers behind them; sub-layers move their siblings.
+        if (rl == layer && rk > 0 && rk < k) --newK;
+        if (rl < layer && rk == 0) --newLayer;
     }
     reference = (newLayer << 16) | newK;
+}
+
+mGraphicLayer* layoutManager::visible_layer(int reference) const {
+    const tag_graphics_layer* parent;
+    const tag_graphics_layer* entry = referenced_entry(layers, reference, &parent);
+    if (!entry || !entry->layer || !entry->visible) return nullptr;
+    if (parent && !parent->visible) return nullptr;
+    return entry->layer;
 }

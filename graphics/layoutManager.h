@@ -3,7 +3,11 @@
 
 #include <vector>
 
+#include "graphics/mGraphicCanvas.h"
+#include "util/mBoundedText.h"
+
 class graphicsLayerManager;
+class mGraphicLayer;
 class mGraphicBaseMap;
 
 // A rectangle in device pixels.
@@ -41,11 +45,23 @@ class layoutManager {
     void RemoveGraphicsLayer(int layer, int k, bool commit);
     void UpdateGraphLayerIndex(int& reference) const;
 
+    // The page view: the canvas mask, the frame, titles, legend and axis texts.
+    void EnableCanvasMask(bool on);
+    void DrawCanvas();
+    void DrawTitle();
+    void DrawLegend();
+    void DrawOrdinate();
+    void DrawAbscissa();
+    // The layer a reference names when it is shown (a sub-layer only inside a
+    // shown model layer); null for a hidden, missing or stale reference.
+    mGraphicLayer* visible_layer(int reference) const;
+
     int LayoutView;
     int LegendStyle;
     bool UseGraphLayerTitle;
     bool UseMapGrid;
     bool RelayoutOnResize;
+    mGraphicCanvas canvas;  // kept at CanvasRect
     tagLayoutRect CanvasRect, TitleRect, LegendRect, WindowRect;
     mGraphicBaseMap* map;          // not owned
     graphicsLayerManager* layers;  // not owned

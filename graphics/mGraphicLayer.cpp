@@ -16,6 +16,7 @@ bool mGraphicLayer::do_particles_rendering() const { return false; }
 graphicsLayerManager* mGraphicLayer::sub_layers() { return nullptr; }
 void mGraphicLayer::carry_settings_from(mGraphicLayer*, int) {}
 bool mGraphicLayer::has_shaded_contours() const { return false; }
+mGraphicContour* mGraphicLayer::legend_contour() { return nullptr; }
 void mGraphicLayer::IncreContourShadeCount() {}
 void mGraphicLayer::DecreContourShadeCount() {}
 void mGraphicLayer::write_session_blocks(std::ostream&, int) const {}

@@ -7,6 +7,7 @@
 #include "graphics/mGraphicCompositeComponent.h"
 
 class graphicsLayerManager;
+class mGraphicContour;
 
 // The base of every layer kept in the layer list: a composite with a name
 // (normally the path of its data file).
@@ -26,6 +27,9 @@ class mGraphicLayer : public mGraphicCompositeComponent {
     virtual void carry_settings_from(mGraphicLayer* old, int layer_type);
     // Whether one of its contour entries is shaded (sorts a grid with the images).
     virtual bool has_shaded_contours() const;
+    // The contour component whose colour bar is the page legend: that of the
+    // first shown entry with a shading scheme; null by default.
+    virtual mGraphicContour* legend_contour();
     virtual void IncreContourShadeCount();
     virtual void DecreContourShadeCount();
     // Writes the session blocks of the layer kind stored under that type code.

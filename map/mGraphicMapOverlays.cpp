@@ -21,9 +21,17 @@ const double kPi = 3.14159265358979323846;
 bool flat() { return mGraphicComponent::dimension == GRAPHICS_2D_PLANE; }
 bool globe() { return mGraphicComponent::dimension == GRAPHICS_3D_SPHERE; }
 
+// A meridian's longitude brought into -180..180 for its label.
+int normalised_longitude(int lon) {
+  lon %= 360;
+  if (lon > 180) lon -= 360;
+  if (lon < -180) lon += 360;
+  return lon;
+}
+
 // "%dE", "%dW" or "%d" of a meridian; "%dN", "%dS" or "%d" of a parallel.
 void tick_label(float value, bool meridian, char* out, int size) {
-  int v = int(value);
+  int v = meridian ? normalised_longitude(int(value)) : int(value);
   if (v >= 1)
     std::snprintf(out, size, "%d%c", v, meridian ? 'E' : 'N');
   else if (v < 0)
@@ -220,7 +228,7 @@ void mGraphicMap::draw_lonlat_number() {
   int first = s <= 0 ? s : s - 360, last = s <= 0 ? s + 360 : s;
   char text[16];
   for (int L = first; L <= last; L += 10) {
-    std::snprintf(text, sizeof text, "%d", L);
+    std::snprintf(text, sizeof text, "%d", normalised_longitude(L));
     for (int lat : {0, 60, -60}) draw_lonlat_label(text, float(L), float(lat), true);
   }
   for (int lat = -80; lat <= 80; lat += 10) {

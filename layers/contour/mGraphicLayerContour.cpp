@@ -325,6 +325,12 @@ bool mGraphicLayerContour::has_shaded_contours() const {
     return false;
 }
 
+mGraphicContour* mGraphicLayerContour::legend_contour() {
+    for (mContourData& e : contours)
+        if (e.shown && e.ia.shade != 0) return e.contour;
+    return nullptr;
+}
+
 unsigned int mGraphicLayerContour::color() const {
     for (const mContourData& e : contours)
         if (e.shown) return contour_raw_color(e.param);

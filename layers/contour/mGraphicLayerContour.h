@@ -28,6 +28,7 @@ class mGraphicLayerContour : public mGraphicLayer {
     // Layer list hooks.
     void carry_settings_from(mGraphicLayer* old, int layer_type) override;
     bool has_shaded_contours() const override;
+    mGraphicContour* legend_contour() override;
     void IncreContourShadeCount() override;
     void DecreContourShadeCount() override;
     void write_session_blocks(std::ostream& out, int layer_type) const override;

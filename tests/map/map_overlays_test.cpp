@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base_map_fixture.h"
+#include "graphics/layoutManager.h"
 #include "map/core/mMapCities.h"
 #include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
@@ -262,7 +263,8 @@ TEST_F(MapOverlaysTest, WideNamesWithTheChineseCharset) {
   EXPECT_NE(std::find(t.begin(), t.end(), utf8), t.end());
 }
 
-// China's chart is centred at 110 E: the seam is -70, meridian numbers run -70..290.
+// China's chart is centred at 110 E: the seam is -70, meridians run -70..290 and
+// are numbered within -180..180 (the seam meridian is numbered at both ends).
 TEST_F(MapOverlaysTest, GraticuleNumbersEveryTenDegrees) {
   make(156, [](tagGraphicMapParam& p) { p.ShowLonLatGrid = true; });
   rec->setFont(5);
@@ -277,7 +279,7 @@ TEST_F(MapOverlaysTest, GraticuleNumbersEveryTenDegrees) {
   }
   std::multiset<std::string> wantM, wantP;
   for (int L = -70; L <= 290; L += 10)
-    for (int k = 0; k < 3; ++k) wantM.insert(std::to_string(L));
+    for (int k = 0; k < 3; ++k) wantM.insert(std::to_string(L > 180 ? L - 360 : L));
   for (int lat = -80; lat <= 80; lat += 10)
     for (int k = 0; k < 6; ++k) wantP.insert(std::to_string(lat));
   EXPECT_EQ(meridians, wantM);
@@ -350,6 +352,39 @@ TEST_F(MapOverlaysTest, FrameTicksName) {
   map->set_map_graph_param(p);
   map->DrawLonLatTicks(0, 0, 800, 600);
   EXPECT_TRUE(rec->named("drawString").empty());
+}
+
+// The page view names the graticule where it meets the canvas edges.
+TEST_F(MapOverlaysTest, PageCanvasCarriesTheFrameTicks) {
+  view(GRAPHICS_2D_PLANE, 5, -100, 0, 0.05f);
+  make(156, [](tagGraphicMapParam& p) { p.ShowLonLatGrid = true; });
+  layoutManager page;
+  page.map = map;
+  page.LayoutView = 1;
+  page.SetCanvasRect(100, 50, 600, 500);
+  rec->clear();
+  page.DrawAbscissa();
+  std::vector<mgral_recorded_call> calls;
+  for (auto* c : rec->named("drawString")) calls.push_back(*c);
+  ASSERT_GT(calls.size(), 4u);
+  int bottom = 0, left = 0;
+  for (const auto& c : calls) {
+    int x, y;
+    device(tag_mpoint{float(c.args[0]), float(c.args[1]), 0}, &x, &y);
+    char last = c.text.back();
+    if (last == 'W' || last == 'E') {
+      EXPECT_NEAR(y, 550, 1) << c.text;
+      EXPECT_TRUE(x >= 99 && x <= 701) << c.text;
+      ++bottom;
+    }
+    if (last == 'N' || last == 'S') {
+      EXPECT_NEAR(x, 100, 1) << c.text;
+      ++left;
+    }
+  }
+  EXPECT_GT(bottom, 1);
+  EXPECT_GT(left, 1);
+  page.canvas.delete_mask_list();
 }
 
 // Lines given as image points of the flat chart.

@@ -1,0 +1,124 @@
+#include "graphics/chart/mGraphicText.h"
+
+#include <cstdlib>
+
+#include "graphics/chart/mChartPoint.h"
+#include "mgral/mgral.h"
+#include "util/mSystem.h"
+
+namespace {
+
+// Isoline labels draw in the colour their line left current.
+bool keeps_current_color(int code) { return code == 158 || code == 250; }
+
+unsigned int default_color(int code, unsigned int* size) {
+    switch (code) {
+        case 152:
+            return 0xffff0000;
+        case 161:
+        case 164:
+            *size = 32;
+            return 0xff00ffff;
+        case 162:
+        case 163:
+            *size = 32;
+            return 0xffff0000;
+        default:
+            return mGraphicText::kDefaultColor;
+    }
+}
+
+}  // namespace
+
+mGraphicText::mGraphicText(int code, float x, float y, const char* text)
+    : mGraphicText(code, x, y, std::string(text ? text : "")) {}
+
+mGraphicText::mGraphicText(int code, float x, float y, const std::string& text)
+    : size(16), alignment(GRAPHICS_TEXT_ALIGN_CENTER) {
+    init(code, x, y, text);
+    colour = default_color(code, &size);
+}
+
+mGraphicText::mGraphicText(int code, float x, float y, const char* text, unsigned int colour,
+                           unsigned int size, GRAPHICS_TEXT_ALIGNMENT alignment)
+    : mGraphicText(code, x, y, std::string(text ? text : ""), colour, size, alignment) {}
+
+mGraphicText::mGraphicText(int code, float x, float y, const std::string& text,
+                           unsigned int colour, unsigned int size,
+                           GRAPHICS_TEXT_ALIGNMENT alignment)
+    : colour(colour), size(size), alignment(alignment) {
+    init(code, x, y, text);
+}
+
+void mGraphicText::init(int c, float px, float py, const std::string& t) {
+    take_new_id();
+    code = c;
+    x = px;
+    y = py;
+    set_text(t);
+}
+
+void mGraphicText::set_text(const std::string& t) {
+    text = t;
+    wtext.clear();
+    wchar_t* wide = nullptr;
+    if (ConvertStringA2W(text.c_str(), &wide) > 0) wtext = wide;
+    std::free(wide);
+}
+
+mGraphicComponent* mGraphicText::Clone() const { return new mGraphicText(*this); }
+
+bool mGraphicText::scene_position(tag_mpoint* out) const {
+    if (code != kDeviceTextCode) return chart_point_in_view(x, y, out);
+    *out = {0, 0, 0};
+    return convertCoordDev2Image(static_cast<int>(x), static_cast<int>(y), &out->x, &out->y,
+                                 &out->z, PICKINGRAY_NEAR_PLANE, 0) == 0;
+}
+
+void mGraphicText::Draw() {
+    tag_mpoint p;
+    if (text.empty() || !scene_position(&p)) return;
+    if (!keeps_current_color(code)) chart_select_color(highlight_status ? highlight_color : colour);
+    float offset = alignment == GRAPHICS_TEXT_ALIGN_LEFT    ? 0.0f
+                   : alignment == GRAPHICS_TEXT_ALIGN_RIGHT ? -1.0f
+                                                            : -0.5f;
+    int font = mgral::getFont();
+    if (size > 30) mgral::setFont(font + 3);
+    const wchar_t* wide = wtext.empty() ? nullptr : wtext.c_str();
+    const char* narrow = text.c_str();
+    if (dimension == GRAPHICS_2D_PLANE) {
+        if (wide)
+            drawString(wide, p.x, p.y, offset, 0, 0, 1);
+        else
+            drawString(narrow, p.x, p.y, offset, 0, 0, 1);
+    } else if (code == kDeviceTextCode) {
+        // A page text faces the screen in the 3D views, as other screen-fixed texts do.
+        if (wide)
+            mgral::drawString3ti(wide, p.x, p.y, p.z, offset, 0, 0, 0, 0, 0, 0.025f, scale);
+        else
+            mgral::drawString3ti(narrow, p.x, p.y, p.z, offset, 0, 0, 0, 0, 0, 0.025f, scale);
+    } else if (dimension == GRAPHICS_3D_CUBE) {
+        if (wide)
+            drawString3dcube(wide, p.x, p.y, p.z, offset, 0, 0, 0, 0, 0, 1);
+        else
+            drawString3dcube(narrow, p.x, p.y, p.z, offset, 0, 0, 0, 0, 0, 1);
+    } else {
+        if (wide)
+            drawString3dsphere(wide, p.x, p.y, p.z, offset, 0, 0, p.x, p.y, p.z, 0.6f);
+        else
+            drawString3dsphere(narrow, p.x, p.y, p.z, offset, 0, 0, p.x, p.y, p.z, 0.6f);
+    }
+    if (size > 30) mgral::setFont(font);
+}
+
+bool mGraphicText::PointOnObject(float px, float py, float tol) const {
+    float s = scale;
+    float n = static_cast<float>(text.size());
+    return px >= x - 0.8f / s - tol && px <= x + 1.6f * n / s + tol && py >= y - 1.0f / s - tol &&
+           py <= y + 1.0f / s + tol;
+}
+
+void mGraphicText::OffsetPosition(float dx, float dy, float) {
+    x += dx;
+    y += dy;
+}

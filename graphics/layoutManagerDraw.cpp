@@ -1,0 +1,85 @@
+// The page view of a layout: canvas mask and frame, titles, legend and the
+// texts or frame ticks along the canvas.
+#include <cstdio>
+
+#include "graphics/chart/mGraphicText.h"
+#include "graphics/layoutManager.h"
+#include "graphics/mGraphicBaseMap.h"
+#include "graphics/mGraphicContour.h"
+#include "graphics/mGraphicLayer.h"
+#include "mgral/mgral.h"
+
+namespace {
+
+// Page texts are device-pixel texts in black.
+void draw_page_text(const char* text, int x, int y, unsigned int size,
+                    GRAPHICS_TEXT_ALIGNMENT alignment) {
+    mGraphicText t(mGraphicText::kDeviceTextCode, static_cast<float>(x), static_cast<float>(y),
+                   text, 0xff000000, size, alignment);
+    t.Draw();
+}
+
+}  // namespace
+
+void layoutManager::EnableCanvasMask(bool on) { canvas.ApplyMask(on); }
+
+void layoutManager::DrawCanvas() {
+    mgral::foregroundColor3f(0, 0, 0);
+    canvas.Draw();
+}
+
+void layoutManager::DrawTitle() {
+    const tagLayoutRect& r = TitleRect;
+    int cx = r.x + r.width / 2;
+    if (UseGraphLayerTitle) {
+        mGraphicLayer* layer = visible_layer(TitleLayerIndex);
+        if (!layer) return;
+        char text[128];
+        mCopyTextWhole(text, sizeof text, layer->name().c_str());
+        draw_page_text(text, cx, r.y + (3 * r.height) / 4, 32, GRAPHICS_TEXT_ALIGN_CENTER);
+        return;
+    }
+    bool primary = PrimaryTitle[0] != '\0', secondary = SecondaryTitle[0] != '\0';
+    if (primary)
+        draw_page_text(PrimaryTitle, cx, r.y + r.height / (secondary ? 2 : 1), 32,
+                       GRAPHICS_TEXT_ALIGN_CENTER);
+    if (secondary)
+        draw_page_text(SecondaryTitle, cx, r.y + r.height / (primary ? 1 : 2), 16,
+                       GRAPHICS_TEXT_ALIGN_CENTER);
+}
+
+void layoutManager::DrawLegend() {
+    mGraphicLayer* layer = visible_layer(LegendLayerIndex);
+    mGraphicContour* contour = layer ? layer->legend_contour() : nullptr;
+    if (!contour) return;
+    const tagLayoutRect& r = LegendRect;
+    if (LegendUnit[0] != '\0') {
+        char caption[160];
+        if (mGraphicComponent::use_chinese_charset)
+            std::snprintf(caption, sizeof caption, "\xCD\xBC\xC0\xFD(%s)", LegendUnit);
+        else
+            std::snprintf(caption, sizeof caption, "Legend(%s)", LegendUnit);
+        draw_page_text(caption, r.x, r.y - 10, 16, GRAPHICS_TEXT_ALIGN_LEFT);
+    }
+    contour->drawColorbar(LegendStyle);
+}
+
+void layoutManager::DrawOrdinate() {
+    if (UseMapGrid || OrdinateText[0] == '\0') return;
+    const tagLayoutRect& c = CanvasRect;
+    draw_page_text(OrdinateText, c.x, c.y + c.height / 2, 16, GRAPHICS_TEXT_ALIGN_CENTER);
+}
+
+void layoutManager::DrawAbscissa() {
+    const tagLayoutRect& c = CanvasRect;
+    if (UseMapGrid) {
+        if (map)
+            map->DrawLonLatTicks(static_cast<float>(c.x), static_cast<float>(c.y),
+                                 static_cast<float>(c.x + c.width),
+                                 static_cast<float>(c.y + c.height));
+        return;
+    }
+    if (AbscissaText[0] == '\0') return;
+    draw_page_text(AbscissaText, c.x + c.width / 2, c.y + c.height, 16,
+                   GRAPHICS_TEXT_ALIGN_CENTER);
+}
