@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "util/mPaletteLoader.h"
+#include "volume/volumeLayerMakers.h"
 #include "util/mResource.h"
 #include "util/mTransferFunctionFile.h"
 
@@ -65,5 +66,6 @@ bool init_global_settings() {
     gAppPreferences = tagAppPreferences();
     mcolor_read_palette();
     load_transfer_functions();
+    register_volume_layer_makers();
     return true;
 }

@@ -46,6 +46,10 @@ int by_header(const char* path) {
         code = fscanf(f, "%d", &code) == 1 ? code + 200 : 200;
     } else if (strcmp(word, "WNDROBS") == 0) {
         code = 111;
+    } else if (memcmp(word, "\x0e\x03\x13\x01", 4) == 0) {
+        code = 104;  // HDF4 signature
+    } else if (memcmp(word, "\x89HDF\r\n\x1a", 7) == 0) {
+        code = 103;  // HDF5 signature
     } else {
         fprintf(stderr, "Invalid file header, not a micaps data file.\n");
     }
@@ -92,7 +96,8 @@ micaps_file_opener opener_of(int code) {
         case 31: return process_synop_data;
         case 101: return process_awx_data;
         case 102: return process_gpf_data;
-        case 103: return process_hdf_data;
+        case 103:
+        case 104: return process_hdf_data;
         case 105: return process_netcdf_data;
         case 106:
         case 107: return process_grib_data;

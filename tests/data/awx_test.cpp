@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "binary_writer_support.h"
+#include "support/binary_writer.h"
 #include "data/awx_data.h"
 
 namespace {

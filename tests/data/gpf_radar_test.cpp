@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "binary_writer_support.h"
+#include "support/binary_writer.h"
 #include "data/gpf_data.h"
 #include "data/radar_mosaic.h"
 

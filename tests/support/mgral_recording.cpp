@@ -63,6 +63,16 @@ struct Args {
     }
 };
 
+// The vertices of a textured mesh: rows of vertex pairs (x, y, z each).
+std::vector<tag_mpoint> mesh_points(float** rows, int count, int pairs) {
+    std::vector<tag_mpoint> points;
+    if (!rows) return points;
+    for (int r = 0; r < count; ++r)
+        for (int k = 0; k < 2 * pairs; ++k)
+            points.push_back({rows[r][k * 3], rows[r][k * 3 + 1], rows[r][k * 3 + 2]});
+    return points;
+}
+
 }  // namespace
 
 std::string mgral_recorded_call::line() const {
@@ -386,8 +396,9 @@ void mgral_recording::deleteTextures(int count, const unsigned int* ids) {
     }
 }
 
-void mgral_recording::drawTexture(unsigned int id, float**, float**, int nx, int ny) {
-    REC("drawTexture").n(id).n(nx).n(ny);
+void mgral_recording::drawTexture(unsigned int id, float** xy, float**, int nx, int ny) {
+    std::vector<tag_mpoint> mesh = mesh_points(xy, nx, ny);
+    REC("drawTexture").n(id).n(nx).n(ny).pts(mesh.data(), static_cast<int>(mesh.size()));
 }
 
 void mgral_recording::drawTexture(unsigned int id, float x0, float y0, float x1, float y1) {
@@ -623,8 +634,9 @@ void mgral_recording::drawWeatherSymbol3(int code, float x, float y, float z, fl
         .n(index);
 }
 
-void mgral_recording::drawTexture3(unsigned int id, float**, float**, int nx, int ny) {
-    REC("drawTexture3").n(id).n(nx).n(ny);
+void mgral_recording::drawTexture3(unsigned int id, float** xy, float**, int nx, int ny) {
+    std::vector<tag_mpoint> mesh = mesh_points(xy, nx, ny);
+    REC("drawTexture3").n(id).n(nx).n(ny).pts(mesh.data(), static_cast<int>(mesh.size()));
 }
 
 void mgral_recording::drawGeometricShape3(int shape, float x, float y, float z, float latRot,

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../binary_writer_support.h"
+#include "support/binary_writer.h"
 
 namespace {
 

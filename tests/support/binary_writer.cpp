@@ -1,4 +1,4 @@
-#include "binary_writer_support.h"
+#include "support/binary_writer.h"
 
 #include <cstdio>
 #include <cstdlib>

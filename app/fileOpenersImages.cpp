@@ -1,0 +1,122 @@
+// Openers of the satellite, radar and MICAPS type-13 images.
+#include <cstdio>
+
+#include "app/appGlobals.h"
+#include "app/fileOpeners.h"
+#include "app/hdfGuard.h"
+#include "data/awx_data.h"
+#include "data/gpf_data.h"
+#include "data/hdf4_data.h"
+#include "data/hdf5_data.h"
+#include "data/micapsGridFiles.h"
+#include "data/radar_mosaic.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/layoutManager.h"
+#include "layers/images/mGraphicLayerMultichannelNephogramGPF.h"
+#include "layers/images/mGraphicLayerMultichannelNephogramHDF.h"
+#include "layers/images/mGraphicLayerMultichannelNephogramHDF5.h"
+#include "layers/images/mGraphicLayerNephogramAWX.h"
+#include "layers/images/mGraphicLayerNephogramDiamond.h"
+#include "layers/images/mGraphicLayerRadar.h"
+
+namespace {
+
+void place_layer(int code, mGraphicLayer* layer, bool add) {
+    layer->SetLayout(&gMainWindowLayoutMan);
+    if (add) gl_man.add_graphic_layer(code, layer);
+    else gl_man.replace_graphic_layer(layer);
+}
+
+// A layer with no picture is refused: nothing of the file could be shown.
+bool place_picture(int code, mGraphicLayerNephogram* layer, bool add, const char* path) {
+    if (!layer->image()) {
+        std::fprintf(stderr, "%s: the picture could not be built from the file.\n", path);
+        delete layer;
+        return false;
+    }
+    place_layer(code, layer, add);
+    return true;
+}
+
+}  // namespace
+
+bool process_micaps_datatype13(const char* path, bool add) {
+    micaps_data13 image;
+    if (read_datatype13(path, image) != 0) return false;
+    return place_picture(13, new mGraphicLayerNephogramDiamond(path, image), add, path);
+}
+
+bool process_awx_data(const char* path, bool add) {
+    AWX_DATA awx;
+    if (read_awx(path, awx) != 0) {
+        std::fprintf(stderr, "%s: not a readable AWX file (damaged or cut short).\n", path);
+        return false;
+    }
+    mGraphicLayerNephogramAWX* layer = new mGraphicLayerNephogramAWX(path, awx);
+    if (!layer->drawable()) {
+        std::fprintf(stderr, "%s: AWX product of category %d has nothing this build can show.\n",
+                     path, awx.header1.category);
+        delete layer;
+        return false;
+    }
+    place_layer(101, layer, add);
+    return true;
+}
+
+bool process_radarmosaic(const char* path, bool add) {
+    RADAR_MOSAIC mosaic;
+    if (read_radarmosaic(path, mosaic) != 0) return false;
+    return place_picture(100, new mGraphicLayerRadar(path, mosaic), add, path);
+}
+
+bool process_gpf_data(const char* path, bool add) {
+    GPF_DATA gpf;
+    if (read_gpf(path, gpf) != 0) {
+        std::fprintf(stderr, "%s: not a readable GPF file (damaged or cut short).\n", path);
+        return false;
+    }
+    mGraphicLayerMultichannelNephogramGPF* layer = new mGraphicLayerMultichannelNephogramGPF(path, gpf);
+    if (layer->channel_count() == 0 || !layer->picture(0)) {
+        std::fprintf(stderr, "%s: the GPF file holds no channel that can be shown.\n", path);
+        delete layer;
+        return false;
+    }
+    place_layer(102, layer, add);
+    return true;
+}
+
+bool process_hdf_data(const char* path, bool add) {
+    const HdfKind kind = hdf_file_kind(path);
+    if (kind == HDF_KIND_NONE) {
+        std::fprintf(stderr, "%s: not an HDF4 or HDF5 file.\n", path);
+        return false;
+    }
+    char reason[256];
+    if (!hdf_file_reads_safely(path, kind, reason, sizeof reason)) {
+        std::fprintf(stderr, "%s: %s.\n", path, reason);
+        return false;
+    }
+    mGraphicLayerMultichannelNephogram* layer = nullptr;
+    int code = 0;
+    if (kind == HDF_KIND_4) {
+        HDF4_DATA hdf;
+        if (read_hdf4(path, hdf) != 0) return false;
+        layer = new mGraphicLayerMultichannelNephogramHDF(path, hdf);
+        code = 104;
+    } else {
+        HDF5_DATA hdf;
+        if (read_hdf5(path, hdf) != 0) return false;
+        layer = new mGraphicLayerMultichannelNephogramHDF5(path, hdf);
+        code = 103;
+    }
+    if (!layer->show_first_drawable_channel()) {
+        std::fprintf(stderr,
+                     "%s: the HDF file has no channel that can be placed on the map "
+                     "(no longitude and latitude arrays?).\n",
+                     path);
+        delete layer;
+        return false;
+    }
+    place_layer(code, layer, add);
+    return true;
+}

@@ -1,0 +1,67 @@
+#include "layers/images/mGraphicLayerRadar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "layers/images/mNephogramPixels.h"
+
+namespace {
+
+// The missing value as the 16-bit cells hold it.
+int16_t missing_cell(float no_data) {
+    if (!std::isfinite(no_data) || no_data < -2147483648.0f || no_data >= 2147483648.0f)
+        return static_cast<int16_t>(0x8000);  // matches no cell of a sane mosaic
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(no_data)));
+}
+
+}  // namespace
+
+mGraphicLayerRadar::mGraphicLayerRadar(const char* path, const RADAR_MOSAIC& mosaic)
+    : mGraphicLayerNephogram(path), record(mosaic) {
+    param = tagGraphicNephogramParam(PALETTE_THEME_RADAR, 0);
+    create_tex_image();
+}
+
+mGraphicLayerRadar::~mGraphicLayerRadar() {}
+
+void mGraphicLayerRadar::Draw() { draw_picture(); }
+
+std::string mGraphicLayerRadar::name() const {
+    const char* text = reinterpret_cast<const char*>(record.header);
+    return std::string(text, strnlen(text, sizeof record.header));
+}
+
+void mGraphicLayerRadar::create_tex_image() {
+    const int rows = record.rows(), columns = record.columns();
+    const short* cells = record.cells();
+    if (!cells || rows <= 0 || columns <= 0) return;
+    if (!select_palette()) return;
+    std::vector<unsigned char> rgba;
+    if (!nephogram_alloc(rgba, columns, rows)) {
+        std::fprintf(stderr, "mGraphicLayerRadar::create_image(): memory allocation error.\n");
+        return;
+    }
+    // A scale of 0, or equal lowest and highest values, leave no range:
+    // every valid cell then takes the first palette entry.
+    const int scale = record.divisor();
+    const int16_t lo = scale ? static_cast<int16_t>(record.low() / scale) : 0;
+    const int16_t hi = scale ? static_cast<int16_t>(record.high() / scale) : 0;
+    const int16_t missing = missing_cell(record.no_data());
+    for (int r = 0; r < rows; ++r) {
+        const short* row = cells + static_cast<size_t>(rows - 1 - r) * columns;
+        for (int k = 0; k < columns; ++k) {
+            size_t at = static_cast<size_t>(r) * columns + k;
+            int16_t v = row[k];
+            int index = 0;
+            if (hi != lo) index = (static_cast<int>(v) - lo) * 255 / (hi - lo);
+            nephogram_put_entry(rgba, at, std::max(0, std::min(255, index)),
+                                v == missing ? 0 : 255);
+        }
+    }
+    const float x0 = record.west(), x1 = record.east();
+    const float y0 = std::min(record.south(), record.north());
+    const float y1 = std::max(record.south(), record.north());
+    set_picture(1, columns, rows, rgba, x0, x1, y0, y1);
+}

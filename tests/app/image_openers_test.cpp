@@ -1,0 +1,136 @@
+// Openers of satellite, radar and type-13 image files, and the guard of the HDF reader.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/fileDispatch.h"
+#include "app/hdfGuard.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/mGraphicLayer.h"
+#include "map/core/mMapProjection.h"
+#include "map/core/micapsproj_param.h"
+#include "support/binary_writer.h"
+
+namespace {
+
+const std::string kNcarg = "/usr/share/ncarg/data/hdf/";
+const std::string kMod04 = kNcarg + "MOD04_L2.A2001066.0000.004.2003078090622.he2";
+
+// A 4 x 2 infrared AWX image over 100..110 E, 20..30 N on a longitude/latitude grid.
+BinaryWriter awx_image() {
+    BinaryWriter w;
+    const int header2 = 64, extension = 0;
+    w.text("TEST.AWX", 12).i16(0);
+    w.i16(40).i16(header2).i16(0).i16(40 + header2 + extension + 128).i16(1).i16(1).i16(1).i16(0);
+    w.text("SAT2004", 8).i16(0);
+    w.text("FY2E", 8);
+    const int n[28] = {2014, 8, 1, 12, 30, 1, 4, 4, 2, 0, 0, 0, 3000, 2000, 10000, 11000};
+    for (int v : n) w.i16(v);
+    w.text("ext", 64);
+    for (int i = 0; i < 7; ++i) w.text("", 8);
+    w.text("0", 8);
+    const unsigned char pixels[8] = {0, 40, 80, 120, 160, 200, 240, 255};
+    w.bytes(pixels, 8);
+    return w;
+}
+
+std::string write_text(const std::string& name, const std::string& text) {
+    std::string path = testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ImageOpeners : public testing::Test {
+  protected:
+    // Type-13 pictures are framed in the map's plane: a chart projection as the canvas has.
+    void SetUp() override { hMP = GetMP(5, 400, 300, 110, 0, 0.1f); }
+    void TearDown() override {
+        gl_man.remove_all_layers();
+        ReleaseMP(hMP);
+        hMP = -1;
+    }
+    // Opens a file as File > Open does; the layers appended.
+    bool open(const std::string& path) {
+        testing::internal::CaptureStderr();
+        bool ok = process_micaps_file(path.c_str(), true);
+        messages = testing::internal::GetCapturedStderr();
+        return ok;
+    }
+    std::string messages;
+};
+
+}  // namespace
+
+TEST_F(ImageOpeners, AwxFileOpensAndATruncatedOneIsRefused) {
+    BinaryWriter awx = awx_image();
+    std::string path = awx.save();
+    std::string named = path + ".awx";
+    std::rename(path.c_str(), named.c_str());
+    ASSERT_TRUE(open(named)) << messages;
+    ASSERT_EQ(gl_man.layer_count(), 1);
+    EXPECT_EQ(gl_man.get_layer_type(0), 101);
+
+    std::string cut = awx.save(awx.size() - 3);
+    std::string cut_named = cut + ".awx";
+    std::rename(cut.c_str(), cut_named.c_str());
+    EXPECT_FALSE(open(cut_named));
+    EXPECT_NE(messages.find("not a readable AWX file"), std::string::npos) << messages;
+    EXPECT_EQ(gl_man.layer_count(), 1);
+    std::remove(named.c_str());
+    std::remove(cut_named.c_str());
+}
+
+TEST_F(ImageOpeners, TypeThirteenFileOpens) {
+    std::string path = write_text("image13.000",
+                                  "diamond 13 cloud 15 3 12 8 3 2 100 40 1 0.5 1 abc  110 30\n"
+                                  "\x01\x02\x03\x04\x05\x06");
+    ASSERT_TRUE(open(path)) << messages;
+    ASSERT_EQ(gl_man.layer_count(), 1);
+    EXPECT_EQ(gl_man.get_layer_type(0), 13);
+    EXPECT_EQ(gl_man.graphics_layers[0].layer->name(), "cloud");
+}
+
+TEST_F(ImageOpeners, HdfFilesOpenByTheirSignature) {
+    ASSERT_EQ(hdf_file_kind(kMod04.c_str()), HDF_KIND_4);
+    ASSERT_TRUE(open(kMod04)) << messages;  // no ".hdf" in the name: found by its signature
+    ASSERT_EQ(gl_man.layer_count(), 1);
+    EXPECT_EQ(gl_man.get_layer_type(0), 104);
+}
+
+TEST_F(ImageOpeners, DamagedHdfFilesAreRefused) {
+    const std::string avhrr = read_all(kNcarg + "avhrr.hdf");
+    ASSERT_GT(avhrr.size(), 1000u);
+    const std::string hdf5_signature("\x89HDF\r\n\x1a\n", 8);
+    struct Case { const char* name; std::string bytes; } cases[] = {
+        {"cut.hdf", avhrr.substr(0, avhrr.size() / 3)},
+        {"garbage5.hdf", hdf5_signature + std::string(4000, '\x5a')},
+        {"text.hdf", "not an HDF file at all\n"},
+    };
+    for (const Case& c : cases) {
+        std::string path = write_text(c.name, c.bytes);
+        EXPECT_FALSE(open(path)) << c.name;
+        EXPECT_NE(messages.find(path + ":"), std::string::npos) << c.name << ": " << messages;
+        EXPECT_EQ(gl_man.layer_count(), 0) << c.name;
+    }
+}
+
+TEST_F(ImageOpeners, HdfReaderIsHeldToItsMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs its own address space";
+#endif
+    char reason[256] = "";
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(hdf_file_reads_safely(kMod04.c_str(), HDF_KIND_4, reason, sizeof reason));
+    // No room at all beyond what the program holds: the reader cannot finish.
+    EXPECT_FALSE(hdf_file_reads_safely(kMod04.c_str(), HDF_KIND_4, reason, sizeof reason, 30, 0));
+    testing::internal::GetCapturedStderr();
+    EXPECT_STRNE(reason, "");
+}

@@ -1,0 +1,271 @@
+// Image layers of one picture: grid rasters, type-13 images, radar mosaics.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "data/micaps_data13.h"
+#include "data/radar_mosaic.h"
+#include "image_layer_fixture.h"
+#include "layers/images/mGraphicLayerNephogramDiamond.h"
+#include "layers/images/mGraphicLayerNephogramGrid.h"
+#include "layers/images/mGraphicLayerRadar.h"
+#include "layers/images/mNephogramPixels.h"
+
+namespace {
+
+class ImageLayers : public ImageLayerFixture {};
+
+micaps_data13 type13(int width, int height, int kind, const std::vector<unsigned char>& bytes) {
+    micaps_data13 r;
+    std::strcpy(r.description, "test image");
+    r.columns = width;
+    r.rows = height;
+    r.lon_first = 100;
+    r.lat_first = 40;
+    r.lon_last = 110;  // centre
+    r.lat_last = 30;
+    r.image_kind = kind;
+    unsigned char* p = static_cast<unsigned char*>(std::malloc(bytes.size()));
+    std::memcpy(p, bytes.data(), bytes.size());
+    r.set_dataPtr(p);
+    return r;
+}
+
+template <typename T>
+void put(unsigned char* header, int offset, T v) {
+    std::memcpy(header + offset, &v, sizeof v);
+}
+
+// rows x columns mosaic over 100..110 E, 20..30 N with the given cells.
+RADAR_MOSAIC mosaic(int rows, int columns, const std::vector<short>& cells, short scale, short low,
+                    short high, float missing) {
+    short* v = static_cast<short*>(std::malloc(cells.size() * sizeof(short)));
+    std::memcpy(v, cells.data(), cells.size() * sizeof(short));
+    RADAR_MOSAIC m(v);
+    std::memset(m.header, 0, sizeof m.header);
+    std::strcpy(reinterpret_cast<char*>(m.header), "Mosaic test");
+    put<float>(m.header, 180, 20.0f);
+    put<float>(m.header, 184, 100.0f);
+    put<float>(m.header, 188, 30.0f);
+    put<float>(m.header, 192, 110.0f);
+    put<int32_t>(m.header, 204, rows);
+    put<int32_t>(m.header, 208, columns);
+    put<float>(m.header, 220, missing);
+    put<short>(m.header, 230, scale);
+    put<short>(m.header, 240, low);
+    put<short>(m.header, 242, high);
+    return m;
+}
+
+}  // namespace
+
+TEST_F(ImageLayers, ScaledIndexHasOneEntryWithoutARange) {
+    EXPECT_EQ(nephogram_scaled_index(5, 0, 10), 127);
+    EXPECT_EQ(nephogram_scaled_index(10, 0, 10), 255);
+    EXPECT_EQ(nephogram_scaled_index(-3, 0, 10), 0);
+    EXPECT_EQ(nephogram_scaled_index(7, 7, 7), 0);  // max = min
+    EXPECT_EQ(nephogram_scaled_index(NAN, 0, 10), 0);
+}
+
+TEST_F(ImageLayers, ValuedPaletteSearch) {
+    mcolor_select_palette(PALETTE_THEME_VALUED, 0);
+    struct Case { double v; unsigned colour; } cases[] = {
+        {50, 0},     // below the first threshold
+        {100, 0},    // on the first
+        {101.4, 0},  // rounds to 101
+        {101.5, 1},  // rounds to 102, the second threshold
+        {150, 25},
+        {295, 97},
+        {296, 98},   // the last threshold
+        {5000, 98},  // above it: the last band is open
+        {-20, 98},   // unsigned comparison: a negative value lies above every threshold
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nephogram_valued_colour(c.v) & 0xff, c.colour) << c.v;
+}
+
+TEST_F(ImageLayers, GridRasterTurnsNorthSouthGridsOverAndHidesMissingValues) {
+    for (bool north_to_south : {false, true}) {
+        // Row 0 of the grid has the value 100 + column, row 1 holds 9999 in column 1.
+        micaps_data4 g = grid(3, 2, [](int c, int r) { return r == 1 && c == 1 ? 9999.0 : 100 + 10 * r + c; });
+        if (north_to_south) std::swap(g.lat_start, g.lat_end);
+        for (enum_palette_theme family : {PALETTE_THEME_VALUED, PALETTE_THEME_INFRARED}) {
+            SCOPED_TRACE(testing::Message() << "north to south " << north_to_south << " family " << family);
+            mGraphicLayerNephogramGrid layer("", g);
+            layer.param.family = family;
+            layer.GenBatchList();
+            const mGraphicImage2D* image = layer.image();
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->placement(), 1);
+            EXPECT_FLOAT_EQ(image->y0, 30);
+            EXPECT_FLOAT_EQ(image->y1, 31);
+            // The first picture row is the southern grid row.
+            int south = north_to_south ? 1 : 0, north = 1 - south;
+            EXPECT_EQ(layer.image()->height, 2);
+            EXPECT_EQ(alpha(image, 1, south), 255);
+            EXPECT_EQ(pixel(image, 1, north), (std::vector<int>{0, 0, 0, 0}));
+            if (family == PALETTE_THEME_VALUED) {
+                EXPECT_EQ(pixel(image, 2, south)[2], 1);  // 102: second band
+                EXPECT_EQ(pixel(image, 0, north)[2], 5);  // 110
+            } else {
+                EXPECT_EQ(red(image, 0, south), 0);    // 100: the lowest valid value
+                EXPECT_EQ(red(image, 2, north), 255);  // 112: the highest
+            }
+        }
+    }
+}
+
+TEST_F(ImageLayers, GridRasterCountsItsColumnsByTheHeader) {
+    for (double step : {1.0, 0.0, -1.0, 0.3333333}) {
+        micaps_data4 g = grid(4, 2, [](int c, int) { return c; });
+        g.lon_step = step;  // never counted: 0 or less would never end, rounding could add one
+        mGraphicLayerNephogramGrid layer("", g);
+        ASSERT_TRUE(layer.image()) << step;
+        EXPECT_EQ(layer.image()->width, 4) << step;
+    }
+    micaps_data4 flat = grid(3, 3, [](int, int) { return 42.0; });  // max = min
+    mGraphicLayerNephogramGrid layer("", flat);
+    layer.param.family = PALETTE_THEME_INFRARED;
+    layer.GenBatchList();
+    EXPECT_EQ(red(layer.image(), 2, 2), 0);
+}
+
+TEST_F(ImageLayers, UpdateGraphParamRebuildsOnlyForAnotherPalette) {
+    micaps_data4 g = grid(3, 2, [](int c, int) { return c; });
+    mGraphicLayerNephogramGrid a("", g), b("", g);
+    rec->clear();
+    a.update_graph_param(&b);
+    EXPECT_EQ(rec->count("generateTexture"), 0);
+    b.param = tagGraphicNephogramParam(PALETTE_THEME_RADAR, 0);
+    a.update_graph_param(&b);
+    EXPECT_EQ(rec->count("generateTexture"), 1);
+    EXPECT_EQ(a.param, b.param);
+    EXPECT_EQ(pixel(a.image(), 2, 0)[1], 20);  // a radar entry
+}
+
+TEST_F(ImageLayers, PaletteChoiceTextForm) {
+    tagGraphicNephogramParam p(PALETTE_THEME_WATERVAPOUR, 7), q;
+    std::stringstream s;
+    s << p;
+    EXPECT_EQ(s.str(), "3 7\n");
+    s >> q;
+    EXPECT_EQ(q, p);
+    for (const char* bad : {"5 0", "1 10", "-1 0", "2"}) {
+        std::istringstream in(bad);
+        tagGraphicNephogramParam r(PALETTE_THEME_RADAR, 2);
+        in >> r;
+        EXPECT_TRUE(in.fail()) << bad;
+        EXPECT_EQ(r, tagGraphicNephogramParam(PALETTE_THEME_RADAR, 2)) << bad;
+    }
+}
+
+TEST_F(ImageLayers, GridRasterMeshLiesOnItsBox) {
+    micaps_data4 g = grid(11, 6, [](int c, int r) { return c + r; });
+    mGraphicLayerNephogramGrid layer("", g);
+    rec->clear();
+    layer.Draw();
+    const mgral_recorded_call* call = rec->last("drawTexture");
+    ASSERT_TRUE(call);
+    ASSERT_FALSE(call->points.empty());
+    float ax = 0, ay = 0, bx = 0, by = 0;
+    project_world2image(hMP, ax, ay, 1, 100, 30);
+    project_world2image(hMP, bx, by, 1, 110, 35);
+    float xmin = 1e9, xmax = -1e9, ymin = 1e9, ymax = -1e9;
+    for (const tag_mpoint& p : call->points) {
+        xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
+        ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+    }
+    EXPECT_NEAR(xmin, std::min(ax, bx), 0.01);
+    EXPECT_NEAR(xmax, std::max(ax, bx), 0.01);
+    EXPECT_NEAR(ymin, std::min(ay, by), 0.01);
+    EXPECT_NEAR(ymax, std::max(ay, by), 0.01);
+}
+
+TEST_F(ImageLayers, Type13ScalesItsBytesAndSpansTwiceTheCornerToCentre) {
+    micaps_data13 r = type13(2, 2, 1, {10, 20, 30, 40});
+    mGraphicLayerNephogramDiamond layer("x.000", r);
+    EXPECT_EQ(layer.param.family, PALETTE_THEME_INFRARED);
+    EXPECT_EQ(layer.name(), "test image");
+    const mGraphicImage2D* image = layer.image();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(red(image, 0, 0), 0);
+    EXPECT_EQ(red(image, 1, 0), 85);
+    EXPECT_EQ(red(image, 1, 1), 255);
+    EXPECT_EQ(image->placement(), 3);
+    float x0 = 0, y0 = 0, xc = 0, yc = 0;
+    project_world2image(hMP, x0, y0, 1, 100, 40);
+    project_world2image(hMP, xc, yc, 1, 110, 30);
+    EXPECT_FLOAT_EQ(image->x0, x0);
+    EXPECT_FLOAT_EQ(image->y0, y0);
+    EXPECT_NEAR(image->x1, 2 * xc - x0, 1e-3);
+    EXPECT_NEAR(image->y1, 2 * yc - y0, 1e-3);
+
+    mGraphicComponent::dimension = GRAPHICS_3D_CUBE;
+    layer.OnDimensionChanged();
+    project_world2image(hMP3d, x0, y0, 1, 100, 40);
+    EXPECT_FLOAT_EQ(layer.image()->y0, -y0);
+
+    // On the globe: the box from the corner over the centre to 120 E, 20 N,
+    // with the file's first row (the corner's, in the north) at the top.
+    mGraphicComponent::dimension = GRAPHICS_3D_SPHERE;
+    layer.OnDimensionChanged();
+    image = layer.image();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->placement(), 1);
+    EXPECT_FLOAT_EQ(image->x0, 100);
+    EXPECT_FLOAT_EQ(image->x1, 120);
+    EXPECT_FLOAT_EQ(image->y0, 20);
+    EXPECT_FLOAT_EQ(image->y1, 40);
+    EXPECT_EQ(red(image, 0, 1), 0);  // file row 0 is the northern picture row
+    EXPECT_EQ(red(image, 1, 0), 255);
+
+    micaps_data13 radar = type13(2, 1, 2, {7, 7});  // one value only: one entry
+    mGraphicLayerNephogramDiamond second("", radar);
+    EXPECT_EQ(second.param.family, PALETTE_THEME_RADAR);
+    EXPECT_EQ(red(second.image(), 1, 0), 0);
+}
+
+TEST_F(ImageLayers, RadarLowHighAndMissingValues) {
+    // Scale 10: lo = 100 / 10 = 10, hi = 600 / 10 = 60; the cells are already divided.
+    // Data row 0 (north) holds 5, 10, 35; data row 1 holds 60, 70, -1 (missing).
+    RADAR_MOSAIC m = mosaic(2, 3, {5, 10, 35, 60, 70, -1}, 10, 100, 600, -1.0f);
+    mGraphicLayerRadar layer("r.bin", m);
+    EXPECT_EQ(layer.name(), "Mosaic test");
+    const mGraphicImage2D* image = layer.image();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->placement(), 1);
+    EXPECT_FLOAT_EQ(image->x0, 100);
+    EXPECT_FLOAT_EQ(image->x1, 110);
+    EXPECT_FLOAT_EQ(image->y0, 20);
+    EXPECT_FLOAT_EQ(image->y1, 30);
+    // Picture row 0 is the last data row.
+    EXPECT_EQ(red(image, 0, 0), 255);   // 60 = hi
+    EXPECT_EQ(red(image, 1, 0), 255);   // 70 above hi
+    EXPECT_EQ(alpha(image, 2, 0), 0);   // missing
+    EXPECT_EQ(red(image, 0, 1), 0);     // 5 below lo
+    EXPECT_EQ(red(image, 1, 1), 0);     // 10 = lo
+    EXPECT_EQ(red(image, 2, 1), 127);   // 35: (35 - 10) * 255 / 50
+    EXPECT_EQ(alpha(image, 2, 1), 255);
+    EXPECT_EQ(pixel(image, 2, 1)[1], 20);  // the radar family
+
+    // No range: scale 0, or equal lowest and highest values.
+    for (short scale : {short(0), short(10)}) {
+        RADAR_MOSAIC flat = mosaic(1, 2, {3, 40}, scale, 200, 200, 9999.0f);
+        mGraphicLayerRadar l("", flat);
+        ASSERT_TRUE(l.image()) << scale;
+        EXPECT_EQ(red(l.image(), 0, 0), 0) << scale;
+        EXPECT_EQ(red(l.image(), 1, 0), 0) << scale;
+    }
+}
+
+TEST_F(ImageLayers, SessionBlockIsThePaletteChoice) {
+    RADAR_MOSAIC m = mosaic(1, 1, {1}, 1, 0, 10, -1);
+    mGraphicLayerRadar layer("", m);
+    layer.param.index = 4;
+    for (int code : {13, 100, 101, 4}) {
+        std::ostringstream out;
+        layer.write_session_blocks(out, code);
+        EXPECT_EQ(out.str(), code == 4 ? "" : "1 4\n") << code;
+    }
+}

@@ -1,0 +1,97 @@
+// The 3D sub-layers reach a model layer's sub-layer list through their makers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "graphics/graphicsLayerManager.h"
+#include "layers/model/mModelSubLayer.h"
+#include "volume/mGraphicLayerVectorFieldFlow.h"
+#include "volume/mGraphicLayerVolume.h"
+#include "volume/volumeLayerMakers.h"
+
+namespace {
+
+tagUniversalModelTemporalData one_time(const char* description) {
+    tagUniversalModelTemporalData t;
+    t.level_count = 2;
+    t.levels = {500, 850};
+    for (int level : t.levels) {
+        micaps_data4 g;
+        std::snprintf(g.description, sizeof g.description, "%s %d", description, level);
+        g.nx = 2, g.ny = 2;
+        g.lon_start = 100, g.lon_step = 1, g.lon_end = 101;
+        g.lat_start = 30, g.lat_step = 1, g.lat_end = 31;
+        g.set_gridPtr(static_cast<double*>(std::calloc(4, sizeof(double))));
+        t.grids.push_back(g);
+    }
+    return t;
+}
+
+// Text of the sub-layer's session block.
+std::string block(mGraphicLayer* layer, int code) {
+    std::ostringstream out;
+    layer->write_session_blocks(out, code);
+    return out.str();
+}
+
+}  // namespace
+
+TEST(VolumeSubLayers, MakersBuildEverySubLayerKind) {
+    register_volume_layer_makers();
+    EXPECT_EQ(make_model_sublayer(122, ""), nullptr);
+    graphicsLayerManager sub_layers;
+    const int indices[3] = {11, 12, 13};
+    for (int code : {120, 121, 123}) {
+        mGraphicLayer* layer = make_model_sublayer(code, "");
+        ASSERT_TRUE(layer) << code;
+        mModelSubLayer* sub = model_sublayer(layer);
+        ASSERT_TRUE(sub) << code;
+        if (code == 123) {
+            sub->setVectorFieldData(one_time("u"), one_time("v"), one_time("w"));
+            sub->set_field_source(indices, 3, 100);
+        } else {
+            sub->setVolumeData(one_time("t"));
+            sub->set_field_source(indices, 1, 100);
+        }
+        sub_layers.add_graphic_layer(code, layer);
+    }
+    ASSERT_EQ(sub_layers.layer_count(), 3);
+    auto* volume = dynamic_cast<mGraphicLayerVolume*>(sub_layers.graphics_layers[0].layer);
+    auto* iso = dynamic_cast<mGraphicLayerIsosurface*>(sub_layers.graphics_layers[1].layer);
+    auto* flow = dynamic_cast<mGraphicLayerVectorFieldFlow*>(sub_layers.graphics_layers[2].layer);
+    ASSERT_TRUE(volume && iso && flow);
+    EXPECT_EQ(volume->name(), "t 500");
+    EXPECT_EQ(volume->modelData.grids.size(), 2u);
+    EXPECT_DOUBLE_EQ(volume->volumeParam.lonEnd, 101);  // the extent of the first grid
+    EXPECT_EQ(volume->volumeSource.commonIndex, 11);
+    EXPECT_EQ(iso->volumeParam.rendererType, 2);
+    EXPECT_TRUE(iso->volumeParam.lighting);
+    EXPECT_EQ(flow->componentIndex[2], 13);
+    EXPECT_DOUBLE_EQ(flow->flowParam.rakeLatEnd, 31);
+    EXPECT_EQ(mGraphicLayerVolume("").name(), "volume rendering layer (dataless)");
+    EXPECT_EQ(mGraphicLayerIsosurface("").name(), "isosurface layer (dataless)");
+
+    // Settings blocks read back into new sub-layers as they were written.
+    volume->volumeParam.verticalStretch = 25;
+    volume->volumeParam.showBoundingBox = false;
+    iso->isoParam.isoValue = 273.15f;
+    flow->flowParam.flowShape = 3;
+    flow->flowParam.seedCountTotal = 500;
+    for (int i = 0; i < 3; ++i) {
+        int code = sub_layers.graphics_layers[i].layer_type;
+        mGraphicLayer* original = sub_layers.graphics_layers[i].layer;
+        std::string text = block(original, code);
+        std::unique_ptr<mGraphicLayer> copy(make_model_sublayer(code, ""));
+        std::istringstream in(text);
+        ASSERT_TRUE(model_sublayer(copy.get())->read_settings_block(in)) << code << "\n" << text;
+        EXPECT_EQ(block(copy.get(), code), text) << code;
+    }
+    std::istringstream bad("0 8 x");
+    EXPECT_FALSE(model_sublayer(volume)->read_settings_block(bad));
+    std::ostringstream list;
+    list << sub_layers;
+    EXPECT_NE(list.str().find("No.2 123 "), std::string::npos);
+}

@@ -1,0 +1,50 @@
+#ifndef VOLUME_MGRAPHICLAYERVOLUME_H
+#define VOLUME_MGRAPHICLAYERVOLUME_H
+
+#include "data/UniversalModel.h"
+#include "layers/images/mGraphicLayerNephogram.h"
+#include "layers/model/mModelSubLayer.h"
+#include "volume/tagGraphicVolumeParam.h"
+
+// One three-dimensional field of a model dataset (one element at one time,
+// all its levels). It keeps the field and its settings; it draws nothing yet.
+class mGraphicLayerVolume : public mGraphicLayerNephogram, public mModelSubLayer {
+  public:
+    explicit mGraphicLayerVolume(const char* name);
+    ~mGraphicLayerVolume() override;
+
+    void Draw() override;
+    std::string name() const override;  // the first grid's description
+    void create_tex_image() override;   // no flat picture yet
+
+    void setVolumeData(const tagUniversalModelTemporalData& time) override;
+    void setVolumeParam(const tagGraphicVolumeParam& p);
+    void set_field_source(const int* common_indices, int count, int level_type) override;
+    bool read_settings_block(std::istream& in) override;
+    void write_session_blocks(std::ostream& out, int layer_type) const override;  // 120
+
+    tagUniversalModelTemporalData modelData;
+    tagGraphicVolumeParam volumeParam;
+    mVolumeData volumeSource;
+
+  protected:
+    virtual const char* dataless_name() const;
+};
+
+// The isosurface of one three-dimensional field; draws nothing yet.
+class mGraphicLayerIsosurface : public mGraphicLayerVolume {
+  public:
+    explicit mGraphicLayerIsosurface(const char* name);
+    ~mGraphicLayerIsosurface() override;
+
+    void create_tex_image() override;  // never a flat picture
+    bool read_settings_block(std::istream& in) override;
+    void write_session_blocks(std::ostream& out, int layer_type) const override;  // 121
+
+    tagGraphicIsosurfaceParam isoParam;
+
+  protected:
+    const char* dataless_name() const override;
+};
+
+#endif
