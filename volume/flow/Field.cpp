@@ -1,0 +1,181 @@
+#include "volume/flow/Field.h"
+
+#include <cmath>
+
+#include "mgral/RegularGrid.h"
+#include "volume/flow/Interpolator.h"
+
+namespace OSUFlow {
+
+// ---- Solution
+
+Solution::Solution() : components{nullptr, nullptr, nullptr} { Reset(); }
+
+Solution::Solution(RegularGrid** x, RegularGrid** y, RegularGrid** z, int count, const bool periodic[3])
+    : components{x, y, z}, slotCount(count), fieldScale(1.0f), firstTimeStep(0), lastTimeStep(0),
+      slotSpacing(1), timeOffset(0.0f), userTimes(nullptr), timeDirection(1), timeScale(1.0f) {
+    for (int c = 0; c < 3; ++c)
+        if (components[c] && components[c][0] && periodic) components[c][0]->SetPeriodic(periodic);
+}
+
+Solution::~Solution() { userTimes = nullptr; }
+
+void Solution::Reset() {
+    slotCount = 1;
+    fieldScale = 1.0f;
+    timeScale = 1.0f;
+    firstTimeStep = lastTimeStep = 0;
+    slotSpacing = 1;
+    timeOffset = 0.0f;
+    userTimes = nullptr;
+    timeDirection = 1;
+}
+
+void Solution::SetGrid(int slot, RegularGrid* x, RegularGrid* y, RegularGrid* z, const bool periodic[3]) {
+    if (slot < 0 || slot >= slotCount) return;
+    RegularGrid* grids[3] = {x, y, z};
+    for (int c = 0; c < 3; ++c) {
+        if (!components[c]) continue;
+        components[c][slot] = grids[c];
+        if (grids[c] && periodic) grids[c]->SetPeriodic(periodic);
+    }
+}
+
+// Reads the three components of one slot into out; the result is the status.
+// A sample is missing when it equals the missing value of a grid that has
+// one, or lies outside the grid. Grids without a missing value take every
+// value inside as data, 0 included (calm air is not missing).
+int Solution::readSlot(int slot, const VECTOR3& p, bool zeroIsValue, float out[3]) const {
+    int status = kSampleValid;
+    for (int c = 0; c < 3; ++c) {
+        out[c] = 0.0f;
+        if (!components[c] || slot < 0 || slot >= slotCount) continue;
+        const RegularGrid* g = components[c][slot];
+        if (!g) continue;
+        float v = g->GetValue(p[0], p[1], p[2]);
+        if (zeroIsValue && v == 0.0f) {
+            out[c] = 0.0f;
+            continue;
+        }
+        bool missing = (g->hasMissingData && v == g->missingValue) || !g->InsideGrid(p[0], p[1], p[2]) ||
+                       std::isnan(v);
+        if (missing) {
+            status = kSampleMissing;
+            continue;
+        }
+        out[c] = v;
+    }
+    return status;
+}
+
+int Solution::getFieldValue(const VECTOR3& p, float t, VECTOR3& out) const {
+    if (timeDirection == 1 && (t < firstTimeStep || t > lastTimeStep)) return kSampleOutside;
+    if (timeDirection == -1 && (t > firstTimeStep || t < lastTimeStep)) return kSampleOutside;
+    float a[3];
+    if (slotCount <= 1) {
+        int status = readSlot(int(t - firstTimeStep), p, false, a);
+        out.Set(a[0] * fieldScale, a[1] * fieldScale, a[2] * fieldScale);
+        return status;
+    }
+    float s = (t - firstTimeStep) * timeDirection / float(slotSpacing);
+    int lower = int(std::floor(s));
+    // The last bracket also serves its own end (s = slot count - 1).
+    if (lower > slotCount - 2) lower = slotCount - 2;
+    if (lower < 0) lower = 0;
+    int status = readSlot(lower, p, true, a);
+    float scale = fieldScale * timeScale;
+    if (s == 0.0f) {
+        out.Set(a[0] * scale, a[1] * scale, a[2] * scale);
+        return status;
+    }
+    float b[3];
+    int next = readSlot(lower + 1, p, true, b);
+    if (next != kSampleValid) status = next;
+    float w = s - float(lower);
+    out.Set(Lerp(a[0], b[0], w) * scale, Lerp(a[1], b[1], w) * scale, Lerp(a[2], b[2], w) * scale);
+    return status;
+}
+
+void Solution::getMinGridSpacing(int slot, double out[3]) const {
+    out[0] = out[1] = out[2] = 1.0;
+    if (slot < 0 || slot >= slotCount) return;
+    for (int c = 0; c < 3; ++c) {
+        if (components[c] && components[c][slot]) {
+            components[c][slot]->GetMinCellExtents(&out[0], &out[1], &out[2]);
+            return;
+        }
+    }
+}
+
+// ---- CVectorField
+
+CVectorField::CVectorField() : grid(nullptr), solution(nullptr), timeSteps(0) {}
+
+CVectorField::CVectorField(CartesianGrid* g, Solution* s, int steps) : grid(g), solution(s), timeSteps(steps) {}
+
+CVectorField::~CVectorField() {
+    delete grid;
+    delete solution;
+}
+
+void CVectorField::Reset() {
+    grid = nullptr;
+    solution = nullptr;
+    timeSteps = 0;
+}
+
+int CVectorField::getFieldValue(VECTOR3& p, float t, VECTOR3& out) {
+    if (!grid || !solution || !grid->isInRegion(p)) return kSampleOutside;
+    return solution->getFieldValue(p, t, out);
+}
+
+void CVectorField::getDimension(int& x, int& y, int& z) {
+    x = y = z = 0;
+    if (grid) grid->GetDimension(x, y, z);
+}
+
+// ---- FieldData
+
+FieldData::FieldData() : timeStep(0), vectorField(nullptr), region(nullptr), arrays{nullptr, nullptr, nullptr} {}
+
+FieldData::~FieldData() {
+    delete vectorField;
+    for (int c = 0; c < 3; ++c) delete[] arrays[c];
+}
+
+void FieldData::setup(CVectorField* field, CartesianGrid* grid, RegularGrid** x, RegularGrid** y,
+                      RegularGrid** z, int step, const bool periodic[3]) {
+    vectorField = field;
+    region = grid;
+    arrays[0] = x;
+    arrays[1] = y;
+    arrays[2] = z;
+    timeStep = step;
+    if (field && field->GetSolution())
+        field->GetSolution()->SetGrid(0, x ? x[0] : nullptr, y ? y[0] : nullptr, z ? z[0] : nullptr, periodic);
+}
+
+float FieldData::getFieldMag(VECTOR3& p) {
+    if (!vectorField || !region || !region->isInRegion(p)) return -1.0f;
+    VECTOR3 v;
+    if (vectorField->getFieldValue(p, float(timeStep), v) < 0) return -1.0f;
+    return v.GetMag();
+}
+
+float FieldData::getValidFieldMag(VECTOR3& p) {
+    if (!vectorField || !region || !region->isInRegion(p)) return -1.0f;
+    VECTOR3 v;
+    int status = vectorField->getFieldValue(p, float(timeStep), v);
+    if (status < 0) return float(status);
+    if (status == kSampleMissing) return -2.0f;
+    return v.GetMag();
+}
+
+void FieldData::releaseData(DataMgr*) {
+    for (int c = 0; c < 3; ++c) {
+        delete[] arrays[c];
+        arrays[c] = nullptr;
+    }
+}
+
+}  // namespace OSUFlow

@@ -1,0 +1,88 @@
+#ifndef VOLUME_FLOW_FIELDLINE_H
+#define VOLUME_FLOW_FIELDLINE_H
+
+#include <list>
+#include <vector>
+
+#include "volume/flow/Field.h"
+#include "volume/flow/FlowLineData.h"
+#include "volume/flow/VectorMatrix.h"
+
+namespace OSUFlow {
+
+typedef std::vector<VECTOR3> PointList;
+typedef std::vector<float> StepList;
+
+// Seeds, step controls and the sampler shared by every kind of line. Step
+// sizes are integration times; the step factors are distances in cells.
+class vtCFieldLine {
+  public:
+    explicit vtCFieldLine(CVectorField* field);
+    virtual ~vtCFieldLine();
+
+    void setSeedPoints(const float* seeds, int n, float time);  // three floats per seed
+    void releaseSeedMemory();
+    int getSeedCount() const { return seedCount; }
+
+    void setTimeDirection(int direction) { timeDirection = direction; }
+    void setInitialStepSize(double factor) { initialStepFactor = factor; }
+    void setMaxStepSize(double factor) { maxStepFactor = factor; }
+    void setMaxPoints(int capacity) { pointCapacity = capacity; }
+    void setStationaryCutoff(double threshold) { stationaryThreshold = threshold; }
+    void setSamplingInterval(float interval) { samplingInterval = interval; }
+
+    // 1 done, -1 no valid sample, -2 step too large.
+    int runge_kutta4(TIME_DIR dir, TIME_DEP dep, PointInfo& point, double* time, double step,
+                     double maxDisplacement);
+    // 1 asks for the last steps to be redone.
+    int adapt_step(const VECTOR3& p0, const VECTOR3& p1, const VECTOR3& p2, double minStep, double maxStep,
+                   double* step, bool* adaptive);
+    // The steady sampler: writes line `line` in direction dir (+1 or -1) and
+    // gives the leftover integration time.
+    float SampleFieldline(FlowLineData* lines, int line, int dir, const PointList& points,
+                          const StepList& steps, float carry, bool storeSeed, int status);
+
+  protected:
+    float speedAt(const VECTOR3& p, float time);
+    float speedForStore(const VECTOR3& p);
+    bool sample(const VECTOR3& p, float t, VECTOR3* v, int* status);
+    bool belowThreshold(const VECTOR3& v) const;
+    float cellSize();
+
+    int seedCount;
+    int timeDirection;
+    double initialStepFactor;
+    float largestTurnCos;
+    float smallestTurnCos;
+    double maxStepFactor;
+    int pointCapacity;
+    std::list<PointInfo*> seeds;
+    CVectorField* field;
+    float samplingInterval;
+    double stationaryThreshold;
+};
+
+// Steady stream lines traced backward and forward from each seed.
+class vtCStreamLine : public vtCFieldLine {
+  public:
+    explicit vtCStreamLine(CVectorField* field);
+
+    void setForwardTracing(bool on);
+    void setBackwardTracing(bool on);
+    bool getForwardTracing() const { return tracingState == 2 || tracingState == 3; }
+    bool getBackwardTracing() const { return tracingState == 1 || tracingState == 3; }
+
+    // -1 left the field, 0 stationary or no data, 1 reached the time budget.
+    int computeFieldLine(TIME_DIR dir, TIME_DEP dep, PointList& points, StepList& steps, PointInfo& seed);
+    void computeStreamLine(float time, FlowLineData* lines);
+
+  private:
+    void storeOutsideSeed(FlowLineData* lines, int line, const VECTOR3& seed);
+
+    int tracingState;  // 0 none, 1 backward, 2 forward, 3 both
+    float currentTime;
+};
+
+}  // namespace OSUFlow
+
+#endif
