@@ -1,0 +1,160 @@
+// The page view of the main window under Xvfb: View > Layout switches it, and
+// a shaded real type-4 grid shows with frame, title, legend and frame ticks in
+// the three colour themes.
+#include "mgral/mgral.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/GLWidget.h"
+#include "app/MainWindow.h"
+#include "app/appGlobals.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/layoutManager.h"
+#include "layers/contour/mGraphicLayerGrid.h"
+#include "map/core/mMapProjection.h"
+#include "map/mGraphicMap.h"
+#include "map/tagGraphicMapParam.h"
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "talvix_test";
+char* g_argv[] = {g_arg0, nullptr};
+
+std::string output_dir() {
+    std::string dir = std::string(TALVIX_SOURCE_DIR) + "/build/test-output";
+    if (std::getenv("MESA_GL_VERSION_OVERRIDE")) dir += "/gl32";
+    QDir().mkpath(QString::fromStdString(dir));
+    return dir;
+}
+
+bool dark(QRgb c) { return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60; }
+bool white(QRgb c) { return qRed(c) > 250 && qGreen(c) > 250 && qBlue(c) > 250; }
+
+// Pixels of a rectangle that pass the test.
+template <class Test>
+int count(const QImage& img, int x0, int y0, int x1, int y1, Test test) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(img.height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x) n += test(img.pixel(x, y));
+    return n;
+}
+
+class PageViewTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+        window = new MainWindow;
+        window->resize(1000, 760);
+        window->show();
+        QApplication::processEvents();
+        window->canvas()->grabFrameBuffer();
+    }
+    static void TearDownTestSuite() {
+        gMainWindowLayoutMan.LayoutView = 0;
+        delete window;
+        window = nullptr;
+    }
+    static MainWindow* window;
+};
+
+MainWindow* PageViewTest::window = nullptr;
+
+TEST_F(PageViewTest, LayoutCommandsSwitchThePageView) {
+    QAction* browse = window->action("Browse View");
+    QAction* page = window->action("Image Export View");
+    ASSERT_NE(browse, nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(browse->isEnabled());
+    EXPECT_TRUE(page->isEnabled());
+    page->trigger();
+    EXPECT_EQ(gMainWindowLayoutMan.LayoutView, 1);
+    EXPECT_TRUE(page->isChecked());
+    EXPECT_FALSE(browse->isChecked());
+    browse->trigger();
+    EXPECT_EQ(gMainWindowLayoutMan.LayoutView, 0);
+    EXPECT_TRUE(browse->isChecked());
+    EXPECT_FALSE(page->isChecked());
+}
+
+TEST_F(PageViewTest, ShadedGridWithTitleLegendAndTicksInEveryTheme) {
+    window->action("2D Plane")->trigger();
+    // China's chart: a resize renews the handles, the home view is taken again.
+    set_map_projection(156);
+    window->resize(1000, 761);
+    QApplication::processEvents();
+    window->canvas()->makeCurrent();
+    window->canvas()->FindGLZoomScaleOffset(window->canvas()->width(), window->canvas()->height());
+    const std::string sample = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000";
+    ASSERT_TRUE(window->openFile(QString::fromStdString(sample)));
+    ASSERT_EQ(gl_man.layer_count(), 1);
+    auto* grid = dynamic_cast<mGraphicLayerGrid*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(grid, nullptr);
+    window->canvas()->makeCurrent();
+    isoline_analysis_param ia = *grid->get_ia_param(1);
+    ia.shade = 1;
+    ia.vector_shade = true;
+    ASSERT_TRUE(grid->ComputeIsoline(1, *grid->get_oa_param(1), ia));
+    tagGraphicContourParam shading = *grid->get_contour_param(1);
+    shading.shade_scheme = 1;
+    shading.shade_vector = true;
+    grid->set_contour_param(1, shading);
+    tagGraphicMapParam mp = map_graph->get_map_graph_param();
+    mp.ShowLonLatGrid = mp.ShowScale = mp.ShowChinaSouthSea = true;
+    map_graph->set_map_graph_param(mp);
+
+    layoutManager& layout = gMainWindowLayoutMan;
+    layout.SetTitleGraphicsLayerIndex(0, 0);
+    layout.LegendLayerIndex = 0;
+    layout.SetLegendUnit("C");
+    window->action("Image Export View")->trigger();
+    ASSERT_EQ(layout.LayoutView, 1);
+    const tagLayoutRect c = layout.CanvasRect, t = layout.TitleRect, l = layout.LegendRect;
+    ASSERT_GT(c.width, 0);
+
+    const char* names[] = {"page_view_operation.png", "page_view_publish.png",
+                           "page_view_modern.png"};
+    for (int theme = 0; theme < 3; ++theme) {
+        window->canvas()->makeCurrent();
+        gl_man.set_graphics_theme(tagGraphicsTheme(theme));
+        window->updateWindow();
+        QApplication::processEvents();
+        std::string path = output_dir() + "/" + names[theme];
+        ASSERT_TRUE(window->exportImage(QString::fromStdString(path)));
+        QImage img(QString::fromStdString(path));
+        ASSERT_FALSE(img.isNull());
+        // Outside the canvas the page stays white: the mask holds the map in.
+        int margin = count(img, 0, c.y + 10, c.x - 2, c.y + c.height - 10, white);
+        EXPECT_GT(margin, (c.x - 2) * (c.height - 20) * 9 / 10) << names[theme];
+        // The frame: a dark line along the canvas's top edge.
+        EXPECT_GT(count(img, c.x, c.y - 1, c.x + c.width, c.y + 2, dark), c.width / 2)
+            << names[theme];
+        // The title in the title strip, the legend's boxes in the legend strip.
+        EXPECT_GT(count(img, t.x, t.y, t.x + t.width, t.y + t.height, dark), 200) << names[theme];
+        int coloured = count(img, l.x + 2, l.y + 2, l.x + l.width - 2, l.y + l.height - 2,
+                             [](QRgb p) { return !white(p) && !dark(p); });
+        EXPECT_GT(coloured, (l.width - 4) * (l.height - 4) / 2) << names[theme];
+        // Tick labels under the canvas's bottom edge.
+        EXPECT_GT(count(img, c.x, c.y + c.height + 2, c.x + c.width, c.y + c.height + 30, dark), 100)
+            << names[theme];
+    }
+    gl_man.set_graphics_theme(tagGraphicsTheme(2));
+    window->action("Browse View")->trigger();
+    QApplication::processEvents();
+    QImage browse = window->canvas()->grabFrameBuffer();
+    // The map fills the whole window again.
+    EXPECT_LT(count(browse, 0, c.y + 10, c.x - 2, c.y + c.height - 10, white),
+              (c.x - 2) * (c.height - 20) / 2);
+    window->canvas()->makeCurrent();
+    gl_man.remove_all_layers();
+}
+
+}  // namespace
