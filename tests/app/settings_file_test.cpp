@@ -98,12 +98,29 @@ TEST(SettingsFile, RoundTripsEveryField) {
     EXPECT_DOUBLE_EQ(gSettingsMapBlock.values[8], 1.5);
     EXPECT_EQ(gSettingsMapBlock.colors[2][3], 0xff336699u);
     EXPECT_EQ(gMainWindowLayoutMan.CanvasRect.height, 400);
+    EXPECT_EQ(gMainWindowLayoutMan.canvas.height, 400);  // the canvas component follows
+    EXPECT_EQ(gMainWindowLayoutMan.canvas.x, 10);
     EXPECT_STREQ(gMainWindowLayoutMan.PrimaryTitle, "500 hPa height");
     EXPECT_STREQ(gMainWindowLayoutMan.SecondaryTitle, "");
     EXPECT_EQ(gDrawIsolinePreview, 1);
     EXPECT_TRUE(gAppPreferences.draw_layer_titles);
     EXPECT_EQ(gAppPreferences.AnimationInterval, 12);
     EXPECT_STREQ(gAppPreferences.data_directory, "/Volumes/Data Disk/micaps");  // read back whole
+}
+
+// A title edited by hand past 127 bytes loses its last GBK character whole.
+TEST(SettingsFile, LongPageTextsAreCutBetweenCharacters) {
+    set_sample_values();
+    std::string path = path_of("tvconfig16.ini");
+    ASSERT_TRUE(save_app_data(path.c_str()));
+    std::vector<std::string> lines = lines_of(path);
+    ASSERT_EQ(lines[72], "500 hPa height");
+    lines[72] = std::string(126, 'a') + "\xb8\xdf\xb6\xc8";  // GBK "height"
+    write_lines(path, lines);
+    clear_values();
+    ASSERT_TRUE(load_app_data(path.c_str(), false));
+    EXPECT_EQ(std::string(gMainWindowLayoutMan.PrimaryTitle), std::string(126, 'a'));
+    clear_values();
 }
 
 TEST(SettingsFile, ProjectionOnlyLeavesTheRest) {
