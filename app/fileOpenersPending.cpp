@@ -16,16 +16,12 @@ bool no_layer(const char* function) {
 #define TALVIX_PENDING_OPENER(name) \
     bool name(const char*, bool) { return no_layer(#name); }
 
-TALVIX_PENDING_OPENER(process_micaps_datatype1)
-TALVIX_PENDING_OPENER(process_micaps_datatype2)
-TALVIX_PENDING_OPENER(process_micaps_datatype3)
 TALVIX_PENDING_OPENER(process_micaps_datatype5)
 TALVIX_PENDING_OPENER(process_micaps_datatype7)
 TALVIX_PENDING_OPENER(process_micaps_datatype8)
 TALVIX_PENDING_OPENER(process_micaps_datatype10)
 TALVIX_PENDING_OPENER(process_micaps_datatype14)
 TALVIX_PENDING_OPENER(process_micaps_datatype17)
-TALVIX_PENDING_OPENER(process_synop_data)
 TALVIX_PENDING_OPENER(process_netcdf_data)
 TALVIX_PENDING_OPENER(process_grib_data)
 TALVIX_PENDING_OPENER(process_grads_data)

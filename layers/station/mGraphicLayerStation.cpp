@@ -1,0 +1,125 @@
+#include "layers/station/mGraphicLayerStation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+
+#include "layers/station/mStationPlot.h"
+#include "util/mColorTables.h"
+
+namespace {
+
+const float kAmountBounds[] = {0, 10, 25, 50, 100, 150, 200, 250, 300, 400, 500};
+const float kGeneralBounds[] = {-35, -30, -20, -10, 0, 10, 20, 30, 35, 40};
+
+bool amount_level(int level) { return level == -1 || level == -2; }
+
+template <size_t N>
+int leading_bounds_exceeded(float v, const float (&bounds)[N]) {
+    int k = 0;
+    while (k < static_cast<int>(N) && v > bounds[k]) ++k;
+    return k;
+}
+
+}  // namespace
+
+mGraphicLayerStation::mGraphicLayerStation(const char* path, const micaps_data3& values)
+    : mGraphicLayerStationPlot(path, kCellPixels), data(values) {
+    init();
+}
+
+void mGraphicLayerStation::init() {
+    param = tagGraphicLayerStationParam();
+    converter.view = dimension != GRAPHICS_2D_PLANE ? 1 : 0;
+    std::vector<float> lons, lats;
+    for (const micapsData3Record& s : data.stations) {
+        lons.push_back(static_cast<float>(s.lon));
+        lats.push_back(static_cast<float>(s.lat));
+    }
+    histogram.set_stations(lons, lats);
+}
+
+std::string mGraphicLayerStation::name() const { return data.description; }
+
+int mGraphicLayerStation::value_class(double value, int level) {
+    const float v = static_cast<float>(value);
+    return amount_level(level) ? leading_bounds_exceeded(v, kAmountBounds)
+                               : leading_bounds_exceeded(v, kGeneralBounds);
+}
+
+std::string mGraphicLayerStation::value_label(double value, int level, int decimals) {
+    if (value < 0.1 && amount_level(level)) return "T";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", std::max(0, std::min(decimals, 12)), value);
+    return text;
+}
+
+bool mGraphicLayerStation::passes_threshold(double value) const {
+    const double v = static_cast<float>(value);
+    return param.threshold_mode ? v >= param.threshold : v < param.threshold;
+}
+
+void mGraphicLayerStation::draw_one_station(int index) {
+    const micapsData3Record& s = data.stations[static_cast<size_t>(index)];
+    mStationPlot plot;
+    if (!plot.place(converter, static_cast<float>(s.lon), static_cast<float>(s.lat))) return;
+    const bool plane = dimension == GRAPHICS_2D_PLANE;
+    if ((param.show_flags & 1) && s.value != micaps_data3::undef &&
+        (!param.threshold_filter || passes_threshold(s.value))) {
+        plot.color(param.multi_color ? MCOLOR_HEIGHT[value_class(s.value, data.level)]
+                                     : param.value_color);
+        std::string label = value_label(s.value, data.level, param.decimals);
+        plot.text(label.c_str(), plane ? 1 : 1.5f, plane ? -1 : 1.5f, 1, 0.75f, 0.4f);
+    }
+    if (param.show_flags & 2) {
+        char id[16];
+        std::snprintf(id, sizeof id, "%d", s.station_id);
+        plot.color(param.id_color);
+        plot.text(id, plane ? 1 : 1.5f, plane ? 1 : -1.5f, 1, 0.75f, 0.4f);
+    }
+    if (param.show_flags & 4) {
+        plot.color(param.dot_color);
+        plot.dot();
+    }
+}
+
+void mGraphicLayerStation::Draw() {
+    if (param.show_flags & 8) DrawContour(2, false);
+    draw_stations();
+}
+
+void mGraphicLayerStation::DrawAlwaysOn() {
+    if (param.show_flags & 8) DrawContour(2, true);
+}
+
+bool mGraphicLayerStation::ComputeIsoline(int kind, obj_analysis_param oa,
+                                          isoline_analysis_param ia) {
+    return analyse(kind, 2000, oa, ia, [this](int, micaps_data3& values) {
+        values = data;
+        return true;
+    });
+}
+
+int mGraphicLayerStation::update_graph_param(mGraphicLayerContour* old, unsigned int mask) {
+    mGraphicLayerStation* other = dynamic_cast<mGraphicLayerStation*>(old);
+    if (other && other != this) param = other->param;
+    return mGraphicLayerContour::update_graph_param(old, mask);
+}
+
+unsigned int mGraphicLayerStation::carried_contour_mask(int) const {
+    return (param.show_flags & 8) ? 2 : 0;
+}
+
+void mGraphicLayerStation::write_session_blocks(std::ostream& out, int layer_type) const {
+    mGraphicLayerContour::write_session_blocks(out, layer_type);
+    if (layer_type == 3) out << *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const mGraphicLayerStation& layer) {
+    return out << layer.param;
+}
+
+std::istream& operator>>(std::istream& in, mGraphicLayerStation& layer) {
+    return in >> layer.param;
+}

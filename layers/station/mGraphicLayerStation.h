@@ -1,0 +1,42 @@
+#ifndef LAYERS_STATION_MGRAPHICLAYERSTATION_H
+#define LAYERS_STATION_MGRAPHICLAYERSTATION_H
+
+#include <iosfwd>
+#include <string>
+
+#include "layers/station/mGraphicLayerStationPlot.h"
+#include "layers/station/tagGraphicLayerStationParam.h"
+
+// One value per station (MICAPS type 3): a label coloured by value class,
+// optionally the station id and a dot, and contour entries analysed from
+// the values.
+class mGraphicLayerStation : public mGraphicLayerStationPlot {
+  public:
+    mGraphicLayerStation(const char* path, const micaps_data3& values);
+
+    void init();
+    void Draw() override;
+    void DrawAlwaysOn() override;
+    std::string name() const override;  // the record's description
+    bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override;
+    int update_graph_param(mGraphicLayerContour* old, unsigned int mask) override;
+    unsigned int carried_contour_mask(int layer_type) const override;
+    void write_session_blocks(std::ostream& out, int layer_type) const override;
+    void draw_one_station(int index) override;
+
+    // Class index of a value: amount classes for levels -1 and -2, else general ones.
+    static int value_class(double value, int level);
+    // The label text of a value ("T" for a trace of an amount).
+    static std::string value_label(double value, int level, int decimals);
+    bool passes_threshold(double value) const;
+
+    static const int kCellPixels = 30;
+
+    tagGraphicLayerStationParam param;
+    micaps_data3 data;
+};
+
+std::ostream& operator<<(std::ostream& out, const mGraphicLayerStation& layer);  // the param line
+std::istream& operator>>(std::istream& in, mGraphicLayerStation& layer);
+
+#endif

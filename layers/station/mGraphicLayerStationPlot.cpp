@@ -1,0 +1,47 @@
+#include "layers/station/mGraphicLayerStationPlot.h"
+
+#include "analysis/do_objective_analysis.h"
+
+mGraphicLayerStationPlot::mGraphicLayerStationPlot(const char* path, int cell_pixels)
+    : mGraphicLayerContour(path), histogram(cell_pixels) {
+    converter.view = dimension != GRAPHICS_2D_PLANE ? 1 : 0;
+}
+
+void mGraphicLayerStationPlot::OnDimensionChanged() {
+    if (dimension == GRAPHICS_2D_PLANE) converter.view = 0;
+    if (dimension == GRAPHICS_3D_CUBE) converter.view = 1;
+    mGraphicLayerContour::OnDimensionChanged();
+}
+
+void mGraphicLayerStationPlot::draw_stations() {
+    for (int i : histogram.stations_to_draw(layout, apply_dynamic_content, scale, name()))
+        draw_one_station(i);
+}
+
+bool mGraphicLayerStationPlot::analyse(int kind, int level, const obj_analysis_param& oa,
+                                       const isoline_analysis_param& ia,
+                                       const value_builder& build) {
+    std::vector<int> kinds;
+    if (kind == -1) {
+        for (const mContourData& e : contours) kinds.push_back(e.contour_kind);
+        if (kinds.empty()) return false;
+    } else {
+        kinds.push_back(kind);
+    }
+    bool ok = false;
+    for (int k : kinds) {
+        micaps_data3 values;
+        if (!build(k, values)) return false;
+        values.station_count = static_cast<int>(values.stations.size());
+        isoline_analysis_param used = ia;
+        micaps_data4 grid;
+        tag_isoline_layer traced;
+        ok = do_objective_analysis(layer_name.c_str(), values, level, k, oa, used, grid, traced);
+        if (!ok) continue;
+        if (kind == -1 || get_contour_param(k))
+            replace_contour(k, grid, traced, oa, used, &converter);
+        else
+            add_contour(k, grid, traced, oa, used, &converter);
+    }
+    return ok;
+}

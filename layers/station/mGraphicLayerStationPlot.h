@@ -1,0 +1,36 @@
+#ifndef LAYERS_STATION_MGRAPHICLAYERSTATIONPLOT_H
+#define LAYERS_STATION_MGRAPHICLAYERSTATIONPLOT_H
+
+#include <functional>
+#include <vector>
+
+#include "data/micaps_station_data.h"
+#include "layers/contour/CoordinateConverterMap.h"
+#include "layers/contour/mGraphicLayerContour.h"
+#include "layers/station/mStationHistogram.h"
+
+// What the station-plot layers share: the map converter of the view kind,
+// the thinning table and the analysis of one element per contour entry.
+class mGraphicLayerStationPlot : public mGraphicLayerContour {
+  public:
+    mGraphicLayerStationPlot(const char* path, int cell_pixels);
+
+    void OnDimensionChanged() override;  // flat map: hMP; box: hMP3d; globe: unchanged
+
+    // Plots the stations of this frame (thinned or of the visible range).
+    void draw_stations();
+    virtual void draw_one_station(int index) = 0;
+
+    CoordinateConverterMap converter;
+    mStationHistogram histogram;
+
+  protected:
+    // Fills the station values of one kind; false for a kind the layer does not analyse.
+    typedef std::function<bool(int kind, micaps_data3& values)> value_builder;
+    // The given kind, or for -1 every entry's kind, analysed one after the
+    // other; the result of the last analysis.
+    bool analyse(int kind, int level, const obj_analysis_param& oa,
+                 const isoline_analysis_param& ia, const value_builder& build);
+};
+
+#endif

@@ -1,0 +1,136 @@
+#include "layers/station/mGraphicLayerUpperair.h"
+
+#include <cstdio>
+#include <istream>
+#include <ostream>
+
+#include "layers/station/mGraphicLayerSurface.h"
+#include "layers/station/mStationPlot.h"
+
+namespace {
+
+bool missing(double v) { return v == 9999; }
+
+std::string whole(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", v);
+    return text;
+}
+
+}  // namespace
+
+mGraphicLayerUpperair::mGraphicLayerUpperair(const char* path, const micaps_data2& observations)
+    : mGraphicLayerStationPlot(path, kCellPixels), data(observations) {
+    init();
+}
+
+void mGraphicLayerUpperair::init() {
+    param = tagGraphicLayerUpperairParam();
+    converter.view = dimension != GRAPHICS_2D_PLANE ? 1 : 0;
+    std::vector<float> lons, lats;
+    for (const micapsData2Record& s : data.stations) {
+        lons.push_back(static_cast<float>(s.lon));
+        lats.push_back(static_cast<float>(s.lat));
+    }
+    histogram.set_stations(lons, lats);
+}
+
+std::string mGraphicLayerUpperair::name() const { return data.description; }
+
+void mGraphicLayerUpperair::draw_one_station(int index) {
+    const micapsData2Record& s = data.stations[static_cast<size_t>(index)];
+    mStationPlot plot;
+    if (!plot.place(converter, static_cast<float>(s.lon), static_cast<float>(s.lat))) return;
+    const bool plane = dimension == GRAPHICS_2D_PLANE;
+    const unsigned int show = param.show_flags;
+    // Plane offsets; the box and the globe take 1.5 times them, turned over vertically.
+    auto text = [&](double value, unsigned int colour, float dx, float dy) {
+        plot.color(colour);
+        plot.text(whole(value).c_str(), plane ? dx : 1.5f * dx, plane ? dy : -1.5f * dy, 1,
+                  0.75f, 0.4f);
+    };
+    if ((show & 0x2) && !missing(s.temperature)) text(s.temperature, param.temperature_color, -1, -1);
+    if ((show & 0x4) && !missing(s.dew_point_depression))
+        text(s.dew_point_depression, param.depression_color, -1, 1);
+    if ((show & 0x1) && !missing(s.height)) text(s.height, param.height_color, 1, -1);
+    if ((show & 0x8) && !missing(s.wind_speed) && !missing(s.wind_direction)) {
+        plot.color(param.wind_color);
+        plot.wind(static_cast<float>(s.wind_speed), static_cast<float>(s.wind_direction));
+    }
+    if (show & 0x20) {
+        plot.color(param.dot_color);
+        plot.dot();
+    }
+    if (show & 0x10) {
+        char id[16];
+        std::snprintf(id, sizeof id, "%d", s.station_id);
+        plot.color(param.id_color);
+        plot.text(id, plane ? 1 : 1.5f, plane ? 1 : -1.5f, 1, 0.75f, 0.4f);
+    }
+}
+
+void mGraphicLayerUpperair::Draw() {
+    if (param.contour_selector) DrawContour(param.contour_selector, false);
+    draw_stations();
+}
+
+void mGraphicLayerUpperair::DrawAlwaysOn() {
+    if (param.contour_selector) DrawContour(param.contour_selector, true);
+}
+
+bool mGraphicLayerUpperair::station_values(int kind, micaps_data3& values) const {
+    if (kind != 1 && kind != 2 && kind != 4 && kind != 8) return false;
+    values.stations.clear();
+    for (const micapsData2Record& s : data.stations) {
+        micapsData3Record r;
+        r.station_id = s.station_id;
+        r.lon = s.lon;
+        r.lat = s.lat;
+        r.altitude = s.altitude;
+        switch (kind) {
+            case 1:
+                r.value = s.height;
+                r.altitude = mGraphicLayerSurface::packed_wind(s.wind_direction, s.wind_speed);
+                break;
+            case 2: r.value = s.temperature; break;
+            case 4:
+                r.value = missing(s.temperature) || missing(s.dew_point_depression)
+                              ? 9999
+                              : s.temperature - s.dew_point_depression;
+                break;
+            default: r.value = s.wind_speed; break;
+        }
+        values.stations.push_back(r);
+    }
+    return true;
+}
+
+bool mGraphicLayerUpperair::ComputeIsoline(int kind, obj_analysis_param oa,
+                                           isoline_analysis_param ia) {
+    return analyse(kind, data.level, oa, ia, [this](int k, micaps_data3& values) {
+        return station_values(k, values);
+    });
+}
+
+int mGraphicLayerUpperair::update_graph_param(mGraphicLayerContour* old, unsigned int mask) {
+    mGraphicLayerUpperair* other = dynamic_cast<mGraphicLayerUpperair*>(old);
+    if (other && other != this) param = other->param;
+    return mGraphicLayerContour::update_graph_param(old, mask);
+}
+
+unsigned int mGraphicLayerUpperair::carried_contour_mask(int) const {
+    return param.contour_selector;
+}
+
+void mGraphicLayerUpperair::write_session_blocks(std::ostream& out, int layer_type) const {
+    mGraphicLayerContour::write_session_blocks(out, layer_type);
+    if (layer_type == 2) out << *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const mGraphicLayerUpperair& layer) {
+    return out << layer.param;
+}
+
+std::istream& operator>>(std::istream& in, mGraphicLayerUpperair& layer) {
+    return in >> layer.param;
+}

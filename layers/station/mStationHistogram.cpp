@@ -1,0 +1,97 @@
+#include "layers/station/mStationHistogram.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/mGraphicComponent.h"
+
+mStationHistogram::mStationHistogram(int pixels)
+    : cell_pixels(pixels),
+      bounds{360, -360, 90, -90},
+      columns(0),
+      rows(0),
+      prev_scale(0),
+      fallback(false),
+      rebuild_count(0) {}
+
+void mStationHistogram::set_stations(const std::vector<float>& lon, const std::vector<float>& lat) {
+    lons = lon;
+    lats = lat;
+    lats.resize(lons.size(), 0.0f);
+    cells.clear();
+    columns = rows = 0;
+    find_data_range();
+}
+
+void mStationHistogram::find_data_range() {
+    bounds[0] = 360;
+    bounds[1] = -360;
+    bounds[2] = 90;
+    bounds[3] = -90;
+    for (size_t i = 0; i < lons.size(); ++i) {
+        if (!std::isfinite(lons[i]) || !std::isfinite(lats[i])) continue;
+        bounds[0] = std::min(bounds[0], lons[i]);
+        bounds[1] = std::max(bounds[1], lons[i]);
+        bounds[2] = std::min(bounds[2], lats[i]);
+        bounds[3] = std::max(bounds[3], lats[i]);
+    }
+}
+
+bool mStationHistogram::generate_station_histogram(float lon_min, float lon_max, float lat_min,
+                                                   float lat_max, float cell) {
+    cells.clear();
+    columns = rows = 0;
+    if (!(cell > 0) || !std::isfinite(cell)) return false;
+    const double w = std::trunc((lon_max - lon_min) / cell) + 1;
+    const double h = std::trunc((lat_max - lat_min) / cell) + 1;
+    // A tiny cell (a picking miss, an extreme zoom) would make a huge table.
+    if (!(w >= 1) || !(h >= 1) || w * h > static_cast<double>(kMaxCells)) return false;
+    columns = static_cast<int>(w);
+    rows = static_cast<int>(h);
+    cells.assign(static_cast<size_t>(columns) * rows, -1);
+    for (size_t i = 0; i < lons.size(); ++i) {
+        const float c = std::trunc((lons[i] - lon_min) / cell);
+        const float r = std::trunc((lats[i] - lat_min) / cell);
+        if (!(c >= 0 && c < columns && r >= 0 && r < rows)) continue;
+        cells[static_cast<size_t>(c) + static_cast<size_t>(columns) * static_cast<size_t>(r)] =
+            static_cast<int>(i);
+    }
+    return true;
+}
+
+void mStationHistogram::rebuild(const float* visible) {
+    ++rebuild_count;
+    const float lo_lon = std::max(visible[0], bounds[0]), hi_lon = std::min(visible[1], bounds[1]);
+    const float lo_lat = std::max(visible[2], bounds[2]), hi_lat = std::min(visible[3], bounds[3]);
+    const float cell = mGraphicComponent::computeWorldDistance(0.5f * (lo_lon + hi_lon),
+                                                               0.5f * (lo_lat + hi_lat), cell_pixels);
+    fallback = !generate_station_histogram(bounds[0], bounds[1], bounds[2], bounds[3], cell);
+}
+
+std::vector<int> mStationHistogram::visible_stations(const float* visible) const {
+    std::vector<int> out;
+    for (size_t i = 0; i < lons.size(); ++i)
+        if (mGraphicComponent::posInGeoRange(visible, lons[i], lats[i]))
+            out.push_back(static_cast<int>(i));
+    return out;
+}
+
+std::vector<int> mStationHistogram::stations_to_draw(layoutManager* layout, bool thinning,
+                                                     float scale, const std::string& title) {
+    float r[6];
+    const bool have_range =
+        mGraphicComponent::getGeographicRange(layout, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]) == 0;
+    if (have_range && r[2] > r[3]) std::swap(r[2], r[3]);
+    if (!thinning) return have_range ? visible_stations(r) : std::vector<int>();
+    if (!have_range || lons.empty()) return {};
+    if (scale != prev_scale || title != prev_title || (cells.empty() && !fallback)) {
+        rebuild(r);
+        prev_scale = scale;
+        prev_title = title;
+    }
+    if (fallback) return visible_stations(r);
+    std::vector<int> out;
+    for (int s : cells)
+        if (s >= 0) out.push_back(s);
+    return out;
+}

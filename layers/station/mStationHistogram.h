@@ -1,0 +1,51 @@
+#ifndef LAYERS_STATION_MSTATIONHISTOGRAM_H
+#define LAYERS_STATION_MSTATIONHISTOGRAM_H
+
+#include <string>
+#include <vector>
+
+class layoutManager;
+
+// Thinning of station plots: a table of cells of a fixed number of device
+// pixels at the view centre, each keeping the last station of the record
+// that falls into it. Every layer keeps its own table and its own record of
+// the scale and title it was built for.
+class mStationHistogram {
+  public:
+    explicit mStationHistogram(int cell_pixels);
+
+    // Station positions in record order (degrees); also computes the bounds.
+    void set_stations(const std::vector<float>& lons, const std::vector<float>& lats);
+    void find_data_range();  // bounds: 360, -360, 90, -90 when there are no stations
+
+    // Rebuilds the cells over the given range with cells of cell degrees;
+    // false (and no cells) when the cell is not positive or the table would
+    // pass max_cells.
+    bool generate_station_histogram(float lon_min, float lon_max, float lat_min, float lat_max,
+                                    float cell);
+
+    // The stations to plot this frame, in drawing order: with thinning every
+    // occupied cell (south-west first, row by row), without it every station
+    // of the visible range in record order. The cells are rebuilt when the
+    // scale or the title changed or the table is empty.
+    std::vector<int> stations_to_draw(layoutManager* layout, bool thinning, float scale,
+                                      const std::string& title);
+
+    int cell_pixels;
+    std::vector<float> lons, lats;
+    float bounds[4];         // lon min, max, lat min, max
+    std::vector<int> cells;  // station index or -1
+    int columns, rows;
+    float prev_scale;  // map scale and title of the last rebuild
+    std::string prev_title;
+    bool fallback;      // the last rebuild found no usable cell: plot the visible range
+    int rebuild_count;  // rebuilds so far, for tests and benchmarks
+
+    static const long kMaxCells = 1L << 22;
+
+  private:
+    void rebuild(const float* visible);
+    std::vector<int> visible_stations(const float* visible) const;
+};
+
+#endif

@@ -1,0 +1,27 @@
+#ifndef LAYERS_STATION_MSTATIONPLOT_H
+#define LAYERS_STATION_MSTATIONPLOT_H
+
+#include "layers/contour/CoordinateConverterMap.h"
+
+// One station's place in the current view and the elements of its plot,
+// drawn through the component drawing helpers of the view kind. Offsets are
+// character widths and lines; in the box and on the globe they are given as
+// the caller wants them there.
+struct mStationPlot {
+    // Image coordinates (y negated in the box), or the globe point at 1.01
+    // radii; false when the station cannot be placed.
+    bool place(CoordinateConverterMap& converter, float lon, float lat);
+
+    void color(unsigned int argb) const;  // red, green and blue; alpha ignored
+    // sizes: plane, box, globe.
+    void text(const char* s, float dx, float dy, float plane_size, float box_size,
+              float globe_size) const;
+    void symbol(int code, int index, float dx, float dy) const;
+    void wind(float speed, float direction) const;  // direction: degrees, from north
+    void dot() const;
+
+    float x = 0, y = 0, z = 0;
+    float lon = 0, lat = 0;
+};
+
+#endif

@@ -1,0 +1,106 @@
+// Openers of the station files: the real samples become their layers, a
+// broken file makes none.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/appGlobals.h"
+#include "app/fileDispatch.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/layoutManager.h"
+#include "layers/station/mGraphicLayerStation.h"
+#include "layers/station/mGraphicLayerSurface.h"
+#include "layers/station/mGraphicLayerUpperair.h"
+
+namespace {
+
+std::string fixture(const char* name) {
+    return std::string(TALVIX_FIXTURE_DIR) + "/micaps/" + name;
+}
+
+class StationOpeners : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(init_global_settings());
+        gl_man.remove_all_layers();
+    }
+    void TearDown() override { gl_man.remove_all_layers(); }
+    // Opens through the dispatcher, quietly; the new current layer.
+    template <class Layer>
+    Layer* open(const std::string& path, int code) {
+        testing::internal::CaptureStdout();
+        bool ok = process_micaps_file(path.c_str(), true);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(ok) << path;
+        EXPECT_EQ(gl_man.get_layer_type(gl_man.layer_count() - 1), code);
+        Layer* layer = dynamic_cast<Layer*>(gl_man.get_current_graphics());
+        EXPECT_NE(layer, nullptr) << path;
+        if (layer) {
+            EXPECT_EQ(layer->filename(), path);
+            EXPECT_EQ(layer->layout, &gMainWindowLayoutMan);
+        }
+        return layer;
+    }
+};
+
+TEST_F(StationOpeners, RealSamplesOpenAsTheirLayers) {
+    mGraphicLayerSurface* surface =
+        open<mGraphicLayerSurface>(fixture("type1/15031214.000"), 1);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->data.stations.size(), 4693u);
+    EXPECT_TRUE(surface->contours.empty()) << "97 has neither bit 16 nor bit 17";
+
+    mGraphicLayerUpperair* upper = open<mGraphicLayerUpperair>(fixture("type2/19082108.000"), 2);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(upper->data.level, 500);
+    EXPECT_TRUE(upper->contours.empty()) << "15 asks for no analysis";
+
+    const std::string t2m = std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.t2m";
+    mGraphicLayerStation* values = open<mGraphicLayerStation>(t2m, 3);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->data.stations.size(), 12u);
+    EXPECT_TRUE(values->contours.empty()) << "its header lists no contour level";
+
+    mGraphicLayerStation* snow = open<mGraphicLayerStation>(fixture("type3/15012908.dat"), 3);
+    ASSERT_NE(snow, nullptr);
+    ASSERT_EQ(snow->contours.size(), 1u) << "one contour level in the header: analysed";
+    EXPECT_EQ(snow->contours[0].contour_kind, 1);
+    EXPECT_EQ(gl_man.layer_count(), 4);
+
+    // Replacing keeps the entry and the settings of the layer it replaces.
+    snow->param.show_flags = 15;
+    snow->param.decimals = 0;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(process_micaps_file(fixture("type3/15012908.dat").c_str(), false));
+    testing::internal::GetCapturedStdout();
+    mGraphicLayerStation* again = dynamic_cast<mGraphicLayerStation*>(gl_man.get_current_graphics());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(gl_man.layer_count(), 4);
+    EXPECT_EQ(again->param.decimals, 0);
+    EXPECT_EQ(again->contours.size(), 1u);
+
+    std::ostringstream session;
+    session << gl_man;
+    EXPECT_NE(session.str().find("ContourCount 1"), std::string::npos);
+    EXPECT_NE(session.str().find("\n15 1 4278255615 4290822336 4278255615 0 0 0 0 0 0 0 0 0 1 0 0\n"),
+              std::string::npos)
+        << session.str().substr(0, 2000);
+}
+
+TEST_F(StationOpeners, TruncatedSurfaceFileMakesNoLayer) {
+    std::ifstream in(fixture("type1/15031214.000"), std::ios::binary);
+    std::string head(2000, '\0');
+    in.read(&head[0], 2000);
+    const std::string path = testing::TempDir() + "truncated.000";
+    std::ofstream(path, std::ios::binary) << head.substr(0, static_cast<size_t>(in.gcount()));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(process_micaps_file(path.c_str(), true));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(err.empty()) << "the reader says why";
+    EXPECT_EQ(gl_man.layer_count(), 0);
+}
+
+}  // namespace

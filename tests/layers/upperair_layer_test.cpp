@@ -1,0 +1,135 @@
+// Upper-air layer: a real 500 hPa station, barbs only with a whole wind, the
+// values of each analysis kind and the settings line.
+#include <sstream>
+
+#include "data/micaps_station_files.h"
+#include "layers/station/mGraphicLayerUpperair.h"
+#include "station_fixture.h"
+
+namespace {
+
+micaps_data2 level(int hpa, const std::vector<micapsData2Record>& stations) {
+    micaps_data2 d;
+    std::snprintf(d.description, sizeof d.description, "test %d hPa", hpa);
+    d.level = hpa;
+    d.stations = stations;
+    d.station_count = static_cast<int>(stations.size());
+    return d;
+}
+
+class UpperairLayer : public StationFixture {};
+
+TEST_F(UpperairLayer, RealStationAtItsOffsetsAndColours) {
+    // 01010    16.12    69.30   13 1    551    -23      8    215     14
+    micaps_data2 d;
+    const std::string path = fixture("type2/19082108.000");
+    ASSERT_EQ(read_datatype2(path.c_str(), d), 0);
+    ASSERT_EQ(d.stations.size(), 451u);
+    EXPECT_EQ(d.level, 500);
+    mGraphicLayerUpperair layer(path.c_str(), d);
+    EXPECT_EQ(layer.param.show_flags, 15u);
+    layer.param.show_flags = 63;
+    use_projection(5, 16.12f, 69.3f);
+    layer.draw_one_station(0);
+    std::vector<PlottedElement> e = plotted(*rec);
+    float x, y;
+    image_of(16.12f, 69.3f, &x, &y);
+    struct Want { const char* name; const char* text; double dx, dy; unsigned rgb; } want[] = {
+        {"drawString", "-23", -1, -1, 0xff0000}, {"drawString", "8", -1, 1, 0xc0c0c0},
+        {"drawString", "551", 1, -1, 0x00ffff},  {"drawWind", "", 0, 0, 0x984807},
+        {"drawStationAsDot", "", 0, 0, 0x00ffff}, {"drawString", "1010", 1, 1, 0xc0c0c0}};
+    ASSERT_EQ(e.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(e[i].name, want[i].name);
+        EXPECT_EQ(e[i].rgb, want[i].rgb);
+        if (e[i].name != "drawString") continue;
+        EXPECT_EQ(e[i].text, want[i].text);
+        EXPECT_NEAR(e[i].args[0], x, 1e-3);
+        EXPECT_NEAR(e[i].args[1], y, 1e-3);
+        EXPECT_FLOAT_EQ(e[i].args[2], want[i].dx);
+        EXPECT_FLOAT_EQ(e[i].args[3], want[i].dy);
+        EXPECT_FLOAT_EQ(e[i].args[5], 0.6f);
+    }
+    EXPECT_FLOAT_EQ(e[3].args[0], 14);
+    EXPECT_NEAR(e[3].args[1], 215 + mGraphicComponent::compute_wind_delta(16.12f, 69.3f), 1e-3);
+}
+
+TEST_F(UpperairLayer, BoxAndGlobeOffsetsAndSizes) {
+    mGraphicLayerUpperair layer("u", level(500, {{1, 110, 30, 0, 1, 580, -10, 5, 9999, 9999}}));
+    layer.param.show_flags = 0x17;
+    const float box[4][3] = {{-1.5f, 1.5f, 0.75f}, {-1.5f, -1.5f, 0.75f}, {1.5f, 1.5f, 0.75f},
+                             {1.5f, -1.5f, 0.75f}};
+    for (int view : {1, 2}) {
+        mGraphicComponent::dimension = static_cast<GRAPHICS_DIMENSION>(view);
+        mgral::setDimension(view);
+        layer.OnDimensionChanged();
+        rec->clear();
+        layer.draw_one_station(0);
+        std::vector<const mgral_recorded_call*> t = rec->named("drawString3");
+        ASSERT_EQ(t.size(), 4u) << view;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(t[i]->args[3], box[i][0]) << view << " " << i;
+            EXPECT_FLOAT_EQ(t[i]->args[4], box[i][1]) << view << " " << i;
+            EXPECT_FLOAT_EQ(t[i]->args[9], view == 1 ? box[i][2] : 0.4f) << view << " " << i;
+        }
+    }
+    EXPECT_EQ(layer.converter.view, 1) << "the globe keeps the box's handle";
+}
+
+TEST_F(UpperairLayer, BarbNeedsSpeedAndDirection) {
+    struct Case { double speed, direction; bool barb; } cases[] = {
+        {0, 270, true}, {9999, 270, false}, {12, 9999, false}, {12, 0, true}};
+    for (const Case& c : cases) {
+        mGraphicLayerUpperair layer("u", level(500, {{1, 110, 10, 0, 1, 580, -10, 5, c.direction,
+                                                      c.speed}}));
+        rec->clear();
+        layer.Draw();
+        EXPECT_EQ(rec->count("drawWind"), c.barb ? 1 : 0) << c.speed << " " << c.direction;
+        EXPECT_EQ(rec->count("drawStationAsDot"), 0) << "no dot by default";
+    }
+}
+
+TEST_F(UpperairLayer, ValuesOfEachAnalysisKind) {
+    mGraphicLayerUpperair layer(
+        "u", level(500, {{1, 110, 30, 1500, 1, 580, -12, 3, 270, 12.5},
+                         {2, 111, 30, 200, 1, 584, 9999, 3, 9999, 10},
+                         {3, 112, 30, 300, 1, 9999, -8, 9999, 90, 9999}}));
+    micaps_data3 v;
+    ASSERT_TRUE(layer.station_values(1, v));
+    EXPECT_DOUBLE_EQ(v.stations[0].value, 580);
+    EXPECT_DOUBLE_EQ(v.stations[0].altitude, 270 + 10000 * 13) << "a whole speed";
+    EXPECT_DOUBLE_EQ(v.stations[1].altitude, 0) << "no direction: no wind";
+    EXPECT_DOUBLE_EQ(v.stations[2].altitude, 0) << "no speed: no wind";
+    ASSERT_TRUE(layer.station_values(4, v));
+    EXPECT_DOUBLE_EQ(v.stations[0].value, -15);
+    EXPECT_DOUBLE_EQ(v.stations[0].altitude, 1500);
+    EXPECT_DOUBLE_EQ(v.stations[1].value, 9999);
+    EXPECT_DOUBLE_EQ(v.stations[2].value, 9999);
+    ASSERT_TRUE(layer.station_values(8, v));
+    EXPECT_DOUBLE_EQ(v.stations[1].value, 10);
+    EXPECT_FALSE(layer.station_values(0, v));
+    obj_analysis_param oa = {0, 160, 0, 80, 1, 3, 0, false};
+    isoline_analysis_param ia;
+    EXPECT_FALSE(layer.ComputeIsoline(0, oa, ia));
+    EXPECT_FALSE(layer.ComputeIsoline(3, oa, ia));
+    EXPECT_FALSE(layer.ComputeIsoline(-1, oa, ia));
+}
+
+TEST_F(UpperairLayer, SettingsLineHoldsEightWords) {
+    tagGraphicLayerUpperairParam p;
+    p.show_by_level = 1;
+    p.contour_selector = 2;
+    std::stringstream s;
+    s << p;
+    EXPECT_EQ(s.str(),
+              "15 2 4278255615 4294901760 4290822336 4288169991 4290822336 4278255615\n");
+    tagGraphicLayerUpperairParam q;
+    q.show_by_level = 7;
+    s >> q;
+    EXPECT_EQ(q.show_by_level, 7u) << "left as it was";
+    EXPECT_EQ(q.contour_selector, 2u);
+    EXPECT_EQ(q.dot_color, 0xff00ffffu);
+}
+
+}  // namespace
