@@ -1,4 +1,5 @@
 // Openers of the station-plot files: MICAPS types 1, 2 and 3 and SYNOP bulletins.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -73,5 +74,10 @@ bool process_synop_data(const char* path, bool add) {
         std::fprintf(stderr, "process_synop_data(): no SYNOP report in %s.\n", path);
         return false;
     }
+    // The reports give hPa; the surface layer prints and decodes the three-digit code
+    // of type-1 files (tenths of hPa without the thousands).
+    for (micapsData1Record& s : observations.stations)
+        if (s.pressure != micaps_data1::undef && std::isfinite(s.pressure))
+            s.pressure = std::fmod(std::floor(s.pressure * 10 + 0.5), 1000.0);
     return place_surface(31, path, observations, add);
 }

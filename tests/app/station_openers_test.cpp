@@ -104,3 +104,28 @@ TEST_F(StationOpeners, TruncatedSurfaceFileMakesNoLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StationOpeners, SynopPressuresBecomeTheThreeDigitCode) {
+    const std::string path = testing::TempDir() + "09010512.syn";
+    std::ofstream(path) << "001\nSMCI01 BABJ 051200\nAAXX 05121\n"
+                           "54511 32965 72405 10123 21045 40123 52015=\n"
+                           "58367 32970 80810 10051 21010 39985 49985 52010=\n\n";
+    mGraphicLayerSurface* layer = open<mGraphicLayerSurface>(path, 31);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->data.stations.size(), 2u);
+    EXPECT_NEAR(layer->data.stations[0].pressure, 123, 1e-9);  // 1012.3 hPa
+    EXPECT_NEAR(layer->data.stations[1].pressure, 985, 1e-9);  // 998.5 hPa
+    micaps_data3 v;
+    ASSERT_TRUE(layer->station_values(0, v));
+    EXPECT_NEAR(v.stations[0].value, 1012.3, 1e-9);
+    EXPECT_NEAR(v.stations[1].value, 998.5, 1e-9);
+    testing::internal::CaptureStderr();
+    const std::string empty = testing::TempDir() + "empty.syn";
+    std::ofstream(empty) << "nothing here\n";
+    EXPECT_FALSE(process_micaps_file(empty.c_str(), true));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no SYNOP report"), std::string::npos);
+}
+
+}  // namespace
