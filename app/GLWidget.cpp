@@ -58,6 +58,7 @@ GLWidget::~GLWidget() {
     gMainWindowLayoutMan.map = nullptr;
     delete map_graph;
     map_graph = nullptr;
+    gMainWindowLayoutMan.canvas.delete_mask_list();
 }
 
 int GLWidget::region_of_country(int qt_country) {
