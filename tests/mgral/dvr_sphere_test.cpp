@@ -76,6 +76,15 @@ TEST(DVRTexture3dSphere, SlicesFromTheShellDepth) {
         EXPECT_TRUE(std::isfinite(r.m_sliceSpacing));
         EXPECT_GE(r.m_sliceSpacing, 0.0f);
     }
+    // A ceiling below 2 still leaves two slices to space.
+    auto grid = globeGrid(5, 5, 21, 60, 120, 10, 50, kR, 1.2f * kR);
+    ShellSlicer r(2048, false);
+    r.m_minSlices = 1;
+    r.SetRegion(grid.get(), bounds01);
+    r.CalculateSampling(mat4::identity());
+    EXPECT_EQ(r.m_numSlices, 2);
+    EXPECT_TRUE(std::isfinite(r.m_sliceSpacing));
+    EXPECT_GT(r.m_sliceSpacing, 0.0f);
 }
 
 // Slices of shell bricks over 120 x 100 degrees seen from several directions: each vertex on
