@@ -85,6 +85,14 @@ TEST_F(PageLegend, CaptionAndColourBarOfAShadedGrid) {
     EXPECT_EQ(caption->args[2], 0);  // left aligned
     EXPECT_EQ(boxes, classes);
     EXPECT_EQ(int(texts.size()), classes + 1);
+
+    // With Chinese texts the caption is the GBK word for "legend".
+    mGraphicComponent::use_chinese_charset = true;
+    rec->clear();
+    page.DrawLegend();
+    mGraphicComponent::use_chinese_charset = false;
+    ASSERT_NE(rec->named("drawString").size(), 0u);
+    EXPECT_EQ(rec->named("drawString")[0]->text, "\xe5\x9b\xbe\xe4\xbe\x8b(gpm)");
 }
 
 TEST_F(PageLegend, NothingWithoutAShownShadedEntry) {
