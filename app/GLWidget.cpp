@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/appGlobals.h"
 #include "app/mgui2/mguiNavigateView.h"
@@ -45,6 +47,8 @@ GLWidget::GLWidget(const QGLFormat& format, QMainWindow* parent)
     : QGLWidget(GLCoreContext::create(format), parent), window_(parent) {
     setMouseTracking(true);
     setMinimumSize(800, 560);
+    const char* times = std::getenv("TALVIX_FRAME_TIMES");
+    frame_times_ = times && *times && std::strcmp(times, "0") != 0;
     if (parent) connect(this, SIGNAL(sessionCrashDetected()), parent, SLOT(restoreLastSession()));
 }
 
@@ -173,10 +177,27 @@ void GLWidget::load_model_transform() {
     }
 }
 
+void GLWidget::showEvent(QShowEvent* event) {
+    if (!since_shown_.isValid()) since_shown_.start();
+    QGLWidget::showEvent(event);
+}
+
+// The frame is drawn multisampled and resolved into the window's buffer.
 void GLWidget::paintGL() {
+    QElapsedTimer timer;
+    timer.start();
     load_model_transform();
+    mgral::preDraw();
     if (gViewDimension == 0) render2d();
     else render3d();
+    mgral::postDraw();
+    if (!frame_times_) return;
+    glFinish();
+    if (!first_frame_drawn_ && since_shown_.isValid())
+        std::fprintf(stderr, "talvix: first frame after %lld ms\n",
+                     static_cast<long long>(since_shown_.elapsed()));
+    first_frame_drawn_ = true;
+    std::fprintf(stderr, "talvix: frame %lld ms\n", static_cast<long long>(timer.elapsed()));
 }
 
 void GLWidget::render2d() {

@@ -2,6 +2,7 @@
 // The canvas: a QGLWidget on an OpenGL 3.2 core-profile context. At its first initialisation it
 // reads the settings file, creates the drawing toolkit, opens the projection handles and
 // creates the base map; each repaint draws the map and the layers in a fixed order.
+#include <QElapsedTimer>
 #include <QGLWidget>
 #include <string>
 
@@ -39,6 +40,7 @@ protected:
     void initializeGL() override;
     void resizeGL(int width, int height) override;
     void paintGL() override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -54,4 +56,9 @@ private:
     int last_x_ = 0, last_y_ = 0;
     bool home_view_pending_ = true;
     std::string settings_path_;
+    // With TALVIX_FRAME_TIMES set: the time from the window appearing to the first frame, then
+    // each frame's drawing time, on stderr.
+    bool frame_times_ = false;
+    bool first_frame_drawn_ = false;
+    QElapsedTimer since_shown_;
 };

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <new>
 
 #include "graphics/mGraphicComponent.h"
 #include "map/core/mMapGeometry.h"
 #include "map/mGraphicMesh.h"
+#include "util/PolygonTessTriangle.h"
+#include "util/mGeometry.h"
 #include "util/mGlobe.h"
 #include "util/mGridSample.h"
 
@@ -47,6 +50,84 @@ void unwrap_longitudes(tag_mpoint* p, int n) {
   for (int i = 0; i < n; ++i) p[i].x = lon[i];
 }
 
+// Map fills are the outline's own triangles (no quality refinement); edges
+// longer than 5 degrees are then halved, in both triangles that share them,
+// so that on the globe no flat triangle sinks below the sphere by more than
+// about a thousandth of its radius or reaches far past the horizon.
+const float kFillMaximumEdge = 5.0f;
+
+float edge_length(const tagTriangleNode& a, const tagTriangleNode& b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// One pass: every edge longer than the limit gets its midpoint, and each
+// triangle is cut into two, three or four in its own winding. False when no
+// edge was long.
+bool halve_long_edges(std::vector<tagTriangleNode>& nodes, std::vector<tagTriangleElement>& tris) {
+  std::map<std::pair<unsigned, unsigned>, unsigned> middle;
+  auto midpoint = [&](unsigned a, unsigned b) -> int {
+    if (edge_length(nodes[a], nodes[b]) <= kFillMaximumEdge) return -1;
+    auto key = std::make_pair(std::min(a, b), std::max(a, b));
+    auto found = middle.find(key);
+    if (found != middle.end()) return int(found->second);
+    const tagTriangleNode m = {(nodes[a].x + nodes[b].x) / 2, (nodes[a].y + nodes[b].y) / 2, 0};
+    nodes.push_back(m);
+    middle[key] = unsigned(nodes.size() - 1);
+    return int(nodes.size() - 1);
+  };
+  std::vector<tagTriangleElement> out;
+  out.reserve(tris.size());
+  for (const auto& t : tris) {
+    unsigned v[3] = {t.node[0], t.node[1], t.node[2]};
+    int m[3] = {midpoint(v[0], v[1]), midpoint(v[1], v[2]), midpoint(v[2], v[0])};
+    const int split = (m[0] >= 0) + (m[1] >= 0) + (m[2] >= 0);
+    if (split == 0) {
+      out.push_back(t);
+      continue;
+    }
+    // Turn the corners so that the cut edges come first: m[0] for one, m[0] and m[1] for two.
+    for (int turn = 0; turn < 3; ++turn) {
+      const bool ready = split == 3 || (split == 1 && m[0] >= 0) ||
+                         (split == 2 && m[0] >= 0 && m[1] >= 0);
+      if (ready) break;
+      std::rotate(v, v + 1, v + 3);
+      std::rotate(m, m + 1, m + 3);
+    }
+    const unsigned a = unsigned(m[0]), b = unsigned(m[1]), c = unsigned(m[2]);
+    if (split == 1) {
+      out.push_back({{v[0], a, v[2]}});
+      out.push_back({{a, v[1], v[2]}});
+    } else if (split == 2) {
+      out.push_back({{a, v[1], b}});
+      out.push_back({{v[0], a, b}});
+      out.push_back({{v[0], b, v[2]}});
+    } else {
+      out.push_back({{v[0], a, c}});
+      out.push_back({{a, v[1], b}});
+      out.push_back({{c, b, v[2]}});
+      out.push_back({{a, b, c}});
+    }
+  }
+  tris.swap(out);
+  return !middle.empty();
+}
+
+bool triangulate_fill(const tag_mpoint* points, int count, std::vector<tagTriangleNode>& nodes,
+                      std::vector<tagTriangleElement>& triangles) {
+  if (!points || count < 3 || polyarea(points, count) < 0.0005f) return false;
+  PolygonTessTriangle tess;
+  tess.minimumAngle = 0.0f;
+  tess.maximumArea = 0.0f;
+  tess.conforming = false;
+  if (!tess.Triangulate(points, count)) return false;
+  nodes.swap(tess.nodes);
+  triangles.swap(tess.triangles);
+  // A whole turn of longitude takes 7 halvings down to 5 degrees.
+  for (int pass = 0; pass < 8 && halve_long_edges(nodes, triangles); ++pass) {
+  }
+  return true;
+}
+
 // Triangulates the selected closed lines, one patch per polygon.
 void triangulate_lines(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn, const char* who,
                        const std::function<bool(const tag_mapline&)>& selected) {
@@ -75,7 +156,7 @@ void triangulate_lines(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn,
     unwrap_longitudes(buffer, n);
     nodes.clear();
     triangles.clear();
-    if (mGraphicComponent::triangulatePolygon(buffer, n, nodes, triangles))
+    if (triangulate_fill(buffer, n, nodes, triangles))
       mesh->AddPatch(nodes, triangles);
   }
   delete[] buffer;

@@ -10,6 +10,7 @@
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
 #include "mgral/mgral.h"
+#include "mgral/opengl3/glMultisampleTarget.h"
 #include "mgral/opengl3/mgral_opengl3.h"
 #include "support/gltest_context.h"
 
@@ -43,7 +44,8 @@ void BM_BaseMapFrame(benchmark::State& state) {
     float s[3] = {1.8f, 1.8f, 1.8f}, t[3] = {0, 0, 0};
     mgral::setupModelView3(q, s, t);
   }
-  if (state.range(1) == 0) glDisable(GL_LINE_SMOOTH);  // the toolkit turns smoothing on
+  auto* backend = static_cast<mgral_opengl3*>(mgral::_instance);
+  backend->multisampling().setSampleLimit(state.range(1) ? 4 : 1);
   mGraphicMap* map = new mGraphicMap(nullptr, 156);
   if (!map->ready()) {
     state.SkipWithError("no shipped map files");
@@ -59,24 +61,29 @@ void BM_BaseMapFrame(benchmark::State& state) {
   map->Draw();
   glFinish();
   const unsigned long drawsBefore = mgral_opengl3::drawCallCount();
+  const unsigned long verticesBefore = mgral_opengl3::drawnVertexCount();
   for (auto _ : state) {
+    mgral::preDraw();
     mgral::updateBackgroundColor();
     map->DrawShadeMap();
     map->ApplyMask(true, false);
     map->ApplyMask(false, false);
     map->Draw();
+    mgral::postDraw();
     glFinish();
   }
   state.counters["draws"] =
       double(mgral_opengl3::drawCallCount() - drawsBefore) / double(state.iterations());
+  state.counters["vertices"] =
+      double(mgral_opengl3::drawnVertexCount() - verticesBefore) / double(state.iterations());
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   delete map;
   mgral::uninit();
 }
 
-// Arguments: the view kind (2 the globe, 0 the flat chart); 1 with the
-// toolkit's line smoothing, 0 without.
+// Arguments: the view kind (2 the globe, 0 the flat chart); 1 drawn
+// multisampled and resolved, 0 aliased.
 BENCHMARK(BM_BaseMapFrame)
     ->Args({2, 1})
     ->Args({2, 0})

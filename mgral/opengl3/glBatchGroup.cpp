@@ -168,6 +168,7 @@ void glBatchGroup::draw() const {
     if (!vertexArray || indexCount <= 0) return;
     glBindVertexArray(*vertexArray);
     ++glBatchListItem::drawCalls;
+    glBatchListItem::drawnVertices += static_cast<unsigned long>(indexCount);
     glEnable(GL_PRIMITIVE_RESTART);
     glPrimitiveRestartIndex(kRestartIndex);
     glDrawElements(mode, indexCount, GL_UNSIGNED_INT, nullptr);

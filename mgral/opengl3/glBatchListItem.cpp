@@ -27,6 +27,7 @@ glBatchListItem::Handle vertexArrayHandle(GLuint name) {
 }  // namespace
 
 unsigned long glBatchListItem::drawCalls = 0;
+unsigned long glBatchListItem::drawnVertices = 0;
 
 glBatchListItem::glBatchListItem() : mode(0), color{0, 0, 0, 0}, vertexCount(0), indexCount(0) {}
 
@@ -216,6 +217,7 @@ void glBatchListItem::draw() const {
     if (!vertexArray) return;
     glBindVertexArray(*vertexArray);
     ++drawCalls;
+    drawnVertices += static_cast<unsigned long>(indexBuffer ? indexCount : vertexCount);
     if (indexBuffer)
         glDrawElements(mode, indexCount, GL_UNSIGNED_INT, nullptr);
     else

@@ -37,7 +37,8 @@ class glBatchListItem {
     void draw() const;
     bool isLine() const { return mode >= 1 && mode <= 3; }
 
-    static unsigned long drawCalls;  // draw calls of every item and merged run so far
+    static unsigned long drawCalls;      // draw calls of every item and merged run so far
+    static unsigned long drawnVertices;  // vertices (or indices) those calls sent
 
     unsigned int mode;
     mRender::mVector4<float> color;

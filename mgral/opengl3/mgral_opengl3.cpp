@@ -11,6 +11,7 @@
 #include "mgral/opengl3/glBatchList.h"
 #include "mgral/opengl3/glBatchListBuilder.h"
 #include "mgral/opengl3/glBatchListItem.h"
+#include "mgral/opengl3/glMultisampleTarget.h"
 #include "mgral/opengl3/glShaderManager.h"
 #include "mgral/opengl3/mgral_resource_gl3.h"
 
@@ -32,6 +33,7 @@ mgral_opengl3::mgral_opengl3(void*)
       m_builder(nullptr),
       m_shaders(nullptr),
       m_uniforms{},
+      m_multisample(nullptr),
       m_forwardCompatible(false),
       m_lighting(false),
       m_recording(false),
@@ -54,6 +56,7 @@ mgral_opengl3::mgral_opengl3(void*)
     glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
     m_forwardCompatible = (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) != 0;
     m_view.viewportWidth = m_view.viewportHeight = 0;
+    m_multisample = new glMultisampleTarget;
     m_shaders = new glShaderManager;
     m_shaders->setCurrentStockShader(GLT_SHADER_FLAT);
     m_builder = new glBatchListBuilder(m_shaders, &m_uniforms);
@@ -93,14 +96,16 @@ mgral_opengl3::~mgral_opengl3() {
     m_builder = nullptr;
     delete m_shaders;
     m_shaders = nullptr;
+    delete m_multisample;
+    m_multisample = nullptr;
 }
 
 std::string mgral_opengl3::name() const { return "opengl3"; }
 
 int mgral_opengl3::setupToolkit() {
     glClearColor(0, 0, 0, 1);
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-    glEnable(GL_LINE_SMOOTH);
+    // Edges are smoothed by multisampling (preDraw), not by the far slower line smoothing.
+    glDisable(GL_LINE_SMOOTH);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     GLint vp[4] = {0, 0, 0, 0};
@@ -114,6 +119,14 @@ int mgral_opengl3::setupToolkit() {
 }
 
 void mgral_opengl3::exitToolkit(void*) {}
+
+void mgral_opengl3::preDraw() {
+    if (m_multisample) m_multisample->begin();
+}
+
+void mgral_opengl3::postDraw() {
+    if (m_multisample) m_multisample->end();
+}
 
 void mgral_opengl3::setDimension(int dimension) {
     mgral_toolkit::setDimension(dimension);
@@ -184,12 +197,16 @@ int mgral_opengl3::getFramePixels(int* width, int* height, unsigned char** pixel
         *pixels = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(vp[2]) * vp[3] * 4));
         if (!*pixels) return 1;
     }
+    // Inside a multisampled frame the resolved picture is read.
+    const bool multisampled = m_multisample && m_multisample->active();
+    if (multisampled) m_multisample->resolve();
     glFlush();
     glFinish();
     // Read what is being drawn into: a bound framebuffer object's colour
     // attachment, else the window's back buffer.
     GLint drawFbo = 0, readFbo = 0, readBuffer = 0, doubleBuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+    if (multisampled && m_multisample->active()) drawFbo = static_cast<GLint>(m_multisample->target());
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
     glGetIntegerv(GL_READ_BUFFER, &readBuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo);
@@ -313,6 +330,8 @@ void mgral_opengl3::setLighting(bool on) {
 }
 
 unsigned long mgral_opengl3::drawCallCount() { return glBatchListItem::drawCalls; }
+
+unsigned long mgral_opengl3::drawnVertexCount() { return glBatchListItem::drawnVertices; }
 
 void mgral_opengl3::executeBatchList(unsigned int list) { m_builder->glCallList(list); }
 

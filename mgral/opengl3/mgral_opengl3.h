@@ -10,6 +10,7 @@
 #include "mgral/opengl3/glUniformBuffer.h"
 
 class glBatchListBuilder;
+class glMultisampleTarget;
 class glShaderManager;
 class FTOGLTextureFont;
 
@@ -131,8 +132,10 @@ class mgral_opengl3 : public mgral_toolkit {
     void particleSystemRemove(PARTICLE_SYSTEM_TYPE type, unsigned long id) override;
     int cameraObjectTangentPoints(unsigned int list, tag_mpoint* points) override;
     int rayIntersectObject(float* ray, unsigned int list, float* hit, float* distance) override;
-    void preDraw() override {}
-    void postDraw() override {}
+    // A frame between these two is drawn into the multisampled framebuffer
+    // and then resolved into the one bound before (see glMultisampleTarget).
+    void preDraw() override;
+    void postDraw() override;
 
     // Read by tests and by the text, symbol and texture code.
     glBatchListBuilder* batchListBuilder() const { return m_builder; }
@@ -144,7 +147,9 @@ class mgral_opengl3 : public mgral_toolkit {
     float modelScale() const { return m_view.modelScale; }
     mgral_view& view() { return m_view; }
     bool recording() const { return m_recording; }
-    static unsigned long drawCallCount();  // GL draw calls of batch lists since start
+    static unsigned long drawCallCount();
+    static unsigned long drawnVertexCount();  // vertices or indices those calls sent
+    glMultisampleTarget& multisampling() { return *m_multisample; }  // GL draw calls of batch lists since start
     FTOGLTextureFont* font(int slot) const;  // null for an empty slot
     // Puts a font (owned from now on) into a slot; returns the one it held,
     // which the caller then owns.
@@ -195,6 +200,7 @@ class mgral_opengl3 : public mgral_toolkit {
     glBatchListBuilder* m_builder;
     glShaderManager* m_shaders;
     glUniformBuffer m_uniforms;
+    glMultisampleTarget* m_multisample;
     bool m_forwardCompatible;  // the context refuses lines wider than 1
     bool m_lighting;
     bool m_recording;

@@ -54,14 +54,16 @@ class BaseMapGL : public ::testing::Test {
     float s[3] = {zoom, zoom, zoom}, t[3] = {0, 0, 0};
     mgral::setupModelView3(q, s, t);
   }
-  // One frame in the canvas's order of passes.
+  // One frame in the canvas's order of passes, multisampled like the canvas.
   QImage frame(float r = 0, float g = 0, float b = 0) {
+    mgral::preDraw();
     mgral::backgroundColor(r, g, b, 1);
     mgral::updateBackgroundColor();
     map->DrawShadeMap();
     map->ApplyMask(true, false);
     map->ApplyMask(false, false);
     map->Draw();
+    mgral::postDraw();
     glFinish();
     return gltest_read_pixels(0, 0, W, H);
   }

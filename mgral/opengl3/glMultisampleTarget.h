@@ -1,0 +1,36 @@
+#ifndef MGRAL_OPENGL3_GLMULTISAMPLETARGET_H
+#define MGRAL_OPENGL3_GLMULTISAMPLETARGET_H
+
+// A multisampled framebuffer (4 samples) that a frame is drawn into and then
+// resolved, by a blit, into the framebuffer that was bound when it began:
+// anti-aliased edges at the cost of aliased lines. Where the context offers
+// no multisampling the frame is drawn aliased into that framebuffer, and a
+// line on stderr says so once. Needs the context current.
+class glMultisampleTarget {
+  public:
+    glMultisampleTarget();
+    ~glMultisampleTarget();
+
+    // Binds the multisampled framebuffer of the viewport's size; false when
+    // the frame goes aliased into the bound framebuffer instead.
+    bool begin();
+    void resolve();  // copies the picture into the target; drawing may go on
+    void end();      // resolves and binds the target again
+    bool active() const { return m_active; }
+    unsigned int target() const { return m_target; }
+    // A test seam: a limit of 1 stands for a context without multisampling.
+    void setSampleLimit(int samples) { m_limit = samples; }
+    int samples() const { return m_samples; }
+
+  private:
+    bool prepare(int width, int height);
+    void release();
+    void refuse(const char* why);
+
+    unsigned int m_fbo, m_color, m_depthStencil;
+    unsigned int m_target;
+    int m_width, m_height, m_samples, m_limit;
+    bool m_active, m_refused, m_resolved;
+};
+
+#endif
