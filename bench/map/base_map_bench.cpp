@@ -1,6 +1,6 @@
 // Frame time of the base map at 1280 x 720: the canvas's passes (shading,
-// mask, outlines) replaying the recorded lists, on the globe and in the flat
-// Lambert chart of China, Modern theme with shaded provinces.
+// mask, outlines) replaying the recorded lists, on the globe, in the box and
+// in the flat Lambert chart of China, Modern theme with shaded provinces.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -36,6 +36,12 @@ void BM_BaseMapFrame(benchmark::State& state) {
   mgral::setupProjectionViewport(kWidth, kHeight);
   if (view == GRAPHICS_2D_PLANE) {
     mgral::setupModelView(0, 0, 1, 1);
+  } else if (view == GRAPHICS_3D_CUBE) {
+    // The box tilted 30 degrees away.
+    const double h = -15 * M_PI / 180;
+    float q[4] = {float(std::sin(h)), 0, 0, float(std::cos(h))};
+    float s[3] = {1.2f, 1.2f, 1.2f}, t[3] = {0, 0, 0};
+    mgral::setupModelView3(q, s, t);
   } else {
     // Looking at China from above 105E 35N.
     double a = 105 * M_PI / 360, b = -35 * M_PI / 360;
@@ -82,11 +88,13 @@ void BM_BaseMapFrame(benchmark::State& state) {
   mgral::uninit();
 }
 
-// Arguments: the view kind (2 the globe, 0 the flat chart); 1 drawn
+// Arguments: the view kind (2 the globe, 1 the box, 0 the flat chart); 1 drawn
 // multisampled and resolved, 0 aliased.
 BENCHMARK(BM_BaseMapFrame)
     ->Args({2, 1})
     ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
     ->Args({0, 1})
     ->Args({0, 0})
     ->Unit(benchmark::kMillisecond)
