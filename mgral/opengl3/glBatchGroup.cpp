@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "mgral/opengl3/glLineSimplify.h"
 #include "mgral/opengl3/glShaderManager.h"
 
 namespace {
@@ -105,6 +106,28 @@ void upload(glBatchListItem::Handle* handle, const std::vector<float>& data, int
     glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
+// Strips of many vertices keep what their simplified levels are made from.
+const size_t kSimplifiedFrom = 256;
+
+void keepForDetail(glBatchGroup* g, const Arrays& a) {
+    if (g->mode != 3 || a.xyz.size() / 3 < kSimplifiedFrom) return;
+    float lo[3] = {a.xyz[0], a.xyz[1], a.xyz[2]}, hi[3] = {lo[0], lo[1], lo[2]};
+    for (size_t i = 0; i < a.xyz.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::fmin(lo[k], a.xyz[i + k]);
+            hi[k] = std::fmax(hi[k], a.xyz[i + k]);
+        }
+    double d2 = 0;
+    for (int k = 0; k < 3; ++k) {
+        g->centre[k] = (lo[k] + hi[k]) / 2;
+        d2 += double(hi[k] - lo[k]) * (hi[k] - lo[k]);
+    }
+    g->radius = static_cast<float>(std::sqrt(d2) / 2);
+    if (!(g->radius > 0)) return;
+    g->xyz = std::make_shared<std::vector<float>>(a.xyz);
+    g->indices = std::make_shared<std::vector<unsigned int>>(a.indices);
+}
+
 bool finish(glBatchGroup* g, const Arrays& a) {
     g->indexCount = static_cast<int>(a.indices.size());
     GLuint vao = 0;
@@ -144,7 +167,7 @@ std::vector<glBatchGroup> glBatchGroup::merge(const std::vector<glBatchListItem>
     try {
         size_t i = 0;
         while (i < items.size()) {
-            glBatchGroup g;
+            glBatchGroup g{};
             g.mode = mergedMode(items[i].mode);
             g.layout = layoutOf(items[i], itemColors);
             g.firstItem = static_cast<int>(i);
@@ -156,6 +179,7 @@ std::vector<glBatchGroup> glBatchGroup::merge(const std::vector<glBatchListItem>
             }
             g.itemCount = static_cast<int>(i) - g.firstItem;
             if (!finish(&g, a)) return {};
+            keepForDetail(&g, a);
             groups.push_back(g);
         }
     } catch (const std::bad_alloc&) {
@@ -164,14 +188,58 @@ std::vector<glBatchGroup> glBatchGroup::merge(const std::vector<glBatchListItem>
     return groups;
 }
 
-void glBatchGroup::draw() const {
+// The step whose tolerance is at most half a pixel where the group comes
+// nearest to the eye; -1 when the view gives no sensible scale.
+int glBatchGroup::detailStep(const float* m, float viewportWidth) const {
+    if (!xyz || viewportWidth <= 0) return -1;
+    const double row0 = std::sqrt(double(m[0]) * m[0] + double(m[1]) * m[1] + double(m[2]) * m[2]);
+    const double w = m[12] * centre[0] + m[13] * centre[1] + m[14] * centre[2] + m[15];
+    const double row3 = std::sqrt(double(m[12]) * m[12] + double(m[13]) * m[13] + double(m[14]) * m[14]);
+    const double nearest = std::fabs(w) - row3 * radius;  // w of the bounding sphere's nearest point
+    if (!(row0 > 0) || !(nearest > 1e-6)) return -1;
+    const double pixelsPerUnit = 0.5 * viewportWidth * row0 / nearest;
+    const double tolerance = 0.5 / pixelsPerUnit;
+    const int step = static_cast<int>(std::ceil(std::log2(2.0 * radius / tolerance)));
+    return step < 1 || step > 30 ? -1 : step;
+}
+
+const glBatchGroup::Level* glBatchGroup::level(int step) const {
+    auto found = levels.find(step);
+    if (found != levels.end()) return found->second.indexBuffer ? &found->second : nullptr;
+    Level& made = levels[step];
+    made.indexCount = 0;
+    std::vector<unsigned int> simplified;
+    try {
+        simplifyStrips(*xyz, *indices, kRestartIndex, std::ldexp(2.0f * radius, -step), &simplified);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    // Kept only when it saves a good share of the vertices.
+    if (simplified.size() * 10 > indices->size() * 9) return nullptr;
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    if (!name) return nullptr;
+    made.indexBuffer = bufferHandle(name);
+    made.indexCount = static_cast<int>(simplified.size());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<long>(simplified.size() * sizeof(unsigned int)),
+                 simplified.data(), GL_STATIC_DRAW);
+    return &made;
+}
+
+void glBatchGroup::draw(const float* mvp, float viewportWidth) const {
     if (!vertexArray || indexCount <= 0) return;
     glBindVertexArray(*vertexArray);
+    const int step = detailStep(mvp, viewportWidth);
+    const Level* simplified = step >= 0 ? level(step) : nullptr;
+    // The array object keeps the element buffer bound last: each draw binds its own.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, simplified ? *simplified->indexBuffer : *indexBuffer);
+    const int count = simplified ? simplified->indexCount : indexCount;
     ++glBatchListItem::drawCalls;
-    glBatchListItem::drawnVertices += static_cast<unsigned long>(indexCount);
+    glBatchListItem::drawnVertices += static_cast<unsigned long>(count);
     glEnable(GL_PRIMITIVE_RESTART);
     glPrimitiveRestartIndex(kRestartIndex);
-    glDrawElements(mode, indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);
     glDisable(GL_PRIMITIVE_RESTART);
     glBindVertexArray(0);
 }

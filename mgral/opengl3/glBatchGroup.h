@@ -1,6 +1,8 @@
 #ifndef MGRAL_OPENGL3_GLBATCHGROUP_H
 #define MGRAL_OPENGL3_GLBATCHGROUP_H
 
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "mgral/opengl3/glBatchListItem.h"
@@ -19,7 +21,9 @@ class glBatchGroup {
     static std::vector<glBatchGroup> merge(const std::vector<glBatchListItem>& items,
                                            bool itemColors);
 
-    void draw() const;
+    // mvp row by row; viewportWidth in pixels. Strips are drawn simplified to
+    // half a pixel at the scale of the view (built once per zoom step).
+    void draw(const float* mvp, float viewportWidth) const;
     bool isLine() const { return mode >= 1 && mode <= 3; }
 
     unsigned int mode;
@@ -28,6 +32,22 @@ class glBatchGroup {
     int indexCount;
     glBatchListItem::Handle vertexArray, positionBuffer, normalBuffer, colorBuffer,
         texcoordBuffer, distanceBuffer, indexBuffer;
+
+    // Strips only: the positions and indices that simplified levels come from,
+    // the bounding sphere, and the levels made so far by their step k (the
+    // tolerance is the sphere's diameter / 2^k).
+    struct Level {
+        glBatchListItem::Handle indexBuffer;
+        int indexCount;
+    };
+    std::shared_ptr<std::vector<float>> xyz;
+    std::shared_ptr<std::vector<unsigned int>> indices;
+    float centre[3], radius;
+    mutable std::map<int, Level> levels;
+
+  private:
+    int detailStep(const float* mvp, float viewportWidth) const;  // -1: every vertex
+    const Level* level(int step) const;
 };
 
 #endif

@@ -140,7 +140,7 @@ bool glBatchList::drawMerged() {
     int dash = 0;
     for (const glBatchGroup& group : m_groups) {
         setDash(group.isLine(), &dash);
-        group.draw();
+        group.draw(uniformBuffer->mvpMatrix.m, uniformBuffer->viewportWidth);
     }
     shaderManager->setCurrentStockShader(shader);
     return true;

@@ -1,4 +1,5 @@
 // Batch lists: ids, recording, replay onto pixels, per-item colours, picking.
+#include <cmath>
 #include <vector>
 
 #include "backend_fixture.h"
@@ -252,4 +253,52 @@ TEST_F(BackendTest, MergedListMatchesItemByItemDrawing) {
         mgral::deleteBatchLists(id, 1);
     }
     mgral::setLineStyle(1, 0xFFFF);
+}
+
+// A long line with sub-pixel wiggles: drawn from a list at the chart's scale
+// it sends far fewer vertices and stays within a pixel of the full line;
+// zoomed in it sends most of them again.
+TEST_F(BackendTest, LongLinesAreSimplifiedToHalfAPixel) {
+    std::vector<tag_mpoint> line;
+    for (float x = 5; x < 155; x += 0.25f)
+        line.push_back({x, 60 + 20 * std::sin(x / 20) + 0.2f * std::sin(x * 7), 0});
+    const int n = static_cast<int>(line.size());
+    mgral::foregroundColor3f(0, 0, 0);
+    mgral::drawGeometricObject(3, line.data(), n);
+    const QImage full = frame();
+    unsigned int id = mgral::newBatchList();
+    mgral::drawGeometricObject(3, line.data(), n / 2 + 1);
+    mgral::drawGeometricObject(3, line.data() + n / 2, n - n / 2);
+    mgral::endBatchList();
+    clear(1, 1, 1);
+    unsigned long before = mgral_opengl3::drawnVertexCount();
+    mgral::executeBatchList(id);
+    const unsigned long sent = mgral_opengl3::drawnVertexCount() - before;
+    EXPECT_LT(sent, static_cast<unsigned long>(n) / 4);
+    const QImage simplified = frame();
+    gltest_save_png(simplified, "mgral_simplified_line");
+    // Every dark pixel of one picture has a dark pixel of the other within one pixel.
+    auto dark = [](const QImage& img, int x, int y) {
+        return x >= 0 && y >= 0 && x < W && y < H && qRed(img.pixel(x, y)) < 128;
+    };
+    auto near = [&](const QImage& img, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dark(img, x + dx, y + dy)) return true;
+        return false;
+    };
+    int lit = 0, strays = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (dark(simplified, x, y)) ++lit, strays += !near(full, x, y);
+            if (dark(full, x, y)) strays += !near(simplified, x, y);
+        }
+    EXPECT_GT(lit, 140);
+    EXPECT_EQ(strays, 0);
+    // Zoomed in ten times: half a pixel is finer than the wiggles, most vertices go.
+    mgral::setupModelView(0, 0, 10, 10);
+    before = mgral_opengl3::drawnVertexCount();
+    mgral::executeBatchList(id);
+    EXPECT_GT(mgral_opengl3::drawnVertexCount() - before, static_cast<unsigned long>(3 * n / 4));
+    mgral::deleteBatchLists(id, 1);
 }
