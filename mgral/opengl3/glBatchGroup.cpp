@@ -130,6 +130,7 @@ void keepForDetail(glBatchGroup* g, const Arrays& a) {
 
 bool finish(glBatchGroup* g, const Arrays& a) {
     g->indexCount = static_cast<int>(a.indices.size());
+    g->vertexCount = static_cast<int>(a.xyz.size() / 3);
     GLuint vao = 0;
     glGenVertexArrays(1, &vao);
     if (!vao) return false;
@@ -237,6 +238,9 @@ void glBatchGroup::draw(const float* mvp, float viewportWidth) const {
     const int count = simplified ? simplified->indexCount : indexCount;
     ++glBatchListItem::drawCalls;
     glBatchListItem::drawnVertices += static_cast<unsigned long>(count);
+    if (glBatchListItem::observer)
+        glBatchListItem::observer(mode, *positionBuffer, vertexCount,
+                                  simplified ? *simplified->indexBuffer : *indexBuffer, count);
     glEnable(GL_PRIMITIVE_RESTART);
     glPrimitiveRestartIndex(kRestartIndex);
     glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);

@@ -29,7 +29,7 @@ class glBatchGroup {
     unsigned int mode;
     int layout;
     int firstItem, itemCount;
-    int indexCount;
+    int indexCount, vertexCount;
     glBatchListItem::Handle vertexArray, positionBuffer, normalBuffer, colorBuffer,
         texcoordBuffer, distanceBuffer, indexBuffer;
 

@@ -28,6 +28,7 @@ glBatchListItem::Handle vertexArrayHandle(GLuint name) {
 
 unsigned long glBatchListItem::drawCalls = 0;
 unsigned long glBatchListItem::drawnVertices = 0;
+glBatchListItem::DrawObserver glBatchListItem::observer = nullptr;
 
 glBatchListItem::glBatchListItem() : mode(0), color{0, 0, 0, 0}, vertexCount(0), indexCount(0) {}
 
@@ -218,6 +219,10 @@ void glBatchListItem::draw() const {
     glBindVertexArray(*vertexArray);
     ++drawCalls;
     drawnVertices += static_cast<unsigned long>(indexBuffer ? indexCount : vertexCount);
+    if (observer)
+        observer(mode, positionBuffer ? *positionBuffer : 0, vertexCount,
+                 indexBuffer ? *indexBuffer : 0,
+                 indexBuffer ? indexCount : vertexCount);
     if (indexBuffer)
         glDrawElements(mode, indexCount, GL_UNSIGNED_INT, nullptr);
     else

@@ -39,6 +39,12 @@ class glBatchListItem {
 
     static unsigned long drawCalls;      // draw calls of every item and merged run so far
     static unsigned long drawnVertices;  // vertices (or indices) those calls sent
+    // Called before every such draw when set (benchmarks take a frame's
+    // geometry with it): GL mode, position buffer name and its vertex count,
+    // index buffer name (0: not indexed) and the count drawn.
+    typedef void (*DrawObserver)(unsigned int mode, unsigned int positions, int vertices,
+                                 unsigned int indices, int count);
+    static DrawObserver observer;
 
     unsigned int mode;
     mRender::mVector4<float> color;
