@@ -325,6 +325,10 @@ void mGraphicImage2D::fill_array_mesh(mGraphicSubImage& p, int first, int last) 
     float dlat = ny > 1 ? lat[static_cast<size_t>(nx)] - lat[0] : 0.0f;
     int cstride = dlon > 0 ? std::max(1, static_cast<int>(p.lon_step / dlon)) : 1;
     int rstride = dlat > 0 ? std::max(1, static_cast<int>(p.lat_step / dlat)) : 1;
+    // Strides that reach the last column and row within the mesh: a swath is
+    // no regular grid, and its first steps tell little of the whole.
+    if (p.columns > 1) cstride = std::max(cstride, (last - first + p.columns - 2) / (p.columns - 1));
+    if (p.rows > 0) rstride = std::max(rstride, (ny - 1 + p.rows - 1) / p.rows);
     int built = 0;
     for (int r = 0; r < p.rows; ++r) {
         int g = r * rstride;

@@ -1,9 +1,42 @@
 #include "layers/images/mGraphicLayerMultichannelNephogramHDF.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "layers/images/mNephogramPixels.h"
+
+namespace {
+
+// Swath coordinates as the picture mesh wants them: longitudes without the
+// jump at the date line (a swath across it runs on past 180), and rows from
+// the south, so that the mesh walks up the latitudes. flipped tells whether
+// the rows were turned over; the picture then is too.
+void mesh_coordinates(const float* lons, const float* lats, int columns, int rows,
+                      std::vector<float>& lon, std::vector<float>& lat, bool& flipped) {
+    const size_t n = static_cast<size_t>(columns) * rows;
+    lon.assign(lons, lons + n);
+    lat.assign(lats, lats + n);
+    auto range = std::minmax_element(lon.begin(), lon.end());
+    if (*range.second - *range.first > 180) {
+        // Only a swath whose longitudes near 180 and -180 meet crosses the date line.
+        bool east = false, west = false;
+        for (float v : lon) east = east || v > 90, west = west || v < -90;
+        if (east && west)
+            for (float& v : lon)
+                if (v < 0) v += 360;
+    }
+    flipped = rows > 1 && lat[static_cast<size_t>(columns) * (rows - 1)] < lat[0];
+    if (!flipped) return;
+    for (int r = 0; r < rows / 2; ++r) {
+        auto a = static_cast<std::ptrdiff_t>(r) * columns;
+        auto b = static_cast<std::ptrdiff_t>(rows - 1 - r) * columns;
+        std::swap_ranges(lon.begin() + a, lon.begin() + a + columns, lon.begin() + b);
+        std::swap_ranges(lat.begin() + a, lat.begin() + a + columns, lat.begin() + b);
+    }
+}
+
+}  // namespace
 
 mGraphicLayerMultichannelNephogramHDF::mGraphicLayerMultichannelNephogramHDF(const char* path,
                                                                              const HDF4_DATA& hdf)
@@ -88,8 +121,18 @@ mGraphicImage2D* mGraphicLayerMultichannelNephogramHDF::create_one_tex_image(int
         const int f = nephogram_scaled_index(w, lo, hi);
         nephogram_put_entry(rgba, static_cast<size_t>(i), reversed ? 255 - f : f);
     }
-    mGraphicImage2D* image =
-        new mGraphicImage2D(2, columns, rows, rgba.data(), record.columns, record.rows, lons, lats);
+    std::vector<float> lon, lat;
+    bool flipped = false;
+    mesh_coordinates(lons, lats, record.columns, record.rows, lon, lat, flipped);
+    if (flipped) {
+        // The pixels stay with their coordinates: both go south first.
+        const size_t stride = static_cast<size_t>(columns) * 4;
+        for (int r = 0; r < rows / 2; ++r)
+            std::swap_ranges(rgba.begin() + r * stride, rgba.begin() + (r + 1) * stride,
+                             rgba.begin() + (rows - 1 - r) * stride);
+    }
+    mGraphicImage2D* image = new mGraphicImage2D(2, columns, rows, rgba.data(), record.columns,
+                                                 record.rows, lon.data(), lat.data());
     if (!image->pixel_data()) {
         delete image;
         return nullptr;

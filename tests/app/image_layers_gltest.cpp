@@ -1,0 +1,241 @@
+// Pictures of the image layers in the running program: a real picture of the
+// Earth as a grid raster and as type-13 images over the Lambert map of China,
+// the polar-stereographic map and the globe, and a real HDF4 swath.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/GLWidget.h"
+#include "app/MainWindow.h"
+#include "app/appGlobals.h"
+#include "app/settingsFile.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/mGraphicComponent.h"
+#include "layers/images/mGraphicLayerMultichannelNephogram.h"
+#include "layers/images/mGraphicLayerNephogramGrid.h"
+#include "map/core/mMapProjection.h"
+#include "map/core/micapsproj_param.h"
+#include "map/mGraphicMap.h"
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "talvix_test";
+char* g_argv[] = {g_arg0, nullptr};
+
+const char kEarth[] = "/usr/share/xplanet/images/earth.jpg";  // 2048 x 1024, equirectangular
+
+std::string output_dir() {
+    std::string dir = std::string(TALVIX_SOURCE_DIR) + "/build/test-output";
+    if (std::getenv("MESA_GL_VERSION_OVERRIDE")) dir += "/gl32";
+    QDir().mkpath(QString::fromStdString(dir));
+    return dir;
+}
+
+// Luminance of the Earth picture at a longitude and latitude.
+int earth_at(const QImage& earth, double lon, double lat) {
+    int x = static_cast<int>(std::floor((lon + 180.0) / 360.0 * earth.width()));
+    int y = static_cast<int>(std::floor((90.0 - lat) / 180.0 * earth.height()));
+    x = ((x % earth.width()) + earth.width()) % earth.width();
+    y = std::max(0, std::min(earth.height() - 1, y));
+    return qGray(earth.pixel(x, y));
+}
+
+// A type-13 file of the Earth seen in the flat map's plane: w x h pixels over
+// the canvas, its corner and centre the map's points of the picture's corner
+// and centre.
+std::string type13_in_map_plane(const QImage& earth, int w, int h, int vw, int vh,
+                                const std::string& path) {
+    float corner_lon = 0, corner_lat = 0, centre_lon = 0, centre_lat = 0;
+    float ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
+    // The canvas spans image coordinates through the view's scale and offset.
+    const float s = mGraphicComponent::scale;
+    auto to_image = [&](float px, float py, float& ix, float& iy) {
+        ix = (px - mGraphicComponent::offsetx) / s;
+        iy = (py - mGraphicComponent::offsety) / s;
+    };
+    to_image(0, 0, ix0, iy0);
+    to_image(static_cast<float>(vw), static_cast<float>(vh), ix1, iy1);
+    project_image2world(hMP, corner_lon, corner_lat, 1, ix0, iy0);
+    project_image2world(hMP, centre_lon, centre_lat, 1, (ix0 + ix1) / 2, (iy0 + iy1) / 2);
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(w) * h);
+    for (int r = 0; r < h; ++r)
+        for (int k = 0; k < w; ++k) {
+            float lon = 0, lat = 0;
+            float x = ix0 + (ix1 - ix0) * (k + 0.5f) / w, y = iy0 + (iy1 - iy0) * (r + 0.5f) / h;
+            int v = project_image2world(hMP, lon, lat, 1, x, y) == 0 ? earth_at(earth, lon, lat) : 0;
+            bytes.push_back(static_cast<char>(std::max(1, v)));
+        }
+    std::ofstream out(path, std::ios::binary);
+    char header[256];
+    std::snprintf(header, sizeof header, "diamond 13 Earth 15 3 12 8 %d %d %.4f %.4f 1 0.5 1 plane  %.4f %.4f\n",
+                  w, h, corner_lon, corner_lat, centre_lon, centre_lat);
+    out << header << bytes;
+    return path;
+}
+
+// The whole Earth as a type-13 file: corner 180 W, 90 N, centre 0, 0.
+std::string type13_whole_earth(const QImage& earth, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "diamond 13 Earth 15 3 12 8 " << earth.width() << " " << earth.height()
+        << " -180 90 1 0.5 1 globe  0 0\n";
+    for (int y = 0; y < earth.height(); ++y)
+        for (int x = 0; x < earth.width(); ++x) out.put(static_cast<char>(std::max(1, qGray(earth.pixel(x, y)))));
+    return path;
+}
+
+micaps_data4 earth_grid(const QImage& earth) {
+    micaps_data4 g;
+    std::snprintf(g.description, sizeof g.description, "Earth luminance");
+    g.nx = earth.width();
+    g.ny = earth.height();
+    g.lon_step = 360.0 / g.nx;
+    g.lat_step = -180.0 / g.ny;
+    g.lon_start = -180 + g.lon_step / 2;
+    g.lon_end = 180 - g.lon_step / 2;
+    g.lat_start = 90 + g.lat_step / 2;  // north first
+    g.lat_end = -90 - g.lat_step / 2;
+    double* v = static_cast<double*>(std::malloc(sizeof(double) * g.nx * g.ny));
+    for (int y = 0; y < g.ny; ++y)
+        for (int x = 0; x < g.nx; ++x) v[static_cast<size_t>(y) * g.nx + x] = qGray(earth.pixel(x, y));
+    g.set_gridPtr(v);
+    return g;
+}
+
+class ImageLayersWindow : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+        window = new MainWindow;
+        window->resize(1000, 700);
+        window->show();
+        QApplication::processEvents();
+        window->canvas()->grabFrameBuffer();
+    }
+    static void TearDownTestSuite() {
+        delete window;
+        window = nullptr;
+    }
+    void TearDown() override { gl_man.remove_all_layers(); }
+    // Switches the flat map to a projection and its home view.
+    void use_projection(int type, float lon, float lat, int ruler) {
+        window->action("2D Plane")->trigger();
+        QApplication::processEvents();
+        proj_param.ProjectionType = type;
+        proj_param.ProjectionCenterLon = lon;
+        proj_param.ProjectionCenterLat = lat;
+        proj_param.ScaleRuler = ruler;
+        GLWidget* canvas = window->canvas();
+        canvas->makeCurrent();
+        get_proj_handle(0.25);
+        canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
+        if (map_graph) map_graph->OnProjChange();
+        gl_man.OnProjChange();
+        canvas->updateGL();
+        QApplication::processEvents();
+    }
+    QImage save(const char* name) {
+        window->canvas()->updateGL();
+        QApplication::processEvents();
+        std::string path = output_dir() + "/" + name;
+        EXPECT_TRUE(window->exportImage(QString::fromStdString(path))) << name;
+        return QImage(QString::fromStdString(path));
+    }
+    static MainWindow* window;
+};
+
+MainWindow* ImageLayersWindow::window = nullptr;
+
+// Share of the pixels that differ from the base map alone.
+double changed_share(const QImage& image, const QImage& base) {
+    if (image.size() != base.size()) return 0;
+    long n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) != (base.pixel(x, y) & 0xffffff)) ++n;
+    return double(n) / (image.width() * image.height());
+}
+
+// A layer built by a test needs the canvas's context, as the openers have it.
+mGraphicLayerNephogramGrid* earth_layer(MainWindow* window, const QImage& earth) {
+    window->canvas()->makeCurrent();
+    mGraphicLayerNephogramGrid* layer = new mGraphicLayerNephogramGrid("", earth_grid(earth));
+    // Luminance reads best on the visibility palette (the valued one is for temperatures).
+    layer->param = tagGraphicNephogramParam(PALETTE_THEME_VISIBILITY, 0);
+    layer->GenBatchList();
+    return layer;
+}
+
+}  // namespace
+
+TEST_F(ImageLayersWindow, EarthAsGridRasterAndTypeThirteen) {
+    QImage earth(kEarth);
+    ASSERT_FALSE(earth.isNull()) << kEarth;
+    ASSERT_EQ(earth.width(), 2048);
+
+    struct Map { const char* name; int type; float lon, lat; int ruler; } maps[] = {
+        {"lambert", 1, 105, 35, 60},
+        {"polar", 3, 105, 70, 30},
+    };
+    for (const Map& m : maps) {
+        use_projection(m.type, m.lon, m.lat, m.ruler);
+        QImage base = save((std::string("image_base_") + m.name + ".png").c_str());
+        gl_man.add_graphic_layer(13, earth_layer(window, earth));
+        QImage raster = save((std::string("image_grid_raster_") + m.name + ".png").c_str());
+        EXPECT_GT(changed_share(raster, base), 0.5) << m.name;
+        gl_man.remove_all_layers();
+
+        GLWidget* canvas = window->canvas();
+        std::string file = type13_in_map_plane(earth, 500, 350, canvas->width(), canvas->height(),
+                                               testing::TempDir() + "earth_" + m.name + ".000");
+        ASSERT_TRUE(window->openFile(QString::fromStdString(file))) << m.name;
+        QImage image13 = save((std::string("image_type13_") + m.name + ".png").c_str());
+        EXPECT_GT(changed_share(image13, base), 0.5) << m.name;
+        gl_man.remove_all_layers();
+    }
+
+    window->action("3D Sphere")->trigger();
+    QApplication::processEvents();
+    gl_man.add_graphic_layer(13, earth_layer(window, earth));
+    save("image_grid_raster_globe.png");
+    gl_man.remove_all_layers();
+    std::string whole = type13_whole_earth(earth, testing::TempDir() + "earth_globe.000");
+    ASSERT_TRUE(window->openFile(QString::fromStdString(whole)));
+    save("image_type13_globe.png");
+    window->action("2D Plane")->trigger();
+    QApplication::processEvents();
+}
+
+TEST_F(ImageLayersWindow, HdfSwathOpensOverTheMap) {
+    const char* swath = "/usr/share/ncarg/data/hdf/MOD04_L2.A2001066.0000.004.2003078090622.he2";
+    use_projection(3, 180, 70, 60);  // the swath runs over the date line in the Arctic
+    ASSERT_TRUE(window->openFile(swath));
+    ASSERT_EQ(gl_man.layer_count(), 1);
+    EXPECT_EQ(gl_man.get_layer_type(0), 104);
+    save("image_hdf4_swath.png");
+    // The solar zenith angle: a smooth field without fill values.
+    auto* layer = dynamic_cast<mGraphicLayerMultichannelNephogram*>(gl_man.graphics_layers[0].layer);
+    ASSERT_TRUE(layer);
+    layer->param.shown = 3;
+    save("image_hdf4_swath_solar_zenith.png");
+    // A damaged copy makes no layer, and the program goes on.
+    std::ifstream in(swath, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string cut = testing::TempDir() + "cut.hdf";
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(window->openFile(QString::fromStdString(cut)));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gl_man.layer_count(), 1);
+    save("image_hdf4_swath_after_damaged.png");
+}
