@@ -172,16 +172,22 @@ TEST_F(ContourDialogTest, DiscreteLevelsAndAPickedColourApplyOnce) {
 }
 
 TEST_F(ContourDialogTest, OkWithoutEditsOnlyHandsOverTheDisplaySettings) {
-    entry_ia()->by_range = false;
-    entry_ia()->levels = {double(0.1f), 15, 25};
+    open();
+    click("radioButton_discreteFormat");
+    set_text("lineEdit_isolineValues", "0.1,15,25");
+    button(QDialogButtonBox::Apply)->click();
+    EXPECT_EQ(entry_ia()->levels, (std::vector<double>{double(0.1f), 15, 25}));
+    EXPECT_EQ(layer->computes, 1);
+    // Opened again, the 32-bit level shows all its digits and reads back the same.
     open();
     EXPECT_EQ(text("lineEdit_isolineValues"), QString("0.100000001,15,25"));
     EXPECT_EQ(text("lineEdit_isolineStart"), QString());
+    EXPECT_EQ(layer->sets, 1);
     button(QDialogButtonBox::Ok)->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(layer->computes, 0);
-    EXPECT_EQ(layer->sets, 1);
-    EXPECT_EQ(repaints, 0);
+    EXPECT_EQ(layer->computes, 1);
+    EXPECT_EQ(layer->sets, 2);
+    EXPECT_EQ(repaints, 1);  // the Apply only
 }
 
 TEST_F(ContourDialogTest, ShadeMethodRecomputesASchemeChangeAloneDoesNot) {
