@@ -269,3 +269,52 @@ TEST_F(ImageLayers, SessionBlockIsThePaletteChoice) {
         EXPECT_EQ(out.str(), code == 4 ? "" : "1 4\n") << code;
     }
 }
+
+namespace {
+
+nc_attribute number_attribute(const char* name, double value) {
+    nc_attribute a;
+    a.set_name(name);
+    a.type = 6;
+    a.count = 1;
+    std::memcpy(a.value.bytes, &value, sizeof value);
+    return a;
+}
+
+// lat (2, north first) x lon (3) with "IR1" in 16-bit counts, fill 0.
+nc_dataset infrared_dataset(bool with_longitudes) {
+    nc_dataset d;
+    d.dims = {nc_dimension("lat", 2), nc_dimension("lon", 3)};
+    d.vars.resize(3);
+    float lat[2] = {31, 30}, lon[3] = {100, 101, 102};
+    int lat_dim[1] = {0}, lon_dim[1] = {1}, both[2] = {0, 1};
+    create_array_nc_variable(&d.vars[0], "lat", lat, 5, 1, lat_dim, d.dims);
+    create_array_nc_variable(&d.vars[1], with_longitudes ? "lon" : "x", lon, 5, 1, lon_dim, d.dims);
+    short counts[6] = {0, 10, 20, 30, 40, 50};
+    create_array_nc_variable(&d.vars[2], "IR1", counts, 3, 2, both, d.dims);
+    d.vars[2].attributes = {number_attribute("_FillValue", 0), number_attribute("scale_factor", 2),
+                            number_attribute("add_offset", 100)};
+    return d;
+}
+
+}  // namespace
+
+TEST_F(ImageLayers, GridRasterOfAnInfraredNetcdfVariable) {
+    mGraphicLayerNephogramGrid layer("ir.nc", infrared_dataset(true));
+    EXPECT_EQ(layer.source_kind, 105);
+    const mGraphicImage2D* image = layer.image();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->placement(), 2);
+    EXPECT_EQ(image->nx, 3);
+    // Rows from the south: picture row 0 is data row 1 (30 N): 160, 180, 200.
+    EXPECT_EQ(pixel(image, 0, 0)[2], 30);                       // 160: valued band 30
+    EXPECT_EQ(pixel(image, 0, 1), (std::vector<int>{0, 0, 0, 0}));  // the fill value
+    EXPECT_EQ(pixel(image, 1, 1)[2], 10);                       // 120
+    layer.param.family = PALETTE_THEME_INFRARED;
+    layer.GenBatchList();
+    EXPECT_EQ(red(layer.image(), 1, 1), 0);    // 120, the lowest valid value
+    EXPECT_EQ(red(layer.image(), 2, 0), 255);  // 200, the highest
+    EXPECT_EQ(layer.calculateCycloneIndex(120, 20, nullptr), -1);
+    // Without a longitude array nothing is built.
+    EXPECT_FALSE(mGraphicLayerNephogramGrid("", infrared_dataset(false)).image());
+}
