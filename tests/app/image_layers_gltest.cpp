@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/GLWidget.h"
+#include "awx_file_support.h"
 #include "app/MainWindow.h"
 #include "app/appGlobals.h"
 #include "app/settingsFile.h"
@@ -238,4 +239,22 @@ TEST_F(ImageLayersWindow, HdfSwathOpensOverTheMap) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(gl_man.layer_count(), 1);
     save("image_hdf4_swath_after_damaged.png");
+}
+
+TEST_F(ImageLayersWindow, AwxFileOpensAndATruncatedOneIsRefused) {
+    use_projection(1, 105, 35, 60);
+    BinaryWriter awx = awx_test_image();
+    std::string path = testing::TempDir() + "test.awx", cut = testing::TempDir() + "cut.awx";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(awx.data().data()),
+                                                static_cast<std::streamsize>(awx.size()));
+    std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(awx.data().data()),
+                                               static_cast<std::streamsize>(awx.size() - 3));
+    ASSERT_TRUE(window->openFile(QString::fromStdString(path)));
+    ASSERT_EQ(gl_man.layer_count(), 1);
+    EXPECT_EQ(gl_man.get_layer_type(0), 101);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(window->openFile(QString::fromStdString(cut)));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not a readable AWX file"), std::string::npos);
+    EXPECT_EQ(gl_man.layer_count(), 1);
+    save("image_awx.png");
 }

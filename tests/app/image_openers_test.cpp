@@ -12,30 +12,12 @@
 #include "graphics/mGraphicLayer.h"
 #include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
-#include "support/binary_writer.h"
+#include "awx_file_support.h"
 
 namespace {
 
 const std::string kNcarg = "/usr/share/ncarg/data/hdf/";
 const std::string kMod04 = kNcarg + "MOD04_L2.A2001066.0000.004.2003078090622.he2";
-
-// A 4 x 2 infrared AWX image over 100..110 E, 20..30 N on a longitude/latitude grid.
-BinaryWriter awx_image() {
-    BinaryWriter w;
-    const int header2 = 64, extension = 0;
-    w.text("TEST.AWX", 12).i16(0);
-    w.i16(40).i16(header2).i16(0).i16(40 + header2 + extension + 128).i16(1).i16(1).i16(1).i16(0);
-    w.text("SAT2004", 8).i16(0);
-    w.text("FY2E", 8);
-    const int n[28] = {2014, 8, 1, 12, 30, 1, 4, 4, 2, 0, 0, 0, 3000, 2000, 10000, 11000};
-    for (int v : n) w.i16(v);
-    w.text("ext", 64);
-    for (int i = 0; i < 7; ++i) w.text("", 8);
-    w.text("0", 8);
-    const unsigned char pixels[8] = {0, 40, 80, 120, 160, 200, 240, 255};
-    w.bytes(pixels, 8);
-    return w;
-}
 
 std::string write_text(const std::string& name, const std::string& text) {
     std::string path = testing::TempDir() + name;
@@ -70,7 +52,7 @@ class ImageOpeners : public testing::Test {
 }  // namespace
 
 TEST_F(ImageOpeners, AwxFileOpensAndATruncatedOneIsRefused) {
-    BinaryWriter awx = awx_image();
+    BinaryWriter awx = awx_test_image();
     std::string path = awx.save();
     std::string named = path + ".awx";
     std::rename(path.c_str(), named.c_str());
