@@ -29,6 +29,11 @@ enum GLSL_STOCK_SHADER {
 // line shaders turn into dashes.
 enum { GLT_ATTRIBUTE_LINE_DISTANCE = 4 };
 
+// Reads a shader file: plain text when it holds "main(", otherwise a 4-byte
+// little-endian length and that many enciphered bytes. Files over `limit`
+// bytes are refused; `owner` names the loader in the messages.
+bool ReadShaderFileText(const char* path, size_t limit, const char* owner, std::string* text);
+
 // Owns every GLSL program of the backend; needs a current GL context.
 class glShaderManager {
   public:

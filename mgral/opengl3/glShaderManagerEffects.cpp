@@ -80,10 +80,9 @@ void deleteShaders(const GLuint* shaders, int n) {
     for (int i = 0; i < n; ++i) glDeleteShader(shaders[i]);
 }
 
-void tooLong(long size) {
-    std::fprintf(stderr, "glShaderManager::LoadShaderFile, shader text buffer is too small\n");
-    std::fprintf(stderr, "Predefined size: %d, file size: %ld\n",
-                 static_cast<int>(glShaderManager::kShaderTextSize), size);
+void tooLong(const char* owner, size_t limit, long size) {
+    std::fprintf(stderr, "%s::LoadShaderFile, shader text buffer is too small\n", owner);
+    std::fprintf(stderr, "Predefined size: %d, file size: %ld\n", static_cast<int>(limit), size);
 }
 
 bool composedName(char* out, const char* name, const char* suffix) {
@@ -93,7 +92,7 @@ bool composedName(char* out, const char* name, const char* suffix) {
 
 }  // namespace
 
-bool glShaderManager::LoadShaderFile(const char* path, unsigned int shader) {
+bool ReadShaderFileText(const char* path, size_t limit, const char* owner, std::string* text) {
     FILE* f = path ? std::fopen(path, "rb") : nullptr;
     if (!f) return false;
     std::vector<char> bytes;
@@ -101,32 +100,35 @@ bool glShaderManager::LoadShaderFile(const char* path, unsigned int shader) {
     size_t n = 0;
     // Counted while read, so that a huge file is not held.
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        if (bytes.size() + n > static_cast<size_t>(kShaderTextSize)) {
+        if (bytes.size() + n > limit) {
             std::fseek(f, 0, SEEK_END);
             const long size = std::ftell(f);
             std::fclose(f);
-            tooLong(size);
+            tooLong(owner, limit, size);
             return false;
         }
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
     std::fclose(f);
-    std::string text(bytes.begin(), bytes.end());
-    if (text.find("main(") == std::string::npos) {
-        // Enciphered: the stated length must lie inside the file and the buffer.
-        if (bytes.size() < 4) return false;
-        const int32_t length = mGetInt32LE(reinterpret_cast<const unsigned char*>(bytes.data()));
-        if (length < 0 || static_cast<size_t>(length) > bytes.size() - 4) {
-            std::fprintf(stderr,
-                         "glShaderManager::LoadShaderFile, %s states %d enciphered bytes but "
-                         "holds %ld\n",
-                         path, static_cast<int>(length), static_cast<long>(bytes.size()) - 4);
-            return false;
-        }
-        text.assign(bytes.begin() + 4, bytes.begin() + 4 + length);
-        const std::string& key = mShaderFileKey();
-        if (!text.empty()) decrypt(&text[0], text.size(), key.data(), key.size());
+    text->assign(bytes.begin(), bytes.end());
+    if (text->find("main(") != std::string::npos) return true;
+    // Enciphered: the stated length must lie inside the file.
+    if (bytes.size() < 4) return false;
+    const int32_t length = mGetInt32LE(reinterpret_cast<const unsigned char*>(bytes.data()));
+    if (length < 0 || static_cast<size_t>(length) > bytes.size() - 4) {
+        std::fprintf(stderr, "%s::LoadShaderFile, %s states %d enciphered bytes but holds %ld\n", owner, path,
+                     static_cast<int>(length), static_cast<long>(bytes.size()) - 4);
+        return false;
     }
+    text->assign(bytes.begin() + 4, bytes.begin() + 4 + length);
+    const std::string& key = mShaderFileKey();
+    if (!text->empty()) decrypt(&(*text)[0], text->size(), key.data(), key.size());
+    return true;
+}
+
+bool glShaderManager::LoadShaderFile(const char* path, unsigned int shader) {
+    std::string text;
+    if (!ReadShaderFileText(path, kShaderTextSize, "glShaderManager", &text)) return false;
     // Version line, one define line a name of the list, then the text.
     char version[32];
     GetVersionDirectiveString(version);
@@ -141,7 +143,7 @@ bool glShaderManager::LoadShaderFile(const char* path, unsigned int shader) {
     }
     source += text.c_str();  // the text ends at its first zero byte
     if (source.size() >= static_cast<size_t>(kShaderTextSize)) {
-        tooLong(static_cast<long>(source.size()));
+        tooLong("glShaderManager", kShaderTextSize, static_cast<long>(source.size()));
         return false;
     }
     std::memcpy(shaderText, source.c_str(), source.size() + 1);

@@ -8,6 +8,8 @@
 
 #include "mgral/GRAPHICS_DIMENSION.h"
 #include "mgral/mRenderMath.h"
+#include "mgral/opengl3/FlowRenderer.h"
+#include "mgral/opengl3/ParticleSystem.h"
 #include "mgral/opengl3/glBatchList.h"
 #include "mgral/opengl3/glBatchListBuilder.h"
 #include "mgral/opengl3/glBatchListItem.h"
@@ -32,6 +34,8 @@ mgral_opengl3::mgral_opengl3(void*)
       m_fonts{},
       m_builder(nullptr),
       m_shaders(nullptr),
+      m_particles(nullptr),
+      m_flowRenderer(nullptr),
       m_uniforms{},
       m_multisample(nullptr),
       m_forwardCompatible(false),
@@ -60,6 +64,7 @@ mgral_opengl3::mgral_opengl3(void*)
     m_shaders = new glShaderManager;
     m_shaders->setCurrentStockShader(GLT_SHADER_FLAT);
     m_builder = new glBatchListBuilder(m_shaders, &m_uniforms);
+    m_particles = new ParticleSystemManagerGL;
 
     m_uniforms.mvpMatrix = mRender::mMatrix4x4<float>::identity();
     m_uniforms.mvMatrix = mRender::mMatrix4x4<float>::identity();
@@ -87,6 +92,11 @@ mgral_opengl3::mgral_opengl3(void*)
 }
 
 mgral_opengl3::~mgral_opengl3() {
+    // Renderers go before the batch-list builder and the shader manager.
+    delete m_particles;
+    m_particles = nullptr;
+    delete m_flowRenderer;
+    m_flowRenderer = nullptr;
     releaseFonts();
     releaseTextures();
     // The symbol lists go while their builder is still there.

@@ -11,6 +11,8 @@
 
 class glBatchListBuilder;
 class glMultisampleTarget;
+class ParticleSystemManagerGL;
+class FlowRenderer;
 class glShaderManager;
 class FTOGLTextureFont;
 
@@ -166,6 +168,7 @@ class mgral_opengl3 : public mgral_toolkit {
     unsigned int getWeatherSymbolList(int code, int index) const;
     unsigned int getGeometricShapeList(int code) const;
     mgral_resource* symbolResource() const { return m_resource; }
+    ParticleSystemManagerGL* particleSystems() const { return m_particles; }
 
   protected:
     void applyDimensionState();
@@ -199,6 +202,8 @@ class mgral_opengl3 : public mgral_toolkit {
     FTOGLTextureFont* m_fonts[8];
     glBatchListBuilder* m_builder;
     glShaderManager* m_shaders;
+    ParticleSystemManagerGL* m_particles;  // wind particle systems
+    FlowRenderer* m_flowRenderer;          // made at the first flow replay
     glUniformBuffer m_uniforms;
     glMultisampleTarget* m_multisample;
     bool m_forwardCompatible;  // the context refuses lines wider than 1

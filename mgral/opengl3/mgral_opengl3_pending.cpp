@@ -17,8 +17,3 @@ void mgral_opengl3::volumeRendering(enumDVRType, RegularGrid*, float*, bool, boo
                                     int) {}
 void mgral_opengl3::isosurfaceRendering(enumDVRType, RegularGrid*, float*, float, float*, bool,
                                         float*, int, int) {}
-void mgral_opengl3::flowRendering(unsigned int, int, bool, bool, float*, float) {}
-void mgral_opengl3::particleSystemUpdate(float, float) {}
-void mgral_opengl3::particleSystemRender(PARTICLE_SYSTEM_TYPE, unsigned long) {}
-void mgral_opengl3::particleSystemAdd(PARTICLE_SYSTEM_TYPE, unsigned long, const void*) {}
-void mgral_opengl3::particleSystemRemove(PARTICLE_SYSTEM_TYPE, unsigned long) {}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include "mgral/mgral.h"
 #include "mgral/opengl3/glBatchListBuilder.h"
