@@ -745,3 +745,19 @@ void mgral::particleSystemRemove(PARTICLE_SYSTEM_TYPE type, unsigned long id) {
     }
     _instance->particleSystemRemove(type, id);
 }
+
+void mgral::beginPrimitiveBatch() {
+    if (!_instance) {
+        noToolkit("beginPrimitiveBatch");
+        return;
+    }
+    _instance->beginPrimitiveBatch();
+}
+
+void mgral::endPrimitiveBatch() {
+    if (!_instance) {
+        noToolkit("endPrimitiveBatch");
+        return;
+    }
+    _instance->endPrimitiveBatch();
+}

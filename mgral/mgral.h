@@ -136,6 +136,9 @@ class mgral {
     static void particleSystemRender(PARTICLE_SYSTEM_TYPE type, unsigned long id);
     static void particleSystemAdd(PARTICLE_SYSTEM_TYPE type, unsigned long id, const void* data);
     static void particleSystemRemove(PARTICLE_SYSTEM_TYPE type, unsigned long id);
+    // Brackets many small marks that the toolkit may draw in few calls.
+    static void beginPrimitiveBatch();
+    static void endPrimitiveBatch();
 
   private:
     mgral() = delete;

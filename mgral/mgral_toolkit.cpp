@@ -23,3 +23,6 @@ void mgral_toolkit::setRenderingContext(const void*) {}
 const void* mgral_toolkit::getRenderingContext() { return nullptr; }
 void mgral_toolkit::setFont(int slot) { m_font = slot; }
 int mgral_toolkit::getFont() { return m_font; }
+
+void mgral_toolkit::beginPrimitiveBatch() {}
+void mgral_toolkit::endPrimitiveBatch() {}

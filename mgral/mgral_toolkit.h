@@ -146,6 +146,11 @@ class mgral_toolkit {
                                    const void* data) = 0;
     virtual void particleSystemRemove(PARTICLE_SYSTEM_TYPE type, unsigned long id) = 0;
 
+    // Many small marks follow (station plots): a toolkit may collect them
+    // and draw them in few calls at the end. Nothing by default.
+    virtual void beginPrimitiveBatch();
+    virtual void endPrimitiveBatch();
+
     int getDimension() const { return m_dimension; }  // GRAPHICS_DIMENSION
 
   protected:

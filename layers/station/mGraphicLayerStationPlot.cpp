@@ -1,6 +1,7 @@
 #include "layers/station/mGraphicLayerStationPlot.h"
 
 #include "analysis/do_objective_analysis.h"
+#include "mgral/mgral.h"
 
 mGraphicLayerStationPlot::mGraphicLayerStationPlot(const char* path, int cell_pixels)
     : mGraphicLayerContour(path), histogram(cell_pixels) {
@@ -14,8 +15,11 @@ void mGraphicLayerStationPlot::OnDimensionChanged() {
 }
 
 void mGraphicLayerStationPlot::draw_stations() {
-    for (int i : histogram.stations_to_draw(layout, apply_dynamic_content, scale, name()))
-        draw_one_station(i);
+    std::vector<int> stations = histogram.stations_to_draw(layout, apply_dynamic_content, scale, name());
+    if (stations.empty()) return;
+    mgral::beginPrimitiveBatch();
+    for (int i : stations) draw_one_station(i);
+    mgral::endPrimitiveBatch();
 }
 
 bool mGraphicLayerStationPlot::analyse(int kind, int level, const obj_analysis_param& oa,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mgral/opengl3/glBatchListBuilder.h"
+#include "mgral/opengl3/glPrimitiveBatch.h"
 #include "mgral/opengl3/glUniformBuffer.h"
 
 unsigned int FTOGLTextureGlyph::activeTextureID = 0;
@@ -109,7 +110,15 @@ const mRender::mVector3<float>& FTOGLTextureGlyph::Render(const mRender::mVector
         t.m[3] = pen.x;
         t.m[7] = pen.y;
         u->mvpMatrix = u->mvpMatrix * t;
-        if (m_list) m_builder->glCallList(m_list);
+        if (glPrimitiveBatch::active)
+            glPrimitiveBatch::active->addGlyph(textureName, glPrimitiveBatch::glyphShader,
+                                               u->mvpMatrix, corner.x, corner.y,
+                                               static_cast<float>(bitmapWidth),
+                                               static_cast<float>(bitmapHeight), texTopLeft.x,
+                                               texTopLeft.y, texBottomRight.x, texBottomRight.y,
+                                               u->color);
+        else if (m_list)
+            m_builder->glCallList(m_list);
     }
     return advance;
 }

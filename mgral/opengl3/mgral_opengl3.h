@@ -132,6 +132,9 @@ class mgral_opengl3 : public mgral_toolkit {
     void particleSystemRender(PARTICLE_SYSTEM_TYPE type, unsigned long id) override;
     void particleSystemAdd(PARTICLE_SYSTEM_TYPE type, unsigned long id, const void* data) override;
     void particleSystemRemove(PARTICLE_SYSTEM_TYPE type, unsigned long id) override;
+    // Flat view only, and not while a batch list is recorded.
+    void beginPrimitiveBatch() override;
+    void endPrimitiveBatch() override;
     int cameraObjectTangentPoints(unsigned int list, tag_mpoint* points) override;
     int rayIntersectObject(float* ray, unsigned int list, float* hit, float* distance) override;
     // A frame between these two is drawn into the multisampled framebuffer

@@ -7,6 +7,7 @@
 #include "mgral/GRAPHICS_DIMENSION.h"
 #include "mgral/mgral_resource.h"
 #include "mgral/opengl3/glBatchListBuilder.h"
+#include "mgral/opengl3/glPrimitiveBatch.h"
 #include "mgral/opengl3/mgral_opengl3.h"
 
 namespace {
@@ -104,7 +105,12 @@ void mgral_opengl3::drawSymbolFlat(unsigned int list, const Matrix& placement) {
     if (!stack.push()) return;  // a full stack: the caller's transform stays as it is
     stack.replace(placement);
     updateMatrices();
-    if (list != kNone) m_builder->glCallList(list);
+    GLfloat width = 1.0f;
+    if (glPrimitiveBatch::active) glGetFloatv(GL_LINE_WIDTH, &width);
+    if (list != kNone &&
+        !(glPrimitiveBatch::active &&
+          glPrimitiveBatch::active->addList(list, m_uniforms.mvpMatrix, m_uniforms.color, width)))
+        m_builder->glCallList(list);
     stack.pop();
     updateMatrices();
 }

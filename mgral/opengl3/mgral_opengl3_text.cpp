@@ -6,6 +6,7 @@
 
 #include "mgral/GRAPHICS_DIMENSION.h"
 #include "mgral/opengl3/FTOGLTextureFont.h"
+#include "mgral/opengl3/glPrimitiveBatch.h"
 #include "mgral/opengl3/glShaderManager.h"
 #include "mgral/opengl3/mgral_opengl3.h"
 
@@ -63,6 +64,7 @@ void mgral_opengl3::textStep(const C* text) {
     const bool textFont = m_font == 2 || m_font == 5;
     if (textFont) enableTextureInShader(2);
     glActiveTexture(GL_TEXTURE0 + m_uniforms.textureUnit);
+    glPrimitiveBatch::glyphShader = m_shaders->currentStockShader();
     f->Render(text);
     if (textFont) enableTextureInShader(0);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mgral/opengl3/glBatchListBuilder.h"
+#include "mgral/opengl3/glPrimitiveBatch.h"
 #include "mgral/opengl3/mgralSymbolInterpreterGL3.h"
 
 namespace {
@@ -65,6 +66,7 @@ mgral_resource_gl3::~mgral_resource_gl3() {
 
 void mgral_resource_gl3::deleteRange(unsigned int first, int count) {
     if (m_builder && first != noList) m_builder->glDeleteLists(first, count);
+    if (first != noList) glPrimitiveBatch::forgetLists(first, count);
 }
 
 void mgral_resource_gl3::release_resource() {
@@ -85,7 +87,9 @@ class ListRecorder {
         if (m_id) m_builder->glNewList(m_id, 0);
     }
     void item(int mode, Points& p) {
-        if (m_id) m_builder->glNewListItem(mode, p.data(), static_cast<int>(p.size()), nullptr, 0);
+        if (!m_id) return;
+        m_builder->glNewListItem(mode, p.data(), static_cast<int>(p.size()), nullptr, 0);
+        glPrimitiveBatch::rememberList(m_id, mode, p.data(), static_cast<int>(p.size()));
     }
     unsigned int end() {
         if (m_id) m_builder->glEndList();

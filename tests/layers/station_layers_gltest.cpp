@@ -18,6 +18,7 @@
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
 #include "mgral/mgral.h"
+#include "mgral/opengl3/mgral_opengl3.h"
 #include "support/gltest_context.h"
 
 namespace {
@@ -90,6 +91,10 @@ TEST_F(StationLayerPicture, SurfaceObservationsThinnedOverChina) {
     EXPECT_GT(gltest_count_near(img, qRgb(0, 0xff, 0xff), 60), 300) << "pressures";
     frame(list);
     EXPECT_EQ(layer->histogram.rebuild_count, 1) << "a second frame reuses the table";
+    // Hundreds of station models in a handful of draws: triangles, lines, glyphs by colour.
+    const unsigned long before = mgral_opengl3::drawCallCount();
+    layer->Draw();
+    EXPECT_LE(mgral_opengl3::drawCallCount() - before, 8u);
 }
 
 TEST_F(StationLayerPicture, UpperAirWithAnalysedHeightsOverChina) {
