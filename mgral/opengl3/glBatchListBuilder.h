@@ -44,6 +44,7 @@ class glBatchListBuilder {
     glBatchList* currentList() const { return m_current; }
     void setCurrentList(glBatchList* list) { m_current = list; }
     glUniformBuffer* uniforms() const { return m_uniforms; }
+    glShaderManager* shaderManager() const { return m_shaders; }
 
     static std::vector<glBatchList*> allLists;
     static int unusedListId;

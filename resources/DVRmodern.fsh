@@ -1,0 +1,126 @@
+// Volume slices: the value channel through the colour map, or the slab
+// between this slice and the next through the pre-integration table;
+// missing texels are transparent; LIGHTING shades by the gradient.
+in vec3 volumePosition;
+in vec3 texCoord;
+
+out vec4 fragColor;
+
+uniform sampler3D volumeTexture;
+uniform vec3 dimensions;
+uniform int midx;
+
+#ifdef PREINTEGRATED
+uniform sampler2D colormap;
+uniform float slabDistance;
+uniform vec4 vDir;
+uniform mat4 texMatrix;
+#else
+uniform sampler1D colormap;
+#endif
+
+#if defined(PREINTEGRATED) || defined(LIGHTING)
+uniform int sphereGrid;
+#endif
+
+#ifdef LIGHTING
+uniform mat3 normalMatrix;
+uniform vec3 ambientColor;
+uniform vec3 diffuseColor;
+uniform vec3 specularColor;
+uniform float specularPower;
+uniform vec3 lightDirection;
+#endif
+
+float channel(vec4 texel, int index) {
+    if (index == 1) return texel.g;
+    if (index == 2) return texel.b;
+    if (index == 3) return texel.a;
+    return texel.r;
+}
+
+bool missingAt(vec3 tc) {
+    return midx > 0 && channel(texture(volumeTexture, tc), midx) > 0.5;
+}
+
+// A value of 0..1 onto the centre of its table entry.
+float entry(float value) { return (clamp(value, 0.0, 1.0) * 255.0 + 0.5) / 256.0; }
+
+#ifdef PREINTEGRATED
+// Globe position onto the brick's texture box, through the parameter block
+// (rows: longitude and latitude bounds; sizes and lowest radius; texture
+// minimum and highest radius; texture maximum).
+vec3 globeTexture(vec3 p) {
+    mat4 block = transpose(texMatrix);
+    float r = length(p);
+    float lon = degrees(atan(p.x, p.z));
+    float lat = 90.0 - degrees(acos(clamp(p.y / max(r, 1e-9), -1.0, 1.0)));
+    float radius = r * 6371110.0;
+    float lonMid = 0.5 * (block[0].x + block[0].y);
+    float dlon = mod(lon - lonMid + 180.0, 360.0) - 180.0;
+    float lonSpan = block[0].y - block[0].x;
+    float latSpan = block[0].w - block[0].z;
+    float radiusSpan = block[2].w - block[1].w;
+    vec3 unit = vec3(lonSpan != 0.0 ? 0.5 + dlon / lonSpan : 0.5,
+                     latSpan != 0.0 ? (lat - block[0].z) / latSpan : 0.5,
+                     radiusSpan != 0.0 ? (radius - block[1].w) / radiusSpan : 0.5);
+    return mix(block[2].xyz, block[3].xyz, clamp(unit, 0.0, 1.0));
+}
+
+vec3 sampleTexture(vec3 p) {
+    if (sphereGrid != 0) return globeTexture(p);
+    return (texMatrix * vec4(p, 1.0)).xyz;
+}
+#endif
+
+#ifdef LIGHTING
+float value(vec3 tc) { return texture(volumeTexture, tc).r; }
+
+// Central differences, one voxel each way, in voxel units.
+vec3 gradient(vec3 tc) {
+    vec3 d = 1.0 / max(dimensions, vec3(1.0));
+    return 0.5 * vec3(value(tc + vec3(d.x, 0.0, 0.0)) - value(tc - vec3(d.x, 0.0, 0.0)),
+                      value(tc + vec3(0.0, d.y, 0.0)) - value(tc - vec3(0.0, d.y, 0.0)),
+                      value(tc + vec3(0.0, 0.0, d.z)) - value(tc - vec3(0.0, 0.0, d.z)));
+}
+
+vec3 lit(vec3 color, vec3 tc, vec3 p) {
+    vec3 g = gradient(tc);
+    if (sphereGrid != 0) {  // lattice axes on the globe: east, north, up
+        vec3 up = normalize(p);
+        vec3 east = vec3(up.z, 0.0, -up.x);
+        east = length(east) > 1e-6 ? normalize(east) : vec3(1.0, 0.0, 0.0);
+        vec3 north = cross(up, east);
+        g = g.x * east + g.y * north + g.z * up;
+    }
+    vec3 n = normalMatrix * g;
+    float len = length(n);
+    if (len < 1e-6) return color;  // no surface to shade
+    n /= len;
+    vec3 toLight = normalize(-lightDirection);
+    float diffuse = abs(dot(n, toLight));
+    vec3 halfway = normalize(toLight + vec3(0.0, 0.0, 1.0));
+    float specular = pow(abs(dot(n, halfway)), max(specularPower, 1.0));
+    return color * (ambientColor + diffuseColor * diffuse) + specularColor * specular;
+}
+#endif
+
+void main() {
+    vec4 color;
+    vec3 tc = texCoord;
+#ifdef PREINTEGRATED
+    vec3 front = sphereGrid != 0 ? sampleTexture(volumePosition) : texCoord;
+    vec3 back = sampleTexture(volumePosition + vDir.xyz * slabDistance);
+    if (missingAt(front) || missingAt(back)) discard;
+    color = texture(colormap, vec2(entry(texture(volumeTexture, front).r),
+                                   entry(texture(volumeTexture, back).r)));
+    tc = front;
+#else
+    if (missingAt(tc)) discard;
+    color = texture(colormap, entry(texture(volumeTexture, tc).r));
+#endif
+#ifdef LIGHTING
+    color.rgb = lit(color.rgb, tc, volumePosition);
+#endif
+    fragColor = color;
+}
