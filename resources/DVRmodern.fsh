@@ -10,17 +10,15 @@ uniform sampler3D volumeTexture;
 uniform vec3 dimensions;
 uniform int midx;
 
+uniform int sphereGrid;
+uniform mat4 texMatrix;
+
 #ifdef PREINTEGRATED
 uniform sampler2D colormap;
 uniform float slabDistance;
 uniform vec4 vDir;
-uniform mat4 texMatrix;
 #else
 uniform sampler1D colormap;
-#endif
-
-#if defined(PREINTEGRATED) || defined(LIGHTING)
-uniform int sphereGrid;
 #endif
 
 #ifdef LIGHTING
@@ -46,11 +44,10 @@ bool missingAt(vec3 tc) {
 // A value of 0..1 onto the centre of its table entry.
 float entry(float value) { return (clamp(value, 0.0, 1.0) * 255.0 + 0.5) / 256.0; }
 
-#ifdef PREINTEGRATED
-// Globe position onto the brick's texture box, through the parameter block
-// (rows: longitude and latitude bounds; sizes and lowest radius; texture
-// minimum and highest radius; texture maximum).
-vec3 globeTexture(vec3 p) {
+// Globe position onto the brick's unit box, through the parameter block
+// (rows: longitude and latitude bounds; sizes - 1 and lowest radius;
+// texture minimum and highest radius; texture maximum).
+vec3 globeUnit(vec3 p) {
     mat4 block = transpose(texMatrix);
     float r = length(p);
     float lon = degrees(atan(p.x, p.z));
@@ -61,17 +58,29 @@ vec3 globeTexture(vec3 p) {
     float lonSpan = block[0].y - block[0].x;
     float latSpan = block[0].w - block[0].z;
     float radiusSpan = block[2].w - block[1].w;
-    vec3 unit = vec3(lonSpan != 0.0 ? 0.5 + dlon / lonSpan : 0.5,
-                     latSpan != 0.0 ? (lat - block[0].z) / latSpan : 0.5,
-                     radiusSpan != 0.0 ? (radius - block[1].w) / radiusSpan : 0.5);
-    return mix(block[2].xyz, block[3].xyz, clamp(unit, 0.0, 1.0));
+    return vec3(lonSpan != 0.0 ? 0.5 + dlon / lonSpan : 0.5,
+                latSpan != 0.0 ? (lat - block[0].z) / latSpan : 0.5,
+                radiusSpan != 0.0 ? (radius - block[1].w) / radiusSpan : 0.5);
+}
+
+vec3 globeTexture(vec3 p) {
+    mat4 block = transpose(texMatrix);
+    return mix(block[2].xyz, block[3].xyz, clamp(globeUnit(p), 0.0, 1.0));
+}
+
+// Slice polygons span the hull of their crossings: on the globe, what lies
+// a quarter voxel past the brick's longitudes or latitudes is not the volume.
+bool outsideShell(vec3 p) {
+    mat4 block = transpose(texMatrix);
+    vec2 unit = globeUnit(p).xy;
+    vec2 tolerance = 0.25 / max(block[1].xy, vec2(1.0));
+    return any(lessThan(unit, -tolerance)) || any(greaterThan(unit, 1.0 + tolerance));
 }
 
 vec3 sampleTexture(vec3 p) {
     if (sphereGrid != 0) return globeTexture(p);
     return (texMatrix * vec4(p, 1.0)).xyz;
 }
-#endif
 
 #ifdef LIGHTING
 float value(vec3 tc) { return texture(volumeTexture, tc).r; }
@@ -108,8 +117,12 @@ vec3 lit(vec3 color, vec3 tc, vec3 p) {
 void main() {
     vec4 color;
     vec3 tc = texCoord;
+    if (sphereGrid != 0) {
+        if (outsideShell(volumePosition)) discard;
+        tc = globeTexture(volumePosition);
+    }
 #ifdef PREINTEGRATED
-    vec3 front = sphereGrid != 0 ? sampleTexture(volumePosition) : texCoord;
+    vec3 front = tc;
     vec3 back = sampleTexture(volumePosition + vDir.xyz * slabDistance);
     if (missingAt(front) || missingAt(back)) discard;
     color = texture(colormap, vec2(entry(texture(volumeTexture, front).r),

@@ -320,7 +320,7 @@ void DVRShaderSlicer<Core>::renderBrick(TextureBrick* brick, const mat4& modelVi
 template <class Core>
 void DVRShaderSlicer<Core>::setTexMatrix(TextureBrick* b) {
     mat4 t = mat4::identity();
-    if (!this->m_globe && sphereGrid() == 0) {
+    if (sphereGrid() == 0) {
         const float lo[3] = {b->volumeMin.x, b->volumeMin.y, b->volumeMin.z};
         const float hi[3] = {b->volumeMax.x, b->volumeMax.y, b->volumeMax.z};
         const float tlo[3] = {b->textureMin.x, b->textureMin.y, b->textureMin.z};
@@ -362,7 +362,7 @@ bool DVRShaderSlicer<Core>::slicesOutdated(TextureBrick* brick, const mat4&) {
 template <class Core>
 void DVRShaderSlicer<Core>::drawViewAlignedSlices(TextureBrick* brick, const mat4& modelView,
                                                   const mat4& inverseModelView) {
-    if (this->preintegration) setTexMatrix(brick);
+    if (this->preintegration || sphereGrid()) setTexMatrix(brick);
     const bool outdated = slicesOutdated(brick, modelView);  // keeps the brick's centre current
     if (brick->getNumberSlices() == 0 || outdated) {
         brick->RemoveSlices();
@@ -386,8 +386,9 @@ void DVRShaderSlicer<Core>::setShaderVariables() {
         s.SetEffectData(kEffect, "vPosition",
                         vec4{inverse.m[3], inverse.m[7], inverse.m[11], inverse.m[15]});
     }
-    // Lighting needs to know too: on the globe the gradient's axes are east, north and up.
-    if (this->preintegration || this->lighting) s.SetEffectData(kEffect, "sphereGrid", sphereGrid());
+    // Always: on the globe the effect finds texture coordinates, the shell's
+    // bounds and the gradient's axes (east, north, up) from the position.
+    s.SetEffectData(kEffect, "sphereGrid", sphereGrid());
     if (this->lighting) {
         s.SetEffectData(kEffect, "normalMatrix", normalMatrix(u.mvMatrix));
         s.SetEffectData(kEffect, "ambientColor", rgb(u.ambientColor));
