@@ -18,7 +18,11 @@
 #include <cstring>
 
 #include "app/appGlobals.h"
+#include "app/mgui2/mguiHostClient.h"
 #include "app/mgui2/mguiNavigateView.h"
+#include "app/mgui2/mguiQt4Adaptor.h"
+#include "util/mGlobe.h"
+#include "util/mViewTransform.h"
 #include "app/settingsFile.h"
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/layoutManager.h"
@@ -53,6 +57,14 @@ GLWidget::GLWidget(const QGLFormat& format, QMainWindow* parent)
 }
 
 GLWidget::~GLWidget() {
+    // The views outlive the canvas: they must not keep pointers to it or to its map.
+    for (mguiView* view : {static_cast<mguiView*>(&viewer), static_cast<mguiView*>(&viewer3d)}) {
+        view->set_adaptor(nullptr);
+        view->set_client(nullptr);
+    }
+    viewer3d.set_hit_test_object(nullptr);
+    delete adaptor_;
+    delete client_;
     gMainWindowLayoutMan.TitleLayerIndex = -1;
     gMainWindowLayoutMan.LegendLayerIndex = -1;
     if (!settings_path_.empty()) save_app_data(settings_path_.c_str());
@@ -107,9 +119,9 @@ void GLWidget::first_initialisation() {
     gMainWindowLayoutMan.map = map_graph;
     gMainWindowLayoutMan.layers = &gl_man;
     map_graph->SetLayout(&gMainWindowLayoutMan);
-    viewer.toolkit = viewer3d.toolkit = render_toolkit;
     viewer.scale = 1;
     viewer.offset_x = viewer.offset_y = 0;
+    connect_views();
     if (!settings_path_.empty() && load_app_data(settings_path_.c_str(), false)) {
         home_view_pending_ = false;
         mgral::setDimension(gViewDimension);
@@ -129,15 +141,24 @@ void GLWidget::check_layout_view_actions() {
     }
 }
 
+void GLWidget::connect_views() {
+    adaptor_ = new mguiQt4Adaptor(this);
+    client_ = new mguiHostClient;
+    client_->layers = &gl_man;
+    client_->map = map_graph;
+    for (mguiView* view : {static_cast<mguiView*>(&viewer), static_cast<mguiView*>(&viewer3d)}) {
+        view->toolkit = render_toolkit;
+        view->set_adaptor(adaptor_);
+        view->set_client(client_);
+    }
+    viewer3d.set_hit_test_object(map_graph);
+}
+
 void GLWidget::resizeGL(int w, int h) {
     mgral::setupProjectionViewport(w, h);
-    if (gViewDimension != 0) {
-        viewer3d.viewport_width = w;
-        viewer3d.viewport_height = h;
-    } else {
-        viewer.viewport_width = w;
-        viewer.viewport_height = h;
-    }
+    // Both views, so that a later switch of dimension finds the size it navigates in.
+    viewer3d.viewport_width = viewer.viewport_width = w;
+    viewer3d.viewport_height = viewer.viewport_height = h;
     // The flat projection handle is centred on the viewport.
     get_proj_handle(0.25);
     if (home_view_pending_) {
@@ -251,56 +272,91 @@ void GLWidget::render3d() {
     if (map_graph) map_graph->Draw();
 }
 
-// Navigation: a drag pans the flat map and turns the box and the globe; the wheel zooms
-// about the pointer.
-void GLWidget::mousePressEvent(QMouseEvent* event) {
-    last_x_ = event->x();
-    last_y_ = event->y();
+mgui_event GLWidget::to_mgui_event(const QMouseEvent* event) {
+    mgui_event e;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: e.type = BUTTON_DOWN; break;
+    case QEvent::MouseButtonDblClick: e.type = BUTTON_DOUBLE_DOWN; break;
+    case QEvent::MouseButtonRelease: e.type = BUTTON_UP; break;
+    case QEvent::MouseMove: e.type = MOTION; break;
+    default: e.type = OTHER; break;
+    }
+    switch (event->button()) {
+    case Qt::LeftButton: e.button = BUTTON_LEFT; break;
+    case Qt::MiddleButton: e.button = BUTTON_MIDDLE; break;
+    case Qt::RightButton: e.button = BUTTON_RIGHT; break;
+    default: e.button = BUTTON_NULL; break;
+    }
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    if (held == Qt::ControlModifier) e.modifier = MODIFIER_CTRL;
+    else if (held == Qt::ShiftModifier) e.modifier = MODIFIER_SHIFT;
+    else if (held == Qt::AltModifier) e.modifier = MODIFIER_ALT;
+    e.wx = event->x();
+    e.wy = event->y();
+    e.fy = float(event->localPos().y());
+    e.time = int(event->timestamp());
+    return e;
 }
+
+// The drawing tools get every event first once they exist; until then nothing takes it
+// before the navigation views.
+static bool offer_to_drawing_tools(const mgui_event&) { return false; }
+
+void GLWidget::do_mouse(QMouseEvent* event) {
+    const mgui_event e = to_mgui_event(event);
+    if (offer_to_drawing_tools(e)) return;
+    if (gViewDimension != 0) viewer3d.handle(e);
+    else viewer.handle(e);
+}
+
+void GLWidget::mousePressEvent(QMouseEvent* event) { do_mouse(event); }
+void GLWidget::mouseReleaseEvent(QMouseEvent* event) { do_mouse(event); }
+void GLWidget::mouseDoubleClickEvent(QMouseEvent* event) { do_mouse(event); }
 
 void GLWidget::mouseMoveEvent(QMouseEvent* event) {
     show_pointer_position(event->x(), event->y());
-    if (!(event->buttons() & Qt::LeftButton)) return;
-    const int dx = event->x() - last_x_, dy = event->y() - last_y_;
-    last_x_ = event->x();
-    last_y_ = event->y();
-    if (gViewDimension == 0) {
-        viewer.offset_x += dx;
-        viewer.offset_y += dy;
-    } else {
-        // A small rotation about the screen's y axis (horizontal drag) and x axis (vertical drag).
-        const float ax = 0.005f * dy, ay = 0.005f * dx;
-        const float r[4] = {std::sin(ax / 2), std::sin(ay / 2), 0, std::cos(ax / 2) * std::cos(ay / 2)};
-        float* q = viewer3d.quaternion;
-        const float n[4] = {r[3] * q[0] + r[0] * q[3] + r[1] * q[2] - r[2] * q[1],
-                            r[3] * q[1] - r[0] * q[2] + r[1] * q[3] + r[2] * q[0],
-                            r[3] * q[2] + r[0] * q[1] - r[1] * q[0] + r[2] * q[3],
-                            r[3] * q[3] - r[0] * q[0] - r[1] * q[1] - r[2] * q[2]};
-        const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] + n[3] * n[3]);
-        for (int i = 0; i < 4; ++i) q[i] = n[i] / len;
-    }
-    updateGL();
+    do_mouse(event);
 }
 
+// A wheel step is a double click at the wheel position: left zooms in, right zooms out.
 void GLWidget::wheelEvent(QWheelEvent* event) {
-    const float factor = event->angleDelta().y() > 0 ? 1.25f : 0.8f;
-    if (gViewDimension == 0) {
-        const QPoint p = event->position().toPoint();
-        viewer.offset_x = p.x() - (p.x() - viewer.offset_x) * factor;
-        viewer.offset_y = p.y() - (p.y() - viewer.offset_y) * factor;
-        viewer.scale *= factor;
-    } else {
-        viewer3d.scale *= factor;
-    }
-    updateGL();
+    const int delta = event->angleDelta().y();
+    if (delta == 0) return;  // a sideways scroll does not zoom
+    const Qt::MouseButton button = delta > 0 ? Qt::LeftButton : Qt::RightButton;
+    QMouseEvent click(QEvent::MouseButtonDblClick, event->position(), button, button, Qt::NoModifier);
+    do_mouse(&click);
 }
 
-// The pointer's longitude and latitude in the status bar (flat map).
+// The pointer's place in the status bar: map coordinates in 2D, the surface point under it
+// in the box and on the globe (empty when the pointer is off the scene).
 void GLWidget::show_pointer_position(int x, int y) {
-    if (!window_ || gViewDimension != 0 || viewer.scale == 0) return;
-    float lon, lat;
-    const float ix = (x - viewer.offset_x) / viewer.scale, iy = (y - viewer.offset_y) / viewer.scale;
-    if (project_image2world(hMP, lon, lat, 1, ix, iy) != 0) return;
-    window_->statusBar()->showMessage(
-        QString::asprintf("(x = %d, y = %d), (lon = %.1f, lat = %.1f)", x, y, lon, lat));
+    if (!window_ || first_init_) return;
+    const QString text = gViewDimension == 0 ? pointer_text_2d(x, y) : pointer_text_3d(x, y);
+    if (gViewDimension == 0 && text.isEmpty()) return;
+    window_->statusBar()->showMessage(text);
+}
+
+QString GLWidget::pointer_text_2d(int x, int y) const {
+    if (viewer.scale == 0) return QString();
+    float tx, ty, ix, iy, lon, lat;
+    mgral::convertCoordDev2Toolkit(x, y, &tx, &ty);
+    convert_coordinate_gl2im(tx, ty, &ix, &iy, viewer.offset_x, viewer.offset_y, viewer.scale);
+    if (project_image2world(hMP, lon, lat, 1, ix, iy) != 0) return QString();
+    return QString::asprintf("(x = %d, y = %d), (lon = %.1f, lat = %.1f)", x, y, lon, lat);
+}
+
+QString GLWidget::pointer_text_3d(int x, int y) const {
+    if (!map_graph) return QString();
+    float ray[4] = {0, 0, -1, 0}, hit[4] = {0, 0, 0, 1}, distance = 0;
+    mgral::convertCoordDev2Toolkit(x, y, &ray[0], &ray[1]);
+    if (!mgral::rayIntersectObject(ray, map_graph->getHitTestObject(), hit, &distance)) return QString();
+    float lon = 0, lat = 0;
+    if (gViewDimension == 1) {
+        if (project_image2world(hMP3d, lon, lat, 1, hit[0], -hit[1]) != 0) return QString();
+        return QString::asprintf("(x=%5.2f, y=%5.2f), (lon=%4.1f, lat=%4.1f)", hit[0], hit[1], lon, lat);
+    }
+    float altitude = 0;
+    cardisian2geographic(hit[0], hit[1], hit[2], &altitude, &lon, &lat);
+    return QString::asprintf("x=%5.2f, y=%5.2f, z=%5.2f, lon=%4.1f, lat=%4.1f, alt=%10.1f, distance=%.0fkm", hit[0],
+                             hit[1], hit[2], lon, lat, altitude, distance * 0.001 * kEarthRadiusMetres);
 }

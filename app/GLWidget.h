@@ -4,10 +4,15 @@
 // creates the base map; each repaint draws the map and the layers in a fixed order.
 #include <QElapsedTimer>
 #include <QGLWidget>
+#include <QString>
 #include <string>
 
 class QMainWindow;
+class QMouseEvent;
 class mGraphicMap;
+class mguiQt4Adaptor;
+struct mguiHostClient;
+class mgui_event;
 
 extern mGraphicMap* map_graph;  // the one base map, owned by the canvas
 
@@ -42,18 +47,30 @@ protected:
     void paintGL() override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+
+public:
+    // A Qt mouse event as a view event: press, double click, release or move; left, middle,
+    // right; Control, Shift or Alt alone, any other combination as no modifier.
+    static mgui_event to_mgui_event(const QMouseEvent* event);
 
 private:
     void first_initialisation();
     void check_layout_view_actions();  // from the page layout's view mode
+    void connect_views();
     void load_model_transform();
+    void do_mouse(QMouseEvent* event);
 
     QMainWindow* window_;
     void show_pointer_position(int x, int y);
+    QString pointer_text_2d(int x, int y) const;
+    QString pointer_text_3d(int x, int y) const;
     bool first_init_ = true;
-    int last_x_ = 0, last_y_ = 0;
+    mguiQt4Adaptor* adaptor_ = nullptr;  // shared by the views
+    mguiHostClient* client_ = nullptr;   // of the navigation views
     bool home_view_pending_ = true;
     std::string settings_path_;
     // With TALVIX_FRAME_TIMES set: the time from the window appearing to the first frame, then

@@ -229,7 +229,9 @@ void mGraphicMap::draw_ocean() {
       // Clockwise seen from above: the box's front faces.
       tag_mpoint floor[6] = {{-1000, -1000, -0.01f}, {-1000, 1000, -0.01f}, {1000, 1000, -0.01f},
                              {-1000, -1000, -0.01f}, {1000, 1000, -0.01f}, {1000, -1000, -0.01f}};
-      mgral::drawGeometricObject(4, floor, 6);
+      // Indexed, so that the batch list keeps the triangles that the 3D picks hit.
+      unsigned int floor_indices[6] = {0, 1, 2, 3, 4, 5};
+      mgral::drawGeometricObject(4, floor, 6, floor_indices, 6);
       // The twelve edges of the box x, y in -1..1, z in 0..1.
       std::vector<tag_mpoint> edges;
       const float xs[2] = {-1, 1};
