@@ -11,8 +11,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QScreen>
-#include <QWindow>
 #include <QStatusBar>
 #include <QWheelEvent>
 
@@ -176,11 +174,16 @@ TEST_F(MouseNavigation, BandPreviewIsDrawnIntoTheWindowAndZooms) {
     const QPoint start(100, 100), end(100 + canvas()->width() / 3, 300);
     drag(Qt::RightButton, start, end, 3, Qt::ControlModifier, false);
     EXPECT_TRUE(viewer.banding);
-    // The preview went to the window without a repaint: what the X server shows.
-    QApplication::processEvents();
-    QImage shown = canvas()->screen()->grabWindow(canvas()->winId()).toImage();
-    shown.save(QString::fromStdString(output_dir() + "/nav_band_preview.png"));
+    // The preview was drawn and swapped without a repaint. The X server's copy of the window
+    // is shared with every other test's windows; Mesa keeps the swapped frame in the back
+    // buffer, so that is where it is read.
     const int w = canvas()->width(), h = canvas()->height();
+    canvas()->makeCurrent();
+    QImage shown(w, h, QImage::Format_RGBA8888);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shown.bits());
+    shown = shown.mirrored();
+    shown.save(QString::fromStdString(output_dir() + "/nav_band_preview.png"));
     const int band_w = viewer.band_corner_x - viewer.band_start_x, band_h = viewer.band_corner_y - viewer.band_start_y;
     EXPECT_NEAR(double(band_w) / band_h, double(w) / h, 0.02) << "the band keeps the window's shape";
     EXPECT_GT(count_red(shown), band_w + band_h) << "the red band outline";
@@ -240,4 +243,9 @@ TEST_F(MouseNavigation, BoxReadout) {
     ASSERT_TRUE(lon_lat(readout(QPoint(2, 2)), &corner_lon, &corner_lat));
     EXPECT_LT(corner_lon, lon);
     EXPECT_GT(corner_lat, lat);
+    // A right drag pans the box: the place under the pointer goes with it.
+    const QPoint c = centre(), to = c + QPoint(-120, 70);
+    drag(Qt::RightButton, c, to);
+    frame("nav_box_panned.png");
+    expect_same_place(text, readout(to), 0.5);
 }
