@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "volume/flow/Interpolator.h"
 
 namespace OSUFlow {
 
@@ -162,37 +161,17 @@ float vtCFieldLine::SampleFieldline(FlowLineData* lines, int i, int dir, const P
 
     const int capacity = lines->getMaxLength(dir);
     int n = 1, k = dir;
-    size_t usable = steps.size();
-    if (status == -1 && usable > 0) --usable;
-    if (usable > points.size() - 1) usable = points.size() - 1;
-    if (capacity < 2 || usable == 0) {
+    if (capacity < 2) {
         carry = 0.0f;
     } else {
-        size_t step = 0;
-        carry += steps[0];
-        bool full = false;
-        while (!full) {
-            while (carry >= samplingInterval - 0.0001f) {
-                carry -= samplingInterval;
-                const float len = steps[step];
-                const float t = len != 0.0f ? (len - carry) / len : 1.0f;
-                const VECTOR3& a = points[step];
-                const VECTOR3& b = points[step + 1];
-                VECTOR3 p(Lerp(a[0], b[0], t), Lerp(a[1], b[1], t), Lerp(a[2], b[2], t));
-                lines->setFlowPoint(i, k, p[0], p[1], p[2]);
-                if (speeds) lines->setSpeed(i, k, lastSpeed = speedForStore(p));
-                ++n;
-                k += dir;
-                if (n >= capacity) {
-                    full = true;
-                    carry = 0.0f;
-                    break;
-                }
-            }
-            if (full) break;
-            if (++step >= usable) break;
-            carry += steps[step];
-        }
+        carry = resampleSteps(points, steps, usableSteps(points, steps, status), samplingInterval, carry,
+                              [&](const VECTOR3& p) {
+                                  lines->setFlowPoint(i, k, p[0], p[1], p[2]);
+                                  if (speeds) lines->setSpeed(i, k, lastSpeed = speedForStore(p));
+                                  ++n;
+                                  k += dir;
+                                  return n < capacity;
+                              });
     }
 
     if (n < capacity) {

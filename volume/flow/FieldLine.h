@@ -1,6 +1,7 @@
 #ifndef VOLUME_FLOW_FIELDLINE_H
 #define VOLUME_FLOW_FIELDLINE_H
 
+#include <algorithm>
 #include <list>
 #include <vector>
 
@@ -12,6 +13,41 @@ namespace OSUFlow {
 
 typedef std::vector<VECTOR3> PointList;
 typedef std::vector<float> StepList;
+
+// Walks the integrated steps at a fixed integration-time interval, starting
+// with `carry` left over from before: emit(point) receives each sample,
+// interpolated inside its step, and returns false to stop (then the carry
+// is 0). The steps considered are the first `usable`; the result is the
+// carry left when they ran out. No step: carry 0.
+template <class Emit>
+float resampleSteps(const PointList& points, const StepList& steps, size_t usable, float interval, float carry,
+                    Emit emit) {
+    usable = std::min(usable, std::min(steps.size(), points.empty() ? 0 : points.size() - 1));
+    if (usable == 0) return 0.0f;
+    size_t step = 0;
+    carry += steps[0];
+    for (;;) {
+        while (carry >= interval - 0.0001f) {
+            carry -= interval;
+            const float len = steps[step];
+            const float t = len != 0.0f ? (len - carry) / len : 1.0f;
+            const VECTOR3& a = points[step];
+            const VECTOR3& b = points[step + 1];
+            if (!emit(VECTOR3((1.0f - t) * a[0] + t * b[0], (1.0f - t) * a[1] + t * b[1],
+                              (1.0f - t) * a[2] + t * b[2])))
+                return 0.0f;
+        }
+        if (++step >= usable) return carry;
+        carry += steps[step];
+    }
+}
+
+// Steps a sampler may use: all, or all but the one that left the field.
+inline size_t usableSteps(const PointList& points, const StepList& steps, int status) {
+    size_t usable = std::min(steps.size(), points.empty() ? 0 : points.size() - 1);
+    if (status == -1 && usable > 0) --usable;
+    return usable;
+}
 
 // Seeds, step controls and the sampler shared by every kind of line. Step
 // sizes are integration times; the step factors are distances in cells.

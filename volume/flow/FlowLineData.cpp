@@ -194,13 +194,18 @@ int PathLineData::slotOfTime(float t) const {
     return int((t - float(startTimeStep)) * samplesPerTimeStep + 0.5f);
 }
 
-bool PathLineData::setPointAtTime(int line, float t, float x, float y, float z) {
-    int s = slotOfTime(t);
+bool PathLineData::writeSlot(int line, int s, float x, float y, float z) {
     if (!validLine(line) || !validSlot(s)) return false;
     float* p = slotPoint(line, s);
     p[0] = x;
     p[1] = y;
     p[2] = z;
+    return true;
+}
+
+bool PathLineData::setPointAtTime(int line, float t, float x, float y, float z) {
+    const int s = slotOfTime(t);
+    if (!writeSlot(line, s, x, y, z)) return false;
     if (firstSlots[line] < 0 || pointCounts[line] < 1) {
         firstSlots[line] = s;
         pointCounts[line] = 1;
@@ -232,13 +237,9 @@ void PathLineData::setFlowEndAtTime(int line, float t) {
 }
 
 bool PathLineData::insertSeedAtTime(int seedIndex, float t, float x, float y, float z) {
-    int line = insertedLines;
-    int s = slotOfTime(t);
-    if (!validLine(line) || !validSlot(s)) return false;
-    float* p = slotPoint(line, s);
-    p[0] = x;
-    p[1] = y;
-    p[2] = z;
+    const int line = insertedLines;
+    const int s = slotOfTime(t);
+    if (!writeSlot(line, s, x, y, z)) return false;
     firstSlots[line] = s;
     pointCounts[line] = 1;
     seedIndices[line] = seedIndex;

@@ -71,6 +71,11 @@ class PathLineData : public FlowLineData {
     const float* getPointAtTime(int line, float t) const;  // null outside the line
     bool lineCoversTime(int line, float t) const;
 
+  private:
+    bool writeSlot(int line, int slot, float x, float y, float z);  // false outside the store
+
+  public:
+
     int startTimeStep;
     float samplesPerTimeStep;
     int* seedIndices;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "volume/flow/Interpolator.h"
 
 namespace OSUFlow {
 
@@ -104,30 +103,14 @@ float vtCTimeVaryingFieldLine::SampleFieldline(PathLineData* paths, float t0, fl
             paths->setFlowEndAtTime(line, t0);
         return 0.0f;
     }
-    size_t usable = std::min(steps.size(), points.size() - 1);
-    if (status == -1 && usable > 0) --usable;
     const float advance = samplingInterval * float(direction >= 0 ? 1 : -1);
-    if (usable > 0) {
-        size_t step = 0;
-        carry += steps[0];
-        for (;;) {
-            while (carry >= samplingInterval - 0.0001f) {
-                carry -= samplingInterval;
-                const float len = steps[step];
-                const float t = len != 0.0f ? (len - carry) / len : 1.0f;
-                const VECTOR3& a = points[step];
-                const VECTOR3& b = points[step + 1];
-                const VECTOR3 p(Lerp(a[0], b[0], t), Lerp(a[1], b[1], t), Lerp(a[2], b[2], t));
-                time += advance;
-                paths->setPointAtTime(line, time, p[0], p[1], p[2]);
-                paths->setSpeedAtTime(line, time, lastSpeed = speedAt(p, time));
-            }
-            if (++step >= usable) break;
-            carry += steps[step];
-        }
-    } else {
-        carry = 0.0f;
-    }
+    carry = resampleSteps(points, steps, usableSteps(points, steps, status), samplingInterval, carry,
+                          [&](const VECTOR3& p) {
+                              time += advance;
+                              paths->setPointAtTime(line, time, p[0], p[1], p[2]);
+                              paths->setSpeedAtTime(line, time, lastSpeed = speedAt(p, time));
+                              return true;
+                          });
     if (status == -1 && !omitExitPoints) {
         const VECTOR3& out = points.back();
         time += advance;
@@ -151,28 +134,12 @@ float vtCTimeVaryingFieldLine::SampleFLALine(std::vector<FlowLineData*>& perTime
     };
     const float advance = samplingInterval * float(direction >= 0 ? 1 : -1);
     float time = t0;
-    size_t usable = std::min(steps.size(), points.size() - 1);
-    if (status == -1 && usable > 0) --usable;
-    if (usable > 0) {
-        size_t step = 0;
-        carry += steps[0];
-        for (;;) {
-            while (carry >= samplingInterval - 0.0001f) {
-                carry -= samplingInterval;
-                const float len = steps[step];
-                const float t = len != 0.0f ? (len - carry) / len : 1.0f;
-                const VECTOR3& a = points[step];
-                const VECTOR3& b = points[step + 1];
-                time += advance;
-                if (FlowLineData* lines = store(time))
-                    lines->setFlowPoint(line, sample, Lerp(a[0], b[0], t), Lerp(a[1], b[1], t), Lerp(a[2], b[2], t));
-            }
-            if (++step >= usable) break;
-            carry += steps[step];
-        }
-    } else {
-        carry = 0.0f;
-    }
+    carry = resampleSteps(points, steps, usableSteps(points, steps, status), samplingInterval, carry,
+                          [&](const VECTOR3& p) {
+                              time += advance;
+                              if (FlowLineData* lines = store(time)) lines->setFlowPoint(line, sample, p[0], p[1], p[2]);
+                              return true;
+                          });
     if (status == -1)
         if (FlowLineData* lines = store(time + advance)) lines->setFlowPoint(line, sample, kEndMarker, kEndMarker, kEndMarker);
     return std::max(carry, 0.0f);
@@ -242,21 +209,10 @@ void vtCStreakLine::computeStreakLine(float t, PathLineData* paths, bool inject,
                     paths->setFlowEndAtTime(seed->seedIndex, t);
                 continue;
             }
-            vtParticleInfo start;
-            start.phyCoord = s;
-            start.seedIndex = seed->seedIndex;
-            vtParticleInfo end = start;
-            PointList points;
-            StepList steps;
-            int status = advectParticle(start, end, t, t1, points, steps, true);
-            float leftover = SampleFieldline(paths, t, t1, seed->seedIndex, timeDirection, points, steps, true, status,
-                                             0.0f, omitExitPoints);
-            if (status == 1) {
-                vtParticleInfo* p = new vtParticleInfo(end);
-                p->time = t;
-                p->leftover = leftover;
-                particles.push_back(p);
-            }
+            injectParticle(*seed, t, t1, [&](const PointList& points, const StepList& steps, int status) {
+                return SampleFieldline(paths, t, t1, seed->seedIndex, timeDirection, points, steps, true, status,
+                                       0.0f, omitExitPoints);
+            });
         }
     }
     deleteDead(dead);
@@ -317,21 +273,10 @@ void vtCStreakLine::advectFLAPoints(float t, int direction, std::vector<FlowLine
     if (inject && n > 0) {
         for (PointInfo* seed : seeds) {
             if (!seed->inRegion) continue;
-            vtParticleInfo start;
-            start.phyCoord = seed->phyCoord;
-            start.seedIndex = seed->seedIndex;
-            vtParticleInfo end = start;
-            PointList points;
-            StepList steps;
-            int status = advectParticle(start, end, t, t1, points, steps, true);
-            float leftover = SampleFLALine(perTimeStep, t, t1, seed->seedIndex % n, seed->seedIndex / n, direction,
-                                           points, steps, status, 0.0f);
-            if (status == 1) {
-                vtParticleInfo* p = new vtParticleInfo(end);
-                p->time = t;
-                p->leftover = leftover;
-                particles.push_back(p);
-            }
+            injectParticle(*seed, t, t1, [&](const PointList& points, const StepList& steps, int status) {
+                return SampleFLALine(perTimeStep, t, t1, seed->seedIndex % n, seed->seedIndex / n, direction, points,
+                                     steps, status, 0.0f);
+            });
         }
     }
     deleteDead(dead);

@@ -59,6 +59,24 @@ class vtCStreakLine : public vtCTimeVaryingFieldLine {
 
   private:
     void deleteDead(ParticleList& dead);
+    // Advects a seed from t to t1 and samples it; one that arrives becomes a
+    // live particle with the sampler's leftover time.
+    template <class Sample>
+    void injectParticle(const PointInfo& seed, float t, float t1, Sample sample) {
+        vtParticleInfo start;
+        start.phyCoord = seed.phyCoord;
+        start.seedIndex = seed.seedIndex;
+        vtParticleInfo end = start;
+        PointList points;
+        StepList steps;
+        const int status = advectParticle(start, end, t, t1, points, steps, true);
+        const float leftover = sample(points, steps, status);
+        if (status != 1) return;
+        vtParticleInfo* p = new vtParticleInfo(end);
+        p->time = t;
+        p->leftover = leftover;
+        particles.push_back(p);
+    }
 };
 
 }  // namespace OSUFlow

@@ -56,41 +56,32 @@ bool VaporFlow::prioritizeSeeds(FlowLineData* lines, PathLineData* paths, int st
         if (paths) {
             if (!lines->validSlot(q) || marker(lines->slotPoint(i, q))) continue;
             const float r = magnitude(lines->slotPoint(i, q));
+            // Walks from the seed slot in one direction: a marker or a
+            // negative magnitude ends it, a weak point cuts the line there,
+            // a strong one is chosen at once; true when one was chosen.
+            auto walk = [&](int dir, int end) {
+                for (int k = q; dir < 0 ? k >= end : k <= end; k += dir) {
+                    const float* p = lines->slotPoint(i, k);
+                    const float m = marker(p) ? -1.0f : magnitude(p);
+                    if (m < 0.0f) return false;
+                    if (m < priorityMin * r) {
+                        if (dir < 0)
+                            lines->setFlowBegin(i, k - q);
+                        else
+                            lines->setFlowEnd(i, k - q);
+                        return false;
+                    }
+                    if (m >= priorityMax) {
+                        chosen = k;
+                        return true;
+                    }
+                    better(k, m);
+                }
+                return false;
+            };
             bool done = false;
-            if (integrationDirection <= 0 && q >= first) {
-                for (int k = q; k >= std::max(first, 0); --k) {
-                    const float* p = lines->slotPoint(i, k);
-                    const float m = marker(p) ? -1.0f : magnitude(p);
-                    if (m < 0.0f) break;
-                    if (m < priorityMin * r) {
-                        lines->setFlowBegin(i, k - q);
-                        break;
-                    }
-                    if (m >= priorityMax) {
-                        chosen = k;
-                        done = true;
-                        break;
-                    }
-                    better(k, m);
-                }
-                if (integrationDirection < 0) done = true;
-            }
-            if (!done && q <= last) {
-                for (int k = q; k <= std::min(last, lines->pointCapacity - 1); ++k) {
-                    const float* p = lines->slotPoint(i, k);
-                    const float m = marker(p) ? -1.0f : magnitude(p);
-                    if (m < 0.0f) break;
-                    if (m < priorityMin * r) {
-                        lines->setFlowEnd(i, k - q);
-                        break;
-                    }
-                    if (m >= priorityMax) {
-                        chosen = k;
-                        break;
-                    }
-                    better(k, m);
-                }
-            }
+            if (integrationDirection <= 0 && q >= first) done = walk(-1, std::max(first, 0)) || integrationDirection < 0;
+            if (!done && q <= last) walk(1, std::min(last, lines->pointCapacity - 1));
             const int point = chosen >= 0 ? chosen : best;
             if (point >= 0) {
                 const float* p = lines->slotPoint(i, point);
