@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 #include "mgral/opengl3/FTOGLTextureGlyph.h"
 #include "mgral/opengl3/glBatchListItem.h"
 #include "mgral/opengl3/glShaderManager.h"
@@ -58,6 +60,20 @@ void draw(unsigned int mode, std::vector<tag_mpoint>& positions, std::vector<tag
                   texcoords ? texcoords->data() : nullptr, static_cast<int>(positions.size()),
                   nullptr, 0))
         item.draw();
+}
+
+// Copies of the glyphs moved by one pixel (dx, dy in clip units) in four directions.
+void add_halo(const glPrimitiveBatch::Textured& glyphs, float dx, float dy,
+              glPrimitiveBatch::Textured& halo) {
+    static const int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& step : kSteps)
+        for (size_t i = 0; i < glyphs.positions.size(); ++i) {
+            tag_mpoint p = glyphs.positions[i];
+            p.x += step[0] * dx;
+            p.y += step[1] * dy;
+            halo.positions.push_back(p);
+            halo.texcoords.push_back(glyphs.texcoords[i]);
+        }
 }
 
 }  // namespace
@@ -137,19 +153,34 @@ void glPrimitiveBatch::flush(glShaderManager* shaders, int unit) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glActiveTexture(GL_TEXTURE0 + unit);
     }
+    // A one-pixel dark halo first (a light one behind the darkest colours), so
+    // that the labels read over light land and dark sea alike; then the glyphs.
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    std::map<GlyphKey, Textured> halos;
     for (auto& g : m_glyphs) {
-        float color[4] = {std::get<2>(g.first), std::get<3>(g.first), std::get<4>(g.first),
-                          std::get<5>(g.first)};
-        const int shader = std::get<1>(g.first);
-        glBindTexture(GL_TEXTURE_2D, std::get<0>(g.first));
-        if (shader == GLT_SHADER_TEXTURE_MODULATE)
-            shaders->UseStockShader(shader, identity.m, color, unit);
-        else if (shader == GLT_SHADER_TEXTURE_REPLACE)
-            shaders->UseStockShader(shader, identity.m, unit);
-        else
-            shaders->UseStockShader(GLT_SHADER_FLAT, identity.m, color);
-        draw(GL_TRIANGLES, g.second.positions, nullptr, &g.second.texcoords);
+        if (std::get<1>(g.first) != GLT_SHADER_TEXTURE_MODULATE) continue;
+        const float light = 0.299f * std::get<2>(g.first) + 0.587f * std::get<3>(g.first) +
+                            0.114f * std::get<4>(g.first);
+        const float h = light > 0.2f ? 0.08f : 0.95f;
+        Textured& halo = halos[GlyphKey(std::get<0>(g.first), GLT_SHADER_TEXTURE_MODULATE, h, h, h,
+                                        std::get<5>(g.first))];
+        add_halo(g.second, 2.0f / std::max(viewport[2], 1), 2.0f / std::max(viewport[3], 1), halo);
     }
+    for (auto* set : {&halos, &m_glyphs})
+        for (auto& g : *set) {
+            float color[4] = {std::get<2>(g.first), std::get<3>(g.first), std::get<4>(g.first),
+                              std::get<5>(g.first)};
+            const int shader = std::get<1>(g.first);
+            glBindTexture(GL_TEXTURE_2D, std::get<0>(g.first));
+            if (shader == GLT_SHADER_TEXTURE_MODULATE)
+                shaders->UseStockShader(shader, identity.m, color, unit);
+            else if (shader == GLT_SHADER_TEXTURE_REPLACE)
+                shaders->UseStockShader(shader, identity.m, unit);
+            else
+                shaders->UseStockShader(GLT_SHADER_FLAT, identity.m, color);
+            draw(GL_TRIANGLES, g.second.positions, nullptr, &g.second.texcoords);
+        }
     FTOGLTextureGlyph::activeTextureID = 0;
     shaders->setCurrentStockShader(saved_shader);
     m_lines.clear();

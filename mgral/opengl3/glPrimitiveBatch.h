@@ -13,7 +13,8 @@ class glShaderManager;
 // Collects the prebuilt symbols and the glyphs of many small marks (station
 // plots) placed in the flat view and draws them at the end in few calls:
 // all lines of one width in one draw and all triangles in one, colours as a
-// vertex attribute, and the glyphs of one atlas and colour in one draw.
+// vertex attribute, and the glyphs of one atlas and colour in one draw, each
+// label over a one-pixel halo that sets it off.
 class glPrimitiveBatch {
   public:
     typedef mRender::mMatrix4x4<float> Matrix;
@@ -35,6 +36,10 @@ class glPrimitiveBatch {
     void flush(glShaderManager* shaders, int texture_unit);
     bool empty() const;
 
+    struct Textured {
+        std::vector<tag_mpoint> positions, texcoords;
+    };
+
   private:
     struct Item {
         int mode;
@@ -42,9 +47,6 @@ class glPrimitiveBatch {
     };
     struct Colored {
         std::vector<tag_mpoint> positions, colors;
-    };
-    struct Textured {
-        std::vector<tag_mpoint> positions, texcoords;
     };
     typedef std::tuple<unsigned int, int, float, float, float, float> GlyphKey;
 
