@@ -57,7 +57,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     QGLFormat format;
     format.setVersion(3, 2);
     format.setProfile(QGLFormat::CoreProfile);
-    format.setSampleBuffers(true);
+    format.setSampleBuffers(false);  // the toolkit draws every frame multisampled itself
     format.setDepth(true);
     format.setStencil(true);
     format.setStencilBufferSize(8);

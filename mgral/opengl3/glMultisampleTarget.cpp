@@ -9,14 +9,18 @@ glMultisampleTarget::glMultisampleTarget()
     : m_fbo(0),
       m_color(0),
       m_depthStencil(0),
+      m_resolveFbo(0),
+      m_resolveColor(0),
       m_target(0),
+      m_targetSamples(0),
       m_width(0),
       m_height(0),
       m_samples(0),
       m_limit(4),
       m_active(false),
       m_refused(false),
-      m_resolved(false) {}
+      m_resolved(false),
+      m_multisampleWasOn(true) {}
 
 glMultisampleTarget::~glMultisampleTarget() { release(); }
 
@@ -24,7 +28,9 @@ void glMultisampleTarget::release() {
     if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
     if (m_color) glDeleteRenderbuffers(1, &m_color);
     if (m_depthStencil) glDeleteRenderbuffers(1, &m_depthStencil);
-    m_fbo = m_color = m_depthStencil = 0;
+    if (m_resolveFbo) glDeleteFramebuffers(1, &m_resolveFbo);
+    if (m_resolveColor) glDeleteRenderbuffers(1, &m_resolveColor);
+    m_fbo = m_color = m_depthStencil = m_resolveFbo = m_resolveColor = 0;
     m_width = m_height = m_samples = 0;
 }
 
@@ -77,16 +83,44 @@ bool glMultisampleTarget::begin() {
     glGetIntegerv(GL_VIEWPORT, vp);
     if (static_cast<unsigned int>(bound) != m_target) m_resolved = false;
     m_target = static_cast<unsigned int>(bound);
+    GLint targetSamples = 0;
+    glGetIntegerv(GL_SAMPLES, &targetSamples);  // of the bound draw framebuffer
+    m_targetSamples = targetSamples;
     const int width = vp[0] + vp[2], height = vp[1] + vp[3];
     if (width <= 0 || height <= 0 || !prepare(width, height)) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    // Qt turns multisampling off in a context whose own framebuffer has none.
+    m_multisampleWasOn = glIsEnabled(GL_MULTISAMPLE) == GL_TRUE;
+    glEnable(GL_MULTISAMPLE);
     m_active = true;
     return true;
+}
+
+// A plain framebuffer the picture is resolved into first when the target is
+// multisampled itself: a blit between two multisampled buffers copies the
+// samples, and a window's own multisampling may never average them.
+bool glMultisampleTarget::prepareResolve() {
+    if (m_resolveFbo) return true;
+    glGenFramebuffers(1, &m_resolveFbo);
+    glGenRenderbuffers(1, &m_resolveColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_resolveColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_width, m_height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              m_resolveColor);
+    return glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 void glMultisampleTarget::resolve() {
     if (!m_active) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    if (m_targetSamples > 0 && prepareResolve()) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
+        glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resolveFbo);
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_target);
     glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
@@ -97,6 +131,7 @@ void glMultisampleTarget::resolve() {
     if (failed) {
         // The target's format cannot take the resolve: draw into it directly from now on.
         glBindFramebuffer(GL_FRAMEBUFFER, m_target);
+        if (!m_multisampleWasOn) glDisable(GL_MULTISAMPLE);
         m_active = false;
         refuse("the picture cannot be resolved into the window's framebuffer");
     }
@@ -107,5 +142,6 @@ void glMultisampleTarget::end() {
     resolve();
     if (!m_active) return;
     glBindFramebuffer(GL_FRAMEBUFFER, m_target);
+    if (!m_multisampleWasOn) glDisable(GL_MULTISAMPLE);
     m_active = false;
 }

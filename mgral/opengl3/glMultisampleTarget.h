@@ -2,7 +2,8 @@
 #define MGRAL_OPENGL3_GLMULTISAMPLETARGET_H
 
 // A multisampled framebuffer (4 samples) that a frame is drawn into and then
-// resolved, by a blit, into the framebuffer that was bound when it began:
+// resolved, by a blit, into the framebuffer that was bound when it began
+// (through a plain one when that is multisampled too):
 // anti-aliased edges at the cost of aliased lines. Where the context offers
 // no multisampling the frame is drawn aliased into that framebuffer, and a
 // line on stderr says so once. Needs the context current.
@@ -18,19 +19,25 @@ class glMultisampleTarget {
     void end();      // resolves and binds the target again
     bool active() const { return m_active; }
     unsigned int target() const { return m_target; }
+    // Where the last resolve left a plain picture to read pixels from.
+    unsigned int resolved() const { return m_targetSamples > 0 && m_resolveFbo ? m_resolveFbo : m_target; }
     // A test seam: a limit of 1 stands for a context without multisampling.
     void setSampleLimit(int samples) { m_limit = samples; }
     int samples() const { return m_samples; }
 
   private:
     bool prepare(int width, int height);
+    bool prepareResolve();
     void release();
     void refuse(const char* why);
 
     unsigned int m_fbo, m_color, m_depthStencil;
+    unsigned int m_resolveFbo, m_resolveColor;  // for a multisampled target
     unsigned int m_target;
+    int m_targetSamples;
     int m_width, m_height, m_samples, m_limit;
     bool m_active, m_refused, m_resolved;
+    bool m_multisampleWasOn;  // GL_MULTISAMPLE before the frame
 };
 
 #endif

@@ -216,7 +216,8 @@ int mgral_opengl3::getFramePixels(int* width, int* height, unsigned char** pixel
     // attachment, else the window's back buffer.
     GLint drawFbo = 0, readFbo = 0, readBuffer = 0, doubleBuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
-    if (multisampled && m_multisample->active()) drawFbo = static_cast<GLint>(m_multisample->target());
+    if (multisampled && m_multisample->active())
+        drawFbo = static_cast<GLint>(m_multisample->resolved());
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
     glGetIntegerv(GL_READ_BUFFER, &readBuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo);
