@@ -51,9 +51,9 @@ void mGraphicCanvas::delete_mask_list() {
     mask_list = 0;
 }
 
-void mGraphicCanvas::corners(tag_mpoint out[4]) const {
-    const int px[4] = {x, x + width, x + width, x};
-    const int py[4] = {y, y, y + height, y + height};
+void mGraphicCanvas::corners(tag_mpoint out[4], int shift) const {
+    const int px[4] = {x + shift, x + width + shift, x + width + shift, x + shift};
+    const int py[4] = {y + shift, y + shift, y + height + shift, y + height + shift};
     for (int i = 0; i < 4; ++i) {
         out[i] = {0, 0, 0};
         convertCoordDev2Image(px[i], py[i], &out[i].x, &out[i].y, nullptr,
@@ -61,9 +61,16 @@ void mGraphicCanvas::corners(tag_mpoint out[4]) const {
     }
 }
 
+// The frame runs through pixel centres: a line along pixel edges would be
+// spread over two rows at half strength by the multisampled frame.
 void mGraphicCanvas::Draw() {
-    tag_mpoint p[4];
+    tag_mpoint p[4], next[4];
     corners(p);
+    corners(next, 1);
+    for (int i = 0; i < 4; ++i) {
+        p[i].x = (p[i].x + next[i].x) / 2;
+        p[i].y = (p[i].y + next[i].y) / 2;
+    }
     float width_before = mgral::getLineWidth();
     mgral::setLineWidth(1);
     mgral::drawGeometricObject(2, p, 4);

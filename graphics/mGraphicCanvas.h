@@ -25,7 +25,8 @@ class mGraphicCanvas : public mGraphicComponent {
     int x, y, width, height;
 
   private:
-    void corners(tag_mpoint out[4]) const;  // image coordinates, z 0
+    // Image coordinates, z 0, of the corners moved by shift device pixels right and down.
+    void corners(tag_mpoint out[4], int shift = 0) const;
     void draw_mask() const;
 };
 
