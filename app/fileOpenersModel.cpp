@@ -1,0 +1,137 @@
+// Openers of gridded model datasets (NetCDF, GRIB, GrADS, rainbow type 1):
+// the dataset is read as an index and becomes a model layer whose first
+// sub-layers show a field or the fields of interest.
+#include <cstdio>
+#include <vector>
+
+#include "app/appGlobals.h"
+#include "app/fileOpeners.h"
+#include "data/grib2/read_grib2.h"
+#include "data/rainbow_convert.h"
+#include "data/rainbow_files.h"
+#include "data/read_grads.h"
+#include "data/read_grib1.h"
+#include "data/read_grib_gribapi.h"
+#include "data/read_netcdf.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/layoutManager.h"
+#include "layers/model/mGraphicLayerUniversalModel.h"
+
+namespace {
+
+int first_field(const UniversalModel& model) {
+    if (model.elements.empty()) return -1;
+    const tagUniversalModelElement& e = model.elements[0];
+    return model.MakeCommonIndex(e.id, e.level_type, 0, 0);
+}
+
+// The first field that can be shown, trying the elements in order.
+bool create_first_showable(mGraphicLayerUniversalModel* layer) {
+    const UniversalModel& m = layer->model;
+    for (const tagUniversalModelElement& e : m.elements) {
+        if (layer->CreateGraphicsLayer(m.MakeCommonIndex(e.id, e.level_type, 0, 0), _upperair_oa_param,
+                                       isoline_analysis_param()))
+            return true;
+    }
+    return false;
+}
+
+bool create_first_sublayers(mGraphicLayerUniversalModel* layer) {
+    bool made = false;
+    if (layer->model.source == 109)
+        for (int index : layer->model.FindElementsOfInterested())
+            made |= layer->CreateGraphicsLayer(index, _upperair_oa_param, isoline_analysis_param());
+    if (!made && first_field(layer->model) >= 0)
+        made = layer->CreateGraphicsLayer(first_field(layer->model), _upperair_oa_param, isoline_analysis_param());
+    return made || create_first_showable(layer);
+}
+
+// The sub-layers of the layer being replaced, for the new dataset.
+bool recreate_sublayers(mGraphicLayerUniversalModel* layer) {
+    mGraphicLayer* current = gl_man.get_current_graphics();
+    graphicsLayerManager* old = current ? current->sub_layers() : nullptr;
+    bool made = false;
+    if (old) {
+        for (const tag_graphics_layer& entry : old->graphics_layers) {
+            if (!entry.layer) continue;
+            int index = int(static_cast<unsigned int>(entry.layer->id));
+            if (layer->model.source == 105 && entry.layer_type == 13)
+                made |= layer->CreateNephogramLayer(index);
+            else if (layer->model.source == 105 && (entry.layer_type == 120 || entry.layer_type == 121))
+                made |= layer->CreateVolumeLayer(index, entry.layer_type);
+            else
+                made |= layer->CreateGraphicsLayer(index, _upperair_oa_param, isoline_analysis_param());
+        }
+    }
+    return made || create_first_sublayers(layer);
+}
+
+bool place_model(const char* path, UniversalModel& model, int code, bool add) {
+    model.AddDerivedGridField();
+    model.FindCommonIndexBitCounts();
+    mGraphicLayerUniversalModel* layer = new mGraphicLayerUniversalModel(path, model);
+    layer->SetLayout(&gMainWindowLayoutMan);
+    const bool replacing = !add && gl_man.get_current_graphics() &&
+                           graphicsLayerManager::is_model_layer_type(gl_man.get_layer_type(gl_man.current_layer));
+    bool made = replacing ? recreate_sublayers(layer) : create_first_sublayers(layer);
+    if (!made) {
+        std::fprintf(stderr, "%s: no field of the dataset could be read and shown.\n", path);
+        delete layer;
+        return false;
+    }
+    if (add || !gl_man.get_current_graphics())
+        gl_man.add_graphic_layer(code, layer);
+    else
+        gl_man.replace_graphic_layer(layer);
+    return true;
+}
+
+}  // namespace
+
+bool process_netcdf_data(const char* path, bool add) {
+    UniversalModel model;
+    if (read_netcdf(path, model, true) != 0 || model.elements.empty()) {
+        std::fprintf(stderr, "%s: not a NetCDF file of gridded model fields.\n", path);
+        return false;
+    }
+    return place_model(path, model, 105, add);
+}
+
+bool process_grib_data(const char* path, bool add) {
+    UniversalModel model;
+    bool read = read_grib_gribapi(path, nullptr, model, true) == 0 && !model.elements.empty();
+    if (!read) {
+        model.clear();
+        read = read_grib1(path, model, true) == 0 && !model.elements.empty();
+    }
+    if (!read) {
+        model.clear();
+        read = read_grib2(path, model, true) == 0 && !model.elements.empty();
+    }
+    if (!read) {
+        std::fprintf(stderr, "%s: not a readable GRIB file (damaged, cut short or of unsupported grids).\n", path);
+        return false;
+    }
+    return place_model(path, model, model.source, add);
+}
+
+bool process_grads_data(const char* path, bool add) {
+    UniversalModel model;
+    if (read_grads(path, model, true) != 0 || model.elements.empty()) {
+        std::fprintf(stderr, "%s: not a readable GrADS descriptor and data set.\n", path);
+        return false;
+    }
+    pair_named_wind_components(model);
+    return place_model(path, model, 109, add);
+}
+
+bool process_rainbow_datatype1(const char* path, bool add) {
+    rainbow_data1 grids;
+    UniversalModel model;
+    if (read_rainbow1(path, grids) != 0 || convert_rainbow1_universalmodel(grids, model) != 0 ||
+        model.elements.empty()) {
+        std::fprintf(stderr, "%s: not a readable rainbow type-1 file.\n", path);
+        return false;
+    }
+    return place_model(path, model, model.source ? model.source : 201, add);
+}

@@ -1,0 +1,106 @@
+#include "layers/model/mGraphicLayerModelBase.h"
+
+#include <strings.h>
+
+#include "data/read_grads.h"
+#include "data/read_grib1.h"
+#include "data/grib2/read_grib2.h"
+#include "data/read_grib_gribapi.h"
+#include "data/read_netcdf.h"
+#include "graphics/graphicsLayerManager.h"
+
+mGraphicLayerModelBase::mGraphicLayerModelBase(const char* name)
+    : mGraphicLayer(name), layers(new graphicsLayerManager) {}
+
+mGraphicLayerModelBase::mGraphicLayerModelBase(const char* name, const UniversalModel& m)
+    : mGraphicLayer(name), model(m), layers(new graphicsLayerManager) {}
+
+mGraphicLayerModelBase::~mGraphicLayerModelBase() { delete layers; }
+
+void mGraphicLayerModelBase::OnProjChange() { layers->OnProjChange(); }
+void mGraphicLayerModelBase::OnDimensionChanged() { layers->OnDimensionChanged(); }
+void mGraphicLayerModelBase::GenBatchList() { layers->OnRenderToolkitChanged(); }
+std::string mGraphicLayerModelBase::name() const { return model.title; }
+graphicsLayerManager* mGraphicLayerModelBase::sub_layers() { return layers; }
+
+bool mGraphicLayerModelBase::do_particles_rendering() const {
+    return layers->get_number_particle_layers() > 0;
+}
+
+bool mGraphicLayerModelBase::CreateVolumeLayer(int, int) { return false; }
+bool mGraphicLayerModelBase::CreateFlowLayer(const int*) { return false; }
+bool mGraphicLayerModelBase::CreateNephogramLayer(int) { return false; }
+
+bool mGraphicLayerModelBase::element_is_derived(const micaps_data4* grid) const {
+    for (const tagUniversalModelElement& e : model.elements) {
+        if (!e.derived) continue;
+        for (const tagUniversalModelTemporalData& t : e.times)
+            for (const micaps_data4& g : t.grids)
+                if (&g == grid) return true;
+    }
+    return false;
+}
+
+bool mGraphicLayerModelBase::fetch_grid_data(micaps_data4* grid) {
+    if (!grid) return false;
+    if (grid->gridPtr()) return true;
+    // A placeholder has no locator: reading it would show its template's field.
+    if (element_is_derived(grid)) return false;
+    const char* path = model.path;
+    switch (model.source) {
+        case 105: return read_netcdf_direct(path, grid) == 0;
+        case 106: return read_grib1_direct(path, grid) == 0;
+        case 107: return read_grib2_direct(path, grid) == 0;
+        case 108: return read_grib_gribapi_direct(path, grid) == 0;
+        case 109:
+            return read_grads_direct(path, static_cast<long>(grid->contour_first),
+                                     static_cast<long long>(grid->contour_interval),
+                                     static_cast<int>(grid->contour_last), grid) == 0;
+        default: return false;
+    }
+}
+
+micaps_data4* mGraphicLayerModelBase::use_field(int index) {
+    tagUniversalModelElement* element = model.FindModelElement(index);
+    if (!element) return nullptr;
+    if (element->derived && !ComputeGridField(index)) return nullptr;
+    micaps_data4* grid = model.FindGridField(index);
+    return fetch_grid_data(grid) ? grid : nullptr;
+}
+
+int mGraphicLayerModelBase::find_sublayer(int id, int layer_type) const {
+    for (int i = 0; i < layers->layer_count(); ++i) {
+        const tag_graphics_layer& entry = layers->graphics_layers[i];
+        if (entry.layer && entry.layer_type == layer_type &&
+            entry.layer->id == static_cast<std::uint64_t>(static_cast<unsigned int>(id)))
+            return i;
+    }
+    return -1;
+}
+
+void mGraphicLayerModelBase::insert_sublayer(int layer_type, mGraphicLayer* layer, int index,
+                                             bool replace) {
+    layer->id = static_cast<std::uint64_t>(static_cast<unsigned int>(index));
+    layer->SetLayout(mGraphicComponent::layout);
+    int position = replace ? find_sublayer(index, layer_type) : -1;
+    if (position >= 0) {
+        layers->current_layer = position;
+        layers->replace_graphic_layer(layer);
+    } else {
+        layers->add_graphic_layer(layer_type, layer);
+    }
+}
+
+bool pair_named_wind_components(UniversalModel& model) {
+    tagUniversalModelElement* u = nullptr;
+    tagUniversalModelElement* v = nullptr;
+    for (tagUniversalModelElement& e : model.elements) {
+        if (e.id == 5 || e.id == 6) return false;
+        if (strcasecmp(e.name, "U") == 0 && !u) u = &e;
+        if (strcasecmp(e.name, "V") == 0 && !v) v = &e;
+    }
+    if (!u || !v || u->level_type != v->level_type) return false;
+    u->id = 5;
+    v->id = 6;
+    return true;
+}

@@ -1,0 +1,255 @@
+#include "layers/model/mGraphicLayerUniversalModel.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "graphics/graphicsLayerManager.h"
+#include "layers/contour/mGraphicLayerGrid.h"
+#include "layers/contour/mGraphicLayerPreprojectedGrid.h"
+#include "layers/images/mGraphicLayerNephogramGrid.h"
+#include "layers/model/mModelSubLayer.h"
+#include "layers/stream/mGraphicLayerStream.h"
+
+namespace {
+
+// The wind record of an element-11 grid (u block then v block), rows south
+// to north as the wind layer draws them. False when memory runs out.
+bool make_wind_record(const micaps_data4& grid, micaps_data11& wind) {
+    if (grid.nx <= 0 || grid.ny <= 0 || !grid.gridPtr()) return false;
+    const size_t nx = size_t(grid.nx), ny = size_t(grid.ny), n = nx * ny;
+    double* u = static_cast<double*>(std::malloc(n * sizeof(double)));
+    double* v = static_cast<double*>(std::malloc(n * sizeof(double)));
+    if (!u || !v) {
+        std::free(u);
+        std::free(v);
+        return false;
+    }
+    const bool flip = grid.lat_step < 0;
+    for (size_t j = 0; j < ny; ++j) {
+        size_t from = (flip ? ny - 1 - j : j) * nx;
+        std::memcpy(u + j * nx, grid.gridPtr() + from, nx * sizeof(double));
+        std::memcpy(v + j * nx, grid.gridPtr() + n + from, nx * sizeof(double));
+    }
+    std::snprintf(wind.description, sizeof wind.description, "%s", grid.description);
+    wind.year = grid.year;
+    wind.month = grid.month;
+    wind.day = grid.day;
+    wind.hour = grid.hour;
+    wind.forecast_hour = grid.forecast_hour;
+    wind.level = grid.level;
+    wind.lon_step = grid.lon_step;
+    wind.lat_step = flip ? -grid.lat_step : grid.lat_step;
+    wind.lon_start = grid.lon_start;
+    wind.lon_end = grid.lon_end;
+    wind.lat_start = flip ? grid.lat_end : grid.lat_start;
+    wind.lat_end = flip ? grid.lat_start : grid.lat_end;
+    wind.nx = grid.nx;
+    wind.ny = grid.ny;
+    wind.set_gridPtrU(u);
+    wind.set_gridPtrV(v);
+    return true;
+}
+
+// A contour sub-layer of the grid: preprojected when the grid is on a map projection.
+mGraphicLayerContour* make_grid_layer(const micaps_data4& grid) {
+    if (grid.projection != 0) return new mGraphicLayerPreprojectedGrid("", grid);
+    return new mGraphicLayerGrid("", grid);
+}
+
+bool is_wind(int element) { return element == 10 || element == 11; }
+
+}  // namespace
+
+mGraphicLayerUniversalModel::mGraphicLayerUniversalModel(const char* name, const UniversalModel& m)
+    : mGraphicLayerModelBase(name, m) {}
+
+mGraphicLayerUniversalModel::~mGraphicLayerUniversalModel() {}
+
+void mGraphicLayerUniversalModel::Draw() { layers->draw_graphics(false); }
+
+bool mGraphicLayerUniversalModel::CreateGraphicsLayer(int index, obj_analysis_param oa,
+                                                      isoline_analysis_param ia) {
+    micaps_data4* grid = use_field(index);
+    if (!grid) return false;
+    int element, level_type, time_index, level_index;
+    model.InterpretCommonIndex(index, element, level_type, time_index, level_index);
+    if (is_wind(element)) {
+        micaps_data11 wind;
+        if (!make_wind_record(*grid, wind)) return false;
+        insert_sublayer(11, new mGraphicLayerStream("", wind), index, true);
+        return true;
+    }
+    mGraphicLayerContour* layer = make_grid_layer(*grid);
+    layer->SetLayout(layout);
+    if (!layer->ComputeIsoline(index, oa, ia)) {
+        delete layer;
+        return false;
+    }
+    insert_sublayer(4, layer, index, true);
+    return true;
+}
+
+bool mGraphicLayerUniversalModel::CreateNephogramLayer(int index) {
+    micaps_data4* grid = use_field(index);
+    if (!grid || grid->projection != 0) return false;
+    insert_sublayer(13, new mGraphicLayerNephogramGrid("", *grid), index, true);
+    return true;
+}
+
+bool mGraphicLayerUniversalModel::CreateVolumeLayer(int index, int layer_type) {
+    tagUniversalModelElement* element = model.FindModelElement(index);
+    if (!element || element->dimension < 3) return false;
+    int id, level_type, time_index, level_index;
+    model.InterpretCommonIndex(index, id, level_type, time_index, level_index);
+    if (time_index < 0 || time_index >= int(element->times.size())) return false;
+    tagUniversalModelTemporalData& time = element->times[time_index];
+    for (int k = 0; k < int(time.levels.size()); ++k) {
+        if (element->derived && !ComputeGridField(id, level_type, time_index, k)) return false;
+        if (!fetch_grid_data(model.FindGridField(id, level_type, time_index, k))) return false;
+    }
+    mGraphicLayer* layer = make_model_sublayer(layer_type == 120 ? 120 : 121, "");
+    mModelSubLayer* sub = model_sublayer(layer);
+    if (!sub) {
+        delete layer;
+        return false;
+    }
+    sub->setVolumeData(time);
+    sub->set_field_source(&index, 1, level_type);
+    insert_sublayer(layer_type == 120 ? 120 : 121, layer, index, false);
+    return true;
+}
+
+bool mGraphicLayerUniversalModel::CreateFlowLayer(const int* indices) {
+    tagUniversalModelTemporalData* times[3] = {nullptr, nullptr, nullptr};
+    int level_type = 0;
+    const std::vector<int>* common = nullptr;
+    for (int c = 0; c < 3; ++c) {
+        tagUniversalModelElement* element = model.FindModelElement(indices[c]);
+        if (!element || element->dimension < 3) return false;
+        int id, time_index, level_index;
+        model.InterpretCommonIndex(indices[c], id, level_type, time_index, level_index);
+        if (time_index < 0 || time_index >= int(element->times.size())) return false;
+        times[c] = &element->times[time_index];
+        if (!common || times[c]->levels.size() < common->size()) common = &times[c]->levels;
+    }
+    const size_t n = common->size();
+    if (n == 0) return false;
+    tagUniversalModelTemporalData cut[3];
+    const tagUniversalModelTemporalData* used[3];
+    for (int c = 0; c < 3; ++c) {
+        int id, lt, time_index, level_index;
+        model.InterpretCommonIndex(indices[c], id, lt, time_index, level_index);
+        tagUniversalModelElement* element = model.FindModelElement(indices[c]);
+        size_t position = 0;
+        for (size_t k = 0; k < times[c]->levels.size(); ++k)
+            if (times[c]->levels[k] == (*common)[0]) position = k;
+        if (position + n > times[c]->levels.size()) position = 0;
+        for (size_t j = 0; j < n; ++j) {
+            int k = int(position + j);
+            if (element->derived && !ComputeGridField(id, lt, time_index, k)) return false;
+            if (!fetch_grid_data(model.FindGridField(id, lt, time_index, k))) return false;
+        }
+        used[c] = times[c];
+        if (times[c]->levels.size() > n) {
+            tagUniversalModelTemporalData& t = cut[c];
+            t.level_count = int(n);
+            t.levels = *common;
+            t.year = times[c]->year, t.month = times[c]->month, t.day = times[c]->day;
+            t.hour = times[c]->hour, t.minute = times[c]->minute, t.second = times[c]->second;
+            for (size_t j = 0; j < n; ++j) t.grids.push_back(times[c]->grids[position + j]);
+            used[c] = &t;
+        }
+    }
+    mGraphicLayer* layer = make_model_sublayer(123, "");
+    mModelSubLayer* sub = model_sublayer(layer);
+    if (!sub) {
+        delete layer;
+        return false;
+    }
+    sub->set_field_source(indices, 3, level_type);
+    sub->setVectorFieldData(*used[0], *used[1], *used[2]);
+    insert_sublayer(123, layer, indices[0] + indices[1] + indices[2], false);
+    return true;
+}
+
+mGraphicLayer* mGraphicLayerUniversalModel::make_navigated(int index, int layer_type, bool& out_of_memory) {
+    out_of_memory = false;
+    micaps_data4* grid = use_field(index);
+    if (!grid) return nullptr;
+    int element, lt, t, k;
+    model.InterpretCommonIndex(index, element, lt, t, k);
+    if (layer_type == 11) {
+        if (!is_wind(element)) return nullptr;
+        micaps_data11 wind;
+        if (!make_wind_record(*grid, wind)) {
+            out_of_memory = true;
+            return nullptr;
+        }
+        return new mGraphicLayerStream("", wind);
+    }
+    if (is_wind(element)) return nullptr;
+    return make_grid_layer(*grid);
+}
+
+// step_kind 0: time, 1: level.
+bool mGraphicLayerUniversalModel::navigate(int step_kind, bool forward, int hours) {
+    std::vector<int> selected;
+    for (int i = 0; i < layers->layer_count(); ++i)
+        if (layers->graphics_layers[i].selected && layers->graphics_layers[i].layer) selected.push_back(i);
+    for (int position : selected) {
+        tag_graphics_layer& entry = layers->graphics_layers[position];
+        // Images, volumes and flow lines keep their field: only grids and winds step.
+        if (entry.layer_type != 4 && entry.layer_type != 11) continue;
+        const int old_index = int(static_cast<unsigned int>(entry.layer->id));
+        int element, lt, t, k;
+        model.InterpretCommonIndex(old_index, element, lt, t, k);
+        int next_t = t, next_k = k;
+        if (step_kind == 0) {
+            if (hours == 0)
+                next_t = forward ? model.FindNextTimeIndex(element, lt, t, k)
+                                 : model.FindPreviousTimeIndex(element, lt, t, k);
+            else
+                next_t = model.FindTimeIndexAtRelativeInterval(element, lt, t, k, forward ? hours : -hours);
+            if (next_t < 0 || next_t == t) continue;
+        } else {
+            next_k = forward ? model.FindPreviousLevelIndex(element, lt, t, k)
+                             : model.FindNextLevelIndex(element, lt, t, k);
+            if (next_k < 0 || next_k == k) continue;
+        }
+        const int index = model.MakeCommonIndex(element, lt, next_t, next_k);
+        bool out_of_memory = false;
+        mGraphicLayer* layer = make_navigated(index, entry.layer_type, out_of_memory);
+        if (out_of_memory) return false;
+        if (!layer) continue;
+        layer->id = static_cast<std::uint64_t>(static_cast<unsigned int>(index));
+        layer->SetLayout(layout);
+        layers->current_layer = position;
+        layers->replace_graphic_layer(layer);
+        // The carried entries name the field shown now.
+        if (mGraphicLayerContour* c = dynamic_cast<mGraphicLayerContour*>(layer))
+            for (mContourData& e : c->contours)
+                if (e.contour_kind == old_index) e.contour_kind = index;
+        layers->graphics_layers[position].selected = true;
+    }
+    return true;
+}
+
+bool mGraphicLayerUniversalModel::NavigateInTime(bool forward, int hours) { return navigate(0, forward, hours); }
+bool mGraphicLayerUniversalModel::NavigateInLevel(bool up) { return navigate(1, up, 0); }
+
+void mGraphicLayerUniversalModel::write_session_blocks(std::ostream& out, int layer_type) const {
+    if (graphicsLayerManager::is_model_layer_type(layer_type)) out << *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const mGraphicLayerUniversalModel& layer) {
+    return out << *layer.layers;
+}
+
+std::istream& operator>>(std::istream& in, mGraphicLayerUniversalModel& layer) {
+    if (!layer.read_session_block(in)) in.setstate(std::ios::failbit);
+    return in;
+}

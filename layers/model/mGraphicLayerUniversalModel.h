@@ -1,0 +1,42 @@
+#ifndef LAYERS_MODEL_MGRAPHICLAYERUNIVERSALMODEL_H
+#define LAYERS_MODEL_MGRAPHICLAYERUNIVERSALMODEL_H
+
+#include <iosfwd>
+
+#include "layers/model/mGraphicLayerModelBase.h"
+
+// The model layer of the main layer list (type code: the dataset's source
+// kind). Sub-layers show one field each: contour grids (4), wind (11),
+// rasters (13), volumes (120), isosurfaces (121) and flow lines (123); a
+// sub-layer's id is the common index of its field (the sum of three for flow).
+class mGraphicLayerUniversalModel : public mGraphicLayerModelBase {
+  public:
+    mGraphicLayerUniversalModel(const char* name, const UniversalModel& model);
+    ~mGraphicLayerUniversalModel() override;
+
+    void Draw() override;
+    void write_session_blocks(std::ostream& out, int layer_type) const override;
+
+    bool CreateGraphicsLayer(int index, obj_analysis_param oa, isoline_analysis_param ia) override;
+    bool CreateVolumeLayer(int index, int layer_type) override;
+    bool CreateFlowLayer(const int* indices) override;
+    bool CreateNephogramLayer(int index) override;
+
+    // Moves the selected contour and wind sub-layers to a neighbouring time
+    // (hours 0: the dataset's next time) or level. Other kinds stay as they are.
+    bool NavigateInTime(bool forward, int hours);
+    bool NavigateInLevel(bool up);
+
+    // Re-creates the sub-layers of a session block; false on a damaged block.
+    bool read_session_block(std::istream& in);
+
+  private:
+    // The new layer of a navigated field, without isolines; null when none.
+    mGraphicLayer* make_navigated(int index, int layer_type, bool& out_of_memory);
+    bool navigate(int step_kind, bool forward, int hours);
+};
+
+std::ostream& operator<<(std::ostream& out, const mGraphicLayerUniversalModel& layer);
+std::istream& operator>>(std::istream& in, mGraphicLayerUniversalModel& layer);
+
+#endif
