@@ -17,7 +17,6 @@
 
 namespace {
 
-const char* const kEffect = "DVR";
 const size_t kTableFloats = 256 * 256 * 4;
 
 // A brick that counts its texture uploads.
@@ -57,8 +56,9 @@ mRender::mVector3<float> rgb(const float* c) { return {c[0], c[1], c[2]}; }
 }  // namespace
 
 template <class Core>
-void DVRShaderSlicer<Core>::init(glBatchListBuilder* builder) {
+void DVRShaderSlicer<Core>::init(glBatchListBuilder* builder, const char* effectName) {
     m_builder = builder;
+    m_effectName = effectName ? effectName : "DVR";
     m_shaderManager = nullptr;
     m_internalFormat = GL_R8;
     m_format = GL_RED;
@@ -75,7 +75,7 @@ void DVRShaderSlicer<Core>::init(glBatchListBuilder* builder) {
     m_tableRate = 0;
     m_bricksMade = 0;
     if (builder) m_shaderManager = builder->shaderManager();
-    loadEffect();
+    if (effectName) loadEffect();  // else the subclass defines its own
     // Textures and the table buffer exist whatever happened to the effect,
     // so that table changes always have somewhere to go.
     initTextures();
@@ -86,12 +86,18 @@ DVRShaderSlicer<Core>::~DVRShaderSlicer() {
     delete[] m_tableBuffer;
     m_tableBuffer = nullptr;
     if (m_textures[0]) glDeleteTextures(3, m_textures);
-    if (m_shaderManager) m_shaderManager->UndefineEffect(kEffect);
+    releaseEffect();
+}
+
+template <class Core>
+void DVRShaderSlicer<Core>::releaseEffect() {
+    if (m_shaderManager && !m_effectKey.empty()) m_shaderManager->UndefineEffect(m_effectKey.c_str());
+    m_effectKey.clear();
 }
 
 template <class Core>
 bool DVRShaderSlicer<Core>::effectDefined() const {
-    return m_shaderManager && m_shaderManager->effect(kEffect) != 0;
+    return m_shaderManager && !m_effectKey.empty() && m_shaderManager->effect(effectKey()) != 0;
 }
 
 template <class Core>
@@ -102,12 +108,16 @@ glUniformBuffer& DVRShaderSlicer<Core>::uniforms() const {
 template <class Core>
 int DVRShaderSlicer<Core>::loadEffect() {
     if (!m_shaderManager) return -1;
+    releaseEffect();
     ++m_counters.effectDefinitions;
+    // Keyed by name and define list: renderers with other options keep their own program.
     const std::string defines = dvr::effectDefines(this->lighting, this->preintegration);
-    return m_shaderManager->DefineEffect(kEffect, defines.c_str(), 2, 0, "vVertex", 3,
-                                         "vTexCoord0")
-               ? 0
-               : -1;
+    const std::string key = m_effectName + "[" + defines + "]";
+    if (!m_shaderManager->DefineSharedEffect(key.c_str(), m_effectName.c_str(), defines.c_str(), 2,
+                                             0, "vVertex", 3, "vTexCoord0"))
+        return -1;
+    m_effectKey = key;
+    return 0;
 }
 
 template <class Core>
@@ -155,7 +165,6 @@ template <class Core>
 void DVRShaderSlicer<Core>::EnableLighting(bool on) {
     if (on == this->lighting) return;
     this->lighting = on;
-    if (m_shaderManager) m_shaderManager->UndefineEffect(kEffect);
     loadEffect();
 }
 
@@ -167,7 +176,6 @@ void DVRShaderSlicer<Core>::EnablePreintegration(bool on) {
     std::memset(this->m_clut, 0, sizeof this->m_clut);
     m_tableLoaded = false;
     m_cut.valid = false;  // the slice count depends on the mode
-    if (m_shaderManager) m_shaderManager->UndefineEffect(kEffect);
     loadEffect();
 }
 
@@ -307,14 +315,14 @@ void DVRShaderSlicer<Core>::renderBrick(TextureBrick* brick, const mat4& modelVi
                                         const mat4& inverseModelView) {
     if (!brick || !m_shaderManager) return;
     brick->bindTexture();
-    if (!m_shaderManager->UseEffect(kEffect)) return;
+    if (!m_shaderManager->UseEffect(effectKey())) return;
     m_shaderManager->SetEffectData(
-        kEffect, "dimensions",
+        effectKey(), "dimensions",
         vec3{float(brick->textureSize[0]), float(brick->textureSize[1]),
              float(brick->textureSize[2])});
     setShaderVariables();
     drawViewAlignedSlices(brick, modelView, inverseModelView);
-    m_shaderManager->UnuseEffect(kEffect);
+    m_shaderManager->UnuseEffect(effectKey());
 }
 
 template <class Core>
@@ -350,7 +358,7 @@ void DVRShaderSlicer<Core>::setTexMatrix(TextureBrick* b) {
                                 1.0f};
         std::memcpy(t.m, rows, sizeof rows);
     }
-    m_shaderManager->SetEffectData(kEffect, "texMatrix", t);
+    m_shaderManager->SetEffectData(effectKey(), "texMatrix", t);
 }
 
 template <class Core>
@@ -380,32 +388,32 @@ void DVRShaderSlicer<Core>::setShaderVariables() {
     const glUniformBuffer& u = uniforms();
     const mat4 inverse = mRender::inv(u.mvMatrix);
     if (this->preintegration) {
-        s.SetEffectData(kEffect, "slabDistance", this->m_sliceSpacing);
-        s.SetEffectData(kEffect, "vDir",
+        s.SetEffectData(effectKey(), "slabDistance", this->m_sliceSpacing);
+        s.SetEffectData(effectKey(), "vDir",
                         vec4{-inverse.m[2], -inverse.m[6], -inverse.m[10], -inverse.m[14]});
-        s.SetEffectData(kEffect, "vPosition",
+        s.SetEffectData(effectKey(), "vPosition",
                         vec4{inverse.m[3], inverse.m[7], inverse.m[11], inverse.m[15]});
     }
     // Always: on the globe the effect finds texture coordinates, the shell's
     // bounds and the gradient's axes (east, north, up) from the position.
-    s.SetEffectData(kEffect, "sphereGrid", sphereGrid());
+    s.SetEffectData(effectKey(), "sphereGrid", sphereGrid());
     if (this->lighting) {
-        s.SetEffectData(kEffect, "normalMatrix", normalMatrix(u.mvMatrix));
-        s.SetEffectData(kEffect, "ambientColor", rgb(u.ambientColor));
-        s.SetEffectData(kEffect, "diffuseColor", rgb(u.diffuseColor));
-        s.SetEffectData(kEffect, "specularColor", rgb(u.specularColor));
-        s.SetEffectData(kEffect, "specularPower", u.shininess);
-        s.SetEffectData(kEffect, "lightDirection",
+        s.SetEffectData(effectKey(), "normalMatrix", normalMatrix(u.mvMatrix));
+        s.SetEffectData(effectKey(), "ambientColor", rgb(u.ambientColor));
+        s.SetEffectData(effectKey(), "diffuseColor", rgb(u.diffuseColor));
+        s.SetEffectData(effectKey(), "specularColor", rgb(u.specularColor));
+        s.SetEffectData(effectKey(), "specularPower", u.shininess);
+        s.SetEffectData(effectKey(), "lightDirection",
                         vec3{-u.lightPosition[0], -u.lightPosition[1], -u.lightPosition[2]});
     }
-    s.SetEffectData(kEffect, "mvMatrix", u.mvMatrix);
-    s.SetEffectData(kEffect, "mvpMatrix", u.mvpMatrix);
-    s.SetEffectData(kEffect, "colormap", m_colormapUnit);
-    s.SetEffectData(kEffect, "coordmap", m_coordmapUnit);
-    s.SetEffectData(kEffect, "volumeTexture", m_volumeUnit);
-    s.SetEffectData(kEffect, "zidx", m_heightIndex);
-    s.SetEffectData(kEffect, "midx", m_missingIndex);
-    s.SetEffectData(kEffect, "fast", this->m_fast);
+    s.SetEffectData(effectKey(), "mvMatrix", u.mvMatrix);
+    s.SetEffectData(effectKey(), "mvpMatrix", u.mvpMatrix);
+    s.SetEffectData(effectKey(), "colormap", m_colormapUnit);
+    s.SetEffectData(effectKey(), "coordmap", m_coordmapUnit);
+    s.SetEffectData(effectKey(), "volumeTexture", m_volumeUnit);
+    s.SetEffectData(effectKey(), "zidx", m_heightIndex);
+    s.SetEffectData(effectKey(), "midx", m_missingIndex);
+    s.SetEffectData(effectKey(), "fast", this->m_fast);
 }
 
 template <class Core>
@@ -449,7 +457,19 @@ template class DVRShaderSlicer<DVRTexture3dSphere>;
 
 DVRTexture3dGLShader::DVRTexture3dGLShader(int bits, int components, bool globe,
                                            glBatchListBuilder* builder)
-    : DVRShaderSlicer<DVRTexture3d>(builder, bits, components, globe) {}
+    : DVRShaderSlicer<DVRTexture3d>(builder, "DVR", bits, components, globe) {}
+
+DVRTexture3dGLShader::DVRTexture3dGLShader(int bits, int components, bool globe,
+                                           glBatchListBuilder* builder, std::nullptr_t)
+    : DVRShaderSlicer<DVRTexture3d>(builder, nullptr, bits, components, globe) {}
+
+void DVRTexture3dGLShader::setGlobe(bool globe) {
+    if (globe == m_globe) return;
+    m_globe = globe;
+    // The bricks were made for the other geometry: build them again.
+    m_regionState = RegionState();
+    m_cut.valid = false;
+}
 
 bool DVRTexture3dGLShader::slicesOutdated(TextureBrick* brick, const mat4& modelView) {
     // Also when the brick's centre moved in eye space (checked every frame,
@@ -461,4 +481,9 @@ bool DVRTexture3dGLShader::slicesOutdated(TextureBrick* brick, const mat4& model
 
 DVRTexture3dSphereGLShader::DVRTexture3dSphereGLShader(int bits, int components,
                                                        glBatchListBuilder* builder)
-    : DVRShaderSlicer<DVRTexture3dSphere>(builder, bits, components) {}
+    : DVRShaderSlicer<DVRTexture3dSphere>(builder, "DVR", bits, components) {}
+
+DVRTexture3dSphereGLShader::DVRTexture3dSphereGLShader(int bits, int components,
+                                                       glBatchListBuilder* builder,
+                                                       std::nullptr_t)
+    : DVRShaderSlicer<DVRTexture3dSphere>(builder, nullptr, bits, components) {}

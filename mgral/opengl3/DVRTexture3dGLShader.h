@@ -1,7 +1,9 @@
 #ifndef MGRAL_OPENGL3_DVRTEXTURE3DGLSHADER_H
 #define MGRAL_OPENGL3_DVRTEXTURE3DGLSHADER_H
 
+#include <cstddef>
 #include <map>
+#include <string>
 
 #include "mgral/DVRTexture3d.h"
 #include "mgral/DVRTexture3dSphere.h"
@@ -36,10 +38,11 @@ class DVRShaderSlicer : public Core {
     // The colour map is corrected again when the sampling rate moves by more than this share.
     static constexpr float kRateTolerance = 0.01f;
 
+    // effectName null: the subclass defines its effect itself.
     template <class... CoreArgs>
-    explicit DVRShaderSlicer(glBatchListBuilder* builder, CoreArgs... coreArgs)
+    DVRShaderSlicer(glBatchListBuilder* builder, const char* effectName, CoreArgs... coreArgs)
         : Core(coreArgs...) {
-        init(builder);
+        init(builder, effectName);
     }
     ~DVRShaderSlicer() override;
 
@@ -66,6 +69,8 @@ class DVRShaderSlicer : public Core {
 
     const DVRCounters& counters() const { return m_counters; }
     bool effectDefined() const;
+    // The shader manager's key of the effect in use: name and define list.
+    const char* effectKey() const { return m_effectKey.c_str(); }
 
     glBatchListBuilder* m_builder;
     glShaderManager* m_shaderManager;
@@ -77,7 +82,9 @@ class DVRShaderSlicer : public Core {
     float* m_tableBuffer;
 
   protected:
-    void init(glBatchListBuilder* builder);
+    void init(glBatchListBuilder* builder, const char* effectName);
+    void releaseEffect();
+    std::string m_effectName, m_effectKey;
     // The "sphereGrid" value and the "texMatrix" of a brick.
     virtual int sphereGrid() const { return this->m_globe ? 1 : 0; }
     void setTexMatrix(TextureBrick* brick);
@@ -109,8 +116,14 @@ class DVRShaderSlicer : public Core {
 class DVRTexture3dGLShader : public DVRShaderSlicer<DVRTexture3d> {
   public:
     DVRTexture3dGLShader(int bits, int components, bool globe, glBatchListBuilder* builder);
+    // Sets the globe flag; bricks are built again for the new geometry.
+    void setGlobe(bool globe);
 
   protected:
+    // For subclasses with an effect of their own (defined by them).
+    DVRTexture3dGLShader(int bits, int components, bool globe, glBatchListBuilder* builder,
+                         std::nullptr_t);
+
     bool slicesOutdated(TextureBrick* brick, const mat4& modelView) override;
 };
 
@@ -120,6 +133,8 @@ class DVRTexture3dSphereGLShader : public DVRShaderSlicer<DVRTexture3dSphere> {
     DVRTexture3dSphereGLShader(int bits, int components, glBatchListBuilder* builder);
 
   protected:
+    DVRTexture3dSphereGLShader(int bits, int components, glBatchListBuilder* builder,
+                               std::nullptr_t);
     int sphereGrid() const override { return 1; }
 };
 

@@ -123,11 +123,9 @@ void TextureBrickGL::drawVolumeFaces() {
         m_faceList = recordFaces(positions, texCoords, indices);
     }
     if (!m_faceList) return;  // id 0 would replay the immediate list
-    GLint frontFace;
-    glGetIntegerv(GL_FRONT_FACE, &frontFace);
-    if (spherical && (volumeMin.x + volumeMax.x) / 2 > 0) glFrontFace(GL_CW);
+    // Longitude east, latitude north and radius up keep their handedness on
+    // the globe: the faces stay counter-clockwise from outside everywhere.
     m_builder->glCallList(m_faceList);
-    glFrontFace(GLenum(frontFace));
 }
 
 void TextureBrickGL::drawSphericalShellFaces() {

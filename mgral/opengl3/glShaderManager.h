@@ -60,6 +60,11 @@ class glShaderManager {
     // arguments are an int count (at most 4) and (int location, const char*
     // attribute name) pairs.
     bool DefineEffect(const char* name, const char* defines, ...);  // "<name>modern.vsh/.fsh"
+    // The effect of the files "<name>modern.vsh/.fsh" with these defines, kept
+    // under key (name and define list) and counted: each definition of a
+    // known key adds a user, each UndefineEffect(key) takes one away, and the
+    // last one frees the program.
+    bool DefineSharedEffect(const char* key, const char* name, const char* defines, ...);
     bool DefineTessellationEffect(const char* name, const char* defines,
                                   ...);  // .vsh .tcsh .tesh .fsh
     unsigned int LoadShaderPairFileWithAttributes(const char* vertexPath, const char* fragmentPath,
@@ -105,8 +110,13 @@ class glShaderManager {
     int m_current;
     int m_saved;  // remembered while an effect is in use
     std::map<std::string, unsigned int> m_effects;
+    std::map<std::string, int> m_effectUsers;  // users of the shared effects
     std::vector<unsigned int> m_effectsInUse;  // nested UseEffect calls, innermost last
     char m_defines[64];  // ';'-separated names put before the next shader file
+
+  private:
+    bool defineFromFiles(const char* key, const char* name, const char* defines,
+                         const void* attributes);
 };
 
 #endif

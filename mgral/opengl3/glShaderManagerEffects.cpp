@@ -244,6 +244,32 @@ unsigned int glShaderManager::LoadTessellationShaderFileWithAttributes(const cha
 bool glShaderManager::DefineEffect(const char* name, const char* defines, ...) {
     if (!name) return false;
     if (m_effects.count(name)) return true;
+    va_list ap;
+    va_start(ap, defines);
+    const AttributeTable t = readAttributes(ap);
+    va_end(ap);
+    return defineFromFiles(name, name, defines, &t);
+}
+
+bool glShaderManager::DefineSharedEffect(const char* key, const char* name, const char* defines,
+                                         ...) {
+    if (!key || !name) return false;
+    if (m_effects.count(key)) {
+        ++m_effectUsers[key];
+        return true;
+    }
+    va_list ap;
+    va_start(ap, defines);
+    const AttributeTable t = readAttributes(ap);
+    va_end(ap);
+    if (!defineFromFiles(key, name, defines, &t)) return false;
+    m_effectUsers[key] = 1;
+    return true;
+}
+
+bool glShaderManager::defineFromFiles(const char* key, const char* name, const char* defines,
+                                      const void* attributes) {
+    const AttributeTable& t = *static_cast<const AttributeTable*>(attributes);
     char vs[kFileNameSize], fs[kFileNameSize];
     if (!composedName(vs, name, "modern.vsh") || !composedName(fs, name, "modern.fsh")) {
         std::fprintf(stderr, "glShaderManager::DefineEffect(): effect name %s is too long\n", name);
@@ -260,15 +286,11 @@ bool glShaderManager::DefineEffect(const char* name, const char* defines, ...) {
     absoluteBundleResourcePath(vs, nullptr, vp);
     absoluteBundleResourcePath(fs, nullptr, fp);
     std::snprintf(m_defines, sizeof m_defines, "%s", defines ? defines : "");
-    va_list ap;
-    va_start(ap, defines);
-    const AttributeTable t = readAttributes(ap);
-    va_end(ap);
     const unsigned int program = LoadShaderPairFileWithAttributes(
         vp, fp, 4, t.location[0], t.name[0], t.location[1], t.name[1], t.location[2], t.name[2],
         t.location[3], t.name[3]);
     if (!program) return false;
-    m_effects[name] = program;
+    m_effects[key] = program;
     return true;
 }
 
@@ -316,6 +338,11 @@ unsigned int glShaderManager::effect(const char* name) const {
 bool glShaderManager::UndefineEffect(const char* name) {
     const unsigned int program = effect(name);
     if (!program) return false;
+    auto users = m_effectUsers.find(name);
+    if (users != m_effectUsers.end()) {
+        if (--users->second > 0) return true;  // others still draw with it
+        m_effectUsers.erase(users);
+    }
     // A program still in use goes out of use: the stock shaders come back
     // when no effect is left in use.
     const size_t before = m_effectsInUse.size();

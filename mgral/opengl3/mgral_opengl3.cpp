@@ -8,6 +8,7 @@
 
 #include "mgral/GRAPHICS_DIMENSION.h"
 #include "mgral/mRenderMath.h"
+#include "mgral/opengl3/VolumeRendererCache.h"
 #include "mgral/opengl3/FlowRenderer.h"
 #include "mgral/opengl3/ParticleSystem.h"
 #include "mgral/opengl3/glBatchList.h"
@@ -36,6 +37,8 @@ mgral_opengl3::mgral_opengl3(void*)
       m_shaders(nullptr),
       m_particles(nullptr),
       m_flowRenderer(nullptr),
+      m_volumeRenderers(nullptr),
+      m_isosurfaceRenderers(nullptr),
       m_uniforms{},
       m_multisample(nullptr),
       m_forwardCompatible(false),
@@ -97,6 +100,10 @@ mgral_opengl3::~mgral_opengl3() {
     m_particles = nullptr;
     delete m_flowRenderer;
     m_flowRenderer = nullptr;
+    delete m_volumeRenderers;
+    m_volumeRenderers = nullptr;
+    delete m_isosurfaceRenderers;
+    m_isosurfaceRenderers = nullptr;
     releaseFonts();
     releaseTextures();
     // The symbol lists go while their builder is still there.

@@ -13,6 +13,7 @@ class glBatchListBuilder;
 class glMultisampleTarget;
 class ParticleSystemManagerGL;
 class FlowRenderer;
+class VolumeRendererCache;
 class glShaderManager;
 class FTOGLTextureFont;
 
@@ -146,6 +147,9 @@ class mgral_opengl3 : public mgral_toolkit {
     glBatchListBuilder* batchListBuilder() const { return m_builder; }
     glShaderManager* shaderManager() const { return m_shaders; }
     glUniformBuffer& uniforms() { return m_uniforms; }
+    // The renderers of the volume and isosurface entries (null before the first call).
+    VolumeRendererCache* volumeRenderers() const { return m_volumeRenderers; }
+    VolumeRendererCache* isosurfaceRenderers() const { return m_isosurfaceRenderers; }
     glBasicCamera& camera() { return m_view.camera; }
     mRender::mRenderMatrixStack& matrixStack() { return m_view.stack; }
     const mRender::mMatrix4x4<float>& globeRotation() const { return m_view.globeRotation; }
@@ -207,6 +211,8 @@ class mgral_opengl3 : public mgral_toolkit {
     glShaderManager* m_shaders;
     ParticleSystemManagerGL* m_particles;  // wind particle systems
     FlowRenderer* m_flowRenderer;          // made at the first flow replay
+    VolumeRendererCache* m_volumeRenderers;      // made at the first volume
+    VolumeRendererCache* m_isosurfaceRenderers;  // made at the first isosurface
     glUniformBuffer m_uniforms;
     glMultisampleTarget* m_multisample;
     bool m_forwardCompatible;  // the context refuses lines wider than 1

@@ -13,7 +13,3 @@ void mgral_opengl3::renderTextureOverTerrain(const std::vector<mGeoSector>&,
                                              const std::vector<unsigned int>&,
                                              const std::vector<mGeoSector>&,
                                              std::vector<unsigned int>) {}
-void mgral_opengl3::volumeRendering(enumDVRType, RegularGrid*, float*, bool, bool, float*, int,
-                                    int) {}
-void mgral_opengl3::isosurfaceRendering(enumDVRType, RegularGrid*, float*, float, float*, bool,
-                                        float*, int, int) {}
