@@ -93,6 +93,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     particle_timer_ = new QTimer(this);
     particle_timer_->setInterval(int(particle_step_ * 1000));
     connect(particle_timer_, SIGNAL(timeout()), this, SLOT(doParticlesAnimation()));
+    particle_timer_->start();  // each tick does nothing while no layer shows particles
     benchmark_timer_ = new QTimer(this);
     benchmark_timer_->setInterval(0);
     connect(benchmark_timer_, SIGNAL(timeout()), this, SLOT(doBenchmarking()));
@@ -374,7 +375,13 @@ void MainWindow::restoreLastSession() {}
 void MainWindow::doAppLogging() { printf("MainWindow::doAppLogging() is called.\n"); }
 void MainWindow::fileAutoSave() {}
 void MainWindow::doGraphicsAnimation() {}
-void MainWindow::doParticlesAnimation() { particle_clock_ += particle_step_; }
+void MainWindow::doParticlesAnimation() {
+    particle_clock_ += particle_step_;
+    if (!canvas_ || !mgral::_instance || gl_man.get_number_particle_layers() == 0) return;
+    canvas_->makeCurrent();  // the particles' buffers are refilled
+    mgral::particleSystemUpdate(particle_clock_, particle_step_);
+    canvas_->updateGL();
+}
 void MainWindow::doBenchmarking() {}
 
 // The page view: mode 0 browses the map over the whole window, mode 1 lays it out

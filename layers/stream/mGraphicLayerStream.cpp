@@ -15,9 +15,6 @@
 #include "util/mColorTables.h"
 #include "util/mGlobe.h"
 
-float mGraphicLayerStream::prev_scale = 0.0f;
-std::string mGraphicLayerStream::prev_title;
-
 namespace {
 
 const float kWholeGlobe[6] = {0, 360, -90, 90, 180, 0};
@@ -32,7 +29,8 @@ void set_color(unsigned int argb) {
 
 mGraphicLayerStream::mGraphicLayerStream(const char* path, const micaps_data11& w,
                                          const CoordinateConverterTlogp* diagram)
-    : mGraphicLayerContour(path), wind(w), streamline_list(0) {
+    : mGraphicLayerContour(path), wind(w), streamline_list(0), prev_scale(-1),
+      particles_added(false) {
     param.color_index = assign_contour_color();
     param.color = param.color_index < 0 ? 0xff000000u : MCOLOR_ISOLINE[param.color_index];
     param.line_width = 1;
@@ -55,6 +53,8 @@ mGraphicLayerStream::mGraphicLayerStream(const char* path, const micaps_data11& 
 mGraphicLayerStream::~mGraphicLayerStream() {
     delete_streamline_list();
     release_contour_color(param.color_index);
+    discard_particles();
+    if (particles_added) mgral::particleSystemRemove(PARTICLE_SYSTEM_WIND_STREAMLINE, id);
 }
 
 std::string mGraphicLayerStream::name() const { return wind.description; }
@@ -289,15 +289,17 @@ void mGraphicLayerStream::Draw() {
                 delete_streamline_list();
                 create_streamline_list();
             }
+            discard_particles();
         }
-        // The trajectory animation has no particle renderer here: it shows the lines.
-        if (streamline_list)
+        if (type == 3) {
+            draw_particles();
+        } else if (streamline_list) {
             mgral::executeBatchList(streamline_list);
-        else
+        } else {
             draw_streamline();
+        }
     } else if (!(apply_dynamic_content && !have_range)) {
-        if (apply_dynamic_content &&
-            (scale != prev_scale || prev_title != wind.description)) {
+        if (apply_dynamic_content && (scale != prev_scale || prev_title != wind.description)) {
             float clon = 0.5f * (visible[0] + visible[1]), clat = 0.5f * (visible[2] + visible[3]);
             int d = computeDeviceDistanceSqr(clon, clat, clon + static_cast<float>(wind.lon_step),
                                              clat + static_cast<float>(wind.lat_step));
@@ -316,8 +318,9 @@ void mGraphicLayerStream::draw_samples() {
     const double* v = wind.gridPtrV();
     if (!u || !v) return;
     const int skip = std::max(1, param.skip);
-    for (int r = 0; r + skip < wind.ny; r += skip) {
-        for (int k = 0; k + skip < wind.nx; k += skip) {
+    // The last row and column are sampled too, so a regional grid keeps its edges.
+    for (int r = 0; r < wind.ny; r += skip) {
+        for (int k = 0; k < wind.nx; k += skip) {
             size_t at = static_cast<size_t>(r) * wind.nx + k;
             if (u[at] == micaps_data11::undef || v[at] == micaps_data11::undef) continue;
             double speed = 0, direction = 0;
@@ -342,18 +345,102 @@ void mGraphicLayerStream::draw_samples() {
     }
 }
 
-void mGraphicLayerStream::DrawAlwaysOn() { DrawContour(param.contour_selector, true); }
+void mGraphicLayerStream::DrawAlwaysOn() {
+    DrawContour(param.contour_selector, true);
+    if (param.graphics_type == 3 && param.show_colorbar) draw_colorbar();
+}
+
+void mGraphicLayerStream::draw_colorbar() {
+    if (!colorbar) create_colorbar();
+    colorbar->Draw();
+}
+
+void mGraphicLayerStream::create_colorbar() {
+    ColorTableItem table[8];
+    for (int i = 0; i < 8; ++i) table[i] = {MCOLOR_PARTICLES[i], 2.5 * (i + 1)};
+    colorbar.reset(new mGraphicColorbar);
+    colorbar->SetLayout(layout);
+    colorbar->SetColorTable(table, 8);
+}
+
+void mGraphicLayerStream::draw_particles() {
+    if (!particles) {
+        mgral::particleSystemRemove(PARTICLE_SYSTEM_WIND_STREAMLINE, id);
+        particles_added = false;
+        create_streamline_particles();
+        if (particles && particles->count > 0) {
+            mgral::particleSystemAdd(PARTICLE_SYSTEM_WIND_STREAMLINE, id, particles.get());
+            particles_added = true;
+        }
+    }
+    if (param.show_colorbar) draw_colorbar();
+    mgral::particleSystemRender(PARTICLE_SYSTEM_WIND_STREAMLINE, id);
+}
+
+int mGraphicLayerStream::speed_class(const tagWINDSTREAM_PARTICLE_TRAJECTORY& t) {
+    double sum = 0;
+    int n = 0;
+    for (const tagWINDSTREAM_PARTICLE_POINT& p : t.points)
+        if (p.speed != static_cast<float>(micaps_data11::undef)) {
+            sum += p.speed;
+            ++n;
+        }
+    if (n == 0) return 0;
+    // A mean below zero (speeds of -1 where none was recorded) is the slowest class.
+    double c = std::trunc(sum / n / 2.5 + 0.5);
+    return c < 0 ? 0 : static_cast<int>(std::min(c, 7.0));
+}
+
+void mGraphicLayerStream::add_trajectory(tagWINDSTREAM_PARTICLE_TRAJECTORY& t) {
+    const int c = speed_class(t);
+    const unsigned int argb = MCOLOR_PARTICLES[c];
+    // 0xAARRGGBB to 0xAABBGGRR: the bytes in memory read R, G, B, A.
+    t.color = (argb & 0xff00ff00u) | ((argb >> 16) & 0xffu) | ((argb & 0xffu) << 16);
+    t.rate = static_cast<std::uint16_t>(c + 1);
+    t.count = t.points.size();
+    particles->steps = std::max(particles->steps, t.rate);
+    particles->trajectories.push_back(t);
+    particles->count = particles->trajectories.size();
+}
+
+void mGraphicLayerStream::create_streamline_particles() {
+    discard_particles();
+    if (dimension != GRAPHICS_3D_SPHERE && current_converter == &map_converter &&
+        map_converter.projection_handle() < 0)
+        return;
+    particles.reset(new tagWINDSTREAM_PARTICLE_SET{0, {}, 0});
+    tagWINDSTREAM_PARTICLE_TRAJECTORY t{0, {}, 0, 0};
+    for (const tagSTREAMLINE& line : streamlines.lines) {
+        t.points.clear();
+        for (const tagSTREAMLINE_POINT& p : line.points) {
+            const float lon = static_cast<float>(p.x), lat = static_cast<float>(p.y);
+            if (!posInGeoRange(streamline_range, lon, lat)) continue;
+            tagWINDSTREAM_PARTICLE_POINT q;
+            if (!place(lon, lat, &q.x, &q.y, &q.z)) continue;
+            q.speed = static_cast<float>(p.value);
+            t.points.push_back(q);
+            if (t.points.size() > 19) {
+                add_trajectory(t);
+                t.points.erase(t.points.begin(), t.points.begin() + 10);
+            }
+        }
+        if (t.points.size() > 3) add_trajectory(t);
+    }
+}
 
 void mGraphicLayerStream::OnProjChange() {
     mGraphicLayerContour::OnProjChange();
     delete_streamline_list();
     create_streamline_list();
+    discard_particles();
+    prev_scale = -1;  // the pixel spacing of the grid changes with the projection
 }
 
 void mGraphicLayerStream::GenBatchList() {
     mGraphicLayerContour::GenBatchList();
     delete_streamline_list();
     create_streamline_list();
+    discard_particles();  // a new toolkit holds none of the old particle systems
 }
 
 void mGraphicLayerStream::OnDimensionChanged() {
@@ -364,6 +451,8 @@ void mGraphicLayerStream::OnDimensionChanged() {
     delete_streamline_list();
     create_streamline_list();
     mGraphicLayerContour::OnDimensionChanged();
+    discard_particles();
+    prev_scale = -1;  // the box spaces barbs further apart
 }
 
 bool mGraphicLayerStream::ComputeIsoline(int kind, obj_analysis_param oa,

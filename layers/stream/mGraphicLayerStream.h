@@ -1,18 +1,21 @@
 #ifndef LAYERS_STREAM_MGRAPHICLAYERSTREAM_H
 #define LAYERS_STREAM_MGRAPHICLAYERSTREAM_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/streamline.h"
 #include "data/micaps_data11.h"
+#include "graphics/mGraphicColorbar.h"
 #include "layers/contour/CoordinateConverterMap.h"
 #include "layers/contour/CoordinateConverterTlogp.h"
 #include "layers/contour/mGraphicLayerContour.h"
 #include "layers/stream/tagGraphicLayerStreamParam.h"
+#include "mgral/tagWINDSTREAM_PARTICLE.h"
 
-// A grid of wind components (MICAPS type 11) drawn as streamlines, barbs or
-// arrows, with contour entries of isotachs (8), divergence (16) and
+// A grid of wind components (MICAPS type 11) drawn as streamlines, barbs,
+// arrows or particles moving along the streamlines, with contour entries of isotachs (8), divergence (16) and
 // vorticity (17) derived from it.
 class mGraphicLayerStream : public mGraphicLayerContour {
   public:
@@ -39,6 +42,11 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     bool compute_streamline();
     void draw_streamline();
     void create_streamline_list();  // records the lines when there are any
+    // Cuts the streamlines into trajectories of 20 points overlapping by 10.
+    void create_streamline_particles();
+    void create_colorbar();  // the eight speed classes of the particles
+    // Class index 0..7 of a trajectory by its mean speed (missing values left out).
+    static int speed_class(const tagWINDSTREAM_PARTICLE_TRAJECTORY& t);
     // Density handed to the tracer: density x dlon / (degrees of 20 pixels), 1..10.
     int tracer_density() const;
     // Whether the visible range left the traced one by a quarter of its span,
@@ -57,12 +65,20 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     CoordinateConverterMap map_converter;
     CoordinateConverterTlogp diagram_converter;
     float streamline_range[6];  // lon min, max, lat min, max, centre lon, lat
+    std::unique_ptr<tagWINDSTREAM_PARTICLE_SET> particles;  // null until needed
+    std::unique_ptr<mGraphicColorbar> colorbar;            // null until needed
 
-    static float prev_scale;  // map scale and title of the last skip computation
-    static std::string prev_title;
+    float prev_scale;  // map scale and title of this layer's last skip computation
+    std::string prev_title;
 
   private:
     void delete_streamline_list();
+    void discard_particles() { particles.reset(); }
+    void draw_particles();
+    void draw_colorbar();
+    // Appends a copy of the working trajectory, classed, to the set.
+    void add_trajectory(tagWINDSTREAM_PARTICLE_TRAJECTORY& t);
+    bool particles_added;  // a system of this id is in the toolkit
     void draw_samples();
     // Visible range into r; false when none is known.
     bool visible_range(float* r) const;

@@ -1,10 +1,12 @@
 // The 850 hPa winds of a real MICAPS type-11 file drawn over the Lambert base
-// map of China through the OpenGL 3 toolkit: barbs with isotachs, and
-// streamlines.
+// map of China through the OpenGL 3 toolkit: barbs with isotachs, streamlines,
+// the same in the box and on the globe, and particles with their colour bar.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -18,6 +20,8 @@
 #include "map/mGraphicMap.h"
 #include "mgral/mgral.h"
 #include "support/gltest_context.h"
+#include "util/mColorTables.h"
+#include "util/mViewTransform.h"
 
 namespace {
 
@@ -41,10 +45,13 @@ class StreamLayerPicture : public ::testing::Test {
         mgral::setupModelView(0, 0, 1, 1);
         mGraphicLayerContour::_contour_color_in_use = 0;
         mGraphicLayerContour::_contour_color_index = 0;
-        mGraphicLayerStream::prev_scale = 0;
         map = new mGraphicMap(nullptr, 156);
     }
     void TearDown() override {
+        mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
+        mGraphicComponent::scale = 1;
+        mGraphicComponent::offsetx = mGraphicComponent::offsety = mGraphicComponent::offsetz = 0;
+        std::fill(mGraphicComponent::quaterion, mGraphicComponent::quaterion + 4, 0.0f);
         delete map;
         ReleaseMP(hMP);
         ReleaseMP(hMP3d);
@@ -59,8 +66,45 @@ class StreamLayerPicture : public ::testing::Test {
         EXPECT_EQ(read_datatype11(path.c_str(), wind), 0);
         mGraphicLayerStream* l = new mGraphicLayerStream(path.c_str(), wind);
         l->param.color_index = -1;
-        l->param.color = 0xff0000c0u;
+        l->param.color = 0xffd000d0u;  // magenta: rivers are blue
         return l;
+    }
+    // The box or the globe turned so that 110 E, 32 N faces the camera.
+    void use_3d_view(GRAPHICS_DIMENSION d, graphicsLayerManager& list) {
+        mGraphicComponent::dimension = d;
+        mgral::setDimension(d);
+        mgral::setupToolkit();
+        mgral::setupProjectionViewport(W, H);
+        float q[4];
+        float scale = 2.2f;
+        if (d == GRAPHICS_3D_CUBE) {
+            q[0] = float(std::sin(-0.3));
+            q[1] = q[2] = 0;
+            q[3] = float(std::cos(-0.3));
+            scale = 4.0f;
+        } else {
+            double a = 110 * M_PI / 360, b = -32 * M_PI / 360;
+            q[0] = float(std::cos(a) * std::sin(b));
+            q[1] = float(std::sin(a) * std::cos(b));
+            q[2] = float(-std::sin(a) * std::sin(b));
+            q[3] = float(std::cos(a) * std::cos(b));
+        }
+        mGraphicComponent::scale = scale;
+        std::copy(q, q + 4, mGraphicComponent::quaterion);
+        float s[3] = {scale, scale, scale}, t[3] = {0, 0, 0};
+        if (d == GRAPHICS_3D_CUBE) {
+            float x = 0, y = 0, zero[3] = {0, 0, 0};
+            project_world2image(hMP3d, x, y, 1, 110, 32);
+            convert_3dcoordinate_im2gl(x, -y, 0, &t[0], &t[1], &t[2], q, scale, zero);
+            for (float& v : t) v = -v;
+        }
+        mGraphicComponent::offsetx = t[0];
+        mGraphicComponent::offsety = t[1];
+        mGraphicComponent::offsetz = t[2];
+        mgral::setupModelView3(q, s, t);
+        mgral::enableDepthTest(false);
+        map->OnDimensionChanged();
+        list.OnDimensionChanged();
     }
     QImage frame(graphicsLayerManager& list) {
         mgral::backgroundColor(1, 1, 1, 1);
@@ -94,7 +138,7 @@ TEST_F(StreamLayerPicture, BarbsAndIsotachsOf850hPaWindsOverChina) {
     QImage img = frame(list);
     gltest_save_png(img, "stream_layer_850hPa_barbs_isotachs");
     EXPECT_GT(l->param.skip, 1) << "a quarter-degree grid is thinned at this scale";
-    EXPECT_GT(gltest_count_near(img, qRgb(0, 0, 0xc0), 40), 1500) << "barbs in the layer colour";
+    EXPECT_GT(gltest_count_near(img, qRgb(0xd0, 0, 0xd0), 40), 1500) << "barbs in the layer colour";
     EXPECT_GT(gltest_count_near(img, qRgb(0xc0, 0, 0), 40), 1500) << "isotachs in their colour";
 }
 
@@ -107,7 +151,79 @@ TEST_F(StreamLayerPicture, StreamlinesOf850hPaWindsOverChina) {
     gltest_save_png(img, "stream_layer_850hPa_streamlines");
     EXPECT_GT(l->streamlines.lines.size(), 10u) << "traced for the visible range on the first draw";
     EXPECT_NE(l->streamline_list, 0u);
-    EXPECT_GT(gltest_count_near(img, qRgb(0, 0, 0xc0), 40), 3000) << "streamlines in the layer colour";
+    EXPECT_GT(gltest_count_near(img, qRgb(0xd0, 0, 0xd0), 40), 3000) << "streamlines in the layer colour";
+}
+
+TEST_F(StreamLayerPicture, BarbsArrowsAndStreamlinesInTheBoxAndOnTheGlobe) {
+    graphicsLayerManager list;
+    mGraphicLayerStream* l = layer();
+    list.add_graphic_layer(11, l);
+    const char* kinds[3] = {"streamlines", "barbs", "arrows"};
+    for (GRAPHICS_DIMENSION d : {GRAPHICS_3D_CUBE, GRAPHICS_3D_SPHERE}) {
+        use_3d_view(d, list);
+        for (int type = 0; type < 3; ++type) {
+            l->param.graphics_type = type;
+            QImage img = frame(list);
+            std::string name = std::string("stream_layer_") +
+                               (d == GRAPHICS_3D_CUBE ? "box_" : "globe_") + kinds[type];
+            gltest_save_png(img, name.c_str());
+            // The box spaces samples 100 pixels apart, and the map draws over them.
+            EXPECT_GT(gltest_count_near(img, qRgb(0xd0, 0, 0xd0), 50), 150) << name;
+        }
+    }
+}
+
+// Pixels whose colour is near one of the particle classes' colours.
+int particle_pixels(const QImage& img, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            QRgb c = img.pixel(x, y);
+            for (unsigned int p : MCOLOR_PARTICLES)
+                if (std::abs(qRed(c) - int((p >> 16) & 0xff)) < 30 &&
+                    std::abs(qGreen(c) - int((p >> 8) & 0xff)) < 30 &&
+                    std::abs(qBlue(c) - int(p & 0xff)) < 30) {
+                    ++n;
+                    break;
+                }
+        }
+    return n;
+}
+
+TEST_F(StreamLayerPicture, ParticlesWithTheirSpeedColourBar) {
+    graphicsLayerManager list;
+    mGraphicLayerStream* l = layer();
+    l->param.graphics_type = 3;
+    list.add_graphic_layer(11, l);
+    frame(list);  // traces the lines and adds the particles
+    ASSERT_NE(l->particles, nullptr);
+    EXPECT_GT(l->particles->count, 50u);
+    float clock = 0;
+    for (int tick = 0; tick < 6; ++tick) {
+        clock += 0.2f;
+        mgral::particleSystemUpdate(clock, 0.2f);
+    }
+    QImage img = frame(list);
+    gltest_save_png(img, "stream_layer_850hPa_particles");
+    // The colour bar in the bottom 10 rows: its first and fifth boxes (blue, yellow).
+    int blue = 0, yellow = 0;
+    for (int x = 0; x < W; ++x) {
+        QRgb c = img.pixel(x, H - 5);
+        if (std::abs(qRed(c) - 0) < 30 && std::abs(qGreen(c) - 0x80) < 30 && qBlue(c) > 220) ++blue;
+        if (qRed(c) > 220 && qGreen(c) > 220 && qBlue(c) < 40) ++yellow;
+    }
+    EXPECT_GT(blue, 40) << "colour bar box of class 0";
+    EXPECT_GT(yellow, 40) << "colour bar box of class 4";
+    EXPECT_GT(particle_pixels(img, 0, 0, W, H - 60), 300) << "particles over the map";
+
+    l->param.show_colorbar = false;
+    QImage bare = frame(list);
+    int left = 0;
+    for (int x = 0; x < W; ++x)
+        if (qRed(bare.pixel(x, H - 5)) > 220 && qGreen(bare.pixel(x, H - 5)) > 220 &&
+            qBlue(bare.pixel(x, H - 5)) < 40)
+            ++left;
+    EXPECT_LT(left, 10) << "no colour bar";
 }
 
 }  // namespace

@@ -8,51 +8,12 @@
 #include "data/micapsGridFiles.h"
 #include "graphics/graphicsLayerManager.h"
 #include "layer_fixture.h"
+#include "stream_fixture.h"
 #include "layers/stream/mGraphicLayerStream.h"
 #include "util/mColorTables.h"
 #include "util/mGlobe.h"
 
 namespace {
-
-// nx x ny winds from 100 E, 30 N with 1-degree steps.
-micaps_data11 winds(int nx, int ny, const std::function<double(int, int)>& u,
-                    const std::function<double(int, int)>& v) {
-    micaps_data11 w;
-    std::snprintf(w.description, sizeof w.description, "test winds");
-    w.nx = nx;
-    w.ny = ny;
-    w.lon_start = 100;
-    w.lon_step = 1;
-    w.lon_end = 100 + nx - 1;
-    w.lat_start = 30;
-    w.lat_step = 1;
-    w.lat_end = 30 + ny - 1;
-    double* a = static_cast<double*>(std::malloc(sizeof(double) * nx * ny));
-    double* b = static_cast<double*>(std::malloc(sizeof(double) * nx * ny));
-    for (int r = 0; r < ny; ++r)
-        for (int c = 0; c < nx; ++c) {
-            a[r * nx + c] = u(c, r);
-            b[r * nx + c] = v(c, r);
-        }
-    w.set_gridPtrU(a);
-    w.set_gridPtrV(b);
-    return w;
-}
-
-class StreamLayer : public LayerFixture {
-  protected:
-    void SetUp() override {
-        LayerFixture::SetUp();
-        mGraphicComponent::apply_dynamic_content = false;
-        mGraphicComponent::update_content = true;
-        mGraphicComponent::theme = static_cast<tagGraphicsTheme>(0);
-    }
-    void TearDown() override {
-        mGraphicComponent::apply_dynamic_content = true;
-        mGraphicComponent::theme = static_cast<tagGraphicsTheme>(0);
-        LayerFixture::TearDown();
-    }
-};
 
 TEST_F(StreamLayer, BarbsAtTheGridPointsWithSpeedAndDirection) {
     // u = column, v = row - 1: every point its own wind.
@@ -61,11 +22,11 @@ TEST_F(StreamLayer, BarbsAtTheGridPointsWithSpeedAndDirection) {
     EXPECT_EQ(layer.param.graphics_type, 1);
     layer.Draw();
     std::vector<const mgral_recorded_call*> barbs = rec->named("drawWind");
-    // Skip 1: the last row and the last column are not sampled.
-    ASSERT_EQ(barbs.size(), 3u * 2u);
+    // Skip 1: every point, the last row and column included.
+    ASSERT_EQ(barbs.size(), 4u * 3u);
     int i = 0;
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 3; ++c, ++i) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c, ++i) {
             double speed, dir;
             uv2magdir(speed, dir, c, r - 1.0);
             float lon = 100.0f + c, lat = 30.0f + r, x = 0, y = 0;
@@ -78,9 +39,9 @@ TEST_F(StreamLayer, BarbsAtTheGridPointsWithSpeedAndDirection) {
             EXPECT_FLOAT_EQ(a[4], 0.2f);
         }
     // A westerly (u > 0, v = 0) comes from 270 degrees.
-    EXPECT_NEAR(barbs[4]->args[1] - mGraphicComponent::compute_wind_delta(101, 31), 270, 1e-3);
+    EXPECT_NEAR(barbs[5]->args[1] - mGraphicComponent::compute_wind_delta(101, 31), 270, 1e-3);
 
-    // Arrows sample the same points; skip 2 keeps only columns 0 and rows 0.
+    // Arrows sample the same points; skip 2 keeps columns 0 and 2 of rows 0 and 2.
     rec->clear();
     layer.param.graphics_type = 2;
     layer.param.skip = 2;
@@ -101,7 +62,7 @@ TEST_F(StreamLayer, ThresholdMissingValuesStyleAndColour) {
         layer.param.line_width = 3;
         rec->clear();
         layer.Draw();
-        EXPECT_EQ(rec->count("drawWind"), c.drawn ? 1 : 0) << c.u << "," << c.v;
+        EXPECT_EQ(rec->count("drawWind"), c.drawn ? 4 : 0) << c.u << "," << c.v;
         const mgral_recorded_call* style = rec->last("setLineStyle");
         ASSERT_NE(style, nullptr);
         EXPECT_EQ(style->args[0], 0);  // reset at the end of the pass
@@ -135,11 +96,39 @@ TEST_F(StreamLayer, SkipFollowsTheDistanceOfOneGridStep) {
     mGraphicComponent::apply_dynamic_content = true;
     mGraphicLayerStream layer("w", winds(30, 20, [](int, int) { return 5; }, [](int, int) { return 0; }));
     layer.param.skip = 17;
-    mGraphicLayerStream::prev_scale = -1;
     layer.Draw();
     EXPECT_NE(layer.param.skip, 17);
     EXPECT_GE(layer.param.skip, 1);
-    EXPECT_EQ(mGraphicLayerStream::prev_title, "test winds");
+    EXPECT_EQ(layer.prev_title, "test winds");
+}
+
+TEST_F(StreamLayer, EachLayerKeepsItsOwnThinningScale) {
+    // Two layers of one sample: a zoom makes both recompute, a redraw neither.
+    mGraphicComponent::apply_dynamic_content = true;
+    auto w = [] { return winds(30, 20, [](int, int) { return 5; }, [](int, int) { return 0; }); };
+    mGraphicLayerStream a("a", w()), b("b", w());
+    const float saved = mGraphicComponent::scale;
+    for (float zoom : {1.0f, 4.0f}) {
+        mGraphicComponent::scale = saved * zoom;
+        a.param.skip = b.param.skip = 999;
+        a.Draw();
+        b.Draw();
+        EXPECT_NE(a.param.skip, 999) << zoom;
+        EXPECT_NE(b.param.skip, 999) << zoom << ": the other layer's recomputation is not this one's";
+        const int kept = b.param.skip;
+        a.param.skip = b.param.skip = 999;
+        a.Draw();
+        b.Draw();
+        EXPECT_EQ(a.param.skip, 999) << "the same scale recomputes nothing";
+        EXPECT_EQ(b.param.skip, 999);
+        b.param.skip = kept;
+    }
+    // A projection change recomputes at the same scale.
+    b.param.skip = 999;
+    b.OnProjChange();
+    b.Draw();
+    EXPECT_NE(b.param.skip, 999);
+    mGraphicComponent::scale = saved;
 }
 
 TEST_F(StreamLayer, StreamlinesAreTracedRecordedAndReplayed) {
@@ -324,7 +313,7 @@ TEST_F(StreamLayer, RealSampleReadsIntoALayer) {
     EXPECT_EQ(layer.wind.nx, 141);
     layer.param.skip = 10;
     layer.Draw();
-    EXPECT_EQ(rec->count("drawWind"), 14 * 12);
+    EXPECT_EQ(rec->count("drawWind"), 15 * 13) << "columns 0..140 and rows 0..120 by 10";
     EXPECT_TRUE(layer.ComputeStreamline(2));
     EXPECT_GT(layer.streamlines.lines.size(), 5u);
 }
@@ -399,7 +388,7 @@ TEST_F(StreamLayer, BarbsInTheBoxAndOnTheGlobe) {
         rec->clear();
         layer.Draw();
         std::vector<const mgral_recorded_call*> barbs = rec->named("drawWind3");
-        ASSERT_EQ(barbs.size(), 1u) << c.view;
+        ASSERT_EQ(barbs.size(), 4u) << c.view;
         float x = 0, y = 0, z = 0;
         if (c.view == GRAPHICS_3D_CUBE) {
             EXPECT_EQ(layer.map_converter.view, 1);

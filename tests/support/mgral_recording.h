@@ -7,6 +7,7 @@
 
 #include "mgral/mgral_toolkit.h"
 #include "mgral/mgral_view.h"
+#include "mgral/tagWINDSTREAM_PARTICLE.h"
 
 // One call made on the recording toolkit.
 struct mgral_recorded_call {
@@ -54,6 +55,8 @@ class mgral_recording : public mgral_toolkit {
     int viewportX = 0, viewportY = 0;  // origin reported by getViewport
     // When set, the answer of cameraObjectTangentPoints instead of the view's (at most 4 used).
     std::vector<tag_mpoint> tangentPointsAnswer;
+    // Copies of the wind particle sets added, by id; removed ones are erased.
+    std::map<unsigned long, tagWINDSTREAM_PARTICLE_SET> particleSets;
     // Answer of rayIntersectObject / moveCameraInFrontOfObject for tests that need one.
     int rayHits;
     float rayHit[4];
