@@ -4,8 +4,10 @@
 #include "app/appGlobals.h"
 #include "app/fileOpeners.h"
 #include "data/micapsGridFiles.h"
+#include "data/micaps_data14.h"
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/layoutManager.h"
+#include "layers/chart/mGraphicSynopticChart.h"
 #include "layers/contour/mGraphicLayerGrid.h"
 #include "layers/stream/mGraphicLayerStream.h"
 
@@ -33,5 +35,12 @@ bool process_micaps_datatype11(const char* path, bool add) {
     micaps_data11 wind;
     if (read_datatype11(path, wind) != 0) return false;
     place_layer(11, new mGraphicLayerStream(path, wind), add);
+    return true;
+}
+
+bool process_micaps_datatype14(const char* path, bool add) {
+    micaps_data14 chart;
+    if (read_datatype14(path, chart) != 0) return false;
+    place_layer(14, new mGraphicSynopticChart(path, chart), add);
     return true;
 }

@@ -75,8 +75,12 @@ void mGraphicLinestrip::init(int c, int count, const float* lon, const float* la
 mGraphicComponent* mGraphicLinestrip::Clone() const { return new mGraphicLinestrip(*this); }
 
 void mGraphicLinestrip::Draw() {
+    // A line coloured by a contour entry may carry the table's colour 0, which
+    // stands for the theme's ink, as it does for contour lines.
+    unsigned int c = highlight_status ? highlight_color : colour;
+    if (c == 0) c = theme ? 0xff000000 : 0xffffffff;
     float r, g, b;
-    mcolor_get_norm_component(highlight_status ? highlight_color : colour, r, g, b);
+    mcolor_get_norm_component(c, r, g, b);
     mgral::foregroundColor3f(r, g, b);
     float width = mgral::getLineWidth();
     mgral::setLineWidth(static_cast<float>(line_width));

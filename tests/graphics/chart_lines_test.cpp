@@ -363,6 +363,18 @@ TEST_F(ChartLines, ShapeRowsConvergenceAndAreas) {
     EXPECT_EQ(all[0].colour, 0x00ff00u);
 }
 
+TEST_F(ChartLines, ColourZeroIsTheThemesInk) {
+    auto line = along_equator(156, 100);
+    line->colour = 0;  // the first automatic contour colour
+    for (tagGraphicsTheme t : {GRAPHICS_THEME_OPERATION, GRAPHICS_THEME_PUBLISH}) {
+        mGraphicComponent::theme = t;
+        rec->clear();
+        line->Draw();
+        EXPECT_EQ(drawn()[0].colour, t == GRAPHICS_THEME_OPERATION ? 0xffffffu : 0u) << t;
+    }
+    mGraphicComponent::theme = GRAPHICS_THEME_OPERATION;
+}
+
 TEST_F(ChartLines, TemperatureLineLabelAtTheFirstVertex) {
     along_equator(148, 50)->Draw();
     auto label = rec->last("drawString");

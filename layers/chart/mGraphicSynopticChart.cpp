@@ -1,0 +1,172 @@
+#include "layers/chart/mGraphicSynopticChart.h"
+
+#include <cstdio>
+#include <istream>
+#include <ostream>
+
+#include "graphics/chart/mGraphicIsoline.h"
+#include "graphics/chart/mGraphicLinestrip.h"
+#include "graphics/chart/mGraphicText.h"
+#include "graphics/chart/mGraphicWhetherSymbol.h"
+#include "graphics/chart/mGraphicWind.h"
+#include "util/mColorTables.h"
+#include "util/mFileHelpers.h"
+
+namespace {
+
+// GBK for "new interactive layer".
+const char kUntitledGbk[] = "\xD0\xC2\xBD\xA8\xBD\xBB\xBB\xA5\xCD\xBC\xB2\xE3";
+
+}  // namespace
+
+mGraphicSynopticChart::mGraphicSynopticChart()
+    : mGraphicLayerContour(nullptr), autosave_reserved(false), modified(true), unsaved(true) {
+    init();
+}
+
+mGraphicSynopticChart::mGraphicSynopticChart(const char* path, const micaps_data14& r)
+    : mGraphicLayerContour(path),
+      record(r),
+      autosave_reserved(false),
+      modified(true),
+      unsaved(true) {
+    init();
+}
+
+mGraphicSynopticChart::~mGraphicSynopticChart() {
+    if (autosave_reserved) mDeleteFile(autosave.c_str());
+}
+
+void mGraphicSynopticChart::init() {
+    chart_param = tagSynopticChartParam();
+    autosave = chart_autosave_directory() + chart_autosave_name();
+
+    mContourData entry;
+    entry.contour_kind = 1;
+    entry.converter_kind = 1;
+    entry.contour = nullptr;
+    entry.shown = 1;
+    tagGraphicContourParam& p = entry.param;
+    p.color_index = assign_contour_color();
+    p.color = p.color_index >= 0 ? MCOLOR_ISOLINE[p.color_index] : 0xFF000000;
+    p.line_color_scheme = 0;
+    p.line_width = 2;
+    p.line_style = 0;
+    p.shade_scheme = 0;
+    p.shade_vector = true;
+    p.shade_direct_color = false;
+    p.show_grid_value = true;
+    p.show_colorbar = false;
+    contours.push_back(entry);
+    contour_count = static_cast<int>(contours.size());
+
+    if (layer_name.empty()) return;
+    if (!build_children()) return;
+    update_isoline_attributes();
+    modified = false;
+    unsaved = false;
+}
+
+std::string mGraphicSynopticChart::name() const {
+    if (record.description[0]) return record.description;
+    return use_chinese_charset ? kUntitledGbk : "untitled";
+}
+
+void mGraphicSynopticChart::mark_changed() {
+    modified = true;
+    unsaved = true;
+}
+
+void mGraphicSynopticChart::Add(mGraphicComponent* child) {
+    mGraphicLayerContour::Add(child);
+    mark_changed();
+}
+
+void mGraphicSynopticChart::Add(std::uint64_t id, mGraphicComponent* child) {
+    mGraphicLayerContour::Add(id, child);
+    mark_changed();
+}
+
+void mGraphicSynopticChart::Remove(mGraphicComponent* child) {
+    mGraphicLayerContour::Remove(child);
+    mark_changed();
+}
+
+std::uint64_t mGraphicSynopticChart::Remove(std::uint64_t id) {
+    std::uint64_t removed = mGraphicLayerContour::Remove(id);
+    mark_changed();
+    return removed;
+}
+
+void mGraphicSynopticChart::set_contour_param(int kind, const tagGraphicContourParam& param) {
+    mGraphicLayerContour::set_contour_param(kind, param);
+    update_isoline_attributes();
+}
+
+int mGraphicSynopticChart::update_graph_param(mGraphicLayerContour* replaced, unsigned int mask) {
+    int count = mGraphicLayerContour::update_graph_param(replaced, mask);
+    update_isoline_attributes();
+    if (auto* chart = dynamic_cast<mGraphicSynopticChart*>(replaced))
+        set_chart_param(chart->chart_param);
+    return count;
+}
+
+void mGraphicSynopticChart::write_session_blocks(std::ostream& out, int layer_type) const {
+    mGraphicLayerContour::write_session_blocks(out, layer_type);
+    if (layer_type == 14) out << *this;
+}
+
+void mGraphicSynopticChart::update_isoline_attributes() {
+    if (contours.empty()) return;
+    const tagGraphicContourParam& p = contours.front().param;
+    unsigned int colour =
+        p.color_index >= 0 && p.color_index < 20 ? MCOLOR_ISOLINE[p.color_index] : p.color;
+    for (mGraphicComponent* child : children) {
+        auto* iso = dynamic_cast<mGraphicIsoline*>(child);
+        if (!iso || (iso->code != 150 && iso->code != 156)) continue;
+        for (mGraphicComponent* part : iso->children) {
+            auto* line = dynamic_cast<mGraphicLinestrip*>(part);
+            if (!line) continue;
+            line->colour = colour;
+            line->line_width = p.line_width;
+            line->line_style = p.line_style;
+            break;
+        }
+    }
+}
+
+void mGraphicSynopticChart::set_chart_param(const tagSynopticChartParam& param) {
+    chart_param = param;
+    update_wind_attributes();
+    update_symbol_attributes();
+    update_text_attributes();
+}
+
+void mGraphicSynopticChart::update_wind_attributes() {
+    for (mGraphicComponent* child : children)
+        if (auto* wind = dynamic_cast<mGraphicWind*>(child)) {
+            wind->symbol_size = chart_param.wind_scale * wind->reference_size;
+            wind->colour = chart_param.wind_color;
+        }
+}
+
+void mGraphicSynopticChart::update_symbol_attributes() {
+    for (mGraphicComponent* child : children)
+        if (auto* symbol = dynamic_cast<mGraphicWhetherSymbol*>(child))
+            symbol->symbol_size = chart_param.symbol_scale * symbol->reference_size;
+}
+
+void mGraphicSynopticChart::update_text_attributes() {
+    for (mGraphicComponent* child : children) {
+        auto* text = dynamic_cast<mGraphicText*>(child);
+        if (!text || text->code != 152) continue;
+        text->size = chart_param.large_annotations ? 32 : 16;
+        text->colour = chart_param.annotation_color;
+    }
+}
+
+std::ostream& operator<<(std::ostream& out, const mGraphicSynopticChart& chart) {
+    return out << chart.autosave_path() << '\n';
+}
+
+std::istream& operator>>(std::istream& in, mGraphicSynopticChart&) { return in; }
