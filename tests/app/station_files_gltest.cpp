@@ -80,6 +80,16 @@ TEST_F(StationFilesInTheWindow, SamplesOpenAsLayersOverTheMap) {
     const std::string samples = std::string(TALVIX_SOURCE_DIR) + "/resources/samples/";
     EXPECT_GT(open_alone(fixture("type1/15031214.000"), "window_surface_type1.png"), 3000);
     EXPECT_GT(open_alone(fixture("type2/19082108.000"), "window_upperair_type2.png"), 3000);
+    // The same layer in the box and on the globe.
+    const char* views[] = {"3D Cube", "3D Sphere"};
+    const char* pictures[] = {"window_upperair_type2_box.png", "window_upperair_type2_globe.png"};
+    for (int v = 0; v < 2; ++v) {
+        window->action(views[v])->trigger();
+        QApplication::processEvents();
+        const std::string out = output_dir() + "/" + pictures[v];
+        EXPECT_TRUE(window->exportImage(QString::fromStdString(out)));
+        EXPECT_FALSE(QImage(QString::fromStdString(out)).isNull());
+    }
     // The home view of the test's locale shows little of China: few of these values.
     EXPECT_GT(open_alone(fixture("type3/17011418.000"), "window_station_type3.png"), 100);
     EXPECT_GT(open_alone(samples + "24011508.t2m", "window_station_t2m.png"), 100);

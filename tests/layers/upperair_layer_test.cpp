@@ -114,6 +114,18 @@ TEST_F(UpperairLayer, ValuesOfEachAnalysisKind) {
     EXPECT_FALSE(layer.ComputeIsoline(0, oa, ia));
     EXPECT_FALSE(layer.ComputeIsoline(3, oa, ia));
     EXPECT_FALSE(layer.ComputeIsoline(-1, oa, ia));
+    // Every height missing: the analysis refuses, no entry, and the plot draws winds only.
+    mGraphicLayerUpperair blank("u", level(500, {{1, 110, 10, 0, 1, 9999, 9999, 9999, 270, 10},
+                                                 {2, 111, 11, 0, 1, 9999, 9999, 9999, 9999, 9999}}));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(blank.ComputeIsoline(1, oa, ia));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no station has a valid value"),
+              std::string::npos);
+    EXPECT_TRUE(blank.contours.empty());
+    rec->clear();
+    blank.Draw();
+    EXPECT_EQ(rec->count("drawString"), 0);
+    EXPECT_EQ(rec->count("drawWind"), 1);
 }
 
 TEST_F(UpperairLayer, SettingsLineHoldsEightWords) {
