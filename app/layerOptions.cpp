@@ -4,10 +4,14 @@
 #include <memory>
 
 #include "analysis/isoline_analysis_param.h"
+#include "analysis/obj_analysis_param.h"
+#include "app/appGlobals.h"
 #include "dialogs/dialogShell.h"
 #include "dialogs/layers2d/contourDialog.h"
+#include "dialogs/layers2d/stationOptionDialog.h"
 #include "graphics/graphicsLayerManager.h"
 #include "layers/contour/mGraphicLayerGrid.h"
+#include "layers/station/mGraphicLayerStation.h"
 
 namespace {
 
@@ -28,6 +32,13 @@ QDialog* grid_dialog(mGraphicLayer* layer, QWidget* parent) {
     return new contourDialog(grid, grid->get_ia_param(kind), grid->get_contour_param(kind), parent);
 }
 
+// A station-value layer: the station defaults analyse a kind-1 entry it does not have yet.
+QDialog* station_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicLayerStation* station = dynamic_cast<mGraphicLayerStation*>(layer);
+    if (!station) return nullptr;
+    return new stationOptionDialog(station, &_station_oa_param, &_station_ia_param, parent);
+}
+
 }  // namespace
 
 bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
@@ -35,6 +46,7 @@ bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
     if (!entry || !entry->layer) return false;
     std::unique_ptr<QDialog> dialog;
     switch (entry->layer_type) {
+    case 3: dialog.reset(station_dialog(entry->layer, parent)); break;
     case 4: dialog.reset(grid_dialog(entry->layer, parent)); break;
     default: break;
     }

@@ -5,12 +5,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -22,11 +25,14 @@
 #include "app/layerListWindow.h"
 #include "app/layerOptions.h"
 #include "data/micapsGridFiles.h"
+#include "dialogs/dialogSeams.h"
 #include "dialogs/dialogShell.h"
 #include "dialogs/dialogText.h"
 #include "dialogs/layers2d/contourDialog.h"
+#include "dialogs/layers2d/stationOptionDialog.h"
 #include "graphics/graphicsLayerManager.h"
 #include "layers/contour/mGraphicLayerGrid.h"
+#include "layers/station/mGraphicLayerStation.h"
 #include "util/mColorTables.h"
 
 namespace {
@@ -62,6 +68,15 @@ int rainbow_pixels(const QImage& image) {
                     break;
                 }
         }
+    return n;
+}
+
+// Pixels of the rectangle whose colour differs between a and b.
+int changed_pixels(const QImage& a, const QImage& b, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff)) ++n;
     return n;
 }
 
@@ -142,6 +157,90 @@ TEST(LayerOptions, RainbowAppliedFromTheLayerListRepaintsTheCanvas) {
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->contours[0].param.shade_scheme, 1);
     EXPECT_EQ(grid->contours[0].ia.shade, 1);
+    gl_man.remove_all_layers();
+}
+
+// A left drag on the canvas, which pans the flat map.
+void pan(QWidget* canvas, QPoint from, QPoint to) {
+    auto send = [canvas](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          held, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i) send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+// The type-3 rain sample, opened as the program opens it, shaded through its dialog.
+TEST(LayerOptions, StationValuesShadedFromTheLayerList) {
+    start_app();
+    MainWindow window;
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    const std::string sample = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type3/15012108.000";
+    window.action("2D Plane")->trigger();
+    ASSERT_TRUE(window.openFile(QString::fromStdString(sample)));
+    ASSERT_EQ(gl_man.layer_count(), 1);
+    mGraphicLayerStation* station = dynamic_cast<mGraphicLayerStation*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(station, nullptr);
+    pan(window.canvas(), QPoint(850, 250), QPoint(350, 400));  // China from the right edge to the middle
+    QApplication::processEvents();
+    const QImage before = window.canvas()->grabFrameBuffer();
+    before.save(QString::fromStdString(output_dir() + "/station_options_before.png"));
+    window.action("Graph Layer Manager")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.layerList()));
+    QListWidget* list = window.layerList()->list();
+    ASSERT_EQ(list->count(), 1);
+
+    QStringList messages;
+    dialog_seams().message = [&](const QString& text) { messages << text; };
+    QImage after;
+    bool was_station_dialog = false;
+    QTimer* timer = when_modal([&](QWidget* modal) {
+        was_station_dialog = qobject_cast<stationOptionDialog*>(modal) != nullptr;
+        QTabWidget* tabs = modal->findChild<QTabWidget*>("tabWidget_optionCategary");
+        if (tabs) tabs->setCurrentIndex(1);
+        // The opener's analysis made no entry (the file's levels lie above its wettest
+        // station): contours on, levels 1 to 9 mm in the contour options, then shading.
+        QCheckBox* contours = modal->findChild<QCheckBox*>("checkBox_showContour");
+        if (contours && !contours->isChecked()) contours->click();
+        QTimer::singleShot(0, [] {
+            QWidget* levels = QApplication::activeModalWidget();
+            if (!qobject_cast<contourDialog*>(levels)) return;
+            levels->findChild<QLineEdit*>("lineEdit_isolineStart")->setText("1");
+            levels->findChild<QLineEdit*>("lineEdit_isolineInterval")->setText("2");
+            levels->findChild<QLineEdit*>("lineEdit_isolineEnd")->setText("9");
+            levels->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+        });
+        QPushButton* more = modal->findChild<QPushButton*>("pushButton_moreContourOptions");
+        if (more) more->click();
+        QCheckBox* shade = modal->findChild<QCheckBox*>("checkBox_shadeIsoline");
+        if (shade) shade->click();
+        modal->grab().save(QString::fromStdString(output_dir() + "/station_options_dialog.png"));
+        QDialogButtonBox* box = modal->findChild<QDialogButtonBox*>("buttonBox");
+        if (box) box->button(QDialogButtonBox::Apply)->click();
+        after = window.canvas()->grabFrameBuffer();
+        if (box) box->button(QDialogButtonBox::Ok)->click();
+        else modal->close();
+    });
+    double_click(list->viewport(), list->visualItemRect(list->item(0)).center());
+    delete timer;
+    reset_dialog_seams();
+    EXPECT_TRUE(was_station_dialog);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    EXPECT_TRUE(window.findChildren<stationOptionDialog*>().isEmpty());
+    ASSERT_FALSE(after.isNull());
+    after.save(QString::fromStdString(output_dir() + "/station_options_after.png"));
+    ASSERT_EQ(station->contours.size(), 1u);
+    EXPECT_EQ(station->contours[0].param.shade_scheme, 1);
+    EXPECT_EQ(station->contours[0].ia.shade, 1);
+    // Isolines and shading over China, and the colour bar along the bottom (the cyan station
+    // dots are a Rainbow colour too, so pixels are compared, not counted by colour).
+    const int bar = 24;
+    EXPECT_GT(changed_pixels(before, after, QRect(0, 0, after.width(), after.height() - bar)), 800);
+    EXPECT_GT(changed_pixels(before, after, QRect(0, after.height() - bar, after.width(), bar)), after.width() * 8);
     gl_man.remove_all_layers();
 }
 
