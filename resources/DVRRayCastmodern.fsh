@@ -210,6 +210,36 @@ void main() {
 #else
     vec3 sum = vec3(0.0);
     float alpha = 0.0;
+#if !defined(PREINTEGRATED) && !defined(LIGHTING)
+    if (sphereGrid == 0 && midx == 0) {
+        // The common case in a lean loop: box, no missing values, steps of
+        // exactly 1/samplingRate voxels and a last partial one.
+        float exact = max(voxels * samplingRate, 1e-3);
+        int full = int(min(floor(exact), float(kMaxSteps)));
+        float fraction = exact - float(full);
+        vec3 stride = (exitPoint - entry) / exact;
+        vec3 at = entry + 0.5 * stride;
+        for (int i = 0; i < kMaxSteps; ++i) {
+            if (i >= full || alpha > 0.99) break;
+            vec4 c = texture(colormap, texture(volumeTexture, at).r * (255.0 / 256.0) +
+                                           0.5 / 256.0);
+            sum += (1.0 - alpha) * c.a * c.rgb;
+            alpha += (1.0 - alpha) * c.a;
+            at += stride;
+        }
+        if (fraction > 0.0 && alpha <= 0.99) {
+            at = entry + (float(full) + 0.5 * fraction) * stride;
+            vec4 c = texture(colormap, texture(volumeTexture, at).r * (255.0 / 256.0) +
+                                           0.5 / 256.0);
+            float a = 1.0 - pow(max(1.0 - c.a, 0.0), fraction);
+            sum += (1.0 - alpha) * a * c.rgb;
+            alpha += (1.0 - alpha) * a;
+        }
+        if (alpha <= 0.0) discard;
+        fragColor = vec4(sum / alpha, alpha);
+        return;
+    }
+#endif
     vec3 tc;
     float previous = -1.0;
     for (int i = 0; i < kMaxSteps; ++i) {
@@ -228,7 +258,8 @@ void main() {
         vec4 c = texture(colormap, (clamp(v, 0.0, 1.0) * 255.0 + 0.5) / 256.0);
 #endif
         previous = v;
-        float a = 1.0 - pow(max(1.0 - c.a, 0.0), share);
+        float a = c.a;
+        if (share != 1.0) a = 1.0 - pow(max(1.0 - c.a, 0.0), share);
         if (a <= 0.0) continue;
 #ifdef LIGHTING
         vec3 n = normalMatrix * gradient(tc, mix(entry, exitPoint, t));

@@ -230,7 +230,8 @@ void main() {
         vec4 c = texture(colormap, (clamp(v, 0.0, 1.0) * 255.0 + 0.5) / 256.0);
 #endif
         previous = v;
-        float a = 1.0 - pow(max(1.0 - c.a, 0.0), share);
+        float a = c.a;
+        if (share != 1.0) a = 1.0 - pow(max(1.0 - c.a, 0.0), share);
         if (a <= 0.0) continue;
 #ifdef LIGHTING
         vec3 n = normalMatrix * gradient(tc, mix(entry, exitPoint, t));

@@ -252,9 +252,54 @@ void DVRShaderSlicer<Core>::SetPreIntegrationTable(const float* clut, bool fixOp
     ++m_counters.colorMapUploads;
 }
 
+// Voxels crossed by a unit of length along the view direction: the grid's
+// cells in volume coordinates (on the globe those at the volume's centre,
+// along east, north and up).
+template <class Core>
+double DVRShaderSlicer<Core>::voxelsPerUnit() const {
+    const vec4& v = this->m_viewDir;
+    const vec3& lo = this->m_volumeMin;
+    const vec3& hi = this->m_volumeMax;
+    const int* n = this->m_volumeDims;
+    double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double cells[3] = {n[0] > 1 ? (hi.x - lo.x) / (n[0] - 1) : 0.0,
+                       n[1] > 1 ? (hi.y - lo.y) / (n[1] - 1) : 0.0,
+                       n[2] > 1 ? (hi.z - lo.z) / (n[2] - 1) : 0.0};
+    if (this->m_globe) {
+        const double radian = 3.14159265358979 / 180, earth = 6371110.0;
+        const double lon = (lo.x + hi.x) / 2 * radian, lat = (lo.y + hi.y) / 2 * radian;
+        const double r = (lo.z + hi.z) / 2 / earth;
+        const double east[3] = {std::cos(lon), 0, -std::sin(lon)};
+        const double north[3] = {-std::sin(lat) * std::sin(lon), std::cos(lat),
+                                 -std::sin(lat) * std::cos(lon)};
+        const double up[3] = {std::cos(lat) * std::sin(lon), std::sin(lat),
+                              std::cos(lat) * std::cos(lon)};
+        for (int c = 0; c < 3; ++c) {
+            axes[0][c] = east[c];
+            axes[1][c] = north[c];
+            axes[2][c] = up[c];
+        }
+        cells[0] *= radian * r * std::cos(lat);
+        cells[1] *= radian * r;
+        cells[2] /= earth;
+    }
+    double sum = 0;
+    for (int a = 0; a < 3; ++a) {
+        const double along = v.x * axes[a][0] + v.y * axes[a][1] + v.z * axes[a][2];
+        if (std::fabs(cells[a]) > 0) sum += (along / cells[a]) * (along / cells[a]);
+    }
+    return std::sqrt(sum);
+}
+
 template <class Core>
 void DVRShaderSlicer<Core>::CalculateSampling(mat4 modelView) {
     Core::CalculateSampling(modelView);
+    // Slices per voxel along the view, voxels counted in the grid's own cells
+    // (the core counts them in an index box turned by the model-view, which
+    // differs for unequal cells and on the globe).
+    const double depth = double(this->m_sliceSpacing) * (this->m_numSlices - 1);
+    const double voxels = depth * voxelsPerUnit();
+    if (voxels >= 1.0) this->m_samplingRate = float(this->m_numSlices / voxels);
     const vec4& d = this->m_viewDir;
     const float turn = d.x * m_cut.viewDir.x + d.y * m_cut.viewDir.y + d.z * m_cut.viewDir.z;
     const float limit = std::cos(kRecutDegrees * 3.14159265f / 180.0f);

@@ -83,6 +83,7 @@ class DVRShaderSlicer : public Core {
 
   protected:
     void init(glBatchListBuilder* builder, const char* effectName);
+    double voxelsPerUnit() const;
     void releaseEffect();
     std::string m_effectName, m_effectKey;
     // The "sphereGrid" value and the "texMatrix" of a brick.

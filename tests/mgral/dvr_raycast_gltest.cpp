@@ -95,6 +95,34 @@ TEST_F(RayCastTest, ConstantBoxMatchesTheAnalyticOpacityAndTheSlices) {
         }
 }
 
+// Cells of 2 x 1 x 0.5: slices and rays both count the grid's own voxels.
+TEST_F(RayCastTest, UnequalCellsSliceAndCastAlike) {
+    GridSpec s = oneBlockSpec(32, 32, 32);
+    const float e[6] = {0, 0, 0, 62, 31, 15.5f};
+    for (int i = 0; i < 6; ++i) s.extents[i] = e[i];
+    std::unique_ptr<RegularGrid> grid(makeGrid(s, [](int, int, int) { return 0.5f; }));
+    std::vector<float> table = oneColourTable(kColour[0], kColour[1], kColour[2], 0.01f);
+    for (float degrees : {30.0f, 60.0f}) {
+        SCOPED_TRACE(degrees);
+        view(translation(0, 0, -100) * rotationY(degrees) * translation(-31, -15.5f, -7.75f),
+             orthoProjection(2.0f / 80));
+        float cast, sliced;
+        {
+            clearBlack();
+            DVRRayCastingGLShader r(8, 1, false, tk->batchListBuilder(), false, false);
+            frame(r, grid.get(), table);
+            cast = centreRed();
+        }
+        {
+            clearBlack();
+            DVRTexture3dGLShader r(8, 1, false, tk->batchListBuilder());
+            frame(r, grid.get(), table);
+            sliced = centreRed();
+        }
+        EXPECT_NEAR(sliced, cast, 0.03f * cast);
+    }
+}
+
 TEST_F(RayCastTest, ConstantShellMatchesTheAnalyticOpacityAndTheSlices) {
     const float alpha = 0.05f;
     const int nz = 12;
@@ -119,8 +147,10 @@ TEST_F(RayCastTest, ConstantShellMatchesTheAnalyticOpacityAndTheSlices) {
     // Seen from above its centre the ray crosses the levels: nz - 1 voxels.
     const float want = analytic(kColour[0], alpha, nz - 1);
     EXPECT_NEAR(cast, want, 0.03f * want);
-    RecordProperty("sliced", std::to_string(sliced));
-    std::printf("shell centre: cast %.4f sliced %.4f analytic %.4f\n", cast, sliced, want);
+    // Kind 1 gets the opacity correction too, but its slices do not fill the
+    // sector seen from above (no plane crosses both surfaces past the middle).
+    EXPECT_GT(sliced, 0.75f * want);
+    EXPECT_LT(sliced, want);
 }
 
 namespace {
