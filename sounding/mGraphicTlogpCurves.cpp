@@ -71,14 +71,19 @@ void mGraphicTlogp::Draw() {
         return;
     }
     drawGrid();
-    void (mGraphicTlogp::*const profiles[])() = {
-        &mGraphicTlogp::drawQ,       &mGraphicTlogp::drawQs,       &mGraphicTlogp::drawE,
-        &mGraphicTlogp::drawEs,      &mGraphicTlogp::drawTheta,    &mGraphicTlogp::drawThetaSe,
-        &mGraphicTlogp::drawThetaSes, &mGraphicTlogp::drawTd,      &mGraphicTlogp::drawTsigma,
-        &mGraphicTlogp::drawTsigmas, &mGraphicTlogp::drawRH,       &mGraphicTlogp::drawF,
-        &mGraphicTlogp::drawTw};
-    for (int e = TLOGP_Q; e <= TLOGP_TW; ++e)
-        if (param[e].visible) (this->*profiles[e - TLOGP_Q])();
+    if (param[TLOGP_Q].visible) drawQ();
+    if (param[TLOGP_QS].visible) drawQs();
+    if (param[TLOGP_E].visible) drawE();
+    if (param[TLOGP_ES].visible) drawEs();
+    if (param[TLOGP_THETA].visible) drawTheta();
+    if (param[TLOGP_THETA_SE].visible) drawThetaSe();
+    if (param[TLOGP_THETA_SES].visible) drawThetaSes();
+    if (param[TLOGP_TD].visible) drawTd();
+    if (param[TLOGP_TSIGMA].visible) drawTsigma();
+    if (param[TLOGP_TSIGMAS].visible) drawTsigmas();
+    if (param[TLOGP_RH].visible) drawRH();
+    if (param[TLOGP_F].visible) drawF();
+    if (param[TLOGP_TW].visible) drawTw();
 }
 
 void mGraphicTlogp::drawStatus() {
