@@ -9,6 +9,7 @@
 #include "graphics/chart/mGraphicText.h"
 #include "graphics/chart/mGraphicWhetherSymbol.h"
 #include "graphics/chart/mGraphicWind.h"
+#include "mgral/mgral.h"
 #include "util/mColorTables.h"
 #include "util/mFileHelpers.h"
 
@@ -70,6 +71,14 @@ void mGraphicSynopticChart::init() {
 std::string mGraphicSynopticChart::name() const {
     if (record.description[0]) return record.description;
     return use_chinese_charset ? kUntitledGbk : "untitled";
+}
+
+// Texts, weather symbols, winds and shapes of the elements reach the toolkit in
+// few draws (flat map); lines draw as they come.
+void mGraphicSynopticChart::Draw() {
+    mgral::beginPrimitiveBatch();
+    mGraphicLayerContour::Draw();
+    mgral::endPrimitiveBatch();
 }
 
 void mGraphicSynopticChart::mark_changed() {

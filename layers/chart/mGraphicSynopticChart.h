@@ -30,6 +30,7 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
     ~mGraphicSynopticChart() override;  // deletes the autosave file
 
     std::string name() const override;  // the record's description, else "untitled"
+    void Draw() override;                // the elements in order; their marks and texts batched
     void Add(mGraphicComponent* child) override;
     void Add(std::uint64_t id, mGraphicComponent* child) override;
     void Remove(mGraphicComponent* child) override;
