@@ -16,14 +16,8 @@ bool no_layer(const char* function) {
 #define TALVIX_PENDING_OPENER(name) \
     bool name(const char*, bool) { return no_layer(#name); }
 
-TALVIX_PENDING_OPENER(process_micaps_datatype5)
-TALVIX_PENDING_OPENER(process_micaps_datatype7)
-TALVIX_PENDING_OPENER(process_micaps_datatype8)
 TALVIX_PENDING_OPENER(process_micaps_datatype10)
-TALVIX_PENDING_OPENER(process_micaps_datatype17)
-TALVIX_PENDING_OPENER(process_windprofile_data)
 TALVIX_PENDING_OPENER(process_esri_shape)
 TALVIX_PENDING_OPENER(process_google_kml)
-TALVIX_PENDING_OPENER(process_rainbow_datatype7)
 TALVIX_PENDING_OPENER(process_lbandsoundings)
 TALVIX_PENDING_OPENER(process_lbandsoundings_zupar)

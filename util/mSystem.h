@@ -20,5 +20,8 @@ bool launch_thirdparty_program(const char* application, const char* document);
 // zero-terminated wide string in *out, to be released with free().
 // Number of wide characters; -1 (and *out null) when no encoding fits.
 int ConvertStringA2W(const char* text, wchar_t** out);
+// The same for texts of a GBK file format: GBK first, then UTF-8. Names such
+// as the GBK bytes of a Lushan station are valid UTF-8 too.
+int ConvertStringGBK2W(const char* text, wchar_t** out);
 
 #endif

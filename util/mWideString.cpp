@@ -38,23 +38,10 @@ bool wellFormedGbk(const char* text, int length)
 
 }  // namespace
 
-int ConvertStringA2W(const char* text, wchar_t** out)
+namespace {
+
+int toWide(const QString& decoded, wchar_t** out)
 {
-    if (out)
-        *out = nullptr;
-    if (!text || !out)
-        return -1;
-    int length = static_cast<int>(strlen(text));
-    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
-    QTextCodec* gbk = QTextCodec::codecForName("GBK");
-    // Chinese texts of the data files are GBK; newer ones and ASCII are UTF-8.
-    // A GBK text is practically never valid UTF-8, so UTF-8 is tried first.
-    QString decoded;
-    bool ok = decodeStrictly(utf8, text, length, decoded);
-    if (!ok && wellFormedGbk(text, length))
-        ok = decodeStrictly(gbk, text, length, decoded) && !decoded.contains(QChar(QChar::ReplacementCharacter));
-    if (!ok)
-        return -1;
     // wchar_t holds UCS-4 here, so the count may be smaller than the UTF-16 length.
     wchar_t* wide = static_cast<wchar_t*>(malloc((decoded.size() + 1) * sizeof(wchar_t)));
     if (!wide)
@@ -63,4 +50,48 @@ int ConvertStringA2W(const char* text, wchar_t** out)
     wide[n] = L'\0';
     *out = wide;
     return n;
+}
+
+bool decodeGbk(const char* text, int length, QString& decoded)
+{
+    return wellFormedGbk(text, length) &&
+           decodeStrictly(QTextCodec::codecForName("GBK"), text, length, decoded) &&
+           !decoded.contains(QChar(QChar::ReplacementCharacter));
+}
+
+}  // namespace
+
+int ConvertStringA2W(const char* text, wchar_t** out)
+{
+    if (out)
+        *out = nullptr;
+    if (!text || !out)
+        return -1;
+    int length = static_cast<int>(strlen(text));
+    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    // Chinese texts of the data files are GBK; newer ones and ASCII are UTF-8.
+    // A GBK text is practically never valid UTF-8, so UTF-8 is tried first.
+    QString decoded;
+    bool ok = decodeStrictly(utf8, text, length, decoded);
+    if (!ok)
+        ok = decodeGbk(text, length, decoded);
+    if (!ok)
+        return -1;
+    return toWide(decoded, out);
+}
+
+int ConvertStringGBK2W(const char* text, wchar_t** out)
+{
+    if (out)
+        *out = nullptr;
+    if (!text || !out)
+        return -1;
+    int length = static_cast<int>(strlen(text));
+    QString decoded;
+    bool ok = decodeGbk(text, length, decoded);
+    if (!ok)
+        ok = decodeStrictly(QTextCodec::codecForName("UTF-8"), text, length, decoded);
+    if (!ok)
+        return -1;
+    return toWide(decoded, out);
 }

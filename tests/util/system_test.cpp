@@ -66,6 +66,33 @@ TEST(Launch, NothingToOpenIsRefused)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("launch_thirdparty_program():"), std::string::npos);
 }
 
+TEST(WideString, GbkFirstForGbkFileTexts)
+{
+    // 庐山 in GBK is also valid UTF-8 ("®ɽ"): a GBK file's text must be read as GBK.
+    const struct {
+        const char* text;
+        const wchar_t* gbk_first;
+        const wchar_t* utf8_first;
+    } cases[] = {
+        {"\xC2\xAE\xC9\xBD", L"\u5e90\u5c71", L"\u00ae\u027d"},
+        {"\xB1\xB1\xBE\xA9", L"\u5317\u4eac", L"\u5317\u4eac"},
+        {"\xE5\x8C\x97", L"\u5317", L"\u5317"},  // not well-formed GBK: UTF-8
+        {"ABC", L"ABC", L"ABC"},
+    };
+    for (const auto& c : cases) {
+        wchar_t* out = nullptr;
+        ASSERT_GT(ConvertStringGBK2W(c.text, &out), 0) << c.text;
+        EXPECT_STREQ(out, c.gbk_first);
+        free(out);
+        ASSERT_GT(ConvertStringA2W(c.text, &out), 0);
+        EXPECT_STREQ(out, c.utf8_first);
+        free(out);
+    }
+    wchar_t* out = reinterpret_cast<wchar_t*>(0x1);
+    EXPECT_EQ(ConvertStringGBK2W("\xFF\xFF", &out), -1);
+    EXPECT_EQ(out, nullptr);
+}
+
 TEST(WideString, Utf8GbkAndInvalidTexts)
 {
     const struct {

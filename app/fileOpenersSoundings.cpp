@@ -1,0 +1,54 @@
+// Openers of the observing-site files: MICAPS type-5 soundings and wind-profiler files.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "app/appGlobals.h"
+#include "app/fileOpeners.h"
+#include "data/micaps_datatype5.h"
+#include "data/windprofiler.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/layoutManager.h"
+#include "layers/station/mGraphicLayerWindProfile.h"
+#include "sounding/mGraphicLayerTlogp.h"
+
+namespace {
+
+bool place_layer(int code, mGraphicLayer* layer, bool add) {
+    layer->SetLayout(&gMainWindowLayoutMan);
+    if (add) gl_man.add_graphic_layer(code, layer);
+    else gl_man.replace_graphic_layer(layer);
+    return true;
+}
+
+// The reader takes whatever it finds; a site without number, place or a
+// full observation time is no wind-profiler file.
+bool usable_site(const WindProfileRadar& r) {
+    if (r.station_id == 9999 || !(r.lon >= -180 && r.lon <= 360) || !(r.lat >= -90 && r.lat <= 90))
+        return false;
+    if (std::strlen(r.time) != 14) return false;
+    for (int k = 0; k < 14; ++k)
+        if (!std::isdigit(static_cast<unsigned char>(r.time[k]))) return false;
+    return true;
+}
+
+}  // namespace
+
+bool process_micaps_datatype5(const char* path, bool add) {
+    tag_micaps_data5 soundings;
+    if (read_datatype5(path, soundings) != 0) return false;
+    return place_layer(5, new mGraphicLayerTlogp(path, soundings), add);
+}
+
+bool process_windprofile_data(const char* path, bool add) {
+    WindProfileRadar profile;
+    if (read_windprofileradar(path, profile) != 0) return false;
+    if (!usable_site(profile)) {
+        std::fprintf(stderr,
+                     "process_windprofile_data(): %s has no station number, position or "
+                     "observation time.\n",
+                     path);
+        return false;
+    }
+    return place_layer(111, new mGraphicLayerWindProfile(path, profile), add);
+}
