@@ -101,6 +101,13 @@ mgral_opengl3* start(benchmark::State& state) {
 }
 
 void report(benchmark::State& state) {
+    // Share of the frame the last picture covers (a check that it drew).
+    std::vector<unsigned char> pixels(size_t(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    size_t covered = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        covered += pixels[i] + pixels[i + 1] + pixels[i + 2] > 24;
+    state.counters["covered"] = double(covered) / (double(kWidth) * kHeight);
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     const char* threads = std::getenv("LP_NUM_THREADS");
@@ -111,7 +118,7 @@ void report(benchmark::State& state) {
 void boxView(mgral_opengl3* tk, float degrees) {
     const float c = (kN - 1) / 2.0f;
     tk->uniforms().projectionMatrix = perspective(float(kWidth) / kHeight);
-    tk->uniforms().mvMatrix = translation(0, 0, -330) * rotation(20, 0) * rotation(degrees, 1) *
+    tk->uniforms().mvMatrix = translation(0, 0, -215) * rotation(20, 0) * rotation(degrees, 1) *
                               translation(-c, -c, -c);
     tk->uniforms().mvpMatrix = tk->uniforms().projectionMatrix * tk->uniforms().mvMatrix;
 }
