@@ -94,6 +94,7 @@ bool process_netcdf_data(const char* path, bool add) {
         std::fprintf(stderr, "%s: not a NetCDF file of gridded model fields.\n", path);
         return false;
     }
+    pair_named_wind_components(model);
     return place_model(path, model, 105, add);
 }
 

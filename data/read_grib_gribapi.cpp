@@ -191,6 +191,27 @@ struct OpenFile {
     }
 };
 
+// Messages that hold several fields (GFS packs u and v into one) give one
+// handle per field while this is alive.
+struct MultiFieldReading {
+    grib_context* context;
+    FILE* f;
+    MultiFieldReading(grib_context* c, FILE* file) : context(c), f(file) {
+        grib_multi_support_on(context);
+        grib_multi_support_reset_file(context, f);
+    }
+    ~MultiFieldReading() {
+        grib_multi_support_reset_file(context, f);
+        grib_multi_support_off(context);
+    }
+};
+
+// The short name a grid's description ends with (after its last "_").
+std::string short_name_of(const char* description) {
+    const char* cut = strrchr(description, '_');
+    return cut ? std::string(cut + 1) : std::string();
+}
+
 struct Handle {
     grib_handle* h = nullptr;
     ~Handle() {
@@ -269,6 +290,7 @@ int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const d
     const tagNCEPELEMENT* import = rows ? table : EcImportTable;
     const int import_rows = rows ? rows : 25;
     grib_context* context = grib_context_get_default();
+    MultiFieldReading fields(context, file.f);
     std::map<std::string, int> unlisted;
     Header last;
     bool any = false;
@@ -338,15 +360,26 @@ int read_grib_gribapi_direct(const char* path, micaps_data4* grid) {
         return -1;
     }
     if (!grid || grid->contour_first < 0 || fseek(file.f, long(grid->contour_first), SEEK_SET) != 0) return -1;
-    int err = 0;
+    // The field of the message whose short name the grid's description carries.
+    grib_context* context = grib_context_get_default();
+    MultiFieldReading fields(context, file.f);
+    const std::string wanted = short_name_of(grid->description);
     Handle handle;
-    handle.h = grib_handle_new_from_file(grib_context_get_default(), file.f, &err);
-    if (!handle.h || err) {
-        fprintf(stderr, "read_grib_gribapi_direct(): no message at offset %.0f of %s\n", grid->contour_first, path);
-        return -1;
+    Header m;
+    for (int field = 0; field < 256; ++field) {
+        int err = 0;
+        Handle next;
+        next.h = grib_handle_new_from_file(context, file.f, &err);
+        if (!next.h || err) break;
+        Header h = read_header(next.h);
+        if (h.offset != long(grid->contour_first)) break;
+        if (field == 0 || h.short_name == wanted) {
+            std::swap(handle.h, next.h);
+            m = h;
+            if (h.short_name == wanted) break;
+        }
     }
-    Header m = read_header(handle.h);
-    if (m.offset != long(grid->contour_first)) {
+    if (!handle.h || m.offset != long(grid->contour_first)) {
         fprintf(stderr, "read_grib_gribapi_direct(): no message at offset %.0f of %s\n", grid->contour_first, path);
         return -1;
     }
@@ -385,6 +418,7 @@ int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, std::ve
     const int import_rows = rows ? rows : 25;
     std::vector<long> members;
     size_t first = grids.size();
+    MultiFieldReading fields(grib_context_get_default(), file.f);
     for (;;) {
         int err = 0;
         Handle handle;

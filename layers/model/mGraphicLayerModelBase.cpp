@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "data/read_grads.h"
 #include "data/read_grib1.h"
 #include "data/grib2/read_grib2.h"
@@ -41,22 +43,41 @@ bool mGraphicLayerModelBase::element_is_derived(const micaps_data4* grid) const 
     return false;
 }
 
+size_t mGraphicLayerModelBase::fetched_bytes_limit = size_t(512) << 20;
+
 bool mGraphicLayerModelBase::fetch_grid_data(micaps_data4* grid) {
     if (!grid) return false;
     if (grid->gridPtr()) return true;
     // A placeholder has no locator: reading it would show its template's field.
     if (element_is_derived(grid)) return false;
     const char* path = model.path;
+    int result = -1;
     switch (model.source) {
-        case 105: return read_netcdf_direct(path, grid) == 0;
-        case 106: return read_grib1_direct(path, grid) == 0;
-        case 107: return read_grib2_direct(path, grid) == 0;
-        case 108: return read_grib_gribapi_direct(path, grid) == 0;
+        case 105: result = read_netcdf_direct(path, grid); break;
+        case 106: result = read_grib1_direct(path, grid); break;
+        case 107: result = read_grib2_direct(path, grid); break;
+        case 108: result = read_grib_gribapi_direct(path, grid); break;
         case 109:
-            return read_grads_direct(path, static_cast<long>(grid->contour_first),
-                                     static_cast<long long>(grid->contour_interval),
-                                     static_cast<int>(grid->contour_last), grid) == 0;
+            result = read_grads_direct(path, static_cast<long>(grid->contour_first),
+                                       static_cast<long long>(grid->contour_interval),
+                                       static_cast<int>(grid->contour_last), grid);
+            break;
         default: return false;
+    }
+    if (result != 0 || !grid->gridPtr()) return false;
+    keep_fetched(grid);
+    return true;
+}
+
+void mGraphicLayerModelBase::keep_fetched(micaps_data4* grid) {
+    auto bytes = [](const micaps_data4* g) { return size_t(g->nx > 0 ? g->nx : 0) * size_t(g->ny > 0 ? g->ny : 0) * sizeof(double); };
+    fetched_.push_front(grid);
+    fetched_bytes_ += bytes(grid);
+    while (fetched_bytes_ > fetched_bytes_limit && fetched_.size() > 1) {
+        micaps_data4* old = fetched_.back();
+        fetched_.pop_back();
+        fetched_bytes_ -= std::min(fetched_bytes_, bytes(old));
+        old->set_gridPtr(nullptr);
     }
 }
 

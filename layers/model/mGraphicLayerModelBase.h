@@ -1,6 +1,8 @@
 #ifndef LAYERS_MODEL_MGRAPHICLAYERMODELBASE_H
 #define LAYERS_MODEL_MGRAPHICLAYERMODELBASE_H
 
+#include <cstddef>
+#include <list>
 #include <string>
 
 #include "analysis/isoline_analysis_param.h"
@@ -69,6 +71,12 @@ class mGraphicLayerModelBase : public mGraphicLayer {
     UniversalModel model;
     graphicsLayerManager* layers;  // the sub-layers, owned
 
+    // Values read from the dataset file are kept up to this many bytes; beyond
+    // it the least recently read ones are dropped from the dataset copy (a
+    // sub-layer keeps its own share of what it shows) and read again when used.
+    static size_t fetched_bytes_limit;
+    size_t fetched_bytes() const { return fetched_bytes_; }
+
   protected:
     // Sets a new sub-layer's id, layout and empty name, then replaces the
     // entry of the same id and type code or appends it.
@@ -78,6 +86,10 @@ class mGraphicLayerModelBase : public mGraphicLayer {
 
   private:
     bool element_is_derived(const micaps_data4* grid) const;
+    void keep_fetched(micaps_data4* grid);
+
+    std::list<micaps_data4*> fetched_;  // most recently read first
+    size_t fetched_bytes_ = 0;
 };
 
 #endif

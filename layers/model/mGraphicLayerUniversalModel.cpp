@@ -1,5 +1,8 @@
 #include "layers/model/mGraphicLayerUniversalModel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <istream>
@@ -54,13 +57,44 @@ bool make_wind_record(const micaps_data4& grid, micaps_data11& wind) {
     return true;
 }
 
+// Contour levels of a field whose dataset keeps another unit than the level
+// rules expect (GrADS heights in gpm) would crowd the chart: beyond 40 lines
+// over the value range the interval widens to a round step giving about 20.
+void keep_isolines_readable(micaps_data4& grid) {
+    const double* v = grid.gridPtr();
+    if (!v || grid.nx <= 0 || grid.ny <= 0) return;
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (size_t k = 0, n = size_t(grid.nx) * size_t(grid.ny); k < n; ++k) {
+        if (v[k] == micaps_data4::undef || !std::isfinite(v[k])) continue;
+        lo = any ? std::min(lo, v[k]) : v[k];
+        hi = any ? std::max(hi, v[k]) : v[k];
+        any = true;
+    }
+    const double step = grid.contour_interval;
+    if (!any || hi <= lo || (step > 0 && (hi - lo) / step <= 40)) return;
+    const double rough = (hi - lo) / 20, scale = std::pow(10.0, std::floor(std::log10(rough)));
+    const double nice = rough / scale < 1.5 ? 1 : rough / scale < 3.5 ? 2 : rough / scale < 7.5 ? 5 : 10;
+    grid.contour_interval = nice * scale;
+    grid.contour_first = std::ceil(lo / grid.contour_interval) * grid.contour_interval;
+    grid.contour_last = std::floor(hi / grid.contour_interval) * grid.contour_interval;
+}
+
 // A contour sub-layer of the grid: preprojected when the grid is on a map projection.
-mGraphicLayerContour* make_grid_layer(const micaps_data4& grid) {
+mGraphicLayerContour* make_grid_layer(micaps_data4 grid) {
+    keep_isolines_readable(grid);
     if (grid.projection != 0) return new mGraphicLayerPreprojectedGrid("", grid);
     return new mGraphicLayerGrid("", grid);
 }
 
 bool is_wind(int element) { return element == 10 || element == 11; }
+
+void copy_time_header(const tagUniversalModelTemporalData& from, tagUniversalModelTemporalData& to) {
+    to.level_count = from.level_count;
+    to.levels = from.levels;
+    to.year = from.year, to.month = from.month, to.day = from.day;
+    to.hour = from.hour, to.minute = from.minute, to.second = from.second;
+}
 
 }  // namespace
 
@@ -106,10 +140,15 @@ bool mGraphicLayerUniversalModel::CreateVolumeLayer(int index, int layer_type) {
     int id, level_type, time_index, level_index;
     model.InterpretCommonIndex(index, id, level_type, time_index, level_index);
     if (time_index < 0 || time_index >= int(element->times.size())) return false;
-    tagUniversalModelTemporalData& time = element->times[time_index];
-    for (int k = 0; k < int(time.levels.size()); ++k) {
+    const tagUniversalModelTemporalData& source = element->times[time_index];
+    // Copies of the grids share their values: the volume keeps them all, however many were read.
+    tagUniversalModelTemporalData time;
+    copy_time_header(source, time);
+    for (int k = 0; k < int(source.levels.size()); ++k) {
         if (element->derived && !ComputeGridField(id, level_type, time_index, k)) return false;
-        if (!fetch_grid_data(model.FindGridField(id, level_type, time_index, k))) return false;
+        micaps_data4* grid = model.FindGridField(id, level_type, time_index, k);
+        if (!fetch_grid_data(grid)) return false;
+        time.grids.push_back(*grid);
     }
     mGraphicLayer* layer = make_model_sublayer(layer_type == 120 ? 120 : 121, "");
     mModelSubLayer* sub = model_sublayer(layer);
@@ -148,21 +187,18 @@ bool mGraphicLayerUniversalModel::CreateFlowLayer(const int* indices) {
         for (size_t k = 0; k < times[c]->levels.size(); ++k)
             if (times[c]->levels[k] == (*common)[0]) position = k;
         if (position + n > times[c]->levels.size()) position = 0;
+        tagUniversalModelTemporalData& t = cut[c];
+        copy_time_header(*times[c], t);
+        t.level_count = int(n);
+        t.levels = *common;
         for (size_t j = 0; j < n; ++j) {
             int k = int(position + j);
             if (element->derived && !ComputeGridField(id, lt, time_index, k)) return false;
-            if (!fetch_grid_data(model.FindGridField(id, lt, time_index, k))) return false;
+            micaps_data4* grid = model.FindGridField(id, lt, time_index, k);
+            if (!fetch_grid_data(grid)) return false;
+            t.grids.push_back(*grid);
         }
-        used[c] = times[c];
-        if (times[c]->levels.size() > n) {
-            tagUniversalModelTemporalData& t = cut[c];
-            t.level_count = int(n);
-            t.levels = *common;
-            t.year = times[c]->year, t.month = times[c]->month, t.day = times[c]->day;
-            t.hour = times[c]->hour, t.minute = times[c]->minute, t.second = times[c]->second;
-            for (size_t j = 0; j < n; ++j) t.grids.push_back(times[c]->grids[position + j]);
-            used[c] = &t;
-        }
+        used[c] = &t;
     }
     mGraphicLayer* layer = make_model_sublayer(123, "");
     mModelSubLayer* sub = model_sublayer(layer);

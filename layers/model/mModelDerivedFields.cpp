@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -75,12 +76,17 @@ class DerivedField {
 
     // An input at the field's level type (or lt), time and level; null when missing.
     const micaps_data4* input(int element, int level, int lt = -1) {
-        micaps_data4* g = layer_.model.FindGridField(element, lt < 0 ? t_.lt : lt, t_.y, t_.mo, t_.d, t_.h,
-                                                     t_.mi, t_.s, level);
+        return input(element, level, lt, t_.y, t_.mo, t_.d, t_.h, t_.mi);
+    }
+    // The same at another time (the second stays that of the field).
+    const micaps_data4* input(int element, int level, int lt, int y, int mo, int d, int h, int mi) {
+        micaps_data4* g = layer_.model.FindGridField(element, lt < 0 ? t_.lt : lt, y, mo, d, h, mi, t_.s, level);
         if (!layer_.fetch_grid_data(g)) return nullptr;
         if (last_ && (g->nx != last_->nx || g->ny != last_->ny)) return nullptr;
-        last_ = g;
-        return g;
+        // A copy shares the values, so that reading further inputs cannot drop them.
+        held_.push_back(*g);
+        last_ = &held_.back();
+        return last_;
     }
     const micaps_data4* input(int element) { return input(element, level_); }
     // The output array of the last input's size; null on failure.
@@ -139,6 +145,7 @@ class DerivedField {
     mGraphicLayerModelBase& layer_;
     FieldTime t_;
     int level_;
+    std::deque<micaps_data4> held_;
     const micaps_data4* last_ = nullptr;
     const micaps_data4* kept_ = nullptr;
     double* out_ = nullptr;
@@ -194,10 +201,15 @@ bool mGraphicLayerModelBase::compute_gridfield_isotachs(int lt, int y, int mo, i
 // u then v in one grid of the requested element (10 or 11).
 bool mGraphicLayerModelBase::compute_gridfield_wind(int id, int lt, int y, int mo, int d, int h, int mi, int s,
                                                     int level) {
-    micaps_data4* u = model.FindGridField(5, lt, y, mo, d, h, mi, s, level);
-    micaps_data4* v = model.FindGridField(6, lt, y, mo, d, h, mi, s, level);
     micaps_data4* target = model.FindGridField(id, lt, y, mo, d, h, mi, s, level);
-    if (!target || !fetch_grid_data(u) || !fetch_grid_data(v)) return false;
+    micaps_data4* u_grid = model.FindGridField(5, lt, y, mo, d, h, mi, s, level);
+    if (!target || !fetch_grid_data(u_grid)) return false;
+    const micaps_data4 u_copy = *u_grid;  // shares the values while v is read
+    micaps_data4* v_grid = model.FindGridField(6, lt, y, mo, d, h, mi, s, level);
+    if (!fetch_grid_data(v_grid)) return false;
+    const micaps_data4 v_copy = *v_grid;
+    const micaps_data4* u = &u_copy;
+    const micaps_data4* v = &v_copy;
     if (!geographic(u, "a wind field")) return false;
     if (u->nx != v->nx || u->ny != v->ny || u->nx <= 0 || u->ny <= 0) return false;
     size_t n = size_t(u->nx) * size_t(u->ny);
@@ -401,6 +413,7 @@ static bool fill_pv_tables(mGraphicLayerModelBase& layer, const FieldTime& t, in
         } else {
             other = model.FindGridField(1, 100, t.y, t.mo, t.d, t.h, t.mi, t.s, level);
             if (!layer.fetch_grid_data(other)) return false;
+            tables.kept.push_back(*other);  // held before anything else is read
         }
         if (pv_ok && pv && pv->gridPtr() && other && other->gridPtr() && pv->nx == start->nx &&
             pv->ny == start->ny && other->nx == start->nx && other->ny == start->ny) {
@@ -468,21 +481,23 @@ bool mGraphicLayerModelBase::compute_gridfield_height_pvsurface(int lt, int y, i
 
 bool mGraphicLayerModelBase::compute_gridfield_cape(int lt, int y, int mo, int d, int h, int mi, int s) {
     micaps_data4* start = model.FindGridField(31, 200, 0, 0);
-    micaps_data4* target = model.FindGridField(31, lt, y, mo, d, h, mi, s, 0);
+    // A single-level element: its grid carries the first isobaric level as its level value.
+    micaps_data4* target = start ? model.FindGridField(31, lt, y, mo, d, h, mi, s, start->level) : nullptr;
     if (!start || !target) return false;
     std::vector<double> levels;
     std::vector<const double*> ts, tds;
     std::vector<micaps_data4> kept;
     for (int level = start->level; level > 0; level = model.FindNextLevel(2, 100, y, mo, d, h, mi, s, level)) {
         micaps_data4* t = model.FindGridField(2, 100, y, mo, d, h, mi, s, level);
+        if (!fetch_grid_data(t)) return false;
+        kept.push_back(*t);  // holds the values while the dew point is read
         micaps_data4* td = model.FindGridField(4, 100, y, mo, d, h, mi, s, level);
-        if (!fetch_grid_data(t) || !fetch_grid_data(td)) return false;
+        if (!fetch_grid_data(td)) return false;
+        kept.push_back(*td);
         if (t->nx != target->nx || t->ny != target->ny || td->nx != t->nx || td->ny != t->ny) return false;
         levels.push_back(level);
-        ts.push_back(t->gridPtr());
-        tds.push_back(td->gridPtr());
-        kept.push_back(*t);
-        kept.push_back(*td);
+        ts.push_back(kept[kept.size() - 2].gridPtr());
+        tds.push_back(kept.back().gridPtr());
     }
     if (levels.empty()) return false;
     double* out = new_values(size_t(target->nx) * size_t(target->ny));
@@ -537,8 +552,8 @@ bool mGraphicLayerModelBase::compute_gridfield_variation(int source, int lt, int
     if (!now) return false;
     int ey = y, emo = mo, ed = d, eh = h, emi = mi, es = s;
     if (timesub(&ey, &emo, &ed, &eh, &emi, &es, static_cast<unsigned>(hours), 3) != 0) return false;
-    micaps_data4* earlier = model.FindGridField(inputs[source], lt, ey, emo, ed, eh, emi, s, level);
-    if (!fetch_grid_data(earlier) || earlier->nx != now->nx || earlier->ny != now->ny) return false;
+    const micaps_data4* earlier = now_field.input(inputs[source], level, -1, ey, emo, ed, eh, emi);
+    if (!earlier) return false;
     double* out = now_field.values();
     double min = 0, max = 0;
     if (!out || compute_field_diff(out, min, max, now->gridPtr(), earlier->gridPtr(), now->nx, now->ny, 1) != 0)
