@@ -29,6 +29,7 @@
 #include "app/appGlobals.h"
 #include "app/fileDispatch.h"
 #include "app/layerListWindow.h"
+#include "app/modelNavigation.h"
 #include "app/mgui2/mguiNavigateView.h"
 #include "app/settingsFile.h"
 #include "dialogs/dialogShell.h"
@@ -360,10 +361,22 @@ void MainWindow::optionMapproj() {}
 void MainWindow::optionLayout() {}
 void MainWindow::optionShowDataMenu() { show_data_menus_ = actions_["Show Data Menu"]->isChecked(); }
 void MainWindow::viewThumbnails() {}
-void MainWindow::viewGotoPrev() {}
-void MainWindow::viewGotoNext() {}
-void MainWindow::viewGotoDown() {}
-void MainWindow::viewGotoUp() {}
+void MainWindow::viewGotoPrev() {
+    navigate_in_time(false);
+    canvas()->updateGL();
+}
+void MainWindow::viewGotoNext() {
+    navigate_in_time(true);
+    canvas()->updateGL();
+}
+void MainWindow::viewGotoDown() {
+    navigate_in_level(false);
+    canvas()->updateGL();
+}
+void MainWindow::viewGotoUp() {
+    navigate_in_level(true);
+    canvas()->updateGL();
+}
 void MainWindow::viewAnimate() {}
 void MainWindow::viewZoomToArea() {}
 void MainWindow::toolsSynopticscaleToolbox() {}

@@ -79,6 +79,8 @@ bool place_model(const char* path, UniversalModel& model, int code, bool add) {
         delete layer;
         return false;
     }
+    // Until the dataset browser picks sub-layers, the opened ones are the ones Next and Prev move.
+    for (tag_graphics_layer& entry : layer->layers->graphics_layers) entry.selected = entry.layer != nullptr;
     if (add || !gl_man.get_current_graphics())
         gl_man.add_graphic_layer(code, layer);
     else

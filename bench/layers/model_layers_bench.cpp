@@ -100,6 +100,13 @@ std::string global_dataset() {
     return path;
 }
 
+// The element id of the heights (NetCDF variables are numbered from 46).
+int height_id(const UniversalModel& model) {
+    for (const tagUniversalModelElement& e : model.elements)
+        if (std::string(e.name) == "Z") return e.id;
+    return -1;
+}
+
 UniversalModel read_index(const std::string& path) {
     UniversalModel model;
     read_netcdf(path.c_str(), model, true);
@@ -116,9 +123,14 @@ void BM_BareRead(benchmark::State& state) {
         return;
     }
     UniversalModel model = read_index(path);
+    const int z = height_id(model);
+    if (z < 0) {
+        state.SkipWithError("no heights in the dataset");
+        return;
+    }
     int t = 0;
     for (auto _ : state) {
-        micaps_data4* g = model.FindGridField(1, 100, t, 0);
+        micaps_data4* g = model.FindGridField(z, 100, t, 0);
         g->set_gridPtr(nullptr);
         read_netcdf_direct(path.c_str(), g);
         benchmark::DoNotOptimize(g->gridPtr());
@@ -136,9 +148,13 @@ void BM_TimeStep(benchmark::State& state) {
     mGraphicLayerModelBase::fetched_bytes_limit = size_t(state.range(0)) << 20;
     UniversalModel model = read_index(path);
     const bool wind = state.range(1) != 0;
+    const int z = height_id(model);
     mGraphicLayerUniversalModel layer(path.c_str(), model);
-    layer.CreateGraphicsLayer(layer.model.MakeCommonIndex(1, 100, 0, 0), obj_analysis_param{0, 0, 0, 0, 0, 0, 0, false},
-                              isoline_analysis_param());
+    if (z < 0 || !layer.CreateGraphicsLayer(layer.model.MakeCommonIndex(z, 100, 0, 0),
+                                            obj_analysis_param{0, 0, 0, 0, 0, 0, 0, false}, isoline_analysis_param())) {
+        state.SkipWithError("no height sub-layer");
+        return;
+    }
     if (wind)
         layer.CreateGraphicsLayer(layer.model.MakeCommonIndex(11, 100, 0, 0),
                                   obj_analysis_param{0, 0, 0, 0, 0, 0, 0, false}, isoline_analysis_param());
@@ -147,7 +163,7 @@ void BM_TimeStep(benchmark::State& state) {
     for (auto _ : state) {
         if (!layer.NavigateInTime(true, 0) || layer.layers->layer_count() == 0) break;
         // At the last time, go back to the first.
-        if (int(unsigned(layer.layers->graphics_layers[0].layer->id)) == layer.model.MakeCommonIndex(1, 100, kTimes - 1, 0))
+        if (int(unsigned(layer.layers->graphics_layers[0].layer->id)) == layer.model.MakeCommonIndex(z, 100, kTimes - 1, 0))
             for (int k = 0; k < kTimes - 1; ++k) layer.NavigateInTime(false, 0);
         layer.Draw();
         glFinish();
