@@ -47,7 +47,7 @@ long peak_rss_mb() {
     return r.ru_maxrss / 1024;
 }
 
-// Z, U and V at 500 hPa, every 6 hours: waves that move east with time.
+// Z, U and V at 500 and 850 hPa, every 6 hours: waves that move east with time.
 std::string global_dataset() {
     static std::string path;
     if (!path.empty()) return path;
@@ -56,7 +56,7 @@ std::string global_dataset() {
     int nc, dims[4], vars[3], tv, lv, yv, xv;
     if (nc_create(file.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &nc) != NC_NOERR) return "";
     nc_def_dim(nc, "time", NC_UNLIMITED, &dims[0]);
-    nc_def_dim(nc, "lev", 1, &dims[1]);
+    nc_def_dim(nc, "lev", 2, &dims[1]);  // one level would be read as no level axis
     nc_def_dim(nc, "lat", kNy, &dims[2]);
     nc_def_dim(nc, "lon", kNx, &dims[3]);
     nc_def_var(nc, "time", NC_DOUBLE, 1, &dims[0], &tv);
@@ -70,9 +70,8 @@ std::string global_dataset() {
     const char* names[3] = {"Z", "U", "V"};
     for (int v = 0; v < 3; ++v) nc_def_var(nc, names[v], NC_FLOAT, 4, dims, &vars[v]);
     nc_enddef(nc);
-    float level = 500;
-    size_t zero = 0;
-    nc_put_var1_float(nc, lv, &zero, &level);
+    const float levels[2] = {500, 850};
+    nc_put_var_float(nc, lv, levels);
     std::vector<float> lat(kNy), lon(kNx);
     for (int j = 0; j < kNy; ++j) lat[j] = -90 + 0.25f * j;
     for (int i = 0; i < kNx; ++i) lon[i] = 0.25f * i;
@@ -91,8 +90,12 @@ std::string global_dataset() {
                                                       : v == 1 ? 20 * std::cos(y) + 10 * wave
                                                                : 10 * std::cos(5 * x) * std::cos(y));
                 }
-            size_t start[4] = {t, 0, 0, 0}, count[4] = {1, 1, size_t(kNy), size_t(kNx)};
-            nc_put_vara_float(nc, vars[v], start, count, field.data());
+            for (size_t k = 0; k < 2; ++k) {
+                if (k == 1 && v == 0)
+                    for (float& f : field) f -= 4000;  // 850 hPa heights
+                size_t start[4] = {t, k, 0, 0}, count[4] = {1, 1, size_t(kNy), size_t(kNx)};
+                nc_put_vara_float(nc, vars[v], start, count, field.data());
+            }
         }
     }
     if (nc_close(nc) != NC_NOERR) return "";
@@ -100,10 +103,13 @@ std::string global_dataset() {
     return path;
 }
 
-// The element id of the heights (NetCDF variables are numbered from 46).
-int height_id(const UniversalModel& model) {
+// The element id and level type of the heights (NetCDF variables are numbered from 46).
+int height_id(const UniversalModel& model, int* level_type = nullptr) {
     for (const tagUniversalModelElement& e : model.elements)
-        if (std::string(e.name) == "Z") return e.id;
+        if (std::string(e.name) == "Z") {
+            if (level_type) *level_type = e.level_type;
+            return e.id;
+        }
     return -1;
 }
 
@@ -123,16 +129,23 @@ void BM_BareRead(benchmark::State& state) {
         return;
     }
     UniversalModel model = read_index(path);
-    const int z = height_id(model);
+    int lt = 0;
+    const int z = height_id(model, &lt);
     if (z < 0) {
         state.SkipWithError("no heights in the dataset");
         return;
     }
+    // The readers keep a field's place in its contour fields, which a read overwrites.
+    std::vector<micaps_data4> index_entries;
+    for (int t = 0; t < kTimes; ++t) index_entries.push_back(*model.FindGridField(z, lt, t, 0));
     int t = 0;
     for (auto _ : state) {
-        micaps_data4* g = model.FindGridField(z, 100, t, 0);
-        g->set_gridPtr(nullptr);
-        read_netcdf_direct(path.c_str(), g);
+        micaps_data4* g = model.FindGridField(z, lt, t, 0);
+        *g = index_entries[size_t(t)];
+        if (read_netcdf_direct(path.c_str(), g) != 0 || !g->gridPtr()) {
+            state.SkipWithError("the field was not read");
+            break;
+        }
         benchmark::DoNotOptimize(g->gridPtr());
         t = (t + 1) % kTimes;
     }

@@ -51,6 +51,7 @@ bool mGraphicLayerModelBase::fetch_grid_data(micaps_data4* grid) {
     // A placeholder has no locator: reading it would show its template's field.
     if (element_is_derived(grid)) return false;
     const char* path = model.path;
+    const Fetched read = {grid, {grid->contour_first, grid->contour_interval, grid->contour_last, grid->bold_value}};
     int result = -1;
     switch (model.source) {
         case 105: result = read_netcdf_direct(path, grid); break;
@@ -65,19 +66,26 @@ bool mGraphicLayerModelBase::fetch_grid_data(micaps_data4* grid) {
         default: return false;
     }
     if (result != 0 || !grid->gridPtr()) return false;
-    keep_fetched(grid);
+    keep_fetched(read);
     return true;
 }
 
-void mGraphicLayerModelBase::keep_fetched(micaps_data4* grid) {
-    auto bytes = [](const micaps_data4* g) { return size_t(g->nx > 0 ? g->nx : 0) * size_t(g->ny > 0 ? g->ny : 0) * sizeof(double); };
-    fetched_.push_front(grid);
-    fetched_bytes_ += bytes(grid);
+void mGraphicLayerModelBase::keep_fetched(const Fetched& read) {
+    auto bytes = [](const micaps_data4* g) {
+        return size_t(g->nx > 0 ? g->nx : 0) * size_t(g->ny > 0 ? g->ny : 0) * sizeof(double);
+    };
+    fetched_.push_front(read);
+    fetched_bytes_ += bytes(read.grid);
     while (fetched_bytes_ > fetched_bytes_limit && fetched_.size() > 1) {
-        micaps_data4* old = fetched_.back();
+        Fetched old = fetched_.back();
         fetched_.pop_back();
-        fetched_bytes_ -= std::min(fetched_bytes_, bytes(old));
-        old->set_gridPtr(nullptr);
+        fetched_bytes_ -= std::min(fetched_bytes_, bytes(old.grid));
+        // Back to an index entry that can be read again.
+        old.grid->set_gridPtr(nullptr);
+        old.grid->contour_first = old.locator[0];
+        old.grid->contour_interval = old.locator[1];
+        old.grid->contour_last = old.locator[2];
+        old.grid->bold_value = old.locator[3];
     }
 }
 

@@ -86,9 +86,15 @@ class mGraphicLayerModelBase : public mGraphicLayer {
 
   private:
     bool element_is_derived(const micaps_data4* grid) const;
-    void keep_fetched(micaps_data4* grid);
+    // Where a read field lies in the file: the readers keep it in the grid's
+    // contour fields and bold value, which the read overwrites.
+    struct Fetched {
+        micaps_data4* grid;
+        double locator[4];
+    };
+    void keep_fetched(const Fetched& read);
 
-    std::list<micaps_data4*> fetched_;  // most recently read first
+    std::list<Fetched> fetched_;  // most recently read first
     size_t fetched_bytes_ = 0;
 };
 

@@ -141,3 +141,26 @@ TEST_F(ModelLayersWindow, PolarStereographicFieldInItsOwnProjection) {
     QImage shown = save("model_polar_stereographic_t500.png");
     EXPECT_GT(changed_share(shown, base), 0.005);
 }
+
+TEST_F(ModelLayersWindow, GoToStepsTheOpenedSubLayers) {
+    use_projection(1, 105, 35, 40);
+    ASSERT_TRUE(window->openFile(kGrads));
+    graphicsLayerManager* subs = sub_layers_of_first();
+    ASSERT_NE(subs, nullptr);
+    ASSERT_EQ(subs->layer_count(), 2);
+    auto id = [&](int k) { return subs->graphics_layers[k].layer->id; };
+    const auto heights = id(0), wind = id(1);
+    gAppPreferences.AnimationInterval = 0;
+    window->action("Next Time Instance")->trigger();
+    EXPECT_NE(id(0), heights);
+    EXPECT_NE(id(1), wind);
+    EXPECT_EQ(subs->graphics_layers[1].layer_type, 11);
+    window->action("Previous Time Instance")->trigger();
+    EXPECT_EQ(id(0), heights);
+    window->action("Higher Level")->trigger();
+    EXPECT_NE(id(0), heights);
+    window->action("Lower Level")->trigger();
+    EXPECT_EQ(id(0), heights);
+    EXPECT_EQ(id(1), wind);
+    save("model_grads_after_steps_lambert.png");
+}

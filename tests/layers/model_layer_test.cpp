@@ -127,6 +127,25 @@ TEST_F(GradsModel, TheSameFieldCreatedTwiceReplacesItselfKeepingItsSettings) {
     EXPECT_EQ(again->contours[0].param.shade_scheme, 2);
 }
 
+TEST_F(GradsModel, FieldsDroppedFromTheBoundedStoreAreReadAgain) {
+    const size_t limit = mGraphicLayerModelBase::fetched_bytes_limit;
+    mGraphicLayerModelBase::fetched_bytes_limit = 72 * 46 * sizeof(double);  // one field
+    int z500 = index(1, 0, 500);
+    ASSERT_TRUE(layer->CreateGraphicsLayer(z500, no_oa(), isoline_analysis_param()));
+    // Wind needs u and v at once: the copy of u outlives its place in the store.
+    ASSERT_TRUE(layer->CreateGraphicsLayer(index(11, 0, 500), no_oa(), isoline_analysis_param()));
+    const micaps_data11& w = dynamic_cast<mGraphicLayerStream*>(layer->layers->graphics_layers[1].layer)->wind;
+    EXPECT_NEAR(w.gridPtrU()[29 * w.nx + 9], 21.7949, 1e-3);
+    EXPECT_NEAR(w.gridPtrV()[29 * w.nx + 9], 5.32638, 1e-4);
+    select(*layer, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(layer->NavigateInTime(true, 0));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(layer->NavigateInTime(false, 0));
+    EXPECT_EQ(id_at(*layer, 0), z500);
+    EXPECT_NEAR(at(grid_of(0), 10, 30), 5767.44, 0.01);
+    EXPECT_LE(layer->fetched_bytes(), mGraphicLayerModelBase::fetched_bytes_limit);
+    mGraphicLayerModelBase::fetched_bytes_limit = limit;
+}
+
 TEST_F(GradsModel, MissingFieldsAndElementsAreRefused) {
     EXPECT_FALSE(layer->CreateGraphicsLayer(index(1, 0, 500) + 100000000, no_oa(), isoline_analysis_param()));
     EXPECT_FALSE(layer->CreateGraphicsLayer(layer->model.MakeCommonIndex(45, 100, 0, 0), no_oa(),
