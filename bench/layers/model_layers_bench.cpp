@@ -225,8 +225,9 @@ void BM_DerivedCape(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
-// Args: cache bound in MiB, with the wind sub-layer.
-BENCHMARK(BM_TimeStep)->Args({512, 0})->Args({512, 1})->Args({1 << 16, 1})->Unit(benchmark::kMillisecond)
+// Args: bound of the store of read fields in MiB, with the wind sub-layer. peak_MB is
+// the process peak so far: the smallest bound runs first.
+BENCHMARK(BM_TimeStep)->Args({128, 1})->Args({512, 0})->Args({512, 1})->Args({1 << 16, 1})->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(19);
 BENCHMARK(BM_DerivedCape)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();
