@@ -1,6 +1,8 @@
 #include "analysis/do_isoline_analysis.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +113,39 @@ bool select_grid(const micaps_data4& grid, const double* values, const isoline_a
     return true;
 }
 
+// Level crossings the tracer may make: each becomes a node, so this bounds its time and
+// memory (about a hundred bytes a crossing all told).
+const int64_t kMaxCrossings = 20000000;
+
+// Levels (sorted) inside [low, high].
+int64_t levels_within(const std::vector<double>& sorted, double low, double high) {
+    auto first = std::lower_bound(sorted.begin(), sorted.end(), low);
+    auto last = std::upper_bound(first, sorted.end(), high);
+    return last - first;
+}
+
+// Crossings of the grid's cells by the levels, counted up to just past the budget.
+int64_t count_crossings(const TraceGrid& t, std::vector<double> levels) {
+    std::sort(levels.begin(), levels.end());
+    int64_t crossings = 0;
+    for (int r = 0; r + 1 < t.ny && crossings <= kMaxCrossings; ++r) {
+        const double* row = t.values + size_t(r) * t.nx;
+        const double* up = row + t.nx;
+        for (int c = 0; c + 1 < t.nx; ++c) {
+            const double v[4] = {row[c], row[c + 1], up[c], up[c + 1]};
+            double low = v[0], high = v[0];
+            bool defined = true;
+            for (double x : v) {
+                if (x == micaps_data4::undef || !std::isfinite(x)) defined = false;
+                low = std::min(low, x);
+                high = std::max(high, x);
+            }
+            if (defined && high > low) crossings += levels_within(levels, low, high);
+        }
+    }
+    return crossings;
+}
+
 }  // namespace
 
 bool do_isoline_analysis(const micaps_data4& grid, tag_isoline_layer& result,
@@ -139,8 +174,18 @@ bool do_isoline_analysis(const micaps_data4& grid, tag_isoline_layer& result,
     isoline_analysis_gx tracer(&builder);
     tracer.setSpline(param.spline_isolines);
     TraceGrid t;
-    bool traced = select_grid(grid, values, param, t) &&
-                  tracer.create_isoline(t.values, t.nx, t.ny, t.origin_x, t.origin_y, t.step_x,
+    if (!select_grid(grid, values, param, t)) {
+        fprintf(stderr, "Isoline analysis fails.\n");
+        return false;
+    }
+    if (count_crossings(t, levels) > kMaxCrossings) {
+        fprintf(stderr,
+                "do_isoline_analysis(): %zu contour levels cross the grid more than %lld times: "
+                "the contour interval is too small for this grid.\n",
+                levels.size(), static_cast<long long>(kMaxCrossings));
+        return false;
+    }
+    bool traced = tracer.create_isoline(t.values, t.nx, t.ny, t.origin_x, t.origin_y, t.step_x,
                                         t.step_y, levels, micaps_data4::undef);
     if (!traced) {
         fprintf(stderr, "Isoline analysis fails.\n");

@@ -4,6 +4,7 @@
 #include "app/GLWidget.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -333,7 +334,7 @@ void GLWidget::show_pointer_position(int x, int y) {
     if (!window_ || first_init_) return;
     const QString text = gViewDimension == 0 ? pointer_text_2d(x, y) : pointer_text_3d(x, y);
     if (gViewDimension == 0 && text.isEmpty()) return;
-    window_->statusBar()->showMessage(text);
+    if (QLabel* place = window_->statusBar()->findChild<QLabel*>("pointerPosition")) place->setText(text);
 }
 
 QString GLWidget::pointer_text_2d(int x, int y) const {

@@ -9,8 +9,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +32,8 @@
 #include "app/fileDispatch.h"
 #include "app/layerListWindow.h"
 #include "app/modelNavigation.h"
+#include "app/openMessages.h"
+#include "app/stderrCapture.h"
 #include "app/mgui2/mguiNavigateView.h"
 #include "app/settingsFile.h"
 #include "dialogs/dialogShell.h"
@@ -40,13 +44,20 @@
 
 namespace {
 
-struct ActionSpec {
-    const char* text;
-    const char* icon;
-    const char* shortcut;
-    const char* slot;
-    bool checkable;
+// The commands this build carries out. Every other action is greyed until the code behind
+// it lands; add its text here then.
+const char* const kBuiltCommands[] = {
+    "&Open",    "&Save As Image", "E&xit",     "Default View",   "Graph Layer Manager",
+    "Browse View", "Image Export View",
+    "Previous Time Instance", "Next Time Instance", "Lower Level", "Higher Level",
+    "2D Plane", "3D Cube",        "3D Sphere", "&About Talvora",
 };
+
+bool is_built(const std::string& text) {
+    for (const char* built : kBuiltCommands)
+        if (text == built) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -162,6 +173,7 @@ void MainWindow::createActions() {
     add_action("&About Talvora", ":images/stock-about.png", nullptr, SLOT(helpAbout()), false, false);
     add_action("&View Update", nullptr, nullptr, SLOT(updateViewUpdate()), false, false);
     add_action("Ensemble Forecast", nullptr, nullptr, SLOT(toolsEnsembleForecast()), false, false);
+    for (auto& entry : actions_) entry.second->setEnabled(is_built(entry.first));
 }
 
 QMenu* MainWindow::submenu(QMenu* parent, const char* title, const char* icon,
@@ -229,7 +241,26 @@ void MainWindow::createToolBars() {
     tools->addAction(actions_["Synoptic-scale Toolbox"]);
 }
 
-void MainWindow::createStatusBar() { statusBar(); }
+// The message of the last file opened stays until the next one; the pointer's position has
+// a place of its own at the right.
+void MainWindow::createStatusBar() {
+    message_label_ = new QLabel(this);
+    message_label_->setObjectName("openMessage");
+    message_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(message_label_, 1);
+    QLabel* pointer = new QLabel(this);
+    pointer->setObjectName("pointerPosition");
+    statusBar()->addPermanentWidget(pointer);
+}
+
+QString MainWindow::statusMessage() const { return message_label_ ? message_label_->text() : QString(); }
+
+// The file's whole path is the message's tool tip.
+void MainWindow::showStatusMessage(const QString& text, const QString& path) {
+    if (!message_label_) return;
+    message_label_->setText(text);
+    message_label_->setToolTip(path);
+}
 
 void MainWindow::setUILanguage() {
     mGraphicComponent::use_chinese_charset = QLocale::system().language() == QLocale::Chinese;
@@ -242,11 +273,32 @@ void MainWindow::updateWindow() {
 }
 
 bool MainWindow::openFile(const QString& path) {
+    const QByteArray local = path.toLocal8Bit();
+    const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+    const std::string unusable = unopenable_reason(local.constData());
+    if (!unusable.empty()) {
+        fprintf(stderr, "Cannot open %s: %s\n", local.constData(), unusable.c_str());
+        showStatusMessage(tr("Cannot open %1: %2").arg(name, QString::fromStdString(unusable)), path);
+        return false;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (canvas_) canvas_->makeCurrent();
-    bool ok = process_micaps_file(path.toLocal8Bit().constData(), true);
+    StderrCapture capture;
+    const bool ok = process_micaps_file(local.constData(), true);
+    const std::string written = capture.finish();
     QApplication::restoreOverrideCursor();
-    if (!ok) statusBar()->showMessage(tr("Cannot open %1").arg(path), 5000);
+    if (ok) {
+        const QString description = QString::fromStdString(description_as_utf8(last_opened_description()));
+        const int layers = gl_man.layer_count();
+        const QString count = layers == 1 ? tr("1 layer") : tr("%1 layers").arg(layers);
+        showStatusMessage(tr("%1: %2, %3").arg(name, description.isEmpty() ? tr("opened") : description, count),
+                          path);
+    } else {
+        const std::string reason = first_explanation(written, local.constData());
+        showStatusMessage(reason.empty() ? tr("Cannot open %1").arg(name)
+                                         : tr("Cannot open %1: %2").arg(name, QString::fromStdString(reason)),
+                          path);
+    }
     if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
     updateWindow();
     return ok;
@@ -385,7 +437,7 @@ void MainWindow::helpContents() {}
 void MainWindow::helpHomepage() {}
 void MainWindow::updateViewUpdate() {}
 void MainWindow::restoreLastSession() {}
-void MainWindow::doAppLogging() { printf("MainWindow::doAppLogging() is called.\n"); }
+void MainWindow::doAppLogging() {}  // the session log is not kept yet
 void MainWindow::fileAutoSave() {}
 void MainWindow::doGraphicsAnimation() {}
 void MainWindow::doParticlesAnimation() {

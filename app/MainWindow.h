@@ -5,6 +5,7 @@
 #include <string>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QTimer;
 class QToolBar;
@@ -25,8 +26,10 @@ public:
     QTimer* animationTimer() const { return animation_timer_; }
     QTimer* particleTimer() const { return particle_timer_; }
     QTimer* benchmarkTimer() const { return benchmark_timer_; }
-    // Opens a data file into a new layer; false when nothing could take it.
+    // Opens a data file into a new layer; false when nothing could take it. Either way the
+    // status bar says what happened (the reader's reason, or what opened).
     bool openFile(const QString& path);
+    QString statusMessage() const;  // the text the status bar shows now
     // Writes the canvas frame to a picture (type by extension); false on failure.
     bool exportImage(const QString& path);
 
@@ -91,6 +94,7 @@ private:
     bool initGlobalVars();
     void setDimension(int dimension);
     void set_layout_view(int mode);  // page layout view mode 0 or 1
+    void showStatusMessage(const QString& text, const QString& path);
     QAction* add_action(const char* text, const char* icon, const char* shortcut, const char* slot, bool checkable,
                         bool checked);
     QMenu* submenu(QMenu* parent, const char* title, const char* icon, const std::initializer_list<const char*>& items);
@@ -102,6 +106,7 @@ private:
     QMenu* layout_menu_ = nullptr;
     QMenu* dimension_menu_ = nullptr;
     QMenu* time_menu_ = nullptr;
+    QLabel* message_label_ = nullptr;
     bool show_data_menus_ = false;
     bool update_available_ = false;
     bool animation_running_ = false;

@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/fileOpeners.h"
 
@@ -19,8 +21,13 @@ struct Extension {
 const Extension kExtensions[] = {{"awx", 101}, {"gpf", 102}, {"hdf", 103}, {"nc", 105},   {"grib", 106}, {"grib2", 107},
                                  {"ctl", 109}, {"shp", 112}, {"kml", 113}, {"kmz", 114}, {"syn", 31}};
 
+std::string opened_description;
+
 // Kinds whose openers fall back to the chain when they refuse the file.
 bool falls_back(int code) { return code == 31 || code == 112 || code == 113 || code == 114 || code == 201 || code == 207; }
+
+// Rainbow kinds are 200 + version; a version no kind has leaves the bare 200 (no opener).
+int rainbow_code(long version) { return version >= 0 && version < 100 ? 200 + int(version) : 200; }
 
 int by_header(const char* path) {
     FILE* f = fopen(path, "rb");
@@ -41,9 +48,10 @@ int by_header(const char* path) {
         if (fscanf(f, "%d", &code) != 1) code = 0;
     } else if (strcmp(word, "RAINBOW") == 0) {
         int32_t version = 0;
-        code = fread(&version, 4, 1, f) == 1 ? version + 200 : 200;
+        code = rainbow_code(fread(&version, 4, 1, f) == 1 ? version : -1);
     } else if (strcmp(word, "rainbow") == 0) {
-        code = fscanf(f, "%d", &code) == 1 ? code + 200 : 200;
+        char number[16] = {0};
+        code = rainbow_code(fscanf(f, "%15s", number) == 1 ? strtol(number, nullptr, 10) : -1);
     } else if (strcmp(word, "WNDROBS") == 0) {
         code = 111;
     } else if (memcmp(word, "\x0e\x03\x13\x01", 4) == 0) {
@@ -112,7 +120,11 @@ micaps_file_opener opener_of(int code) {
     }
 }
 
+const char* last_opened_description() { return opened_description.c_str(); }
+void set_opened_description(const char* text) { opened_description = text ? text : ""; }
+
 bool process_micaps_file(const char* path, bool add) {
+    opened_description.clear();
     if (!path || !*path) return false;
     const int code = find_data_type(path);
     if (code == 118) return true;  // accepted, opens nothing

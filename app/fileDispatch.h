@@ -8,6 +8,11 @@ int find_data_type(const char* path);
 // True when an opener took the file.
 bool process_micaps_file(const char* path, bool add);
 
+// The description an opener read from the header of the file it took last (as it stands in
+// the file, GBK or UTF-8); cleared when process_micaps_file starts.
+const char* last_opened_description();
+void set_opened_description(const char* text);
+
 bool IsMicapsGraphicsLayer(int code);   // 1 to 103
 bool IsUniversalModelLayer(int code);   // 105 to 109, 201
 bool IsBitmapGraphicsLayer(int code);   // 100 to 104, 13

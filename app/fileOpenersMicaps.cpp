@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/appGlobals.h"
+#include "app/fileDispatch.h"
 #include "app/fileOpeners.h"
 #include "data/micapsGridFiles.h"
 #include "data/micaps_data14.h"
@@ -26,8 +27,13 @@ bool process_micaps_datatype4(const char* path, bool add) {
     micaps_data4 grid;
     if (read_datatype4(path, grid) != 0) return false;
     mGraphicLayerGrid* layer = new mGraphicLayerGrid(path, grid);
-    if (add) layer->ComputeIsoline(1, _upperair_oa_param, _upperair_ia_param);
+    // A grid that cannot be contoured opens as no layer, never as an empty one.
+    if (add && !layer->ComputeIsoline(1, _upperair_oa_param, _upperair_ia_param)) {
+        delete layer;
+        return false;
+    }
     place_layer(4, layer, add);
+    set_opened_description(grid.description);
     return true;
 }
 
@@ -35,6 +41,7 @@ bool process_micaps_datatype11(const char* path, bool add) {
     micaps_data11 wind;
     if (read_datatype11(path, wind) != 0) return false;
     place_layer(11, new mGraphicLayerStream(path, wind), add);
+    set_opened_description(wind.description);
     return true;
 }
 

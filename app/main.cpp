@@ -12,8 +12,6 @@
 #include "dialogs/dialogText.h"
 
 int main(int argc, char** argv) {
-    // Numbers in files are read and written with a point whatever the user's locale.
-    qputenv("LC_NUMERIC", "C");
     QApplication app(argc, argv);
     set_numeric_locale_c();  // QApplication took the user's locale, LC_ALL over LC_NUMERIC
     int status = 0;

@@ -87,7 +87,8 @@ int read_dataset(int32 sd, int32 index, HDF_DATASET& set) {
     set.rank = rank;
     for (int i = 0; i < rank; ++i) set.dims[i] = dims[i];
     set.attribute_count = nattrs;
-    bool coordinate = SDiscoordvar(sds) != 0;
+    // The library reads past a rank-0 data set's dimensions when asked whether it is a coordinate.
+    bool coordinate = rank > 0 && SDiscoordvar(sds) != 0;
     for (int i = 0; i < rank; ++i)
         if (SDgetdimid(sds, i) == FAIL) result = -1;
     for (int32 a = 0; result == 0 && a < nattrs; ++a) {

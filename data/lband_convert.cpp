@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -146,6 +148,18 @@ int convert_lbandsoundings_zupar2data5(const LBandSoundingsZUPAR& z, tag_micaps_
     return 0;
 }
 
+// FNV-1a of the source's full path: files of one name in different folders get their own copy.
+std::string path_tag(const char* source) {
+    char* resolved = realpath(source, nullptr);
+    const std::string full = resolved ? resolved : source;
+    free(resolved);
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : full) h = (h ^ c) * 1099511628211ull;
+    char text[17];
+    snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
 std::string lband_type5_path(const char* source) {
     if (!source || !*source) return std::string();
     std::string base = source;
@@ -162,5 +176,5 @@ std::string lband_type5_path(const char* source) {
         dir = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/talvix-" + std::to_string(getuid()) + "/soundings";
         if (!make_dirs(dir)) return std::string();
     }
-    return dir + "/" + base + ".txt";
+    return dir + "/" + base + "-" + path_tag(source) + ".txt";
 }

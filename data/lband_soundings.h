@@ -100,7 +100,8 @@ bool is_blankline(const char* text);       // only blanks, tabs, CR and LF
 float str2float(const char* text);         // 9999 for "/" marks
 
 // Where the type-5 copy of a converted L-band file goes: a per-user folder
-// (created), never beside the source; empty when none can be made.
+// (created), never beside the source, named by the source's base name and a hash of its
+// full path; empty when none can be made.
 std::string lband_type5_path(const char* source);
 
 #endif

@@ -4,7 +4,7 @@
 // each section's count is the size of its list.
 #include <vector>
 
-#include "analysis/tag_isoline_layer.h"
+#include "data/isolineRecords.h"
 
 struct tag_isolinex {
     double value = 0;                       // the number of its label text, 0 without label

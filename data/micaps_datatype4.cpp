@@ -74,7 +74,9 @@ int read_datatype4(const char* path, micaps_data4& grid) {
     }
     g.nx = columns;
     g.lon_end = (columns - 1) * g.lon_step + g.lon_start;
-    g.projection = 0;
+    // The smoothing place holds the projection code in files written by write_datatype4;
+    // any other value there is a smoothing coefficient of a lon-lat grid.
+    g.projection = smoothing == 20 ? 20 : 0;
     g.set_gridPtr(values);
     grid = g;
     return 0;

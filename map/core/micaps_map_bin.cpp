@@ -81,8 +81,7 @@ int read_map_bin(const char* path, micaps_map& map) {
 }
 
 int write_map_bin(const char* path, micaps_map& map) {
-  std::vector<unsigned char> out;
-  out.insert(out.end(), {'M', 'a', 'r', 'c', 'h'});
+  std::vector<unsigned char> out = {'M', 'a', 'r', 'c', 'h'};
   put_int(out, 9);
   // The name field is exactly eight bytes: longer names are cut, shorter padded.
   char name[8] = {0};

@@ -272,3 +272,21 @@ TEST(IsolineDriver, EqualFirstAndLastLevelsShadeAsDescending) {
             for (const tag_isoline_node& n : s.nodes) west = west || n.x == 100;
     EXPECT_TRUE(west);
 }
+
+// A tiny interval over a rough grid would trace millions of crossings: it is refused before
+// any tracing, while the same grid with a sane interval traces.
+TEST(IsolineDriver, WorkBudgetRefusesTooFineLevels) {
+    micaps_data4 g = make_grid(721, 361, 0, 0.5, -90, 0.5, [](double x, double y) {
+        return 5000 + 300 * std::sin(x * 0.7) * std::cos(y * 0.9) + 40 * std::sin(x * 13.1 + y * 7.3);
+    });
+    tag_isoline_layer out;
+    out.isoline_count = 99;
+    bool ok = true;
+    std::string err = run(g, whole(g, 4600, 0.01, 5400), out, ok);  // 80,001 levels
+    EXPECT_FALSE(ok);
+    EXPECT_NE(err.find("contour interval is too small"), std::string::npos) << err;
+    EXPECT_EQ(out.isoline_count, 99u);  // left untouched
+    err = run(g, whole(g, 4600, 40, 5400), out, ok);
+    EXPECT_TRUE(ok) << err;
+    EXPECT_GT(out.isoline_count, 20u);
+}

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -369,4 +371,19 @@ TEST(OaDriver, ParameterTextRoundTrips)
     const obj_analysis_param s = _station_oa_param;
     EXPECT_EQ(s.algorithm, 5);
     EXPECT_EQ(s.interval, 0.5);
+}
+
+// A record made without an initialiser (on memory full of junk) holds a usable analysis.
+TEST(OaDriver, DefaultParameterRecordIsDefined)
+{
+    alignas(obj_analysis_param) unsigned char junk[sizeof(obj_analysis_param)];
+    std::memset(junk, 0xA5, sizeof junk);
+    const obj_analysis_param* p = new (junk) obj_analysis_param;
+    EXPECT_LT(p->lon_start, p->lon_end);
+    EXPECT_LT(p->lat_start, p->lat_end);
+    EXPECT_GT(p->interval, 0);
+    EXPECT_EQ(p->algorithm, 1);
+    EXPECT_EQ(p->background, 0);
+    EXPECT_FALSE(p->smoothing);
+    p->~obj_analysis_param();
 }

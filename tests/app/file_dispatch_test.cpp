@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -43,6 +44,10 @@ TEST(FileDispatch, FindDataType) {
         {"j.000", "diamond x\n", 0},
         {"k.bin", rainbow_binary(7), 207},
         {"l.txt", "rainbow 7\n", 207},
+        {"k2.bin", rainbow_binary(INT32_MAX), 200},  // no kind: no overflow into a negative code
+        {"k3.bin", rainbow_binary(-7), 200},
+        {"l2.txt", "rainbow 2147483647\n", 200},
+        {"l3.txt", "rainbow 99999999999999999999\n", 200},
         {"m.txt", "WNDROBS 01.20\n", 111},
         {"n.grib.bz2", "GRIB", 0},
     };
@@ -113,4 +118,25 @@ TEST(FileDispatch, WindGridOpensIntoOneStreamLayer) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(gl_man.layer_count(), 1);
     gl_man.remove_all_layers();
+}
+
+// A grid whose contouring is refused opens as no layer, never as an empty one.
+TEST(FileDispatch, GridThatCannotBeContouredFails) {
+    gl_man.remove_all_layers();
+    std::string text = "diamond 4 rough\n24 1 15 8 0 500\n0.5 0.5 0 180 -90 90 361 361 0.01 4600 5400 1 0\n";
+    text.reserve(text.size() + 361 * 361 * 9);
+    char value[32];
+    for (int j = 0; j < 361; ++j)
+        for (int i = 0; i < 361; ++i) {
+            snprintf(value, sizeof value, "%.2f%c", 5000 + 300 * std::sin(i * 0.35) * std::cos(j * 0.45) +
+                                                        40 * std::sin(i * 6.5 + j * 3.6),
+                     i % 10 == 9 ? '\n' : ' ');
+            text += value;
+        }
+    const std::string path = write_file("rough4.000", text);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(process_micaps_file(path.c_str(), true));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("contour interval is too small"), std::string::npos) << err;
+    EXPECT_EQ(gl_man.layer_count(), 0);
 }

@@ -9,6 +9,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStatusBar>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
@@ -20,6 +25,7 @@
 #include <vector>
 
 #include "app/GLWidget.h"
+#include "support/gltest_context.h"
 #include "app/MainWindow.h"
 #include "app/appGlobals.h"
 #include "graphics/graphicsLayerManager.h"
@@ -56,14 +62,7 @@ protected:
 
 MainWindow* MainWindowTest::window = nullptr;
 
-// The run held to GL 3.2 goes at the same time as the plain one: each writes
-// and reads back pictures of its own.
-std::string output_dir() {
-    std::string dir = std::string(TALVIX_SOURCE_DIR) + "/build/test-output";
-    if (std::getenv("MESA_GL_VERSION_OVERRIDE")) dir += "/gl32";
-    QDir().mkpath(QString::fromStdString(dir));
-    return dir;
-}
+std::string output_dir() { return gltest_output_dir(); }
 
 // Pixels that are neither the background nor the map's own colours cannot be counted
 // independently here; the count of non-background pixels is the check.
@@ -162,4 +161,106 @@ TEST_F(MainWindowTest, TypeFourGridDrawsIsolinesOverTheMap) {
     EXPECT_FALSE(window->openFile("/nonexistent/grid.000"));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(gl_man.layer_count(), 1);
+}
+
+namespace {
+
+std::string scratch_file(const std::string& name, const std::string& bytes) {
+    const std::string path = testing::TempDir() + name;
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f && !bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
+    if (f) fclose(f);
+    return path;
+}
+
+// The whole window as a person sees it: widgets from grab(), the canvas from its frame buffer.
+void save_window_picture(MainWindow* window, const std::string& name) {
+    QPixmap picture = window->grab();
+    QPainter painter(&picture);
+    painter.drawImage(window->canvas()->mapTo(window, QPoint(0, 0)), window->canvas()->grabFrameBuffer());
+    painter.end();
+    picture.save(QString::fromStdString(output_dir() + "/" + name));
+}
+
+void move_pointer_over_canvas(MainWindow* window) {
+    for (int x = 100; x < 400; x += 50) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 200), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(window->canvas(), &move);
+    }
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+// Every refusal names its own reason in the window, and it stays while the pointer moves
+// (the coordinates have a place of their own); a good file says what opened.
+TEST_F(MainWindowTest, OpeningTellsTheReasonInTheWindow) {
+    window->action("2D Plane")->trigger();
+    const std::string truncated4 = "diamond 4 t\n15 2 12 8 0 500\n1 1 0 2 10 12 3 3 4 480 588 0 5880\n1 2 3 4\n";
+    std::string binary(256, '\0');
+    for (int i = 0; i < 256; ++i) binary[i] = char(i * 37 + 11);
+    struct Case { std::string path; const char* reason; } cases[] = {
+        {scratch_file("open_empty.000", ""), "the file is empty"},
+        {scratch_file("open_truncated.000", truncated4), "too short for 3 x 3 values"},
+        {scratch_file("open_binary.bin", binary), "not a micaps data file"},
+        {testing::TempDir(), "a folder, not a data file"},
+        {std::string(TALVIX_FIXTURE_DIR) + "/micaps/type8/15031220.024", "no layer for MICAPS type-8 files yet"},
+        {"/nonexistent/grid.000", "no such file"},
+    };
+    const int layers = gl_man.layer_count();
+    int shot = 0;
+    for (auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(window->openFile(QString::fromStdString(c.path))) << c.path;
+        const std::string err = testing::internal::GetCapturedStderr();
+        move_pointer_over_canvas(window);
+        const QString shown = window->statusMessage();
+        EXPECT_TRUE(shown.startsWith("Cannot open ")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString() << " | stderr: " << err;
+        EXPECT_FALSE(shown.contains("(): ")) << shown.toStdString();  // no function names
+        EXPECT_FALSE(err.empty()) << c.path;  // the reason still goes to the standard error stream too
+        save_window_picture(window, "status_refusal_" + std::to_string(shot++) + ".png");
+    }
+    EXPECT_EQ(gl_man.layer_count(), layers);
+    QLabel* pointer = window->statusBar()->findChild<QLabel*>("pointerPosition");
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_TRUE(pointer->text().contains("lon = ")) << pointer->text().toStdString();
+
+    const std::string wind = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type11/17041020.000";
+    ASSERT_TRUE(window->openFile(QString::fromStdString(wind)));
+    move_pointer_over_canvas(window);
+    const QString shown = window->statusMessage();
+    EXPECT_TRUE(shown.startsWith("17041020.000: ")) << shown.toStdString();
+    const QString count = layers + 1 == 1 ? QString(", 1 layer") : QString(", %1 layers").arg(layers + 1);
+    EXPECT_TRUE(shown.endsWith(count)) << shown.toStdString();
+    EXPECT_GT(shown.size(), QString("17041020.000: , 2 layers").size()) << shown.toStdString();
+    save_window_picture(window, "status_opened.png");
+    gl_man.remove_layer(gl_man.layer_count() - 1, false);
+}
+
+// Only the commands this build carries out are enabled.
+TEST_F(MainWindowTest, UnbuiltCommandsAreGreyed) {
+    const QStringList enabled_expected = {"&Open",    "&Save As Image", "E&xit",     "Default View", "Graph Layer Manager",
+                                          "Browse View", "Image Export View", "2D Plane",
+                                          "Previous Time Instance", "Next Time Instance", "Lower Level",
+                                          "Higher Level", "3D Cube",        "3D Sphere", "&About Talvora"};
+    QStringList enabled;
+    for (QAction* a : window->findChildren<QAction*>()) {
+        if (a->menu() || a->isSeparator() || a->text().isEmpty() || !a->isEnabled()) continue;
+        if (a->parent() != window) continue;  // the tool bars' own handles
+        enabled << a->text();
+    }
+    enabled.sort();
+    QStringList expected = enabled_expected;
+    expected.sort();
+    EXPECT_EQ(enabled, expected);
+    for (const char* greyed : {"&New", "&Save", "Preferences", "Animation", "Show Data Menu", "Full Screen"})
+        EXPECT_FALSE(window->action(greyed)->isEnabled()) << greyed;
+}
+
+// The logging timer writes nothing on the standard output.
+TEST_F(MainWindowTest, LoggingTimerIsQuiet) {
+    testing::internal::CaptureStdout();
+    window->doAppLogging();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }

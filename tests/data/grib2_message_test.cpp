@@ -1,3 +1,7 @@
+// GCC 12 sees copies and edits of the message vectors below through its size-0 empty state
+// and warns of overflows that cannot happen (every vector here holds a whole message).
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -71,7 +75,9 @@ TEST(Grib2Message, SearchSkipsGarbageAndEditionOneAndCrossesBlocks)
     file.insert(file.end(), grib1.begin(), grib1.end());
     file.insert(file.end(), grib1.begin(), grib1.end());
     long second = long(file.size()) + 3;
-    file.insert(file.end(), {'a', 'b', 'c'});
+    file.push_back('a');
+    file.push_back('b');
+    file.push_back('c');
     file.insert(file.end(), one.begin(), one.end());
     std::string errors;
     std::vector<long> offsets = message_offsets(write_file("search.grb", file), &errors);

@@ -36,7 +36,8 @@ std::string write_bytes(const std::string& name, const std::vector<unsigned char
 {
     std::string path = scratch_dir() + "/" + name;
     FILE* f = fopen(path.c_str(), "wb");
-    fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!f) return path;
+    if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);  // an empty vector's data() may be null
     fclose(f);
     return path;
 }

@@ -1,12 +1,16 @@
 // HDF4 files made with the HDF4 library itself, and a real one from Debian.
+// The HDF4 headers define FAIL and SUCCEED, which gtest defines too: they come first and give
+// the names up (the test uses neither of the library's).
+#include <mfhdf.h>
+#undef FAIL
+#undef SUCCEED
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
-
-#include <mfhdf.h>
 
 #include "data/hdf4_data.h"
 

@@ -256,8 +256,14 @@ TEST(LBandConversions, TypeFiveCopyGoesToAUserFolder) {
     const std::string cache = testing::TempDir() + "lband_cache";
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     const std::string path = lband_type5_path("/read-only/data/54511_20230701.txt");
+    // The same name in another folder has a copy of its own; one source always the same one.
+    const std::string other = lband_type5_path("/read-only/other/54511_20230701.txt");
+    EXPECT_EQ(lband_type5_path("/read-only/data/54511_20230701.txt"), path);
     unsetenv("XDG_CACHE_HOME");
-    EXPECT_EQ(path, cache + "/talvix/soundings/54511_20230701.txt.txt");
+    const std::string folder = cache + "/talvix/soundings/54511_20230701.txt-";
+    EXPECT_EQ(path.compare(0, folder.size(), folder), 0) << path;
+    EXPECT_EQ(other.compare(0, folder.size(), folder), 0) << other;
+    EXPECT_NE(path, other);
     tag_micaps_data5 d;
     EXPECT_EQ(write_datatype5(path.c_str(), d), 0);
     EXPECT_EQ(lband_type5_path(""), "");

@@ -157,6 +157,24 @@ TEST(WriteDatatype4, RoundTripKeepsHeaderAndEveryDigit) {
     EXPECT_EQ(back.contour_interval, g.contour_interval);
     EXPECT_EQ(back.bold_value, 5880);
     for (int i = 0; i < g.nx * g.ny; ++i) ASSERT_EQ(back.gridPtr()[i], g.gridPtr()[i]) << i;
+    EXPECT_EQ(back.projection, 0);
+}
+
+TEST(WriteDatatype4, PreprojectedGridKeepsItsProjection) {
+    micaps_data4 g;
+    ASSERT_EQ(read_datatype4(temp_file("pre4.000", type4("1 1 0 2 10 12 3 3", 9)).c_str(), g), 0);
+    EXPECT_EQ(g.projection, 0);
+    g.projection = 20;
+    const std::string path = ::testing::TempDir() + "grid_files_pre4_back.000";
+    ASSERT_EQ(write_datatype4(path.c_str(), g), 0);
+    micaps_data4 back;
+    ASSERT_EQ(read_datatype4(path.c_str(), back), 0);
+    EXPECT_EQ(back.projection, 20);
+    // A smoothing coefficient in that place is no projection.
+    micaps_data4 smoothed;
+    const std::string two = "diamond 4 t\n15 2 12 8 0 500\n1 1 0 2 10 12 3 3 4 480 588 2 5880\n" + values(9, 0, 1);
+    ASSERT_EQ(read_datatype4(temp_file("smooth4.000", two).c_str(), smoothed), 0);
+    EXPECT_EQ(smoothed.projection, 0);
 }
 
 TEST(WriteDatatype4, FailsOnUnwritablePathsAndEmptyGrids) {

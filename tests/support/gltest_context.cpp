@@ -122,9 +122,16 @@ QImage gltest_read_pixels(int x, int y, int width, int height) {
     return image;
 }
 
+std::string gltest_output_dir() {
+    QString path = QStringLiteral(TALVIX_TEST_OUTPUT_DIR);
+    if (std::getenv("MESA_GL_VERSION_OVERRIDE")) path += QStringLiteral("/gl32");
+    QDir().mkpath(path);
+    return path.toStdString();
+}
+
 std::string gltest_save_png(const QImage& image, const std::string& name) {
-    QDir dir(QStringLiteral(TALVIX_TEST_OUTPUT_DIR));
-    if (!dir.mkpath(QStringLiteral("."))) return std::string();
+    QDir dir(QString::fromStdString(gltest_output_dir()));
+    if (!dir.exists()) return std::string();
     QString path = dir.filePath(QString::fromStdString(name) + QStringLiteral(".png"));
     // A name may hold a subfolder ("gl32/..." for the run held to GL 3.2).
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return std::string();

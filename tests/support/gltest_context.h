@@ -39,6 +39,10 @@ class GLTestContext {
 // Pixels of the bound read framebuffer, top row first (RGBA8888).
 QImage gltest_read_pixels(int x, int y, int width, int height);
 
+// The test output folder (made when missing): the build's test-output/, or its gl32/
+// below for the run held to GL 3.2, which goes at the same time as the plain one.
+std::string gltest_output_dir();
+
 // Writes the image as <name>.png into the test output folder and returns the
 // path (empty on failure). For a person to look at, beside a real check.
 std::string gltest_save_png(const QImage& image, const std::string& name);
