@@ -36,7 +36,14 @@
 
 mGraphicMap* map_graph = nullptr;
 
-QGLContext* GLCoreContext::create(const QGLFormat& format) {
+namespace {
+
+QOpenGLContext* made_context = nullptr;  // from GLCoreContext::create to the canvas being built
+
+}  // namespace
+
+QGLContext* GLCoreContext::create(const QGLFormat& format, QOpenGLContext** made) {
+    if (made) *made = nullptr;
     QSurfaceFormat surface = QGLFormat::toSurfaceFormat(format);
     surface.setOption(QSurfaceFormat::DeprecatedFunctions);
     QOpenGLContext* context = new QOpenGLContext;
@@ -45,11 +52,16 @@ QGLContext* GLCoreContext::create(const QGLFormat& format) {
         delete context;
         return new QGLContext(format);
     }
+    // The wrapper does not own the context it wraps.
+    if (made) *made = context;
     return QGLContext::fromOpenGLContext(context);
 }
 
 GLWidget::GLWidget(const QGLFormat& format, QMainWindow* parent)
-    : QGLWidget(GLCoreContext::create(format), parent), window_(parent) {
+    : QGLWidget(GLCoreContext::create(format, &made_context), parent), window_(parent) {
+    // A child goes after the QGLWidget destructor has released the QGLContext wrapping it.
+    if (made_context) made_context->setParent(this);
+    made_context = nullptr;
     setMouseTracking(true);
     setMinimumSize(800, 560);
     const char* times = std::getenv("TALVIX_FRAME_TIMES");
@@ -76,6 +88,9 @@ GLWidget::~GLWidget() {
     delete map_graph;
     map_graph = nullptr;
     gMainWindowLayoutMan.canvas.delete_mask_list();
+    // Then the toolkit's own programs and buffers, with the context still current.
+    mgral::uninit();
+    doneCurrent();
 }
 
 int GLWidget::region_of_country(int qt_country) {

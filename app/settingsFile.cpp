@@ -1,5 +1,7 @@
 #include "app/settingsFile.h"
 
+#include <QSaveFile>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -201,6 +203,14 @@ bool read_settings(const char* path, Settings& s, size_t lines_wanted) {
             return false;
         }
     }
+    // A whole file ends with its last setting: more lines are another file's or a torn save's.
+    if (lines_wanted == fields.size()) {
+        while (std::getline(in, line)) {
+            if (strip(line).empty()) continue;
+            fprintf(stderr, "load_app_data(): %s: lines after the last setting; settings left as they were\n", path);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -329,31 +339,26 @@ bool save_app_data(const char* path) {
     if (!path || !*path) return false;
     Settings s = capture();
     std::vector<Field> fields = fields_of(s);
-    const std::string temporary = std::string(path) + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        if (!out) return false;
-        out.imbue(std::locale::classic());
-        for (const Field& f : fields) {
-            if (!f.key) {
-                const std::string& text = *static_cast<const std::string*>(f.target);
-                out << (text.empty() ? "nullstring" : text) << '\n';
-            } else {
-                out << f.key << ' ' << format_values(f) << '\n';
-            }
-        }
-        out.flush();
-        if (!out) {
-            out.close();
-            remove(temporary.c_str());
-            return false;
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    for (const Field& f : fields) {
+        if (!f.key) {
+            const std::string& text = *static_cast<const std::string*>(f.target);
+            out << (text.empty() ? "nullstring" : text) << '\n';
+        } else {
+            out << f.key << ' ' << format_values(f) << '\n';
         }
     }
-    if (rename(temporary.c_str(), path) != 0) {
-        remove(temporary.c_str());
+    // A temporary of its own beside the file, written through and flushed before it takes the
+    // file's name: two programs saving at once leave one whole file, never a mix.
+    const std::string text = out.str();
+    QSaveFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush()) {
+        file.cancelWriting();
         return false;
     }
-    return true;
+    return file.commit();
 }
 
 bool get_proj_handle(float scale) {

@@ -166,7 +166,9 @@ void mGraphicContour::drawLabels() {
                 drawString(lab.text, p.x, p.y, 0, 0, 0, 1);
             } else if (dimension == GRAPHICS_3D_CUBE) {
                 place_point(lab.x, lab.y, true, &p);
-                drawString3dcube(lab.text, p.x, p.y, 0.01f, 0, 0, 0, 0, 0, 0, 0.75f);
+                // The box's text grows with its tilt: smaller than on the flat chart, or the
+                // labels of a zoomed-out box run together.
+                drawString3dcube(lab.text, p.x, p.y, 0.01f, 0, 0, 0, 0, 0, 0, 0.35f);
             } else {
                 place_point(lab.x, lab.y, true, &p);
                 drawString3dsphere(lab.text, p.x, p.y, p.z, 0, 0, 0, p.x, p.y, p.z, 0.5f);

@@ -74,6 +74,8 @@ void mGraphicMap::Draw() {
   if (param.ShowLonLatGrid) {
     set_color(c.Grid);
     replay(list_grid, [this] { draw_grid(); });
+    // The numbers in the map's text colour, toned toward the grid's: readable on land and sea.
+    set_color(graticule_number_color(c));
     draw_lonlat_number();
   }
   if (param.ShowChinaSouthSea) draw_chinasouthsea(false);

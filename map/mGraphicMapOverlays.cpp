@@ -40,6 +40,21 @@ void tick_label(float value, bool meridian, char* out, int size) {
     std::snprintf(out, size, "%d", v);
 }
 
+// Degrees from the image's x axis (y down) to the parallel through lon, lat, turned by half a
+// turn where needed so that a label along it reads left to right.
+float parallel_angle(int handle, float lon, float lat) {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (project_world2image(handle, x0, y0, 1, lon - 0.5f, lat) != 0 ||
+      project_world2image(handle, x1, y1, 1, lon + 0.5f, lat) != 0)
+    return 0;
+  if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return 0;
+  if (x0 == x1 && y0 == y1) return 0;
+  float a = float(std::atan2(double(y1 - y0), double(x1 - x0)) * 180 / kPi);
+  if (a > 90) a -= 180;
+  if (a <= -90) a += 180;
+  return a;
+}
+
 }  // namespace
 
 tagLayoutRect mGraphicMap::frame() const {
@@ -203,17 +218,19 @@ void mGraphicMap::draw_cities() {
   }
 }
 
+// Each number lies along its parallel and reads upright; in the box it is drawn smaller, as the
+// box's text grows with its tilt.
 void mGraphicMap::draw_lonlat_label(const char* text, float lon, float lat, bool meridian) {
-  float centre = proj_param.ProjectionCenterLon;
   float x = 0, y = 0, z = 0;
   if (flat()) {
     if (project_world2image(hMP, x, y, 1, lon, lat) != 0) return;
     mGraphicComponent::drawString(text, x, y, meridian ? 1.0f : -1.0f, -1.0f,
-                                  (centre - lon) * 0.75f, 0.8f);
+                                  parallel_angle(hMP, lon, lat), 1.0f);
   } else if (!globe()) {
     if (project_world2image(hMP3d, x, y, 1, lon, lat) != 0) return;
-    mGraphicComponent::drawString3dcube(text, x, -y, 0.01f, 0, 0, 0, 0, 0, (centre - lon) * -0.5f,
-                                        1.0f);
+    // The box's y runs up: the turn is the other way round.
+    mGraphicComponent::drawString3dcube(text, x, -y, 0.01f, 0, 0, 0, 0, 0,
+                                        -parallel_angle(hMP3d, lon, lat), 0.45f);
   } else {
     geographic2cardisian(1.01f * mGraphicComponent::sphere_radius, lon, lat, &x, &y, &z);
     mGraphicComponent::drawString3dsphere(text, x, y, z, 0, 0, 0, x, y, z, 0.75f);

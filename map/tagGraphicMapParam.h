@@ -7,7 +7,7 @@
 struct tagGraphicMapParam {
   int ShowCountry = 156;  // ISO 3166 numeric code; 0 = no country
   int ShowProvince = 0;   // province number of that country; 0 = the whole country
-  bool ShowWorldBorder = false;
+  bool ShowWorldBorder = true;  // national borders on the world map, whatever the region
   bool ShadeWorldRegions = false;
   bool ShadeProvince = false;
   bool ShowCounty = false;

@@ -35,6 +35,15 @@ bool tagMapColor::operator==(const tagMapColor& other) const {
   return true;
 }
 
+unsigned int graticule_number_color(const tagMapColor& color) {
+  unsigned int out = 0xFF000000u;
+  for (int shift : {0, 8, 16}) {
+    const unsigned text = (color.City >> shift) & 0xFF, grid = (color.Grid >> shift) & 0xFF;
+    out |= ((text * 7 + grid * 3 + 5) / 10) << shift;
+  }
+  return out;
+}
+
 tagMapColor default_map_color(int theme) {
   int column = theme == 0 ? 0 : theme == 1 ? 1 : 2;
   tagMapColor c;

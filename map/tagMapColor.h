@@ -23,6 +23,10 @@ struct tagMapColor {
 // Default colours of theme 0 Operation, 1 Publish, anything else Modern.
 tagMapColor default_map_color(int theme);
 
+// The graticule numbers' colour: seven tenths of the city labels' colour and three of the
+// grid's, opaque (dark grey on the light themes, pale cyan on the dark one).
+unsigned int graticule_number_color(const tagMapColor& color);
+
 // Ten "ThemeColor_Key value" lines; reading ignores the keys.
 std::ostream& operator<<(std::ostream& out, const tagMapColor& color);
 std::istream& operator>>(std::istream& in, tagMapColor& color);

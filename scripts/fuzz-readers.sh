@@ -19,9 +19,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTALVIX_FUZZ=ON -DTALVIX_BUIL
 cmake --build "$build" --target $targets fuzz_seeds -j"$(nproc)"
 crashes=$build/reader-crashes
 mkdir -p "$crashes"
-# The HDF4 library keeps the records of a file whose opening fails inside SDstart; those
-# allocations are its own and are not reported.
-printf 'leak:libdfalt.so\nleak:libmfhdfalt.so\n' > "$build/lsan.supp"
+# The HDF4 library keeps the records of a file whose opening fails inside SDstart, and the
+# HDF5 library those of a file it gives up on; those allocations are theirs and are not reported.
+printf 'leak:libdfalt.so\nleak:libmfhdfalt.so\nleak:libhdf5\n' > "$build/lsan.supp"
 export LSAN_OPTIONS=suppressions=$build/lsan.supp
 
 # Seeds: the shared MICAPS samples where present, and small files written here.
@@ -98,13 +98,16 @@ run_one() {
     # The HDF libraries meet absurd sizes with malloc, and handle its failure: let it fail.
     # The HDF4 library leaks on each file it fails to open: checking every such input for leaks
     # would slow the run a hundredfold.
-    local asan=${ASAN_OPTIONS:-} leaks=1
+    # Crashes inside the libraries themselves (SDstart, H5Dread) would stop the run at the first
+    # one: the HDF target runs in a child process and goes on past them (each is still saved).
+    local asan=${ASAN_OPTIONS:-} leaks=1 extra=""
     if [ "$t" = hdf_fuzzer ]; then
         asan=allocator_may_return_null=1${asan:+:$asan}
         leaks=0
+        extra="-fork=1 -ignore_crashes=1"
     fi
     ASAN_OPTIONS=$asan "$build/bin/$t" "$c" -detect_leaks=$leaks -artifact_prefix="$crashes/$t-" -max_total_time="$seconds" -max_len=65536 \
-        -timeout=20 -rss_limit_mb=3072 -close_fd_mask=3 -print_final_stats=1 ${TALVIX_FUZZ_FLAGS:-} \
+        -timeout=20 -rss_limit_mb=3072 -close_fd_mask=3 -print_final_stats=1 $extra ${TALVIX_FUZZ_FLAGS:-} \
         > "$build/$t.log" 2>&1
 }
 

@@ -234,6 +234,16 @@ void mGraphicLayerStream::draw_streamline() {
     }
 }
 
+std::vector<int> mGraphicLayerStream::sample_indices(int n, int skip, bool periodic) {
+    std::vector<int> at;
+    skip = std::max(1, skip);
+    for (int i = 0; i < n; i += skip) at.push_back(i);
+    // The edge row or column is drawn too, unless the last sample lies within half a step of
+    // it; a grid round the globe has no edge.
+    if (!periodic && !at.empty() && at.back() != n - 1 && n - 1 - at.back() >= (skip + 1) / 2) at.push_back(n - 1);
+    return at;
+}
+
 int mGraphicLayerStream::skip_for_distance(int d, int m) {
     if (d < 1) return m;
     if (d >= m * m) return 1;
@@ -298,9 +308,16 @@ void mGraphicLayerStream::Draw() {
         } else {
             draw_streamline();
         }
-    } else if (!(apply_dynamic_content && !have_range)) {
-        if (apply_dynamic_content && (scale != prev_scale || prev_title != wind.description)) {
+    } else {
+        // Thinned for the view: by the spacing of the grid at the centre of what is seen, or of
+        // the grid when no range can be found (the box's corners may miss its floor).
+        if (apply_dynamic_content &&
+            (scale != prev_scale || prev_title != wind.description)) {
             float clon = 0.5f * (visible[0] + visible[1]), clat = 0.5f * (visible[2] + visible[3]);
+            if (!have_range) {
+                clon = static_cast<float>(0.5 * (wind.lon_start + wind.lon_end));
+                clat = static_cast<float>(0.5 * (wind.lat_start + wind.lat_end));
+            }
             int d = computeDeviceDistanceSqr(clon, clat, clon + static_cast<float>(wind.lon_step),
                                              clat + static_cast<float>(wind.lat_step));
             param.skip = skip_for_distance(d, dimension == GRAPHICS_3D_CUBE ? 100 : 60);
@@ -318,9 +335,14 @@ void mGraphicLayerStream::draw_samples() {
     const double* v = wind.gridPtrV();
     if (!u || !v) return;
     const int skip = std::max(1, param.skip);
-    // The last row and column are sampled too, so a regional grid keeps its edges.
-    for (int r = 0; r < wind.ny; r += skip) {
-        for (int k = 0; k < wind.nx; k += skip) {
+    // A global grid's columns go round the globe; a last column repeating the first is not drawn twice.
+    const double step = std::fabs(wind.lon_step);
+    const bool repeated = wind.nx > 1 && std::fabs((wind.nx - 1) * step - 360.0) < 0.5 * step;
+    const bool periodic = repeated || std::fabs(wind.nx * step - 360.0) < 0.5 * step;
+    const std::vector<int> rows = sample_indices(wind.ny, skip, false);
+    const std::vector<int> columns = sample_indices(repeated ? wind.nx - 1 : wind.nx, skip, periodic);
+    for (int r : rows) {
+        for (int k : columns) {
             size_t at = static_cast<size_t>(r) * wind.nx + k;
             if (u[at] == micaps_data11::undef || v[at] == micaps_data11::undef) continue;
             double speed = 0, direction = 0;

@@ -54,6 +54,9 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     static bool range_moved(const float* traced, const float* visible);
     // Skip of barbs and arrows for a squared pixel distance d of one grid step.
     static int skip_for_distance(int d, int min_spacing);
+    // Grid indices 0, skip, 2 skip ... below n, with the last one (the grid's edge) too unless
+    // the grid is periodic (columns round the globe).
+    static std::vector<int> sample_indices(int n, int skip, bool periodic);
     // Drawing colour: explicit, or the automatic one (0 is white, black on a dark theme).
     unsigned int drawing_color() const;
 

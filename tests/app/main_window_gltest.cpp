@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -28,7 +29,9 @@
 #include "support/gltest_context.h"
 #include "app/MainWindow.h"
 #include "app/appGlobals.h"
+#include "app/mgui2/mguiNavigateView.h"
 #include "graphics/graphicsLayerManager.h"
+#include "map/core/mMapProjection.h"
 
 namespace {
 
@@ -263,4 +266,53 @@ TEST_F(MainWindowTest, LoggingTimerIsQuiet) {
     testing::internal::CaptureStdout();
     window->doAppLogging();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A type-4 and a type-11 grid in the box (tilted back, zoomed out) and on the globe, for a
+// person to look at: barbs in the box, the box's outline, no floor beyond it.
+TEST_F(MainWindowTest, GridAndWindInTheBoxAndOnTheGlobe) {
+    gl_man.remove_all_layers();
+    const std::string grid = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/17033108.240";
+    const std::string wind = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type11/17041720.048";
+    window->action("3D Cube")->trigger();
+    const double b = -50 * M_PI / 360;
+    auto tilt = [&] {
+        viewer3d.quaternion[0] = float(std::sin(b));
+        viewer3d.quaternion[1] = viewer3d.quaternion[2] = 0;
+        viewer3d.quaternion[3] = float(std::cos(b));
+        viewer3d.scale = 0.7f;
+    };
+    tilt();
+    ASSERT_TRUE(window->openFile(QString::fromStdString(grid)));
+    window->updateWindow();
+    const QImage grid_only = window->canvas()->grabFrameBuffer();
+    ASSERT_TRUE(window->openFile(QString::fromStdString(wind)));
+    tilt();
+    window->updateWindow();
+    const QImage both = window->canvas()->grabFrameBuffer();
+    both.save(QString::fromStdString(output_dir() + "/views_box.png"));
+    int changed = 0;
+    for (int y = 0; y < both.height(); ++y)
+        for (int x = 0; x < both.width(); ++x)
+            if ((both.pixel(x, y) & 0xffffff) != (grid_only.pixel(x, y) & 0xffffff)) ++changed;
+    EXPECT_GT(changed, 100);  // the barbs, thinned to the view
+    // Closer, over the wind grid: more barbs, the grid's northern and eastern edge among them.
+    float bx = 0, by = 0;
+    ASSERT_EQ(project_world2image(hMP3d, bx, by, 1, 107.5f, 30), 0);
+    const float zoom = 1.5f;
+    viewer3d.scale = zoom;
+    viewer3d.translation[0] = -bx * zoom;
+    viewer3d.translation[1] = by * zoom;
+    window->updateWindow();
+    window->canvas()->grabFrameBuffer().save(QString::fromStdString(output_dir() + "/views_box_wind.png"));
+    viewer3d.translation[0] = viewer3d.translation[1] = 0;
+    window->action("3D Sphere")->trigger();
+    viewer3d.quaternion[0] = viewer3d.quaternion[1] = viewer3d.quaternion[2] = 0;
+    viewer3d.quaternion[3] = 1;
+    viewer3d.scale = 1;
+    window->updateWindow();
+    window->canvas()->grabFrameBuffer().save(QString::fromStdString(output_dir() + "/views_globe.png"));
+    window->action("2D Plane")->trigger();
+    window->canvas()->grabFrameBuffer().save(QString::fromStdString(output_dir() + "/views_flat.png"));
+    gl_man.remove_all_layers();
 }

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QImage>
 #include <QMouseEvent>
@@ -77,7 +78,8 @@ protected:
     QString readout(QPoint at) {
         mouse(QEvent::MouseMove, at + QPoint(1, 0));
         mouse(QEvent::MouseMove, at);
-        return window->statusBar()->currentMessage();
+        QLabel* place = window->statusBar()->findChild<QLabel*>("pointerPosition");
+        return place ? place->text() : QString();
     }
     bool lon_lat(const QString& text, double* lon, double* lat) {
         QRegularExpressionMatch m = QRegularExpression("lon\\s?=\\s*(-?[0-9.]+), lat\\s?=\\s*(-?[0-9.]+)").match(text);

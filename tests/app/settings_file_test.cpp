@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -147,8 +152,11 @@ TEST(SettingsFile, DamagedFilesLeaveTheSettings) {
     garbled[8] = "ViewScale abc";
     std::vector<std::string> extra = lines;
     extra[1] = "ViewDimension 1 2";
+    std::vector<std::string> trailing = lines;  // a torn save: the tail of another file
+    trailing.insert(trailing.end(), lines.begin() + 70, lines.end());
     struct Case { const char* name; std::vector<std::string> lines; } cases[] = {
-        {"truncated", truncated}, {"reordered", reordered}, {"garbled", garbled}, {"extra value", extra}};
+        {"truncated", truncated}, {"reordered", reordered}, {"garbled", garbled}, {"extra value", extra},
+        {"trailing lines", trailing}};
     for (auto& c : cases) {
         clear_values();
         std::string path = path_of("tvconfig_bad.ini");
@@ -172,4 +180,50 @@ TEST(SettingsFile, FailedProjectionKeepsThePreviousOne) {
     EXPECT_FALSE(get_proj_handle(0.25));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Fail to get projection handle."), std::string::npos);
     proj_param = before;
+}
+
+// Two programs saving at the same moment, a hundred times: every time the file that stays is
+// one of the two whole files.
+TEST(SettingsFile, TwoProcessesSavingAtOnceLeaveOneWholeFile) {
+    const std::string path = path_of("tvconfig_race.ini");
+    int torn = 0;
+    for (int round = 0; round < 100; ++round) {
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        pid_t children[2];
+        for (int c = 0; c < 2; ++c) {
+            children[c] = fork();
+            ASSERT_GE(children[c], 0);
+            if (children[c] == 0) {
+                close(gate[1]);
+                char go;
+                (void)!read(gate[0], &go, 1);  // both start when the gate closes
+                set_sample_values();
+                // Files of different lengths, so a mix of the two shows.
+                gMainWindowLayoutMan.SetPrimaryTitle(c == 0 ? "a" : "a much longer primary title of the other");
+                snprintf(gAppPreferences.data_directory, 260, c == 0 ? "/d" : "/data/of/the/second/program/here");
+                viewer.scale = c == 0 ? 1.5f : 2.5f;
+                _exit(save_app_data(path.c_str()) ? 0 : 1);
+            }
+        }
+        close(gate[0]);
+        close(gate[1]);
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        clear_values();
+        testing::internal::CaptureStderr();
+        const bool read = load_app_data(path.c_str(), false);
+        testing::internal::GetCapturedStderr();
+        const bool first = viewer.scale == 1.5f && std::string(gAppPreferences.data_directory) == "/d";
+        const bool second =
+            viewer.scale == 2.5f && std::string(gAppPreferences.data_directory) == "/data/of/the/second/program/here";
+        if (!read || !(first || second)) ++torn;
+    }
+    EXPECT_EQ(torn, 0);
+    // No temporary is left beside the file.
+    QDir dir(QString::fromStdString(testing::TempDir()));
+    EXPECT_TRUE(dir.entryList({"tvconfig_race.ini?*"}, QDir::Files | QDir::Hidden).isEmpty());
 }

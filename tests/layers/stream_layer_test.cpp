@@ -22,7 +22,7 @@ TEST_F(StreamLayer, BarbsAtTheGridPointsWithSpeedAndDirection) {
     EXPECT_EQ(layer.param.graphics_type, 1);
     layer.Draw();
     std::vector<const mgral_recorded_call*> barbs = rec->named("drawWind");
-    // Skip 1: every point, the last row and column included.
+    // Skip 1: every point, the last row and the last column too.
     ASSERT_EQ(barbs.size(), 4u * 3u);
     int i = 0;
     for (int r = 0; r < 3; ++r)
@@ -82,6 +82,24 @@ TEST_F(StreamLayer, ThresholdMissingValuesStyleAndColour) {
     layer.param.graphics_type = 3;
     EXPECT_EQ(layer.color(), 0u);
     EXPECT_TRUE(layer.do_particles_rendering());
+}
+
+// Thinned samples still reach the grid's last row and column (a regional grid keeps its
+// northern and eastern edge); a global grid's repeated column is drawn once.
+TEST_F(StreamLayer, SamplesReachTheLastRowAndColumn) {
+    struct Case { int n, skip; bool periodic; std::vector<int> at; } cases[] = {
+        {10, 3, false, {0, 3, 6, 9}},
+        {12, 3, false, {0, 3, 6, 9, 11}},
+        {11, 4, false, {0, 4, 8, 10}},
+        {10, 4, false, {0, 4, 8}},  // the last sample stands for the edge one step away
+        {5, 1, false, {0, 1, 2, 3, 4}},
+        {5, 9, false, {0}},
+        {1, 3, false, {0}},
+        {144, 48, true, {0, 48, 96}},  // 143 would sit beside 0
+        {6, 1, true, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mGraphicLayerStream::sample_indices(c.n, c.skip, c.periodic), c.at) << c.n << " " << c.skip << " " << c.periodic;
 }
 
 TEST_F(StreamLayer, SkipFollowsTheDistanceOfOneGridStep) {
@@ -313,7 +331,9 @@ TEST_F(StreamLayer, RealSampleReadsIntoALayer) {
     EXPECT_EQ(layer.wind.nx, 141);
     layer.param.skip = 10;
     layer.Draw();
-    EXPECT_EQ(rec->count("drawWind"), 15 * 13) << "columns 0..140 and rows 0..120 by 10";
+    // 0, 10 ... 140 of the columns, 0, 10 ... 120 of the rows: the grid's edges at 125E and 15N
+    // are drawn (the last row and column used to be left out).
+    EXPECT_EQ(rec->count("drawWind"), 15 * 13);
     EXPECT_TRUE(layer.ComputeStreamline(2));
     EXPECT_GT(layer.streamlines.lines.size(), 5u);
 }

@@ -154,6 +154,16 @@ TEST_F(BaseMapTest, AreaSevenIsLeftOutOnlyInTheFlatLambertChart) {
 TEST_F(BaseMapTest, OutlinePassFollowsTheSettings) {
   make();
   map->Draw();
+  // National borders are on by default, in their colour, right after the coastlines.
+  EXPECT_TRUE(tagGraphicMapParam().ShowWorldBorder);
+  ASSERT_TRUE(map->worldborder_lists_built);
+  EXPECT_TRUE(was_replayed(map->list_worldborder[0]));
+  EXPECT_EQ(color_before(map->list_worldborder[0]), colors().Country);
+  tagGraphicMapParam without = settings();
+  without.ShowWorldBorder = false;
+  apply(without);
+  rec->clear();
+  map->Draw();
   auto ids = replayed();
   std::vector<unsigned> want = {map->list_world, map->list_province, map->list_country,
                                 map->list_river, map->list_grid};
@@ -177,6 +187,7 @@ TEST_F(BaseMapTest, OutlinePassFollowsTheSettings) {
   };
   for (const auto& c : cases) {
     tagGraphicMapParam p = settings();
+    p.ShowWorldBorder = false;
     c.change(p);
     apply(p);
     rec->clear();
@@ -190,6 +201,7 @@ TEST_F(BaseMapTest, OutlinePassFollowsTheSettings) {
 TEST_F(BaseMapTest, ChosenProvinceDrawsAloneAndMasks) {
   make();
   tagGraphicMapParam p = settings();
+  p.ShowWorldBorder = false;
   p.ShowProvince = 3;
   apply(p);
   rec->clear();

@@ -284,14 +284,17 @@ TEST_F(MapOverlaysTest, GraticuleNumbersEveryTenDegrees) {
     for (int k = 0; k < 6; ++k) wantP.insert(std::to_string(lat));
   EXPECT_EQ(meridians, wantM);
   EXPECT_EQ(parallels, wantP);
-  // The first "120" is at the equator, turned by (110 - 120) * 0.75 degrees.
+  // The first "120" is at the equator, turned along its parallel: the cone's convergence,
+  // about (110 - 120) * 0.75 degrees.
   ASSERT_NE(m120, nullptr);
   float x, y;
   ASSERT_EQ(project_world2image(hMP, x, y, 1, 120, 0), 0);
   EXPECT_NEAR(m120->args[0], x, 1e-3);
   EXPECT_NEAR(m120->args[1], y, 1e-3);
   EXPECT_EQ(m120->args[3], -1);
-  EXPECT_FLOAT_EQ(m120->args[4], -7.5f);
+  EXPECT_NEAR(m120->args[4], -7.5f, 2.0f);
+  // No number is upside down, however far from the centre.
+  for (auto* c : rec->named("drawString")) EXPECT_LE(std::fabs(c->args[4]), 90.0f) << c->text;
   // Slot 2 was in use while they were written.
   auto fonts = rec->named("setFont");
   ASSERT_GE(fonts.size(), 2u);
@@ -316,7 +319,8 @@ TEST_F(MapOverlaysTest, BoxLabelsOnTheFloor) {
   EXPECT_NEAR(m120->args[0], x, 1e-4);
   EXPECT_NEAR(m120->args[1], -y, 1e-4);
   EXPECT_FLOAT_EQ(m120->args[2], 0.01f);
-  EXPECT_FLOAT_EQ(m120->args[8], 5.0f);  // (110 - 120) * -0.5
+  EXPECT_NEAR(m120->args[8], 7.5f, 2.0f);  // the flat turn, about y running up
+  EXPECT_LT(m120->args[9], 0.6f);           // smaller than the box's other texts
   ASSERT_EQ(project_world2image(hMP3d, x, y, 1, 116.3883f, 39.9289f), 0);
   EXPECT_NEAR(beijing->args[0], x, 1e-4);
   EXPECT_NEAR(beijing->args[1], -y, 1e-4);
