@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, OpeningTellsTheReasonInTheWindow) {
         {scratch_file("open_truncated.000", truncated4), "too short for 3 x 3 values"},
         {scratch_file("open_binary.bin", binary), "not a micaps data file"},
         {testing::TempDir(), "a folder, not a data file"},
-        {std::string(TALVIX_FIXTURE_DIR) + "/micaps/type8/15031220.024", "no layer for MICAPS type-8 files yet"},
+        {scratch_file("open_type6.000", "diamond 6 a kind with no opener\n1 2 3\n"), "not formally supported"},
         {"/nonexistent/grid.000", "no such file"},
     };
     const int layers = gl_man.layer_count();
