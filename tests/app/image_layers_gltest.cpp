@@ -1,6 +1,7 @@
 // Pictures of the image layers in the running program: a real picture of the
 // Earth as a grid raster and as type-13 images over the Lambert map of China,
 // the polar-stereographic map and the globe, and a real HDF4 swath.
+#include "support/gltest_context.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -36,10 +37,7 @@ char* g_argv[] = {g_arg0, nullptr};
 const char kEarth[] = "/usr/share/xplanet/images/earth.jpg";  // 2048 x 1024, equirectangular
 
 std::string output_dir() {
-    std::string dir = std::string(TALVIX_SOURCE_DIR) + "/build/test-output";
-    if (std::getenv("MESA_GL_VERSION_OVERRIDE")) dir += "/gl32";
-    QDir().mkpath(QString::fromStdString(dir));
-    return dir;
+    return gltest_output_dir();  // the build tree\'s test-output, gl32/ for the 3.2 run
 }
 
 // Luminance of the Earth picture at a longitude and latitude.

@@ -1,4 +1,5 @@
 // The option dialog of a grid layer, opened from the running program's layer list.
+#include "support/gltest_context.h"
 #include "mgral/mgral.h"
 
 #include <gtest/gtest.h>
@@ -49,10 +50,7 @@ void start_app() {
 }
 
 std::string output_dir() {
-    std::string dir = std::string(TALVIX_SOURCE_DIR) + "/build/test-output";
-    if (std::getenv("MESA_GL_VERSION_OVERRIDE")) dir += "/gl32";
-    QDir().mkpath(QString::fromStdString(dir));
-    return dir;
+    return gltest_output_dir();  // the build tree\'s test-output, gl32/ for the 3.2 run
 }
 
 // Pixels within 8 of one of the Rainbow shading colours.

@@ -1,6 +1,7 @@
 // Model datasets opened in the running program: the GrADS sample's 500 hPa
 // heights and winds on the flat map and the globe, the GFS GRIB2 sample, and a
 // polar-stereographic GRIB2 field drawn in its own projection.
+#include "support/gltest_context.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -36,10 +37,7 @@ const char kGrads[] = "/usr/share/doc/grads/examples/model.ctl";
 const char kGfs[] = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
 
 std::string output_dir() {
-    std::string dir = std::string(TALVIX_SOURCE_DIR) + "/build/test-output";
-    if (std::getenv("MESA_GL_VERSION_OVERRIDE")) dir += "/gl32";
-    QDir().mkpath(QString::fromStdString(dir));
-    return dir;
+    return gltest_output_dir();  // the build tree\'s test-output, gl32/ for the 3.2 run
 }
 
 class ModelLayersWindow : public testing::Test {

@@ -1,6 +1,7 @@
 // Navigating the running program's canvas with the mouse under Xvfb: the flat map pans and
 // zooms, the globe turns and pans under the pointer, the band preview is drawn into the
 // window, and the status bar reads out the place under the pointer.
+#include "support/gltest_context.h"
 #include "mgral/mgral.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,7 @@ char g_arg0[] = "talvix_test";
 char* g_argv[] = {g_arg0, nullptr};
 
 std::string output_dir() {
-    std::string dir = std::string(TALVIX_SOURCE_DIR) + "/build/test-output";
-    if (std::getenv("MESA_GL_VERSION_OVERRIDE")) dir += "/gl32";
-    QDir().mkpath(QString::fromStdString(dir));
-    return dir;
+    return gltest_output_dir();  // the build tree\'s test-output, gl32/ for the 3.2 run
 }
 
 class MouseNavigation : public testing::Test {

@@ -1,6 +1,7 @@
 // The page view of the main window under Xvfb: View > Layout switches it, and
 // a shaded real type-4 grid shows with frame, title, legend and frame ticks in
 // the three colour themes.
+#include "support/gltest_context.h"
 #include "mgral/mgral.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,7 @@ char g_arg0[] = "talvix_test";
 char* g_argv[] = {g_arg0, nullptr};
 
 std::string output_dir() {
-    std::string dir = std::string(TALVIX_SOURCE_DIR) + "/build/test-output";
-    if (std::getenv("MESA_GL_VERSION_OVERRIDE")) dir += "/gl32";
-    QDir().mkpath(QString::fromStdString(dir));
-    return dir;
+    return gltest_output_dir();  // the build tree\'s test-output, gl32/ for the 3.2 run
 }
 
 bool dark(QRgb c) { return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60; }

@@ -1,5 +1,6 @@
 // The running program opens the station samples through File > Open's path
 // and draws them over the map: surface, upper-air, station values and SYNOP.
+#include "support/gltest_context.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -22,10 +23,7 @@ char g_arg0[] = "talvix_test";
 char* g_argv[] = {g_arg0, nullptr};
 
 std::string output_dir() {
-    std::string dir = std::string(TALVIX_SOURCE_DIR) + "/build/test-output";
-    if (std::getenv("MESA_GL_VERSION_OVERRIDE")) dir += "/gl32";
-    QDir().mkpath(QString::fromStdString(dir));
-    return dir;
+    return gltest_output_dir();  // the build tree\'s test-output, gl32/ for the 3.2 run
 }
 
 int changed_pixels(const QImage& a, const QImage& b) {

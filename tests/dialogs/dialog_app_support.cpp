@@ -1,3 +1,4 @@
+#include "support/gltest_context.h"
 #include "dialog_app.h"
 
 #include <QApplication>
@@ -38,7 +39,5 @@ SeamRecorder::SeamRecorder() {
 SeamRecorder::~SeamRecorder() { reset_dialog_seams(); }
 
 std::string dialog_output_dir() {
-    std::string dir = std::string(TALVIX_SOURCE_DIR) + "/build/test-output";
-    QDir().mkpath(QString::fromStdString(dir));
-    return dir;
+    return gltest_output_dir();  // the build tree\'s test-output, gl32/ for the 3.2 run
 }
