@@ -9,8 +9,10 @@
 #include "dialogs/dialogShell.h"
 #include "dialogs/layers2d/contourDialog.h"
 #include "dialogs/layers2d/stationOptionDialog.h"
+#include "dialogs/tools/universalModelDialog.h"
 #include "graphics/graphicsLayerManager.h"
 #include "layers/contour/mGraphicLayerGrid.h"
+#include "layers/model/mGraphicLayerModelBase.h"
 #include "layers/station/mGraphicLayerStation.h"
 
 namespace {
@@ -39,6 +41,12 @@ QDialog* station_dialog(mGraphicLayer* layer, QWidget* parent) {
     return new stationOptionDialog(station, &_station_oa_param, &_station_ia_param, parent);
 }
 
+// A model dataset (NetCDF, GRIB, GrADS, rainbow): its browser.
+QDialog* model_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicLayerModelBase* model = dynamic_cast<mGraphicLayerModelBase*>(layer);
+    return model ? new universalModelDialog(model, parent) : nullptr;
+}
+
 }  // namespace
 
 bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
@@ -48,6 +56,12 @@ bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
     switch (entry->layer_type) {
     case 3: dialog.reset(station_dialog(entry->layer, parent)); break;
     case 4: dialog.reset(grid_dialog(entry->layer, parent)); break;
+    case 105:
+    case 106:
+    case 107:
+    case 108:
+    case 109:
+    case 201: dialog.reset(model_dialog(entry->layer, parent)); break;
     default: break;
     }
     if (!dialog) return false;

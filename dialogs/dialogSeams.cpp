@@ -19,8 +19,8 @@ tagDialogSeams real_seams() {
         QMessageBox::warning(nullptr, QStringLiteral("Talvora"), text, QMessageBox::Ok);
     };
     s.save_file_name = [](QWidget* parent, const QString& caption, const QString& dir,
-                          const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+                          const QString& filter, QString* selected_filter) {
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter, selected_filter);
     };
     return s;
 }

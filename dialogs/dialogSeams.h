@@ -15,9 +15,10 @@ struct tagDialogSeams {
     std::function<void(const QString& text)> message;
     // A warning box titled "Talvora" with one OK button.
     std::function<void(const QString& text)> warning;
-    // QFileDialog::getSaveFileName; empty when cancelled.
+    // QFileDialog::getSaveFileName; empty when cancelled. The chosen filter goes into
+    // selected_filter when that is not null.
     std::function<QString(QWidget* parent, const QString& caption, const QString& dir,
-                          const QString& filter)>
+                          const QString& filter, QString* selected_filter)>
         save_file_name;
 };
 

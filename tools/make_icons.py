@@ -86,9 +86,40 @@ ICONS = {
     'talvix': (BLUE, lambda c: (c.circle(12, 12, 8, (120, 170, 220)), c.poly([(6, 9), (11, 7), (16, 10), (18, 14), (13, 17), (8, 15)], (240, 240, 230)), c.line(4, 15, 20, 8, 1.2, (40, 40, 40)))),
 }
 
-out = sys.argv[1] if len(sys.argv) > 1 else 'app/images'
-os.makedirs(out, exist_ok=True)
-for name, (bg, draw) in ICONS.items():
-    c = Canvas(bg)
-    draw(c)
-    png(os.path.join(out, name + '.png'), c.px)
+# The model dataset browser's tree and layer-list icons (dialogs/images).
+class Blank(Canvas):
+    def __init__(self):
+        self.px = [0] * (S * S * 4)
+
+DIALOG_ICONS = {
+    'stock-object2d': (BLUE, lambda c: (c.rect(5, 7, 19, 17), c.line(5, 12, 19, 12, 1, BLUE), c.line(12, 7, 12, 17, 1, BLUE))),
+    'stock-object3d': (GREEN, lambda c: (c.rect(4, 10, 14, 19), c.rect(7, 7, 17, 16, (200, 230, 180)), c.rect(10, 4, 20, 13))),
+    'stock-object4d': (PURPLE, lambda c: (c.rect(4, 11, 13, 19), c.rect(7, 8, 16, 16, (220, 200, 225)), c.rect(10, 5, 19, 13), c.circle(18, 18, 4, (255, 220, 120)))),
+    'stock-function': (ORANGE, lambda c: (c.line(14, 5, 10, 19, 2), c.line(9, 10, 16, 10, 2), c.line(15, 5, 18, 5, 2), c.line(7, 19, 10, 19, 2))),
+}
+
+def draw_set(icons, out, blank=()):
+    os.makedirs(out, exist_ok=True)
+    for name, (bg, draw) in icons.items():
+        c = Canvas(bg)
+        c.bg = bg
+        draw(c)
+        png(os.path.join(out, name + '.png'), c.px)
+
+def dnd(path, filled):
+    c = Blank()
+    if filled:
+        c.circle(12, 12, 6, (40, 40, 40))
+        c.circle(12, 12, 4.5, (255, 255, 255))
+        c.circle(12, 12, 2.5, (40, 40, 40))
+    else:
+        c.circle(12, 12, 6, (140, 140, 140), hole=4.8)
+    png(path, c.px)
+
+if len(sys.argv) > 1:
+    draw_set(ICONS, sys.argv[1])
+else:
+    draw_set(ICONS, 'app/images')
+    draw_set(DIALOG_ICONS, 'dialogs/images')
+    dnd('dialogs/images/stock-dnd.png', True)
+    dnd('dialogs/images/stock-dnd-empty.png', False)

@@ -23,7 +23,14 @@ class mGraphicLayerVolume : public mGraphicLayerNephogram, public mModelSubLayer
     bool read_settings_block(std::istream& in) override;
     void write_session_blocks(std::ostream& out, int layer_type) const override;  // 120
 
+    // The field cut to the analysis region (lonStart..lonEnd, latStart..latEnd), one grid per
+    // level in the field's level order. Kept in croppedData and cut again only when empty or
+    // when its first grid's edges lie more than 0.01 degree from the region; when memory runs
+    // out it holds the levels cut so far. Belongs to the layer.
+    tagUniversalModelTemporalData* getVolumeDataOfInterest();
+
     tagUniversalModelTemporalData modelData;
+    tagUniversalModelTemporalData croppedData;
     tagGraphicVolumeParam volumeParam;
     mVolumeData volumeSource;
 
