@@ -11,6 +11,7 @@
 #include "mgral/opengl3/VolumeRendererCache.h"
 #include "mgral/opengl3/FlowRenderer.h"
 #include "mgral/opengl3/ParticleSystem.h"
+#include "mgral/opengl3/TerrainRendererGL.h"
 #include "mgral/opengl3/glBatchList.h"
 #include "mgral/opengl3/glBatchListBuilder.h"
 #include "mgral/opengl3/glBatchListItem.h"
@@ -37,6 +38,7 @@ mgral_opengl3::mgral_opengl3(void*)
       m_shaders(nullptr),
       m_particles(nullptr),
       m_flowRenderer(nullptr),
+      m_terrain(nullptr),
       m_volumeRenderers(nullptr),
       m_isosurfaceRenderers(nullptr),
       m_uniforms{},
@@ -68,6 +70,7 @@ mgral_opengl3::mgral_opengl3(void*)
     m_shaders->setCurrentStockShader(GLT_SHADER_FLAT);
     m_builder = new glBatchListBuilder(m_shaders, &m_uniforms);
     m_particles = new ParticleSystemManagerGL;
+    m_terrain = new TerrainRendererGL(m_shaders, &m_uniforms, true, 256, 256);
 
     m_uniforms.mvpMatrix = mRender::mMatrix4x4<float>::identity();
     m_uniforms.mvMatrix = mRender::mMatrix4x4<float>::identity();
@@ -100,6 +103,8 @@ mgral_opengl3::~mgral_opengl3() {
     m_particles = nullptr;
     delete m_flowRenderer;
     m_flowRenderer = nullptr;
+    delete m_terrain;
+    m_terrain = nullptr;
     delete m_volumeRenderers;
     m_volumeRenderers = nullptr;
     delete m_isosurfaceRenderers;

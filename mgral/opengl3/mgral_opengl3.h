@@ -13,6 +13,7 @@ class glBatchListBuilder;
 class glMultisampleTarget;
 class ParticleSystemManagerGL;
 class FlowRenderer;
+class TerrainRendererGL;
 class VolumeRendererCache;
 class glShaderManager;
 class FTOGLTextureFont;
@@ -176,6 +177,7 @@ class mgral_opengl3 : public mgral_toolkit {
     unsigned int getGeometricShapeList(int code) const;
     mgral_resource* symbolResource() const { return m_resource; }
     ParticleSystemManagerGL* particleSystems() const { return m_particles; }
+    TerrainRendererGL* terrainRenderer() const { return m_terrain; }
 
   protected:
     void applyDimensionState();
@@ -211,6 +213,7 @@ class mgral_opengl3 : public mgral_toolkit {
     glShaderManager* m_shaders;
     ParticleSystemManagerGL* m_particles;  // wind particle systems
     FlowRenderer* m_flowRenderer;          // made at the first flow replay
+    TerrainRendererGL* m_terrain;          // elevation tiles with their GL objects
     VolumeRendererCache* m_volumeRenderers;      // made at the first volume
     VolumeRendererCache* m_isosurfaceRenderers;  // made at the first isosurface
     glUniformBuffer m_uniforms;
