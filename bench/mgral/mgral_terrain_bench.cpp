@@ -58,7 +58,7 @@ mat4 perspective(float aspect) {
 void globeView(mgral_opengl3* tk, float degrees) {
     glUniformBuffer& u = tk->uniforms();
     u.projectionMatrix = perspective(float(kWidth) / kHeight);
-    u.mvMatrix = translation(0, 0, -3.6f) * rotation(36, 0) *
+    u.mvMatrix = translation(0, 0, -2.5f) * rotation(36, 0) *
                  rotation(104 + 3 * std::sin(degrees / 10), 1);
     u.mvpMatrix = u.projectionMatrix * u.mvMatrix;
 }
