@@ -13,15 +13,13 @@
 
 namespace {
 
-// The points that draw the segment in the current view. On the globe the
-// chord between two far ends would pass below the surface, so the line is
-// laid along it in steps of at most one degree.
+// The points that draw the segment in the current view: the straight line in
+// longitude and latitude, where a cross section samples, laid in steps of at
+// most one degree. Projected it bends (conic maps), and on the globe a chord
+// between far ends would pass below the surface.
 std::vector<tag_mpoint> view_points(float x0, float y0, float x1, float y1) {
-    int steps = 1;
-    if (mGraphicComponent::dimension == GRAPHICS_3D_SPHERE) {
-        const double length = std::hypot(double(x1) - x0, double(y1) - y0);
-        steps = std::isfinite(length) ? std::max(1, int(std::ceil(std::min(length, 720.0)))) : 1;
-    }
+    const double length = std::hypot(double(x1) - x0, double(y1) - y0);
+    const int steps = std::isfinite(length) ? std::max(1, int(std::ceil(std::min(length, 720.0) - 1e-6))) : 1;
     std::vector<tag_mpoint> points;
     points.reserve(size_t(steps) + 1);
     for (int i = 0; i <= steps; ++i) {
@@ -134,10 +132,12 @@ void mGraphicLinesegment::Draw() {
 
 void mGraphicLinesegment::draw_end_labels() const {
     char text[64];
+    mgral::beginPrimitiveBatch();  // flat map labels over a halo, readable on land and sea
     std::snprintf(text, sizeof text, "(%.1f, %.1f)", x0, y0);
     draw_label(text, x0, y0);
     std::snprintf(text, sizeof text, "(%.1f, %.1f)", x1, y1);
     draw_label(text, x1, y1);
+    mgral::endPrimitiveBatch();
 }
 
 bool mGraphicLinesegment::PointOnObject(float x, float y, float tolerance) const {

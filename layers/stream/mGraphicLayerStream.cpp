@@ -244,6 +244,23 @@ std::vector<int> mGraphicLayerStream::sample_indices(int n, int skip, bool perio
     return at;
 }
 
+void mGraphicLayerStream::diagram_skips(int* column_skip, int* row_skip) {
+    // Barbs of a diagram stand about 30 pixels apart along a row and 20 between rows.
+    float x0, y0, x1, y1;
+    diagram_converter.convert(0, 0, &x0, &y0);
+    diagram_converter.convert(1, 0, &x1, &y1);
+    const float dx = std::fabs(x1 - x0);
+    *column_skip = dx > 0 && std::isfinite(dx) ? std::max(1, int(std::ceil(30 / dx))) : 1;
+    float gap = 0;
+    for (int r = 0; r + 1 < wind.ny; ++r) {
+        diagram_converter.convert(0, float(r), &x0, &y0);
+        diagram_converter.convert(0, float(r + 1), &x1, &y1);
+        const float d = std::fabs(y1 - y0);
+        if (std::isfinite(d) && (r == 0 || d < gap)) gap = d;
+    }
+    *row_skip = gap > 0 ? std::max(1, int(std::ceil(20 / gap))) : 1;
+}
+
 int mGraphicLayerStream::skip_for_distance(int d, int m) {
     if (d < 1) return m;
     if (d >= m * m) return 1;
@@ -334,12 +351,14 @@ void mGraphicLayerStream::draw_samples() {
     const double* u = wind.gridPtrU();
     const double* v = wind.gridPtrV();
     if (!u || !v) return;
-    const int skip = std::max(1, param.skip);
+    const bool diagram = current_converter == &diagram_converter;
+    int skip = std::max(1, param.skip), row_skip = skip;
+    if (diagram) diagram_skips(&skip, &row_skip);
     // A global grid's columns go round the globe; a last column repeating the first is not drawn twice.
     const double step = std::fabs(wind.lon_step);
-    const bool repeated = wind.nx > 1 && std::fabs((wind.nx - 1) * step - 360.0) < 0.5 * step;
-    const bool periodic = repeated || std::fabs(wind.nx * step - 360.0) < 0.5 * step;
-    const std::vector<int> rows = sample_indices(wind.ny, skip, false);
+    const bool repeated = !diagram && wind.nx > 1 && std::fabs((wind.nx - 1) * step - 360.0) < 0.5 * step;
+    const bool periodic = !diagram && (repeated || std::fabs(wind.nx * step - 360.0) < 0.5 * step);
+    const std::vector<int> rows = sample_indices(wind.ny, row_skip, false);
     const std::vector<int> columns = sample_indices(repeated ? wind.nx - 1 : wind.nx, skip, periodic);
     for (int r : rows) {
         for (int k : columns) {
@@ -352,7 +371,8 @@ void mGraphicLayerStream::draw_samples() {
             float lat = static_cast<float>(wind.lat_start + r * wind.lat_step);
             float x, y, z;
             if (!place(lon, lat, &x, &y, &z)) continue;
-            float dir = static_cast<float>(direction) + compute_wind_delta(lon, lat);
+            // Section barbs are drawn with north up, as on a chart of the same winds.
+            float dir = static_cast<float>(direction) + (diagram ? 0.0f : compute_wind_delta(lon, lat));
             float spd = static_cast<float>(speed);
             if (param.graphics_type == 1) {
                 if (dimension == GRAPHICS_2D_PLANE) drawWind(spd, dir, x, y, 0.2f);

@@ -54,6 +54,8 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     static bool range_moved(const float* traced, const float* visible);
     // Skip of barbs and arrows for a squared pixel distance d of one grid step.
     static int skip_for_distance(int d, int min_spacing);
+    // Column and row skips that keep the barbs of a diagram apart on its canvas.
+    void diagram_skips(int* column_skip, int* row_skip);
     // Grid indices 0, skip, 2 skip ... below n, with the last one (the grid's edge) too unless
     // the grid is periodic (columns round the globe).
     static std::vector<int> sample_indices(int n, int skip, bool periodic);

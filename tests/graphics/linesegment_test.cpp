@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -54,6 +55,22 @@ class Linesegment : public ::testing::Test {
         project_world2image(hMP, p.x, p.y, 1, lon, lat);
         return p;
     }
+    // The points lie on the line in longitude and latitude, at most a degree apart.
+    static void expect_along(const std::vector<tag_mpoint>& points, float x0, float y0, float x1, float y1,
+                             tag_mpoint (*place)(float, float) = flat) {
+        const int steps = std::max(1, int(std::ceil(std::hypot(x1 - x0, y1 - y0) - 1e-6)));
+        ASSERT_EQ(points.size(), size_t(steps) + 1);
+        for (int i = 0; i <= steps; ++i) {
+            const float t = float(i) / steps;
+            SCOPED_TRACE(i);
+            expect_at(points[size_t(i)], place(x0 + t * (x1 - x0), y0 + t * (y1 - y0)));
+        }
+    }
+    static tag_mpoint box(float lon, float lat) {
+        float x = 0, y = 0;
+        project_world2image(hMP3d, x, y, 1, lon, lat);
+        return {x, -y, 0.01f};
+    }
     static void expect_at(const tag_mpoint& got, const tag_mpoint& want) {
         EXPECT_NEAR(got.x, want.x, 1e-3);
         EXPECT_NEAR(got.y, want.y, 1e-3);
@@ -106,10 +123,7 @@ TEST_F(Linesegment, HitsOnlyAlongTheSegment) {
 TEST_F(Linesegment, RecordsOnceAndDrawsInItsStyleWithEndLabels) {
     mGraphicLinesegment line(170, 100, 30, 120, 35, 0x8000ff00u, 3, 0x0f0f);
     ASSERT_NE(line.batch_list, 0u);
-    std::vector<tag_mpoint> points = recorded(line);
-    ASSERT_EQ(points.size(), 2u);
-    expect_at(points[0], flat(100, 30));
-    expect_at(points[1], flat(120, 35));
+    expect_along(recorded(line), 100, 30, 120, 35);
 
     mgral::setLineWidth(1.5f);
     rec->clear();
@@ -168,8 +182,7 @@ TEST_F(Linesegment, DrawsAtOnceWithoutABatchList) {
     const mgral_recorded_call* strip = rec->last("drawGeometricObject");
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->list, 0u);
-    ASSERT_EQ(strip->points.size(), 2u);
-    expect_at(strip->points[0], flat(100, 30));
+    expect_along(strip->points, 100, 30, 120, 35);
     EXPECT_EQ(rec->count("drawString"), 2);
 }
 
@@ -177,33 +190,23 @@ TEST_F(Linesegment, RecordedPointsFollowProjectionViewAndSessionChanges) {
     mGraphicLinesegment line(170, 100, 30, 120, 35);
     use_projection(3, 110, 60);  // polar stereographic
     line.OnProjChange();
-    std::vector<tag_mpoint> points = recorded(line);
-    ASSERT_EQ(points.size(), 2u);
-    expect_at(points[0], flat(100, 30));
-    expect_at(points[1], flat(120, 35));
+    expect_along(recorded(line), 100, 30, 120, 35);
 
     // A session read moves the recording with the line.
     std::istringstream in("linesegment 170 90 20 95 25 4294901760 4 0\n");
     in >> line;
-    points = recorded(line);
-    ASSERT_EQ(points.size(), 2u);
-    expect_at(points[0], flat(90, 20));
-    expect_at(points[1], flat(95, 25));
+    expect_along(recorded(line), 90, 20, 95, 25);
 
     // The box: its own handle, y turned up, just above the floor.
     use_view(GRAPHICS_3D_CUBE);
     line.OnDimensionChanged();
-    points = recorded(line);
-    ASSERT_EQ(points.size(), 2u);
-    float x = 0, y = 0;
-    project_world2image(hMP3d, x, y, 1, 95, 25);
-    expect_at(points[1], {x, -y, 0.01f});
+    expect_along(recorded(line), 90, 20, 95, 25, box);
 
     // The globe, told or not: laid along the line above the surface.
     use_view(GRAPHICS_3D_SPHERE);
     line.Draw();
-    points = recorded(line);
-    ASSERT_GE(points.size(), 8u);
+    std::vector<tag_mpoint> points = recorded(line);
+    ASSERT_EQ(points.size(), 9u);
     for (const tag_mpoint& p : points)
         EXPECT_GT(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), mGraphicComponent::sphere_radius / 6371110.0f);
     float gx, gy, gz;
@@ -219,14 +222,14 @@ TEST_F(Linesegment, MovesClonesAndAssignsWithTheirOwnLists) {
     EXPECT_FLOAT_EQ(line.y0, 29);
     EXPECT_FLOAT_EQ(line.x1, 122);
     EXPECT_FLOAT_EQ(line.y1, 34);
-    expect_at(recorded(line)[0], flat(102, 29));
+    expect_along(recorded(line), 102, 29, 122, 34);
 
     std::unique_ptr<mGraphicComponent> copy(line.Clone());
     auto* clone = dynamic_cast<mGraphicLinesegment*>(copy.get());
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->id, line.id);
     EXPECT_NE(clone->batch_list, line.batch_list);
-    EXPECT_EQ(recorded(*clone).size(), 2u);
+    expect_along(recorded(*clone), 102, 29, 122, 34);
 
     mGraphicLinesegment other(171, 0, 0, 1, 1);
     const unsigned int old = other.batch_list;
