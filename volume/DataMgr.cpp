@@ -1,6 +1,7 @@
 #include "volume/DataMgr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "mgral/RegularGrid.h"
@@ -53,12 +54,27 @@ void DataMgr::RemakeGrid(const double* rake, int levelType) {
         targetColumns = std::max(targetColumns, windows[c].columns);
         targetRows = std::max(targetRows, windows[c].rows);
     }
+    bool placed = false;
     for (int c = 0; c < 3; ++c) {
         if (!found[c]) continue;
         if (windows[c].columns != targetColumns || windows[c].rows != targetRows)
             widen_window(components[c]->grids[0], targetColumns, targetRows, &windows[c]);
         grids[c] = make_window_grid(*components[c], windows[c], levels);
+        if (grids[c] && !placed) placed = placeWindow(components[c]->grids[0], windows[c]);
     }
+}
+
+bool DataMgr::placeWindow(const micaps_data4& g, const GridWindow& w) {
+    // The grids' own points: row 0 is the southernmost, and the rake's
+    // bounds are snapped to the points inside it.
+    const double dl = std::fabs(g.lon_step);
+    west = g.lon_start + dl * w.firstColumn;
+    east = west + dl * (w.columns - 1);
+    const double first = g.lat_start + g.lat_step * w.firstRow;
+    const double last = g.lat_start + g.lat_step * (w.firstRow + w.rows - 1);
+    south = std::min(first, last);
+    north = std::max(first, last);
+    return true;
 }
 
 tagUniversalModelTemporalData* DataMgr::GetVectorFieldData(const std::string& name) {

@@ -11,6 +11,8 @@ class RegularGrid;
 
 namespace OSUFlow {
 
+struct GridWindow;
+
 // The flow library's field data: the U, V and W components of one time,
 // cropped to a horizontal rake and turned into grids in index coordinates
 // (fractional column, row and level; row 0 south, level 0 the bottom).
@@ -39,11 +41,13 @@ class DataMgr {
 
     tagUniversalModelTemporalData uData, vData, wData;
     RegularGrid* grids[3];
+    // The built grids' geographic box: their first and last points.
     double west = 0, south = 0, bottomHeight = 0;
     double east = 0, north = 0, topHeight = 0;
 
   private:
     void destroyGrids();
+    bool placeWindow(const micaps_data4& grid, const GridWindow& window);
     RegularGrid* firstGrid() const;
 };
 

@@ -40,7 +40,7 @@ bool find_rake_window(const micaps_data4& g, const double* rake, GridWindow* w) 
         for (int j = 0; j < c && l < rake[1]; ++j, l += dl) ++n;
         w->columns = n;
     } else {
-        if (rake[1] < L0) return false;
+        if (rake[1] < L0 || rake[0] > L1) return false;  // the rake misses the grid
         int last = c - 1;
         for (int j = c; j < g.nx && lon <= L1 && lon <= rake[1]; ++j, lon += dl) last = j;
         w->columns = last - c + 1;
@@ -62,7 +62,7 @@ bool find_rake_window(const micaps_data4& g, const double* rake, GridWindow* w) 
         ++r;
         lat += dphi;
     }
-    if (s * end < s * lat) return false;
+    if (s * end < s * lat || s * start > s * latLast) return false;
     int last = r - 1;
     for (int j = r; j < g.ny && s * lat <= s * end && s * lat <= s * latLast; ++j, lat += dphi) last = j;
     w->firstRow = r;

@@ -1,5 +1,7 @@
 #include "volume/mGraphicVectorFieldFlowParams.h"
 
+#include <cmath>
+#include <cstdio>
 #include <istream>
 #include <ostream>
 
@@ -7,6 +9,73 @@
 
 mGraphicVectorFieldFlowParams::mGraphicVectorFieldFlowParams()
     : transferFunction(stockTransferFunctions[TRANSFERFUNCTION_DEFAULT]) {}
+
+int mGraphicVectorFieldFlowParams::pointsPerLine() const {
+    if (flowType == 1) return unsteadyPointCount;
+    int n = autoScale ? int(flowLength * lineSmoothness) : maxPoints;
+    if (n < 2) n = 2;
+    if (integrationDirection == 0 && n < 3) n = 3;
+    return n;
+}
+
+int mGraphicVectorFieldFlowParams::calcMaxPoints() {
+    if (flowType != 1 && autoScale) maxPoints = int(flowLength * lineSmoothness);
+    return pointsPerLine();
+}
+
+double mGraphicVectorFieldFlowParams::seedCount() const {
+    if (!useRake) return 0;
+    if (useRandomRake) return double(seedCountTotal);
+    return double(seedCountDimX) * double(seedCountDimY) * double(seedCountDimZ);
+}
+
+double mGraphicVectorFieldFlowParams::lineStoreBytes() const {
+    const double perSlot = sizeof(float) * (colorMappedEntity > 0 ? 7 : 3);
+    return seedCount() * double(pointsPerLine()) * perSlot;
+}
+
+bool mGraphicVectorFieldFlowParams::lineStoreFits(std::string* why) const {
+    const double bytes = lineStoreBytes();
+    if (bytes <= kFlowLineStoreBudget) return true;
+    if (why) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "%.0f seeds of %d points need %.0f MB of flow lines, more than the %.0f MB allowed",
+                      seedCount(), pointsPerLine(), bytes / (1024 * 1024), kFlowLineStoreBudget / (1024 * 1024));
+        *why = text;
+    }
+    return false;
+}
+
+bool mGraphicVectorFieldFlowParams::rakeExtentionChanged(const mGraphicVectorFieldFlowParams& o,
+                                                         double tolerance) const {
+    return std::fabs(rakeLonStart - o.rakeLonStart) > tolerance ||
+           std::fabs(rakeLonEnd - o.rakeLonEnd) > tolerance ||
+           std::fabs(rakeLatStart - o.rakeLatStart) > tolerance ||
+           std::fabs(rakeLatEnd - o.rakeLatEnd) > tolerance;
+}
+
+bool mGraphicVectorFieldFlowParams::dataParametersChanged(const mGraphicVectorFieldFlowParams& o) const {
+    return flowType != o.flowType || useRandomRake != o.useRandomRake || useRake != o.useRake ||
+           autoScale != o.autoScale || integrationDirection != o.integrationDirection ||
+           flowLength != o.flowLength || lineSmoothness != o.lineSmoothness ||
+           seedCountDimX != o.seedCountDimX || seedCountDimY != o.seedCountDimY ||
+           seedCountDimZ != o.seedCountDimZ || seedCountTotal != o.seedCountTotal ||
+           randomSeed != o.randomSeed ||
+           std::fabs(seedDistributionBias - o.seedDistributionBias) > 1e-6f ||
+           std::fabs(integrationAccuracy - o.integrationAccuracy) > 1e-6f || rakeExtentionChanged(o, 0.1);
+}
+
+bool mGraphicVectorFieldFlowParams::displayParametersChanged(const mGraphicVectorFieldFlowParams& o) const {
+    if (flowShape != o.flowShape) return true;
+    const bool solid = flowShape == 0 || flowShape == 3;
+    if (solid && (shapeDiameter != o.shapeDiameter || diamondDiameter != o.diamondDiameter ||
+                  arrowheadDiameter != o.arrowheadDiameter || diamondColor != o.diamondColor ||
+                  lighting != o.lighting))
+        return true;
+    return std::fabs(shapeOpacity - o.shapeOpacity) > 1e-6f || verticalExaggeration != o.verticalExaggeration ||
+           colorMappedEntity != o.colorMappedEntity || transferFunction != o.transferFunction;
+}
 
 std::ostream& operator<<(std::ostream& out, const mGraphicVectorFieldFlowParams& p) {
     out << p.flowType << ' ' << int(p.useRandomRake) << ' ' << int(p.useRake) << ' '

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 #include "util/mTransferFunction.h"
 
@@ -37,7 +38,28 @@ struct mGraphicVectorFieldFlowParams {
     bool lighting = true;
 
     mGraphicVectorFieldFlowParams();
+
+    // Points per line (stores maxPoints when autoScale is set).
+    int calcMaxPoints();
+    // Points per line as calcMaxPoints gives them, without storing maxPoints.
+    int pointsPerLine() const;
+    // Lines of a request: the random count, the lattice product, 0 without a rake.
+    double seedCount() const;
+    // Bytes of the line store the request needs (points and, when mapped, colours).
+    double lineStoreBytes() const;
+    // False, with a message naming the sizes, when the line store passes kFlowLineStoreBudget.
+    bool lineStoreFits(std::string* why) const;
+    // The flow lines must be integrated again.
+    bool dataParametersChanged(const mGraphicVectorFieldFlowParams& other) const;
+    // A rake bound moved by more than tolerance degrees.
+    bool rakeExtentionChanged(const mGraphicVectorFieldFlowParams& other, double tolerance) const;
+    // The geometry must be rebuilt (the constant shape colour is applied at drawing).
+    bool displayParametersChanged(const mGraphicVectorFieldFlowParams& other) const;
 };
+
+// Line stores above this are refused: 10 000 points for 62 500 seeds would
+// need gigabytes, and the geometry built from them more.
+const double kFlowLineStoreBudget = 64.0 * 1024 * 1024;
 
 // One line of 33 values ending in a blank, then the transfer function.
 std::ostream& operator<<(std::ostream& out, const mGraphicVectorFieldFlowParams& p);

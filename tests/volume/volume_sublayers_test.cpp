@@ -69,8 +69,8 @@ TEST(VolumeSubLayers, MakersBuildEverySubLayerKind) {
     EXPECT_EQ(volume->volumeSource.commonIndex, 11);
     EXPECT_EQ(iso->volumeParam.rendererType, 2);
     EXPECT_TRUE(iso->volumeParam.lighting);
-    EXPECT_EQ(flow->componentIndex[2], 13);
-    EXPECT_DOUBLE_EQ(flow->flowParam.rakeLatEnd, 31);
+    EXPECT_EQ(flow->componentIndices[2], 13);
+    EXPECT_DOUBLE_EQ(flow->flowParams.rakeLatEnd, 31);
     EXPECT_EQ(mGraphicLayerVolume("").name(), "volume rendering layer (dataless)");
     EXPECT_EQ(mGraphicLayerIsosurface("").name(), "isosurface layer (dataless)");
 
@@ -78,8 +78,8 @@ TEST(VolumeSubLayers, MakersBuildEverySubLayerKind) {
     volume->volumeParam.verticalStretch = 25;
     volume->volumeParam.showBoundingBox = false;
     iso->isoParam.isoValue = 273.15f;
-    flow->flowParam.flowShape = 3;
-    flow->flowParam.seedCountTotal = 500;
+    flow->flowParams.flowShape = 3;
+    flow->flowParams.seedCountTotal = 500;
     for (int i = 0; i < 3; ++i) {
         int code = sub_layers.graphics_layers[i].layer_type;
         mGraphicLayer* original = sub_layers.graphics_layers[i].layer;

@@ -1,0 +1,178 @@
+// Flow lines of the GFS wind (python-grib-doc's 2.5 degree sample: u, v
+// and omega on the isobaric levels) as a sub-layer of the opened file, in
+// the running window: red tubes of the default 64 random seeds on the globe
+// and in the box, arrows coloured by position, and points.
+#include "support/gltest_context.h"
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+
+#include <cstdio>
+#include <string>
+
+#include "app/GLWidget.h"
+#include "app/MainWindow.h"
+#include "app/settingsFile.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/mGraphicLayer.h"
+#include "layers/model/mGraphicLayerUniversalModel.h"
+#include "map/core/mMapProjection.h"
+#include "map/core/micapsproj_param.h"
+#include "map/mGraphicMap.h"
+#include "volume/flow/FlowLineData.h"
+#include "volume/mGraphicLayerVectorFieldFlow.h"
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "talvix_test";
+char* g_argv[] = {g_arg0, nullptr};
+
+const char kGfs[] = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
+
+class FlowLayersWindow : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+        window = new MainWindow;
+        window->resize(1280, 720);
+        window->show();
+        QApplication::processEvents();
+        window->canvas()->grabFrameBuffer();
+    }
+    static void TearDownTestSuite() {
+        delete window;
+        window = nullptr;
+    }
+    void SetUp() override {
+        FILE* f = std::fopen(kGfs, "rb");
+        if (!f) GTEST_SKIP() << "python-grib-doc is not installed";
+        std::fclose(f);
+    }
+    void TearDown() override {
+        gl_man.remove_all_layers();
+        window->action("2D Plane")->trigger();
+        QApplication::processEvents();
+    }
+    void use_projection(int type, float lon, float lat, int ruler) {
+        window->action("2D Plane")->trigger();
+        QApplication::processEvents();
+        proj_param.ProjectionType = type;
+        proj_param.ProjectionCenterLon = lon;
+        proj_param.ProjectionCenterLat = lat;
+        proj_param.ScaleRuler = ruler;
+        GLWidget* canvas = window->canvas();
+        canvas->makeCurrent();
+        get_proj_handle(0.25);
+        canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
+        if (map_graph) map_graph->OnProjChange();
+        gl_man.OnProjChange();
+    }
+    void view(const char* dimension) {
+        window->action(dimension)->trigger();
+        QApplication::processEvents();
+    }
+    QImage save(const std::string& name) {
+        window->canvas()->updateGL();
+        QApplication::processEvents();
+        std::string path = gltest_output_dir() + "/" + name;
+        EXPECT_TRUE(window->exportImage(QString::fromStdString(path))) << name;
+        return QImage(QString::fromStdString(path));
+    }
+    // The flow sub-layer of u, v and omega at the first time, made as the
+    // model dialog makes it.
+    mGraphicLayerVectorFieldFlow* open_gfs_flow() {
+        if (!window->openFile(kGfs) || gl_man.layer_count() != 1) return nullptr;
+        auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.graphics_layers[0].layer);
+        if (!model) return nullptr;
+        int indices[3] = {-1, -1, -1};
+        const char* names[3] = {"u", "v", "w"};  // ecCodes short names; w is omega
+        for (const tagUniversalModelElement& e : model->model.elements) {
+            for (int c = 0; c < 3; ++c)
+                if (std::string(e.name) == names[c] && e.level_type == 100)
+                    indices[c] = model->model.MakeCommonIndex(e.id, e.level_type, 0, 0);
+        }
+        for (int c = 0; c < 3; ++c)
+            if (indices[c] < 0) return nullptr;
+        graphicsLayerManager* subs = model->sub_layers();
+        const int before = subs->layer_count();
+        if (!model->CreateFlowLayer(indices) || subs->layer_count() != before + 1) return nullptr;
+        // Only the flow lines over the map.
+        for (int k = 0; k < before; ++k) subs->hide_layer(k);
+        return dynamic_cast<mGraphicLayerVectorFieldFlow*>(subs->graphics_layers[before].layer);
+    }
+    static MainWindow* window;
+};
+
+MainWindow* FlowLayersWindow::window = nullptr;
+
+// Pixels clearly red: the tubes' constant colour under light.
+int reddish(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            n += qRed(p) > 120 && qRed(p) > 2 * qGreen(p) + 20 && qRed(p) > 2 * qBlue(p) + 20;
+        }
+    return n;
+}
+
+int changed(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 0;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
+    return n;
+}
+
+}  // namespace
+
+TEST_F(FlowLayersWindow, GfsWindAsTubesArrowsAndPoints) {
+    use_projection(1, 105, 35, 40);
+    view("3D Sphere");
+    const QImage base = save("flow_gfs_base_globe.png");
+    mGraphicLayerVectorFieldFlow* flow = open_gfs_flow();
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->levelType, 100);
+    const QImage tubes = save("flow_gfs_tubes_globe.png");
+    ASSERT_NE(flow->steadyLines, nullptr);
+    EXPECT_EQ(flow->steadyLines->lineCount, 64);
+    EXPECT_GT(reddish(tubes), reddish(base) + 500);
+
+    mGraphicVectorFieldFlowParams p = flow->flowParams;
+    p.flowShape = 3;
+    p.colorMappedEntity = 1;
+    flow->setFlowParam(p);
+    const QImage arrows = save("flow_gfs_arrows_by_position_globe.png");
+    EXPECT_GT(changed(arrows, tubes), 2000);
+
+    p.flowShape = 2;
+    p.colorMappedEntity = 0;
+    p.shapeDiameter = 3;
+    flow->setFlowParam(p);
+    const QImage points = save("flow_gfs_points_globe.png");
+    EXPECT_GT(changed(points, base), 200);
+
+    // The box: the same lines again through the box's projection.
+    p.flowShape = 0;
+    p.shapeDiameter = 1;
+    flow->setFlowParam(p);
+    view("3D Cube");
+    const QImage box = save("flow_gfs_tubes_box.png");
+    EXPECT_GT(reddish(box), 500);
+    // Over East Asia only: the rake remakes the grids.
+    p.rakeLonStart = 70;
+    p.rakeLonEnd = 140;
+    p.rakeLatStart = 60;
+    p.rakeLatEnd = 10;
+    flow->setFlowParam(p);
+    const QImage region = save("flow_gfs_tubes_east_asia_box.png");
+    EXPECT_GT(reddish(region), 500);
+    p.flowShape = 3;
+    p.colorMappedEntity = 1;
+    flow->setFlowParam(p);
+    const QImage regionArrows = save("flow_gfs_arrows_by_position_east_asia_box.png");
+    EXPECT_GT(changed(regionArrows, region), 2000);
+}
