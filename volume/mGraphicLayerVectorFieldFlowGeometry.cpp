@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "mgral/mVertexData.h"
@@ -88,6 +89,44 @@ V3 first_side(V3 d) {
     return side;
 }
 
+// The primitives of one builder call, recorded at its end grouped by kind
+// (strips, polygons, fans, line strips, points, diamonds): consecutive
+// primitives of one kind merge into one buffer and one draw.
+class PrimitiveQueue {
+  public:
+    PrimitiveQueue() { active = this; }
+    ~PrimitiveQueue() {
+        static const int order[] = {5, 9, 6, 3, 0, 4};
+        for (int kind : order)
+            for (Primitive& p : queued)
+                if (p.kind == kind)
+                    mgral::drawGeometricObject(p.kind, p.layout, p.vertices.data(), int(p.vertices.size()),
+                                               p.indices.empty() ? nullptr : p.indices.data(), int(p.indices.size()));
+        active = nullptr;
+    }
+    static void draw(int kind, int layout, const mVertexData* v, int count, const unsigned* indices, int n) {
+        if (!active) {
+            mgral::drawGeometricObject(kind, layout, const_cast<mVertexData*>(v), count,
+                                       const_cast<unsigned*>(indices), n);
+            return;
+        }
+        Primitive p{kind, layout, std::vector<mVertexData>(v, v + count),
+                    std::vector<unsigned>(indices, indices + (indices ? n : 0))};
+        active->queued.push_back(std::move(p));
+    }
+
+  private:
+    struct Primitive {
+        int kind, layout;
+        std::vector<mVertexData> vertices;
+        std::vector<unsigned> indices;
+    };
+    std::vector<Primitive> queued;
+    static PrimitiveQueue* active;
+};
+
+PrimitiveQueue* PrimitiveQueue::active = nullptr;
+
 }  // namespace
 
 void mGraphicLayerVectorFieldFlow::makeRing(mVertexData* vertices, unsigned* count, const float* colour,
@@ -136,7 +175,7 @@ void mGraphicLayerVectorFieldFlow::renderStationary(const float* point, bool lig
         if (sx * sy * sz < 0) std::swap(corners[1], corners[2]);  // outward winding
         for (const V3& c : corners) set_vertex(v[n++], c, normal, constantColour ? nullptr : colour);
     }
-    mgral::drawGeometricObject(4, layout_of(lighting, constantColour), v, 24, nullptr, 0);
+    PrimitiveQueue::draw(4, layout_of(lighting, constantColour), v, 24, nullptr, 0);
 }
 
 void mGraphicLayerVectorFieldFlow::renderPoints(FlowLineData* lines, float, int firstSlot, int lastSlot,
@@ -147,6 +186,7 @@ void mGraphicLayerVectorFieldFlow::renderPoints(FlowLineData* lines, float, int 
     flowList = list;
     std::vector<mVertexData> v(size_t(std::max(lastSlot + 1, 1)));
     const int kind = flowParams.flowShape == 1 ? 3 : 0;
+    std::unique_ptr<PrimitiveQueue> queue(new PrimitiveQueue);
     for (int i = 0; i < lines->lineCount; ++i) {
         const LineRun run = walk_line(*lines, i, firstSlot, lastSlot);
         if (run.slots.empty()) continue;
@@ -154,8 +194,9 @@ void mGraphicLayerVectorFieldFlow::renderPoints(FlowLineData* lines, float, int 
         int n = 0;
         for (int s : run.slots)
             set_vertex(v[n++], v3(lines->slotPoint(i, s)), V3{0, 0, 1}, slot_colour(*lines, i, s));
-        mgral::drawGeometricObject(kind, layout_of(false, constantColour), v.data(), n, nullptr, 0);
+        PrimitiveQueue::draw(kind, layout_of(false, constantColour), v.data(), n, nullptr, 0);
     }
+    queue.reset();  // records the queued primitives
     mgral::endBatchList();
 }
 
@@ -173,6 +214,7 @@ void mGraphicLayerVectorFieldFlow::renderTubes(FlowLineData* lines, float radius
     const int layout = layout_of(lighting, constantColour);
     std::vector<mVertexData> v(6 * size_t(lastSlot + 1));
     std::vector<unsigned> indices(14 * size_t(lastSlot));
+    std::unique_ptr<PrimitiveQueue> queue(new PrimitiveQueue);
     for (int i = 0; i < lines->lineCount; ++i) {
         const LineRun run = walk_line(*lines, i, firstSlot, lastSlot);
         if (run.slots.empty()) continue;
@@ -217,19 +259,20 @@ void mGraphicLayerVectorFieldFlow::renderTubes(FlowLineData* lines, float radius
             indices[n++] = 6 * r;
             indices[n++] = 6 * r + 6;
         }
-        mgral::drawGeometricObject(5, layout, v.data(), int(count), indices.data(), int(n));
+        PrimitiveQueue::draw(5, layout, v.data(), int(count), indices.data(), int(n));
         if (count >= 72) {
             mVertexData cap[6];
             std::memcpy(cap, v.data(), sizeof cap);
             for (mVertexData& c : cap) c.normal[0] = -firstDirection.x, c.normal[1] = -firstDirection.y,
                                        c.normal[2] = -firstDirection.z;
-            mgral::drawGeometricObject(9, layout, cap, 6, nullptr, 0);
+            PrimitiveQueue::draw(9, layout, cap, 6, nullptr, 0);
             std::memcpy(cap, v.data() + count - 6, sizeof cap);
             for (mVertexData& c : cap) c.normal[0] = joint.x, c.normal[1] = joint.y, c.normal[2] = joint.z;
-            mgral::drawGeometricObject(9, layout, cap, 6, nullptr, 0);
+            PrimitiveQueue::draw(9, layout, cap, 6, nullptr, 0);
         }
         if (run.stationaryAfter) renderStationary(lines->slotPoint(i, run.slots.back()), lighting, constantColour);
     }
+    queue.reset();  // records the queued primitives
     mgral::endBatchList();
 }
 
@@ -243,6 +286,7 @@ void mGraphicLayerVectorFieldFlow::renderArrows(FlowLineData* lines, float radiu
     static const unsigned shaft[14] = {0, 6, 1, 7, 2, 8, 3, 9, 4, 10, 5, 11, 0, 6};
     static const unsigned head[8] = {12, 13, 14, 15, 16, 17, 18, 13};
     mVertexData v[19];
+    std::unique_ptr<PrimitiveQueue> queue(new PrimitiveQueue);
     for (int i = 0; i < lines->lineCount; ++i) {
         const LineRun run = walk_line(*lines, i, firstSlot, lastSlot);
         if (run.slots.empty()) continue;
@@ -271,11 +315,12 @@ void mGraphicLayerVectorFieldFlow::renderArrows(FlowLineData* lines, float radiu
             const float dd[3] = {d.x, d.y, d.z}, uu[3] = {up.x, up.y, up.z}, ss[3] = {side.x, side.y, side.z};
             unsigned count = 0;
             makeArrow(v, &count, slot_colour(*lines, i, run.slots[k]), a, b, dd, uu, ss, radius, constantColour);
-            mgral::drawGeometricObject(5, layout, v, 12, const_cast<unsigned*>(shaft), 14);
-            mgral::drawGeometricObject(9, layout, v, 6, nullptr, 0);
-            mgral::drawGeometricObject(6, layout, v, 19, const_cast<unsigned*>(head), 8);
+            PrimitiveQueue::draw(5, layout, v, 12, shaft, 14);
+            PrimitiveQueue::draw(9, layout, v, 6, nullptr, 0);
+            PrimitiveQueue::draw(6, layout, v, 19, head, 8);
         }
         if (run.stationaryAfter) renderStationary(lines->slotPoint(i, run.slots.back()), lighting, constantColour);
     }
+    queue.reset();  // records the queued primitives
     mgral::endBatchList();
 }

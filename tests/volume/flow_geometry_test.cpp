@@ -1,5 +1,7 @@
 // Flow-line geometry recorded through the recording toolkit: tubes with and
 // without caps, arrows, diamonds where a line stopped, points and curves.
+// Primitives are recorded grouped by kind: strips, polygons, fans, line
+// strips, points, then diamonds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,10 +86,10 @@ TEST_F(FlowGeometry, PrimitivesOfEachShape) {
          false,
          true,
          1,
-         {{5, 12, 14}, {9, 6, 0}, {6, 19, 8}, {5, 12, 14}, {9, 6, 0}, {6, 19, 8}, {4, 24, 0}}},
+         {{5, 12, 14}, {5, 12, 14}, {9, 6, 0}, {9, 6, 0}, {6, 19, 8}, {6, 19, 8}, {4, 24, 0}}},
         {"segment shorter than 1e-10", ARROWS, 3, 2, false, false, 1e-12f, {}},
         {"arrow: a point then the marker", ARROWS, 3, 1, false, true, 1, {{4, 24, 0}}},
-        {"points after a stop", POINTS, 2, 3, true, false, 1, {{4, 24, 0}, {0, 3, 0}}},
+        {"points after a stop", POINTS, 2, 3, true, false, 1, {{0, 3, 0}, {4, 24, 0}}},
         {"curve", POINTS, 1, 4, false, false, 1, {{3, 4, 0}}},
         {"a marker ends a curve", POINTS, 1, 4, false, true, 1, {{3, 4, 0}}},
     };
