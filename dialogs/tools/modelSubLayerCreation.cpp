@@ -25,8 +25,8 @@ bool flow_shown(mGraphicLayerModelBase& layer, const int* indices) {
     for (const tag_graphics_layer& entry : layer.layers->graphics_layers) {
         if (entry.layer_type != 123) continue;
         const mGraphicLayerVectorFieldFlow* flow = dynamic_cast<const mGraphicLayerVectorFieldFlow*>(entry.layer);
-        if (flow && flow->componentIndex[0] == indices[0] && flow->componentIndex[1] == indices[1] &&
-            flow->componentIndex[2] == indices[2])
+        if (flow && flow->componentIndices[0] == indices[0] && flow->componentIndices[1] == indices[1] &&
+            flow->componentIndices[2] == indices[2])
             return true;
     }
     return false;

@@ -164,7 +164,7 @@ TEST_F(ModelCreationTest, AKeyboardSelectionMakesOneFlowLayerPerTime) {
         EXPECT_EQ(layer->calls[t].indices,
                   std::vector<int>({index(5, 100, t, 0), index(6, 100, t, 0), index(7, 100, t, 0), 100}));
     ASSERT_EQ(sublayer_count(123), 2);
-    EXPECT_EQ(flow_at(1)->componentIndex[2], index(7, 100, 1, 0));
+    EXPECT_EQ(flow_at(1)->componentIndices[2], index(7, 100, 1, 0));
     EXPECT_EQ(repaints, 1);
     create("Flow");  // both shown already
     EXPECT_EQ(layer->calls.size(), 2u);
@@ -181,8 +181,8 @@ TEST_F(ModelCreationTest, TwoComponentTriplesOfEqualSumAreBothMade) {
     EXPECT_EQ(layer->calls[1].indices[0], index(6, 100, 0, 0));
     ASSERT_EQ(sublayer_count(123), 2);
     EXPECT_EQ(layer->layers->graphics_layers[0].layer->id, layer->layers->graphics_layers[1].layer->id);
-    EXPECT_EQ(flow_at(0)->componentIndex[0], index(5, 100, 0, 0));
-    EXPECT_EQ(flow_at(1)->componentIndex[0], index(6, 100, 0, 0));
+    EXPECT_EQ(flow_at(0)->componentIndices[0], index(5, 100, 0, 0));
+    EXPECT_EQ(flow_at(1)->componentIndices[0], index(6, 100, 0, 0));
 }
 
 }  // namespace
