@@ -26,7 +26,7 @@ bool near(double a, double b) { return std::fabs(a - b) <= 0.01; }
 }  // namespace
 
 tagUniversalModelTemporalData* mGraphicLayerVolume::getVolumeDataOfInterest() {
-    const tagGraphicVolumeParam& p = volumeParam;
+    const tagGraphicVolumeParam& p = param;
     if (!croppedData.grids.empty()) {
         const micaps_data4& g = croppedData.grids.front();
         if (near(g.lon_start, p.lonStart) && near(g.lon_end, p.lonEnd) && near(g.lat_start, p.latStart) &&

@@ -2,7 +2,7 @@
 
 #include "layers/model/mModelSubLayer.h"
 #include "volume/mGraphicLayerVectorFieldFlow.h"
-#include "volume/mGraphicLayerVolume.h"
+#include "volume/mGraphicLayerIsosurface.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "graphics/graphicsLayerManager.h"
 #include "layers/model/mModelSubLayer.h"
 #include "volume/mGraphicLayerVectorFieldFlow.h"
-#include "volume/mGraphicLayerVolume.h"
+#include "volume/mGraphicLayerIsosurface.h"
 #include "volume/volumeLayerMakers.h"
 
 namespace {
@@ -65,18 +65,18 @@ TEST(VolumeSubLayers, MakersBuildEverySubLayerKind) {
     ASSERT_TRUE(volume && iso && flow);
     EXPECT_EQ(volume->name(), "t 500");
     EXPECT_EQ(volume->modelData.grids.size(), 2u);
-    EXPECT_DOUBLE_EQ(volume->volumeParam.lonEnd, 101);  // the extent of the first grid
+    EXPECT_DOUBLE_EQ(volume->param.lonEnd, 101);  // the extent of the first grid
     EXPECT_EQ(volume->volumeSource.commonIndex, 11);
-    EXPECT_EQ(iso->volumeParam.rendererType, 2);
-    EXPECT_TRUE(iso->volumeParam.lighting);
+    EXPECT_EQ(iso->param.rendererType, 2);
+    EXPECT_TRUE(iso->param.lighting);
     EXPECT_EQ(flow->componentIndices[2], 13);
     EXPECT_DOUBLE_EQ(flow->flowParams.rakeLatEnd, 31);
     EXPECT_EQ(mGraphicLayerVolume("").name(), "volume rendering layer (dataless)");
     EXPECT_EQ(mGraphicLayerIsosurface("").name(), "isosurface layer (dataless)");
 
     // Settings blocks read back into new sub-layers as they were written.
-    volume->volumeParam.verticalStretch = 25;
-    volume->volumeParam.showBoundingBox = false;
+    volume->param.verticalStretch = 25;
+    volume->param.showBoundingBox = false;
     iso->isoParam.isoValue = 273.15f;
     flow->flowParams.flowShape = 3;
     flow->flowParams.seedCountTotal = 500;
