@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "data/UniversalModel.h"
@@ -85,6 +86,7 @@ std::unique_ptr<mGraphicLayerVolume> layer_of(const tagUniversalModelTemporalDat
     tagGraphicVolumeParam p = layer->param;
     if (box) p.lonStart = 70, p.lonEnd = 140, p.latStart = 60, p.latEnd = 10;
     p.rendererType = renderer;
+    p.showBoundingBox = std::getenv("NO_BOX") == nullptr;
     layer->setVolumeParam(p);
     return layer;
 }
@@ -123,6 +125,7 @@ void BM_GfsVolumeLayer(benchmark::State& state) {
     float bounds[2] = {layer->param.transferFunction.dataMin, layer->param.transferFunction.dataMax};
     double layerSeconds = 0, bareSeconds = 0;
     float degrees = 0;
+    int turn = 0;
     auto frame = [&](bool throughLayer) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (box)
@@ -141,9 +144,13 @@ void BM_GfsVolumeLayer(benchmark::State& state) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     for (auto _ : state) {
-        layerSeconds += frame(true);
-        bareSeconds += frame(false);
-        degrees += 1;
+        // Each frame at its own angle: the slicers reuse the slices of an unchanged view.
+        // Which goes first alternates, so that neither pays for the other's state changes.
+        const bool layerFirst = (++turn & 1) != 0;
+        (layerFirst ? layerSeconds : bareSeconds) += frame(layerFirst);
+        degrees += 0.5f;
+        (layerFirst ? bareSeconds : layerSeconds) += frame(!layerFirst);
+        degrees += 0.5f;
     }
     const double n = double(state.iterations());
     state.counters["layer_ms"] = 1e3 * layerSeconds / n;

@@ -117,7 +117,8 @@ TEST_F(GfsVolumeLayers, VoxelsAreTheValuesGribGetDataDecodes) {
         int compared = 0;
         while (lines >> lat >> lon >> value) {
             if (lon < 70 || lon > 140 || lat < 15 || lat > 55) continue;
-            const int i = int(std::lround((lon - 70) / 2.5)), j = int(std::lround((55 - lat) / 2.5));
+            // Rows from the south: the grid turns rows that run north to south over.
+            const int i = int(std::lround((lon - 70) / 2.5)), j = int(std::lround((lat - 15) / 2.5));
             EXPECT_NEAR(g->GetGridData(i, j, k), value - 273.15, 1e-3) << level << " " << lat << " " << lon;
             ++compared;
         }
