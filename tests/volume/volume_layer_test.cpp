@@ -145,6 +145,22 @@ TEST(VolumeGrid, ViewWindowAcrossTheSeamTakesTheRightColumns) {
     }
 }
 
+TEST(VolumeGrid, CoarseGlobalGridWrapsAcrossItsSeam) {
+    // 0 to 357.5 by 2.5: global, though its last column lies 2.5 short of 360.
+    DimensionScope globe(GRAPHICS_3D_SPHERE);
+    mGraphicLayerVolume layer("");
+    layer.setVolumeData(field({850, 500}, 144, 3, 0, 2.5, 0, 1, [](int, int, int i) { return double(i); }));
+    const float view[4] = {-75, 75, 0, 2};
+    std::copy(view, view + 4, layer.viewRegion);
+    layer.createVolumeGrid();
+    ASSERT_NE(layer.grid(), nullptr);
+    std::vector<float> e = extents(*layer.grid());
+    EXPECT_FLOAT_EQ(e[0], -75);
+    EXPECT_FLOAT_EQ(e[3], 72.5f);
+    EXPECT_FLOAT_EQ(layer.grid()->GetGridData(0, 0, 0), 114);  // 285 E
+    EXPECT_FLOAT_EQ(layer.grid()->GetGridData(30, 0, 0), 0);   // 0 E
+}
+
 TEST(VolumeGrid, LevelsInEitherOrderGiveTheSameVolumeBottomFirst) {
     DimensionScope globe(GRAPHICS_3D_SPHERE);
     mGraphicLayerVolume down(""), up("");
