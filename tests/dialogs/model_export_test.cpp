@@ -183,8 +183,8 @@ TEST_F(ModelExportTest, AWindReadsBackAsTypeElevenAndGrads) {
 // A volume is written as rainbow type 1 of its levels cut to its region.
 TEST_F(ModelExportTest, AVolumeWritesItsRegionOfEveryLevel) {
     mGraphicLayerVolume* volume = dynamic_cast<mGraphicLayerVolume*>(layer->layers->graphics_layers[2].layer);
-    volume->volumeParam.lonStart = 101, volume->volumeParam.lonEnd = 103;
-    volume->volumeParam.latStart = 31, volume->volumeParam.latEnd = 32;
+    volume->param.lonStart = 101, volume->param.lonEnd = 103;
+    volume->param.latStart = 31, volume->param.latEnd = 32;
     open();
     export_rows({2}, "volume.grid", "MICAPS (*.000; *.*)");  // not a volume format
     EXPECT_TRUE(written().isEmpty());
