@@ -13,7 +13,7 @@
 #include "map/mGraphicMesh.h"
 #include "map/tagGraphicMapParam.h"
 #include "map/tagMapColor.h"
-#include "map/tiles/mTerrainTile.h"
+#include "map/tiles/mElevationGrid.h"
 
 class mMapTileSystem;
 
@@ -110,7 +110,7 @@ class mGraphicMap : public mGraphicBaseMap {
   std::vector<mGraphicMesh> country_meshes;   // MAP_COUNTRY_COUNT
   mGraphicComponent* tile_layer;              // owned; none until a tile layer exists
   mMapTileSystem* tile_system;                // not owned
-  mTerrainTile terrain_tile;                  // whole-world elevations for draping
+  mElevationGrid terrain_tile;                  // whole-world elevations for draping
   float scale_bar_length;                     // metres
 
   // Each lazily read file is tried once: a missing file is not looked for every frame.

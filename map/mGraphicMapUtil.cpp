@@ -17,7 +17,7 @@
 
 namespace {
 
-void drape_points(std::vector<tag_mappoint>& points, const mTerrainTile& tile, float f) {
+void drape_points(std::vector<tag_mappoint>& points, const mElevationGrid& tile, float f) {
   for (auto& p : points) {
     float r = mGraphicComponent::sphere_radius;
     if (f != 0) r += f * mGraphicMapUtil::find_elevation(tile, p.x, p.y);
@@ -164,7 +164,7 @@ void triangulate_lines(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn,
 
 }  // namespace
 
-float mGraphicMapUtil::find_elevation(const mTerrainTile& tile, float lon, float lat) {
+float mGraphicMapUtil::find_elevation(const mElevationGrid& tile, float lon, float lat) {
   if (tile.empty() || !(tile.cellsize > 0)) return 0;
   float v = bilerp(tile.data.data(), tile.columns, tile.rows, lon, lat, tile.west, tile.south,
                    tile.cellsize, tile.cellsize, tile.nodata);
@@ -172,7 +172,7 @@ float mGraphicMapUtil::find_elevation(const mTerrainTile& tile, float lon, float
   return v;
 }
 
-void mGraphicMapUtil::sphere_map(micaps_map& map, const mTerrainTile& tile, float verticalScale) {
+void mGraphicMapUtil::sphere_map(micaps_map& map, const mElevationGrid& tile, float verticalScale) {
   map.drawn_lines.clear();
   map.max_points = 0;
   float f = 2 * verticalScale;
@@ -185,18 +185,18 @@ void mGraphicMapUtil::sphere_map(micaps_map& map, const mTerrainTile& tile, floa
 }
 
 int mGraphicMapUtil::sphere_lonlat_lines(micaps_map& map, float seam, float dlon, float dlat,
-                                         const mTerrainTile& tile, float verticalScale) {
+                                         const mElevationGrid& tile, float verticalScale) {
   if (create_lonlat_lines(map, -1, seam, dlon, dlat) != 0) return -1;
   for (auto& line : map.grid_lines) drape_points(line.points, tile, 2 * verticalScale);
   return 0;
 }
 
-void mGraphicMapUtil::cube_map(micaps_map& map, const mTerrainTile&, float) {
+void mGraphicMapUtil::cube_map(micaps_map& map, const mElevationGrid&, float) {
   for (auto& line : map.drawn_lines)
     for (auto& p : line.points) p.y = -p.y;
 }
 
-void mGraphicMapUtil::cube_lonlat_lines(micaps_map& map, const mTerrainTile&, float) {
+void mGraphicMapUtil::cube_lonlat_lines(micaps_map& map, const mElevationGrid&, float) {
   for (auto& line : map.grid_lines)
     for (auto& p : line.points) p.y = -p.y;
 }

@@ -2,7 +2,7 @@
 #define MAP_MGRAPHICMAPUTIL_H
 
 #include "map/core/micaps_map.h"
-#include "map/tiles/mTerrainTile.h"
+#include "map/tiles/mElevationGrid.h"
 
 class mGraphicMesh;
 
@@ -12,15 +12,15 @@ class mGraphicMapUtil {
  public:
   // Drawn lines rebuilt from the raw lines as globe points; elevation times
   // twice the vertical scale lifts them.
-  static void sphere_map(micaps_map& map, const mTerrainTile& tile, float verticalScale);
+  static void sphere_map(micaps_map& map, const mElevationGrid& tile, float verticalScale);
   // The graticule (intervals in degrees) as globe points; -1 for bad intervals.
   static int sphere_lonlat_lines(micaps_map& map, float seam, float dlon, float dlat,
-                                 const mTerrainTile& tile, float verticalScale);
+                                 const mElevationGrid& tile, float verticalScale);
   // y negated for every drawn (resp. graticule) point; tile and scale unused.
-  static void cube_map(micaps_map& map, const mTerrainTile& tile, float verticalScale);
-  static void cube_lonlat_lines(micaps_map& map, const mTerrainTile& tile, float verticalScale);
+  static void cube_map(micaps_map& map, const mElevationGrid& tile, float verticalScale);
+  static void cube_lonlat_lines(micaps_map& map, const mElevationGrid& tile, float verticalScale);
   // Interpolated elevation (metres); no data and empty tiles give 0.
-  static float find_elevation(const mTerrainTile& tile, float lon, float lat);
+  static float find_elevation(const mElevationGrid& tile, float lon, float lat);
   // Land outlines (closed lines of kinds other than 2, 3 and 4) into the mesh.
   static void triangulate_map(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn);
   // Region 0: the national outline (kind 3, region 0); n: province n (kind 4, region n).

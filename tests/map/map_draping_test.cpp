@@ -21,8 +21,8 @@ tag_mapline line_of(int kind, bool closed, std::vector<tag_mappoint> pts, int re
 }
 
 // 2 x 2 cells of one degree from 100E 30N: 1000 m everywhere but one no-data corner.
-mTerrainTile plateau() {
-  mTerrainTile t;
+mElevationGrid plateau() {
+  mElevationGrid t;
   t.columns = t.rows = 3;
   t.west = 100;
   t.south = 30;
@@ -35,7 +35,7 @@ mTerrainTile plateau() {
 TEST(MapDraping, RadiusFollowsTheVerticalScaleAndElevation) {
   micaps_map map;
   map.raw_lines.push_back(line_of(MAPLINE_LAND, false, {{100.5f, 30.5f, 0}, {101, 31, 0}}));
-  mTerrainTile tile = plateau();
+  mElevationGrid tile = plateau();
   mGraphicMapUtil::sphere_map(map, tile, 0);
   ASSERT_EQ(map.drawn_lines.size(), 1u);
   for (const auto& p : map.drawn_lines[0].points) EXPECT_NEAR(length(p), 1.0, 1e-6);
@@ -49,14 +49,14 @@ TEST(MapDraping, RadiusFollowsTheVerticalScaleAndElevation) {
   // No data, and a tile without values, count as sea level.
   tile.data.assign(9, -9999.0f);
   EXPECT_EQ(mGraphicMapUtil::find_elevation(tile, 101, 31), 0);
-  EXPECT_EQ(mGraphicMapUtil::find_elevation(mTerrainTile(), 101, 31), 0);
+  EXPECT_EQ(mGraphicMapUtil::find_elevation(mElevationGrid(), 101, 31), 0);
   mGraphicMapUtil::sphere_map(map, tile, 10);
   for (const auto& p : map.drawn_lines[0].points) EXPECT_NEAR(length(p), 1.0, 1e-6);
 }
 
 TEST(MapDraping, GraticuleOnTheGlobeKeepsTheFlatLayout) {
   micaps_map map;
-  ASSERT_EQ(mGraphicMapUtil::sphere_lonlat_lines(map, -70, 30, 20, mTerrainTile(), 0), 0);
+  ASSERT_EQ(mGraphicMapUtil::sphere_lonlat_lines(map, -70, 30, 20, mElevationGrid(), 0), 0);
   int meridians = 0, parallels = 0;
   for (const auto& l : map.grid_lines) {
     (l.kind == MAPLINE_MERIDIAN ? meridians : parallels)++;
@@ -64,19 +64,19 @@ TEST(MapDraping, GraticuleOnTheGlobeKeepsTheFlatLayout) {
   }
   EXPECT_EQ(meridians, 13);
   EXPECT_EQ(parallels, 9);
-  EXPECT_EQ(mGraphicMapUtil::sphere_lonlat_lines(map, -70, 0, 20, mTerrainTile(), 0), -1);
+  EXPECT_EQ(mGraphicMapUtil::sphere_lonlat_lines(map, -70, 0, 20, mElevationGrid(), 0), -1);
 }
 
 TEST(MapDraping, BoxFlipTwiceGivesTheStart) {
   micaps_map map;
   map.drawn_lines.push_back(line_of(MAPLINE_LAND, false, {{1, 2, 0}, {-3, -4, 0}}));
   map.grid_lines.push_back(line_of(MAPLINE_MERIDIAN, false, {{5, 6, 0}}));
-  mGraphicMapUtil::cube_map(map, mTerrainTile(), 0);
+  mGraphicMapUtil::cube_map(map, mElevationGrid(), 0);
   EXPECT_EQ(map.drawn_lines[0].points[0].y, -2);
   EXPECT_EQ(map.grid_lines[0].points[0].y, 6);  // the graticule has its own flip
-  mGraphicMapUtil::cube_lonlat_lines(map, mTerrainTile(), 0);
+  mGraphicMapUtil::cube_lonlat_lines(map, mElevationGrid(), 0);
   EXPECT_EQ(map.grid_lines[0].points[0].y, -6);
-  mGraphicMapUtil::cube_map(map, mTerrainTile(), 0);
+  mGraphicMapUtil::cube_map(map, mElevationGrid(), 0);
   EXPECT_EQ(map.drawn_lines[0].points[0].y, 2);
   EXPECT_EQ(map.drawn_lines[0].points[1].y, -4);
 }
