@@ -9,11 +9,15 @@
 #include "dialogs/dialogShell.h"
 #include "dialogs/layers2d/contourDialog.h"
 #include "dialogs/layers2d/stationOptionDialog.h"
+#include "dialogs/layers2d/surfaceOptionDialog.h"
+#include "dialogs/layers2d/upperairOptionDialog.h"
 #include "dialogs/tools/universalModelDialog.h"
 #include "graphics/graphicsLayerManager.h"
 #include "layers/contour/mGraphicLayerGrid.h"
 #include "layers/model/mGraphicLayerModelBase.h"
 #include "layers/station/mGraphicLayerStation.h"
+#include "layers/station/mGraphicLayerSurface.h"
+#include "layers/station/mGraphicLayerUpperair.h"
 
 namespace {
 
@@ -41,6 +45,17 @@ QDialog* station_dialog(mGraphicLayer* layer, QWidget* parent) {
     return new stationOptionDialog(station, &_station_oa_param, &_station_ia_param, parent);
 }
 
+// Surface observations (MICAPS type 1, SYNOP) and upper-air observations (type 2).
+QDialog* surface_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicLayerSurface* surface = dynamic_cast<mGraphicLayerSurface*>(layer);
+    return surface ? new surfaceOptionDialog(surface, &_surface_oa_param, &_surface_ia_param, parent) : nullptr;
+}
+
+QDialog* upperair_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicLayerUpperair* upper = dynamic_cast<mGraphicLayerUpperair*>(layer);
+    return upper ? new upperairOptionDialog(upper, &_upperair_oa_param, &_upperair_ia_param, parent) : nullptr;
+}
+
 // A model dataset (NetCDF, GRIB, GrADS, rainbow): its browser.
 QDialog* model_dialog(mGraphicLayer* layer, QWidget* parent) {
     mGraphicLayerModelBase* model = dynamic_cast<mGraphicLayerModelBase*>(layer);
@@ -54,6 +69,9 @@ bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
     if (!entry || !entry->layer) return false;
     std::unique_ptr<QDialog> dialog;
     switch (entry->layer_type) {
+    case 1:
+    case 31: dialog.reset(surface_dialog(entry->layer, parent)); break;
+    case 2: dialog.reset(upperair_dialog(entry->layer, parent)); break;
     case 3: dialog.reset(station_dialog(entry->layer, parent)); break;
     case 4: dialog.reset(grid_dialog(entry->layer, parent)); break;
     case 105:
