@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "data/UniversalModel.h"
@@ -86,7 +85,6 @@ std::unique_ptr<mGraphicLayerVolume> layer_of(const tagUniversalModelTemporalDat
     tagGraphicVolumeParam p = layer->param;
     if (box) p.lonStart = 70, p.lonEnd = 140, p.latStart = 60, p.latEnd = 10;
     p.rendererType = renderer;
-    p.showBoundingBox = std::getenv("NO_BOX") == nullptr;
     layer->setVolumeParam(p);
     return layer;
 }
