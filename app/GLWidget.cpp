@@ -177,13 +177,9 @@ void GLWidget::resizeGL(int w, int h) {
     viewer3d.viewport_height = viewer.viewport_height = h;
     // The flat projection handle is centred on the viewport.
     get_proj_handle(0.25);
-    if (home_view_pending_) {
-        FindGLZoomScaleOffset(w, h);
-        viewer3d.scale = 1;
-        home_view_pending_ = false;
-    }
     if (map_graph) map_graph->OnProjChange();
     gl_man.OnProjChange();
+    if (home_view_pending_) compute_home_view(w, h);
     gMainWindowLayoutMan.SetWindowRect(0, 0, w, h);
     load_model_transform();
 }
@@ -206,7 +202,7 @@ void GLWidget::FindGLZoomScaleOffset(int w, int h) {
 }
 
 void GLWidget::load_model_transform() {
-    if (gViewDimension != 0) {
+    if (gViewDimension != 0 && !thumbnails_mode_) {
         float scale[3] = {viewer3d.scale, viewer3d.scale, viewer3d.scale};
         mgral::setupModelView3(viewer3d.quaternion, scale, viewer3d.translation);
     } else {
@@ -225,7 +221,7 @@ void GLWidget::paintGL() {
     timer.start();
     load_model_transform();
     mgral::preDraw();
-    if (gViewDimension == 0) render2d();
+    if (gViewDimension == 0 || thumbnails_mode_) render2d();
     else render3d();
     mgral::postDraw();
     if (!frame_times_) return;
@@ -247,24 +243,30 @@ void GLWidget::render2d() {
     layoutManager& page = gMainWindowLayoutMan;
     // In the page view the scene stays inside the layout's canvas.
     if (page.LayoutView) page.EnableCanvasMask(true);
-    if (map_graph) {
-        map_graph->DrawShadeMap();
-        map_graph->ApplyMask(true, false);
-        map_graph->DrawTerrain();
+    if (thumbnails_mode_) {
+        gl_man.draw_thumbnails(true);
+    } else {
+        if (map_graph) {
+            map_graph->DrawShadeMap();
+            map_graph->ApplyMask(true, false);
+            map_graph->DrawTerrain();
+        }
+        gl_man.draw_graphics(false);
+        if (map_graph) map_graph->ApplyMask(false, false);
+        if (page.LayoutView) page.EnableCanvasMask(true);
+        gl_man.draw_graphics(true);
+        if (gAppPreferences.draw_layer_titles) gl_man.draw_layer_titles();
+        if (map_graph) map_graph->Draw();
     }
-    gl_man.draw_graphics(false);
-    if (map_graph) map_graph->ApplyMask(false, false);
-    if (page.LayoutView) page.EnableCanvasMask(true);
-    gl_man.draw_graphics(true);
-    if (gAppPreferences.draw_layer_titles) gl_man.draw_layer_titles();
-    if (map_graph) map_graph->Draw();
     if (page.LayoutView) {
         page.EnableCanvasMask(false);
         page.DrawCanvas();
         page.DrawTitle();
         page.DrawLegend();
-        page.DrawOrdinate();
-        page.DrawAbscissa();
+        if (!thumbnails_mode_) {
+            page.DrawOrdinate();
+            page.DrawAbscissa();
+        }
     }
 }
 
@@ -346,7 +348,7 @@ void GLWidget::wheelEvent(QWheelEvent* event) {
 // The pointer's place in the status bar: map coordinates in 2D, the surface point under it
 // in the box and on the globe (empty when the pointer is off the scene).
 void GLWidget::show_pointer_position(int x, int y) {
-    if (!window_ || first_init_) return;
+    if (!window_ || first_init_ || thumbnails_mode_) return;
     const QString text = gViewDimension == 0 ? pointer_text_2d(x, y) : pointer_text_3d(x, y);
     if (gViewDimension == 0 && text.isEmpty()) return;
     if (QLabel* place = window_->statusBar()->findChild<QLabel*>("pointerPosition")) place->setText(text);

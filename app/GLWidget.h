@@ -4,15 +4,19 @@
 // creates the base map; each repaint draws the map and the layers in a fixed order.
 #include <QElapsedTimer>
 #include <QGLWidget>
+#include <QImage>
+#include <QRectF>
 #include <QString>
 #include <string>
 
 class QMainWindow;
 class QMouseEvent;
+class QTimer;
 class mGraphicMap;
 class mguiQt4Adaptor;
 struct mguiHostClient;
 class mgui_event;
+class mGraphicLayer;
 
 extern mGraphicMap* map_graph;  // the one base map, owned by the canvas
 
@@ -42,6 +46,38 @@ public:
     // Sets the flat map's home view for a canvas of w x h pixels.
     void FindGLZoomScaleOffset(int w, int h);
 
+    // The view changes of the canvas as a whole (GLWidgetViews.cpp).
+    // The 3D home view (box or globe, as the toolkit is set) for a w x h canvas: the projection
+    // centre in the middle, half the scale ruler for ten degrees of latitude about it.
+    void FindGLRotationScaleTranslation(int w, int h, float* quaternion, float* scale, float* translation);
+    // Back to the home view of the projection: at once in 2D, animated in 3D.
+    void restoreHomeView();
+    bool viewAnimationRunning() const { return animation_steps_ >= 0; }
+    // Carries the view from one dimension to another so that the place under the window's
+    // centre stays there at about the same size; false (no view value changed) when the eye
+    // ray of the 3D view being left misses the map. Switches the toolkit's dimension.
+    bool ChangeRotationScaleTranslationBetweenDimension(int from, int to);
+    // The thumbnails mode after flipping it; false and no change when there is no layer.
+    bool viewThumbnails();
+    bool createThumbnailViews();
+    bool thumbnailsMode() const { return thumbnails_mode_; }
+    // The geographic range of the visible canvas: x west, y north, width east - west,
+    // height south - north (negative).
+    QRectF getZoomArea();
+    // Makes the whole rectangle fit the canvas (the flat map's view); false, view kept, for an
+    // empty or unusable rectangle. The caller repaints.
+    bool setZoomArea(const QRectF& area);
+    // Turns the globe about the view's centre so that its meridians stand upright.
+    void makeMeridianUpright();
+    // The frame as a picture, drawn offscreen at the canvas's size (the window may be hidden).
+    QImage captureFrame();
+    // Writes the frame as PNG or JPEG by the path's suffix; false with the reason in why.
+    bool saveScreenToFile(const QString& path, QString* why = nullptr);
+    bool copyScreenToClipboard();
+
+public slots:
+    void doViewAnimation();
+
 signals:
     void sessionCrashDetected();
 
@@ -67,6 +103,10 @@ private:
     void connect_views();
     void load_model_transform();
     void do_mouse(QMouseEvent* event);
+    void compute_home_view(int w, int h);  // the pending home view, 3D animated
+    void start_view_animation();
+    void draw_plain_frame();  // map and layers without decoration, for a thumbnail
+    bool add_thumbnail_of(mGraphicLayer* layer, int x, int y, int tw, int th);
 
     QMainWindow* window_;
     void show_pointer_position(int x, int y);
@@ -76,6 +116,14 @@ private:
     mguiQt4Adaptor* adaptor_ = nullptr;  // shared by the views
     mguiHostClient* client_ = nullptr;   // of the navigation views
     bool home_view_pending_ = true;
+    bool thumbnails_mode_ = false;
+    QRectF zoom_area_;
+    // The 3D home-view animation: target and step of the quaternion, scale and translation
+    // (in that order), and the steps taken (-1 while none runs).
+    float animation_target_[8] = {0, 0, 0, 1, 1, 0, 0, 0};
+    float animation_step_[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int animation_steps_ = -1;
+    QTimer* animation_timer_ = nullptr;
     std::string settings_path_;
     // With TALVIX_FRAME_TIMES set: the time from the window appearing to the first frame, then
     // each frame's drawing time, on stderr.

@@ -48,7 +48,7 @@ namespace {
 // it lands; add its text here then.
 const char* const kBuiltCommands[] = {
     "&Open",    "&Save As Image", "E&xit",     "Default View",   "Graph Layer Manager",
-    "Browse View", "Image Export View",
+    "Browse View", "Image Export View", "Thumbnails View", "Copy",
     "Previous Time Instance", "Next Time Instance", "Lower Level", "Higher Level",
     "2D Plane", "3D Cube",        "3D Sphere", "&About Talvora",
 };
@@ -309,19 +309,25 @@ void MainWindow::fileOpen() {
     if (!path.isEmpty()) openFile(path);
 }
 
-bool MainWindow::exportImage(const QString& path) {
+bool MainWindow::exportImage(const QString& path, QString* why) {
     if (!canvas_) return false;
-    QImage frame = canvas_->grabFrameBuffer();
-    return !frame.isNull() && frame.save(path);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = canvas_->saveScreenToFile(path, why);
+    QApplication::restoreOverrideCursor();
+    return saved;
 }
 
 void MainWindow::fileExport() {
     QString path = QFileDialog::getSaveFileName(this, tr("Save As Image"), QString(), tr("Images (*.png *.jpg)"));
-    if (!path.isEmpty() && !exportImage(path))
-        QMessageBox::warning(this, tr("Save As Image"), tr("The picture could not be written."));
+    QString why;
+    if (!path.isEmpty() && !exportImage(path, &why))
+        QMessageBox::warning(this, tr("Save As Image"), tr("The picture could not be written: %1").arg(why));
 }
 
 void MainWindow::setDimension(int dimension) {
+    // The place under the window's centre stays there, at about its size.
+    if (canvas_ && canvas_->initialised() && dimension != gViewDimension)
+        canvas_->ChangeRotationScaleTranslationBetweenDimension(gViewDimension, dimension);
     gViewDimension = dimension;
     actions_["2D Plane"]->setChecked(dimension == 0);
     actions_["3D Cube"]->setChecked(dimension == 1);
@@ -347,13 +353,7 @@ void MainWindow::viewDimension3DCube() { setDimension(1); }
 void MainWindow::viewDimension3DSphere() { setDimension(2); }
 
 void MainWindow::viewHome() {
-    viewer.scale = 1;
-    viewer.offset_x = viewer.offset_y = 0;
-    viewer3d.scale = 1;
-    for (int i = 0; i < 3; ++i) viewer3d.translation[i] = 0;
-    viewer3d.quaternion[0] = viewer3d.quaternion[1] = viewer3d.quaternion[2] = 0;
-    viewer3d.quaternion[3] = 1;
-    updateWindow();
+    if (canvas_) canvas_->restoreHomeView();
 }
 
 void MainWindow::viewTimeStepAuto() { gAppPreferences.AnimationInterval = 0; }
@@ -407,12 +407,20 @@ void MainWindow::fileSave() {}
 void MainWindow::fileSaveAs() {}
 void MainWindow::editUndo() {}
 void MainWindow::editRedo() {}
-void MainWindow::editCopy() {}
+void MainWindow::editCopy() {
+    if (!canvas_) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    canvas_->copyScreenToClipboard();
+    QApplication::restoreOverrideCursor();
+}
 void MainWindow::optionPreferences() {}
 void MainWindow::optionMapproj() {}
 void MainWindow::optionLayout() {}
 void MainWindow::optionShowDataMenu() { show_data_menus_ = actions_["Show Data Menu"]->isChecked(); }
-void MainWindow::viewThumbnails() {}
+void MainWindow::viewThumbnails() {
+    const bool on = canvas_ && canvas_->viewThumbnails();
+    actions_["Thumbnails View"]->setChecked(on);
+}
 void MainWindow::viewGotoPrev() {
     navigate_in_time(false);
     canvas()->updateGL();

@@ -30,8 +30,9 @@ public:
     // status bar says what happened (the reader's reason, or what opened).
     bool openFile(const QString& path);
     QString statusMessage() const;  // the text the status bar shows now
-    // Writes the canvas frame to a picture (type by extension); false on failure.
-    bool exportImage(const QString& path);
+    // Writes the canvas frame to a picture (PNG or JPEG by the suffix); false on failure, with
+    // the reason in why.
+    bool exportImage(const QString& path, QString* why = nullptr);
 
 public slots:
     void updateWindow();

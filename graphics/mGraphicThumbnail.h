@@ -3,8 +3,11 @@
 
 #include "graphics/mGraphicComponent.h"
 
+class mGraphicImage2D;
+
 // A small titled picture of one view, owned by the layer list. It keeps a
-// copy of the view's pixels: rows reversed (the caller's last row first), opaque.
+// copy of the view's pixels: rows reversed (the caller's last row first), opaque,
+// shown as a picture on its rectangle of the flat map.
 class mGraphicThumbnail : public mGraphicComponent {
   public:
     // rgba: width * height * 4 bytes; (x0, y0), (x1, y1): opposite corners in image coordinates.
@@ -22,13 +25,15 @@ class mGraphicThumbnail : public mGraphicComponent {
     void set_show_title(bool on) { show_title = on; }
     bool get_show_title() const { return show_title; }
     const unsigned char* pixel_copy() const { return pixels; }
+    const mGraphicImage2D* picture_image() const { return picture; }
 
   private:
     bool show_title;
     float x0, y0, x1, y1;
     int width, height;
     char title[128];
-    unsigned char* pixels;  // malloc'ed
+    unsigned char* pixels;     // malloc'ed
+    mGraphicImage2D* picture;  // owned; built from the pixel copy
 };
 
 #endif

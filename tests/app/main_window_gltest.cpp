@@ -244,7 +244,7 @@ TEST_F(MainWindowTest, OpeningTellsTheReasonInTheWindow) {
 // Only the commands this build carries out are enabled.
 TEST_F(MainWindowTest, UnbuiltCommandsAreGreyed) {
     const QStringList enabled_expected = {"&Open",    "&Save As Image", "E&xit",     "Default View", "Graph Layer Manager",
-                                          "Browse View", "Image Export View", "2D Plane",
+                                          "Browse View", "Image Export View", "Thumbnails View", "Copy", "2D Plane",
                                           "Previous Time Instance", "Next Time Instance", "Lower Level",
                                           "Higher Level", "3D Cube",        "3D Sphere", "&About Talvora"};
     QStringList enabled;

@@ -391,6 +391,13 @@ TEST_F(LayerList, ThumbnailsDrawOnTheThemeBackground) {
     EXPECT_EQ(rec->last("backgroundColor")->args[0], 1);
     EXPECT_EQ(rec->last("drawString")->text, "view 1");
     EXPECT_EQ(rec->last("drawString")->args[3], -1.5);
+    // The picture is drawn on its rectangle each time, after the title.
+    ASSERT_EQ(rec->count("drawTexture"), 2);
+    const auto* quad = rec->last("drawTexture");
+    EXPECT_EQ(quad->args[1], 5);
+    EXPECT_EQ(quad->args[2], 6);
+    EXPECT_EQ(quad->args[3], 50);
+    EXPECT_EQ(quad->args[4], 60);
 }
 
 }  // namespace
