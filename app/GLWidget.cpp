@@ -322,6 +322,8 @@ static bool offer_to_drawing_tools(const mgui_event&) { return false; }
 
 void GLWidget::do_mouse(QMouseEvent* event) {
     const mgui_event e = to_mgui_event(event);
+    // A press takes the view over from a running home-view animation.
+    if (e.type == BUTTON_DOWN || e.type == BUTTON_DOUBLE_DOWN) stopViewAnimation();
     if (offer_to_drawing_tools(e)) return;
     if (gViewDimension != 0) viewer3d.handle(e);
     else viewer.handle(e);

@@ -53,6 +53,8 @@ public:
     // Back to the home view of the projection: at once in 2D, animated in 3D.
     void restoreHomeView();
     bool viewAnimationRunning() const { return animation_steps_ >= 0; }
+    // Ends a running home-view animation where it is (a view command or the mouse took over).
+    void stopViewAnimation();
     // Carries the view from one dimension to another so that the place under the window's
     // centre stays there at about the same size; false (no view value changed) when the eye
     // ray of the 3D view being left misses the map. Switches the toolkit's dimension.

@@ -169,6 +169,13 @@ void GLWidget::start_view_animation() {
     animation_timer_->start();
 }
 
+void GLWidget::stopViewAnimation() {
+    if (animation_steps_ < 0) return;
+    if (animation_timer_) animation_timer_->stop();
+    animation_steps_ = -1;
+    mGraphicComponent::update_content = true;
+}
+
 void GLWidget::doViewAnimation() {
     if (animation_steps_ < 0) return;  // a stray tick after the end
     float* values[8] = {&viewer3d.quaternion[0], &viewer3d.quaternion[1], &viewer3d.quaternion[2],
@@ -197,6 +204,7 @@ void GLWidget::restoreHomeView() {
 }
 
 bool GLWidget::ChangeRotationScaleTranslationBetweenDimension(int from, int to) {
+    stopViewAnimation();  // its target belongs to the dimension being left
     if (from == to || !map_graph || first_init_) return false;
     makeCurrent();
     load_model_transform();

@@ -325,6 +325,7 @@ void MainWindow::fileExport() {
 }
 
 void MainWindow::setDimension(int dimension) {
+    if (canvas_) canvas_->stopViewAnimation();
     // The place under the window's centre stays there, at about its size.
     if (canvas_ && canvas_->initialised() && dimension != gViewDimension)
         canvas_->ChangeRotationScaleTranslationBetweenDimension(gViewDimension, dimension);

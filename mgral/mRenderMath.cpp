@@ -151,12 +151,15 @@ bool RayTriangleIntersection(const float* origin, const float* direction, const 
     if (ddet > -1e-6 && ddet < 1e-6) return false;
     float s[3] = {origin[0] - p0[0], origin[1] - p0[1], origin[2] - p0[2]};
     float invDet = 1.0f / det;
+    // Edges and corners belong to the triangle with a little slack: a ray through a vertex
+    // that triangles share must not slip between them by rounding.
+    const float slack = 1e-5f;
     float u = vector_dot_product(s, pv) * invDet;
-    if (u < 0.0f || u > 1.0f) return false;
+    if (u < -slack || u > 1.0f + slack) return false;
     float q[3];
     vector_cross_product(s, e1, q);
     float v = vector_dot_product(q, direction) * invDet;
-    if (v < 0.0f || u + v > 1.0f) return false;
+    if (v < -slack || u + v > 1.0f + slack) return false;
     *t = vector_dot_product(q, e2) * invDet;
     float w = 1.0f - u - v;
     for (int i = 0; i < 3; ++i) hit[i] = p0[i] * w + p1[i] * u + p2[i] * v;

@@ -207,6 +207,26 @@ TEST(RenderMath, RayTests) {
     float aside[3] = {5, 5, 5};
     EXPECT_FALSE(mRender::RayTriangleIntersection(aside, down, p0, p1, p2, hit, &t));
 
+    // A slanted ray through a vertex or an edge that triangles share hits one of them: with
+    // rounding it slipped between them (a pick at the very centre of the box's floor missed).
+    const float xs[] = {-0.1617f, 0.0f, 0.0437f, 0.3f}, ys[] = {-0.097f, 0.0f, 0.0119f, 0.21f};
+    int missed = 0;
+    for (int i = 0; i + 1 < 4; ++i)
+        for (int j = 0; j + 1 < 4; ++j) {
+            float a[3] = {xs[i], ys[j], 0}, b[3] = {xs[i + 1], ys[j], 0}, c[3] = {xs[i + 1], ys[j + 1], 0},
+                  d[3] = {xs[i], ys[j + 1], 0};
+            for (const float* corner : {a, c, b, d}) {
+                float eye[3] = {0.013f, -0.007f, 4.0f};
+                float to[3] = {corner[0] - eye[0], corner[1] - eye[1], corner[2] - eye[2]};
+                const float length = std::sqrt(to[0] * to[0] + to[1] * to[1] + to[2] * to[2]);
+                for (float& v : to) v /= length;
+                const bool first = mRender::RayTriangleIntersection(eye, to, a, b, c, hit, &t);
+                const bool second = mRender::RayTriangleIntersection(eye, to, a, c, d, hit, &t);
+                missed += !first && !second;
+            }
+        }
+    EXPECT_EQ(missed, 0);
+
     mRender::mBoundingSphere unit{{0, 0, 0, 1}, 2.0f};
     float centre[3] = {0, 0, 0};
     float dirs[][3] = {{1, 0, 0}, {0, -1, 0}, {0.6f, 0.8f, 0}};
