@@ -33,6 +33,7 @@
 #include "map/mGraphicMap.h"
 #include "map/tagGraphicMapParam.h"
 #include "map/tagMapColor.h"
+#include "map/tiles/mMapTileSystem.h"
 
 mGraphicMap* map_graph = nullptr;
 
@@ -63,6 +64,8 @@ GLWidget::GLWidget(const QGLFormat& format, QMainWindow* parent)
     if (made_context) made_context->setParent(this);
     made_context = nullptr;
     setMouseTracking(true);
+    // The tile levels follow a high-resolution screen; set once, kept by later tile sets.
+    gMapTileMan.SetScreenDPI(227);
     setMinimumSize(800, 560);
     const char* times = std::getenv("TALVIX_FRAME_TIMES");
     frame_times_ = times && *times && std::strcmp(times, "0") != 0;
@@ -131,7 +134,7 @@ void GLWidget::first_initialisation() {
     get_proj_handle(0.25);
     gl_man.set_graphics_theme(tagGraphicsTheme(2));
     gl_man.set_graphics_dimension(GRAPHICS_DIMENSION(gViewDimension));
-    map_graph = new mGraphicMap(nullptr, region);
+    map_graph = new mGraphicMap(&gMapTileMan, region);
     gMainWindowLayoutMan.map = map_graph;
     gMainWindowLayoutMan.layers = &gl_man;
     map_graph->SetLayout(&gMainWindowLayoutMan);

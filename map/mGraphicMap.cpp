@@ -1,4 +1,5 @@
 #include "map/mGraphicMap.h"
+#include "map/tiles/mTiledElevationModel.h"
 
 #include <cstdio>
 
@@ -44,6 +45,7 @@ mGraphicMap::mGraphicMap(mMapTileSystem* tiles, int country)
       country_meshes(MAP_COUNTRY_COUNT),
       tile_layer(nullptr),
       tile_system(tiles),
+      elevation(nullptr),
       scale_bar_length(0),
       world_regions_loaded(false),
       worldborder_tried(false),
@@ -56,6 +58,7 @@ mGraphicMap::mGraphicMap(mMapTileSystem* tiles, int country)
   init(country);
   SetGeographicRegion(country);
   create_batch_list();
+  CreateElevationModel();
 }
 
 mGraphicMap::mGraphicMap(mMapTileSystem* tiles) : mGraphicMap(tiles, 156) {}
@@ -64,6 +67,7 @@ mGraphicMap::~mGraphicMap() {
   if (list_ocean && mGraphicComponent::hit_test_obj == list_ocean) mGraphicComponent::hit_test_obj = 0;
   if (mgral::_instance) delete_batch_list();
   delete tile_layer;
+  delete elevation;
 }
 
 float mGraphicMap::vertical_scale() const {
@@ -249,5 +253,24 @@ void mGraphicMap::GenBatchList() {
   InvalidateTerrainTiles();
 }
 
-// The terrain model is not part of this map yet; nothing to drop.
-void mGraphicMap::InvalidateTerrainTiles() {}
+// Terrain tiles are in the coordinates of the view kind and projection they were made in.
+void mGraphicMap::InvalidateTerrainTiles() {
+  if (elevation) elevation->RemoveTiles();
+}
+
+// The GTOPO30 elevation model and, from its coarse global grid, the heights
+// that lift map lines onto the globe.
+void mGraphicMap::CreateElevationModel() {
+  if (!tile_system || elevation) return;
+  elevation = new mTiledElevationModelGTOPO30(this, tile_system);
+  elevation->CreateGlobalElevationTile();
+  const mTerrainTile& g = elevation->global_tile();
+  if (g.heights.empty()) return;
+  terrain_tile.columns = g.columns;
+  terrain_tile.rows = g.rows;
+  terrain_tile.west = g.corner_x;
+  terrain_tile.south = g.corner_y;
+  terrain_tile.cellsize = g.cell_size;
+  terrain_tile.nodata = g.missing;
+  terrain_tile.data = g.heights;
+}

@@ -16,6 +16,7 @@
 #include "map/tiles/mElevationGrid.h"
 
 class mMapTileSystem;
+class mTiledElevationModel;
 
 const int MAP_PROVINCE_SLOTS = 100;  // province numbers 0..99 (0 = the national outline)
 
@@ -39,7 +40,8 @@ class mGraphicMap : public mGraphicBaseMap {
 
   void DrawShadeMap();  // first pass: ocean, land and shading
   void DrawTerrain();   // the tile layer when one is chosen
-  void InvalidateTerrainTiles();
+  void InvalidateTerrainTiles();  // the elevation model's view tiles
+  mTiledElevationModel* elevation_model() const { return elevation; }
 
   void init(int country);
   void SetGeographicRegion(int country);
@@ -56,6 +58,7 @@ class mGraphicMap : public mGraphicBaseMap {
   void SetCurrentMapColor(tagMapColor& c);
   void SetMapColorByTheme(int theme, tagMapColor& c);
   void CreateMapTileLayer();
+  void CreateElevationModel();  // once, with a tile system
 
   // Overlays.
   void draw_scale(bool show);  // measures the bar (scale_bar_length); draws it when show
@@ -111,6 +114,7 @@ class mGraphicMap : public mGraphicBaseMap {
   mGraphicComponent* tile_layer;              // owned; none until a tile layer exists
   mMapTileSystem* tile_system;                // not owned
   mElevationGrid terrain_tile;                  // whole-world elevations for draping
+  mTiledElevationModel* elevation;              // owned; none without a tile system
   float scale_bar_length;                     // metres
 
   // Each lazily read file is tried once: a missing file is not looked for every frame.

@@ -1,6 +1,9 @@
 #include <cstdio>
 
 #include "map/core/mMapGeometry.h"
+#include "map/tiles/mGraphicLayerTiledImage.h"
+#include "map/tiles/mMapTileSystem.h"
+#include "map/tiles/mTiledElevationModel.h"
 #include "map/core/mMapProjection.h"
 #include "map/mGraphicMap.h"
 #include "map/mGraphicMapUtil.h"
@@ -104,9 +107,15 @@ void mGraphicMap::SetCurrentMapColor(tagMapColor& c) {
   SetMapColorByTheme(t, c);
 }
 
-// The tile layers are not part of the map yet: the old one is dropped and
-// none is made, so DrawTerrain draws nothing.
+// The tiled image layer of the chosen tile set (1 GTOPO30, 2 Blue Marble).
 void mGraphicMap::CreateMapTileLayer() {
   delete tile_layer;
   tile_layer = nullptr;
+  if (!tile_system || (param.MapTileResource != 1 && param.MapTileResource != 2)) return;
+  tile_system->SetTileResource(param.MapTileResource);
+  if (param.MapTileResource == 2)
+    tile_layer = new mGraphicLayerBMNG(this, tile_system);
+  else
+    tile_layer = new mGraphicLayerGTOPO30(this, tile_system);
+  if (elevation) elevation->RemoveTiles();
 }

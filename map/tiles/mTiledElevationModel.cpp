@@ -7,10 +7,10 @@
 #include "map/core/mMapProjection.h"
 #include "map/mGraphicMap.h"
 #include "map/tiles/mMapTileSystem.h"
+#include "map/tiles/mTileFiles.h"
 #include "mgral/GRAPHICS_DIMENSION.h"
 #include "mgral/mgral.h"
 #include "util/mGlobe.h"
-#include "util/mResource.h"
 
 mTiledElevationModel::mTiledElevationModel(const mGraphicMap* map, mMapTileSystem* tiles)
     : map(map), tile_system(tiles), cache(0, 0) {
@@ -90,7 +90,7 @@ void mTiledElevationModel::AddTerrainTile(const micaps_terrain_map& grid, const 
       }
     }
   const unsigned int id =
-      mgral::_instance ? mgral::createTerrainTile(vertices, unsigned(t.columns), unsigned(t.rows)) : 0;
+      mgral::_instance && !making_global ? mgral::createTerrainTile(vertices, unsigned(t.columns), unsigned(t.rows)) : 0;
   if (id) t.terrain = mTerrainTile::make_terrain_handle(id);
   tiles.push_back(t);
   if (id) {
@@ -105,8 +105,13 @@ bool mTiledElevationModel::UpdateTiles() {
   mGraphicComponent::getGeographicRange(map->layout, &west, &east, &south, &north, &clon, &clat);
   if (south > north) std::swap(south, north);
   const tagLayoutRect w = map->layout ? map->layout->WindowRect : tagLayoutRect{0, 0, 0, 0};
-  const float scale = map->CalculateMapScale(tile_system->GetScreenDPI(), w.width, w.height);
-  tile_system->TileNeedUpdate(scale);
+  return UpdateTilesFor(west, east, south, north,
+                        map->CalculateMapScale(tile_system->GetScreenDPI(), w.width, w.height));
+}
+
+bool mTiledElevationModel::UpdateTilesFor(float west, float east, float south, float north, float mapScale) {
+  if (!tile_system) return false;
+  tile_system->TileNeedUpdate(mapScale);
   // The level held to the shipped ones: zooming in past them keeps the tiles.
   const int L = level();
   if (L < 0) return false;
@@ -150,8 +155,10 @@ void mTiledElevationModel::CreateGlobalElevationTile() {
   if (!tile_system) return;
   const int g = std::min(global_level, FinestShippedLevel());
   if (g < 0) return;
+  making_global = true;
   for (int k = 0; k < (1 << g); ++k)
     for (int j = 0; j < (2 << g); ++j) RetrieveTileData(tile_system->GetTileKeyByTileXY(j, k, g), j, k);
+  making_global = false;
   if (tiles.empty()) return;
   const int W = tiles.front().columns, H = tiles.front().rows;
   mTerrainTile out;
@@ -194,40 +201,14 @@ void mTiledElevationModel::CreateGlobalElevationTile() {
 mTiledElevationModelGTOPO30::mTiledElevationModelGTOPO30(const mGraphicMap* map, mMapTileSystem* tiles)
     : mTiledElevationModel(map, tiles) {}
 
-namespace {
-
-std::string gtopoPath(const std::string& key, bool quiet) {
-  char path[260];
-  const std::string name = "GTOPO30/" + key + ".bin";
-  if (quiet) {
-    // Probing the shipped levels: no message for the levels that are not there.
-    for (const std::string& dir : mResourceDirectories()) {
-      const std::string p = dir + "/" + name;
-      if (FILE* f = std::fopen(p.c_str(), "rb")) {
-        std::fclose(f);
-        return p;
-      }
-    }
-    return std::string();
-  }
-  return absoluteBundleResourcePath(name.c_str(), nullptr, path) ? std::string(path) : std::string();
-}
-
-}  // namespace
 
 int mTiledElevationModelGTOPO30::FinestShippedLevel() const {
-  if (finest != -2) return finest;
-  finest = -1;
-  const mMapTileSystem keys(1);
-  for (int L = 0; L < keys.GetLevelCount(); ++L) {
-    if (gtopoPath(keys.GetTileKeyByTileXY(0, 0, L), true).empty()) break;
-    finest = L;
-  }
+  if (finest == -2) finest = finest_shipped_level(1);
   return finest;
 }
 
 void mTiledElevationModelGTOPO30::RetrieveTileData(const std::string& key, int tx, int ty) {
-  const std::string path = gtopoPath(key, false);
+  const std::string path = tile_resource_path("GTOPO30", key, false);
   if (path.empty()) return;
   micaps_terrain_map grid;
   if (read_terrain_bin(path.c_str(), grid) != 0) return;

@@ -28,6 +28,8 @@ class mTiledElevationModel : public mDigitalElevationModel {
   ~mTiledElevationModel() override = default;
 
   bool UpdateTiles();  // true when the view's tiles were rebuilt
+  // The same for a view rectangle (degrees) and map scale.
+  bool UpdateTilesFor(float west, float east, float south, float north, float mapScale);
   bool TilesCoverGeoArea(float west, float east, float north, float south) const;
   void RemoveTiles();  // the view's tiles and the cache
   void AddTerrainTile(const micaps_terrain_map& grid, const std::string& key, int tx, int ty);
@@ -58,6 +60,7 @@ class mTiledElevationModel : public mDigitalElevationModel {
   int range_level = -1;
   mMemoryCache<mTerrainTile> cache;
   std::set<std::string> missing_keys;  // files found missing: not looked for again
+  bool making_global = false;          // the global grid needs no terrain tiles
 };
 
 // Reads "GTOPO30/<key>.bin" of the resource directory.

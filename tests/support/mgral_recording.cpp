@@ -407,7 +407,7 @@ void mgral_recording::drawTexture(unsigned int id, float x0, float y0, float x1,
 
 int mgral_recording::getMaxTextureSize() {
     REC("getMaxTextureSize");
-    return 8192;
+    return maxTextureSize;
 }
 
 void mgral_recording::preDraw() { REC("preDraw"); }

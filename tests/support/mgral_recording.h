@@ -35,6 +35,7 @@ class mgral_recording : public mgral_toolkit {
     static mgral_recording* install();
 
     std::vector<mgral_recorded_call> calls;
+    int maxTextureSize = 8192;  // answer of getMaxTextureSize
 
     void clear() { calls.clear(); }
     int count(const std::string& name) const;

@@ -1,0 +1,140 @@
+// The shipped tile sets in the running program: Blue Marble under the
+// Lambert map of China and the world map, the GTOPO30 colouring, and Blue
+// Marble draped over the elevation tiles on the globe.
+#include "support/gltest_context.h"
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+
+#include <string>
+
+#include "app/GLWidget.h"
+#include "app/MainWindow.h"
+#include "app/appGlobals.h"
+#include "app/settingsFile.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/mGraphicComponent.h"
+#include "map/core/mMapProjection.h"
+#include "map/core/micapsproj_param.h"
+#include "map/mGraphicMap.h"
+#include "map/tiles/mGraphicLayerTiledImage.h"
+#include "map/tiles/mMapTileSystem.h"
+#include "map/tiles/mTileFiles.h"
+#include "map/tiles/mTiledElevationModel.h"
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "talvix_test";
+char* g_argv[] = {g_arg0, nullptr};
+
+class TileLayersWindow : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+    window = new MainWindow;
+    window->resize(1000, 700);
+    window->show();
+    QApplication::processEvents();
+    window->canvas()->grabFrameBuffer();
+  }
+  static void TearDownTestSuite() {
+    delete window;
+    window = nullptr;
+  }
+  void SetUp() override {
+    if (finest_shipped_level(2) < 2) GTEST_SKIP() << "no tile pyramids built";
+    ASSERT_NE(map_graph, nullptr);
+  }
+  void TearDown() override {
+    if (!map_graph) return;
+    window->canvas()->makeCurrent();
+    tagGraphicMapParam p = map_graph->get_map_graph_param();
+    p.MapTileResource = 0;
+    p.ShowTerrain = false;
+    map_graph->set_map_graph_param(p);
+  }
+  void tiles(int resource, bool terrain) {
+    window->canvas()->makeCurrent();
+    tagGraphicMapParam p = map_graph->get_map_graph_param();
+    p.MapTileResource = resource;
+    p.ShowTerrain = terrain;
+    map_graph->set_map_graph_param(p);
+  }
+  void use_projection(int type, float lon, float lat, int ruler) {
+    window->action("2D Plane")->trigger();
+    QApplication::processEvents();
+    proj_param.ProjectionType = type;
+    proj_param.ProjectionCenterLon = lon;
+    proj_param.ProjectionCenterLat = lat;
+    proj_param.ScaleRuler = ruler;
+    GLWidget* canvas = window->canvas();
+    canvas->makeCurrent();
+    get_proj_handle(0.25);
+    canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
+    map_graph->OnProjChange();
+    gl_man.OnProjChange();
+    canvas->updateGL();
+    QApplication::processEvents();
+  }
+  QImage save(const char* name) {
+    window->canvas()->updateGL();
+    QApplication::processEvents();
+    const std::string path = gltest_output_dir() + "/" + name;
+    EXPECT_TRUE(window->exportImage(QString::fromStdString(path))) << name;
+    return QImage(QString::fromStdString(path));
+  }
+  static double changed_share(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 0;
+    long n = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
+    return double(n) / (double(a.width()) * a.height());
+  }
+  static MainWindow* window;
+};
+MainWindow* TileLayersWindow::window = nullptr;
+
+TEST_F(TileLayersWindow, BlueMarbleAndGtopoUnderTheFlatMaps) {
+  EXPECT_EQ(gMapTileMan.GetScreenDPI(), 227);
+  struct Map {
+    const char* name;
+    int type;
+    float lon, lat;
+    int ruler;
+  } maps[] = {{"lambert", 1, 105, 35, 60}, {"world", 5, 105, 0, 27}};
+  for (const Map& m : maps) {
+    use_projection(m.type, m.lon, m.lat, m.ruler);
+    const QImage base = save((std::string("tiles_none_") + m.name + ".png").c_str());
+    tiles(2, false);
+    ASSERT_NE(map_graph->tile_layer, nullptr);
+    EXPECT_EQ(map_graph->tile_layer->name(), "Blue-Marble Next Generation");
+    const QImage marble = save((std::string("tiles_bluemarble_") + m.name + ".png").c_str());
+    EXPECT_GT(changed_share(marble, base), 0.4) << m.name;
+    tiles(1, false);
+    EXPECT_EQ(map_graph->tile_layer->name(), "GTOPO 30");
+    const QImage gtopo = save((std::string("tiles_gtopo30_") + m.name + ".png").c_str());
+    EXPECT_GT(changed_share(gtopo, base), 0.1) << m.name;
+    tiles(0, false);
+  }
+  EXPECT_EQ(gMapTileMan.GetScreenDPI(), 227);  // a tile set chosen late keeps it
+}
+
+TEST_F(TileLayersWindow, BlueMarbleDrapedOnTheGlobe) {
+  window->action("3D Sphere")->trigger();
+  QApplication::processEvents();
+  const QImage base = save("tiles_none_globe.png");
+  tiles(2, true);
+  const QImage draped = save("tiles_bluemarble_draped_globe.png");
+  mTiledElevationModel* model = map_graph->elevation_model();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->global_tile().columns, 2048);
+  EXPECT_FALSE(model->terrain_ids().empty());
+  EXPECT_GT(changed_share(draped, base), 0.1);
+  window->action("2D Plane")->trigger();
+  QApplication::processEvents();
+}
+
+}  // namespace
