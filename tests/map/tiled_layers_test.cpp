@@ -256,4 +256,69 @@ TEST_F(TiledLayerTest, ElevationTilesStopAtTheFinestShippedLevel) {
   EXPECT_EQ(model.tile_cache().count(), 0u);
 }
 
+// GTOPO30 whose tile of one key comes as a 16 x 16 grid.
+class OddGTOPO30 : public mTiledElevationModelGTOPO30 {
+ public:
+  OddGTOPO30(mMapTileSystem* t, std::string odd) : mTiledElevationModelGTOPO30(nullptr, t), odd(odd) {}
+  std::string odd;
+
+ protected:
+  void RetrieveTileData(const std::string& key, int tx, int ty) override {
+    if (key != odd) return mTiledElevationModelGTOPO30::RetrieveTileData(key, tx, ty);
+    micaps_terrain_map small;
+    small.ncols = small.nrows = 16;
+    small.cellsize = 45.0f / 16;
+    small.xllcorner = -180 + 45.0f * tx;
+    small.yllcorner = 45.0f - 45.0f * ty;
+    small.NODATA_value = -9999;
+    small.data = static_cast<float*>(std::malloc(sizeof(float) * 256));
+    for (int i = 0; i < 256; ++i) small.data[i] = 1234;
+    AddTerrainTile(small, key, tx, ty);
+  }
+};
+
+TEST_F(TiledLayerTest, TileOfAnotherSizeIsLeftOutOfTheGlobalGridWithAMessage) {
+  mMapTileSystem gtopo(1);
+  OddGTOPO30 model(&gtopo, gtopo.GetTileKeyByTileXY(6, 1, 2));
+  testing::internal::CaptureStderr();
+  model.CreateGlobalElevationTile();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("is 16 x 16, not 256 x 256"), std::string::npos) << err;
+  const mTerrainTile& g = model.global_tile();
+  ASSERT_EQ(g.columns, 2048);
+  const int j = int((100 + 180) / g.cell_size), i = int((30 + 90) / g.cell_size);
+  EXPECT_EQ(g.heights[size_t(i) * g.columns + j], g.missing);
+}
+
+// Blue Marble whose tile of one key comes as a 16 x 16 picture.
+class OddBMNG : public mGraphicLayerBMNG {
+ public:
+  using mGraphicLayerBMNG::mGraphicLayerBMNG;
+  std::string odd;
+
+ protected:
+  void RetrieveTileImage(const std::string& key, int tx, int ty) override {
+    if (key != odd) return mGraphicLayerBMNG::RetrieveTileImage(key, tx, ty);
+    const std::vector<unsigned char> px(16 * 16 * 4, 255);
+    AddTileImageRes(key, tx, ty, 16, 16, -90, 90, 0, 0, px.data());
+  }
+};
+
+TEST_F(TiledLayerTest, TileOfAnotherSizeIsLeftOutOfTheMosaicWithAMessage) {
+  rec->maxTextureSize = 1024;
+  OddBMNG layer(nullptr, &system);
+  layer.odd = key(1, 0, 1);
+  testing::internal::CaptureStderr();
+  layer.CreateCoatingTileMosaic();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("is 16 x 16, not 256 x 256"), std::string::npos) << err;
+  const mGraphicImage2D* m = layer.mosaic_tile().image;
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->width, 1024);
+  // Its block (columns 256-511, rows 256-511 from the bottom) stays transparent; its neighbour does not.
+  const auto alpha = [&](int x, int y) { return (*m->pixel_data())[(size_t(y) * 1024 + x) * 4 + 3]; };
+  EXPECT_EQ(alpha(300, 400), 0);
+  EXPECT_EQ(alpha(600, 400), 255);
+}
+
 }  // namespace
