@@ -11,11 +11,13 @@
 #include "dialogs/layers2d/stationOptionDialog.h"
 #include "dialogs/layers2d/surfaceOptionDialog.h"
 #include "dialogs/layers2d/upperairOptionDialog.h"
+#include "dialogs/tools/DvrDialog.h"
 #include "dialogs/tools/universalModelDialog.h"
 #include "graphics/graphicsLayerManager.h"
 #include "layers/contour/mGraphicLayerGrid.h"
 #include "layers/model/mGraphicLayerModelBase.h"
 #include "layers/station/mGraphicLayerStation.h"
+#include "volume/mGraphicLayerVolume.h"
 #include "layers/station/mGraphicLayerSurface.h"
 #include "layers/station/mGraphicLayerUpperair.h"
 
@@ -62,6 +64,12 @@ QDialog* model_dialog(mGraphicLayer* layer, QWidget* parent) {
     return model ? new universalModelDialog(model, parent) : nullptr;
 }
 
+// A volume sub-layer of a model layer: its rendering options.
+QDialog* volume_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicLayerVolume* volume = dynamic_cast<mGraphicLayerVolume*>(layer);
+    return volume ? new DvrDialog(volume, parent) : nullptr;
+}
+
 }  // namespace
 
 bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
@@ -80,6 +88,7 @@ bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
     case 108:
     case 109:
     case 201: dialog.reset(model_dialog(entry->layer, parent)); break;
+    case 120: dialog.reset(volume_dialog(entry->layer, parent)); break;
     default: break;
     }
     if (!dialog) return false;

@@ -116,7 +116,7 @@ TEST(ModelBrowser, GradsSampleBrowsedAndAHeightContourMade) {
     window.action("Graph Layer Manager")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.layerList()));
     QListWidget* list = window.layerList()->list();
-    ASSERT_EQ(list->count(), 1);
+    ASSERT_EQ(list->count(), 1 + subs->layer_count());  // the model layer, then its sub-layers
 
     bool was_browser = false;
     int elements = 0, time_rows = 0;
