@@ -15,6 +15,7 @@
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
 #include "app/settingsFile.h"
+#include "dialogs/tools/modelSubLayerCreation.h"
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/mGraphicLayer.h"
 #include "layers/model/mGraphicLayerUniversalModel.h"
@@ -81,8 +82,8 @@ class FlowLayersWindow : public testing::Test {
         EXPECT_TRUE(window->exportImage(QString::fromStdString(path))) << name;
         return QImage(QString::fromStdString(path));
     }
-    // The flow sub-layer of u, v and omega at the first time, made as the
-    // model dialog makes it.
+    // The flow sub-layer of u, v and omega at the first time, made by the
+    // model browser's Create Graphics step.
     mGraphicLayerVectorFieldFlow* open_gfs_flow() {
         if (!window->openFile(kGfs) || gl_man.layer_count() != 1) return nullptr;
         auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.graphics_layers[0].layer);
@@ -98,7 +99,9 @@ class FlowLayersWindow : public testing::Test {
             if (indices[c] < 0) return nullptr;
         graphicsLayerManager* subs = model->sub_layers();
         const int before = subs->layer_count();
-        if (!model->CreateFlowLayer(indices) || subs->layer_count() != before + 1) return nullptr;
+        const tagFlowComponents uvw = find_flow_components(model->model, {indices[0], indices[1], indices[2]});
+        if (!uvw.usable || create_flow_sublayers(*model, uvw, {0}, nullptr) != 1) return nullptr;
+        if (subs->layer_count() != before + 1) return nullptr;
         // Only the flow lines over the map.
         for (int k = 0; k < before; ++k) subs->hide_layer(k);
         return dynamic_cast<mGraphicLayerVectorFieldFlow*>(subs->graphics_layers[before].layer);
