@@ -12,6 +12,8 @@
 #include "dialogs/layers2d/surfaceOptionDialog.h"
 #include "dialogs/layers2d/upperairOptionDialog.h"
 #include "dialogs/tools/DvrDialog.h"
+#include "dialogs/tools/FlowDialog.h"
+#include "dialogs/tools/IsosurfaceDialog.h"
 #include "dialogs/tools/universalModelDialog.h"
 #include "graphics/graphicsLayerManager.h"
 #include "layers/contour/mGraphicLayerGrid.h"
@@ -20,6 +22,8 @@
 #include "volume/mGraphicLayerVolume.h"
 #include "layers/station/mGraphicLayerSurface.h"
 #include "layers/station/mGraphicLayerUpperair.h"
+#include "volume/mGraphicLayerIsosurface.h"
+#include "volume/mGraphicLayerVectorFieldFlow.h"
 
 namespace {
 
@@ -70,6 +74,18 @@ QDialog* volume_dialog(mGraphicLayer* layer, QWidget* parent) {
     return volume ? new DvrDialog(volume, parent) : nullptr;
 }
 
+// The isosurface of a model field.
+QDialog* isosurface_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicLayerIsosurface* iso = dynamic_cast<mGraphicLayerIsosurface*>(layer);
+    return iso ? new IsosurfaceDialog(iso, parent) : nullptr;
+}
+
+// Flow lines of a model's wind.
+QDialog* flow_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicLayerVectorFieldFlow* flow = dynamic_cast<mGraphicLayerVectorFieldFlow*>(layer);
+    return flow ? new FlowDialog(flow, parent) : nullptr;
+}
+
 }  // namespace
 
 bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
@@ -89,6 +105,8 @@ bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
     case 109:
     case 201: dialog.reset(model_dialog(entry->layer, parent)); break;
     case 120: dialog.reset(volume_dialog(entry->layer, parent)); break;
+    case 121: dialog.reset(isosurface_dialog(entry->layer, parent)); break;
+    case 123: dialog.reset(flow_dialog(entry->layer, parent)); break;
     default: break;
     }
     if (!dialog) return false;
