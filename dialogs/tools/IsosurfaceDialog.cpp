@@ -18,6 +18,9 @@ IsosurfaceDialog::IsosurfaceDialog(mGraphicLayerIsosurface* isoLayer, QWidget* p
     : QDialog(parent), ui(new Ui::IsosurfaceDialog), layer(isoLayer) {
     ui->setupUi(this);
     if (layer) {
+        // The value range and histogram come with the volume grid, which the layer builds
+        // when it first draws in a 3D view: built here when it has not drawn yet.
+        if (!layer->grid()) layer->createVolumeGrid();
         param = layer->param;
         iso = layer->isoParam;
         minValue = layer->dataMin;
