@@ -4,6 +4,7 @@
 #include "app/appGlobals.h"
 #include "app/fileOpeners.h"
 #include "app/hdfGuard.h"
+#include "app/settingsFile.h"
 #include "data/awx_data.h"
 #include "data/gpf_data.h"
 #include "data/hdf4_data.h"
@@ -18,6 +19,10 @@
 #include "layers/images/mGraphicLayerNephogramAWX.h"
 #include "layers/images/mGraphicLayerNephogramDiamond.h"
 #include "layers/images/mGraphicLayerRadar.h"
+#include "map/core/mMapProjection.h"
+#include "map/core/micapsproj_param.h"
+#include "map/mGraphicMap.h"
+#include "app/GLWidget.h"
 
 namespace {
 
@@ -35,6 +40,27 @@ bool place_picture(int code, mGraphicLayerNephogram* layer, bool add, const char
         return false;
     }
     place_layer(code, layer, add);
+    return true;
+}
+
+// Satellite pictures carry their own projection: the chart takes it over (with the base map,
+// the layers and the new layer re-projected). A type no projection can be made for refuses
+// the file and keeps the chart as it was.
+bool take_projection_of_file(int file_code, int layer_type, const char* path, mGraphicLayer* layer) {
+    const int type = get_projection_type(file_code, layer_type);
+    if (type == 5 || type == proj_param.ProjectionType) return true;
+    const int previous = proj_param.ProjectionType;
+    std::printf("Change projection type to %d\n", type);
+    proj_param.ProjectionType = type;
+    if (!get_proj_handle(0.25)) {
+        proj_param.ProjectionType = previous;
+        std::fprintf(stderr, "%s: no map projection can be made for the file's projection code %d.\n", path,
+                     file_code);
+        return false;
+    }
+    if (map_graph) map_graph->OnProjChange();
+    gl_man.OnProjChange();
+    layer->OnProjChange();
     return true;
 }
 
@@ -59,6 +85,11 @@ bool process_awx_data(const char* path, bool add) {
         delete layer;
         return false;
     }
+    const int category = awx.header1.category;
+    if ((category == 1 || category == 2) && !take_projection_of_file(awx.image.projection, 101, path, layer)) {
+        delete layer;
+        return false;
+    }
     place_layer(101, layer, add);
     return true;
 }
@@ -78,6 +109,10 @@ bool process_gpf_data(const char* path, bool add) {
     mGraphicLayerMultichannelNephogramGPF* layer = new mGraphicLayerMultichannelNephogramGPF(path, gpf);
     if (layer->channel_count() == 0 || !layer->picture(0)) {
         std::fprintf(stderr, "%s: the GPF file holds no channel that can be shown.\n", path);
+        delete layer;
+        return false;
+    }
+    if (!take_projection_of_file(gpf.projection(), 102, path, layer)) {
         delete layer;
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include "app/appGlobals.h"
 #include "app/fileOpeners.h"
+#include "app/gribReaderChain.h"
 #include "data/grib2/read_grib2.h"
 #include "data/rainbow_convert.h"
 #include "data/rainbow_files.h"
@@ -88,7 +89,20 @@ bool place_model(const char* path, UniversalModel& model, int code, bool add) {
     return true;
 }
 
+std::vector<grib_reader> default_grib_readers() {
+    return {[](const char* path, UniversalModel& m) { return read_grib_gribapi(path, nullptr, m, true); },
+            [](const char* path, UniversalModel& m) { return read_grib1(path, m, true); },
+            [](const char* path, UniversalModel& m) { return read_grib2(path, m, true); }};
+}
+
 }  // namespace
+
+std::vector<grib_reader>& grib_reader_chain() {
+    static std::vector<grib_reader> chain = default_grib_readers();
+    return chain;
+}
+
+void reset_grib_reader_chain() { grib_reader_chain() = default_grib_readers(); }
 
 bool process_netcdf_data(const char* path, bool add) {
     UniversalModel model;
@@ -102,16 +116,16 @@ bool process_netcdf_data(const char* path, bool add) {
 
 bool process_grib_data(const char* path, bool add) {
     UniversalModel model;
-    bool read = read_grib_gribapi(path, nullptr, model, true) == 0 && !model.elements.empty();
-    if (!read) {
+    bool read = false;
+    for (const grib_reader& reader : grib_reader_chain()) {
         model.clear();
-        read = read_grib1(path, model, true) == 0 && !model.elements.empty();
+        if (reader(path, model) == 0 && !model.elements.empty()) {
+            read = true;
+            break;
+        }
     }
     if (!read) {
         model.clear();
-        read = read_grib2(path, model, true) == 0 && !model.elements.empty();
-    }
-    if (!read) {
         std::fprintf(stderr, "%s: not a readable GRIB file (damaged, cut short or of unsupported grids).\n", path);
         return false;
     }

@@ -41,5 +41,3 @@ bool no_layer(const char* function) {
 TALVIX_PENDING_OPENER(process_micaps_datatype10)
 TALVIX_PENDING_OPENER(process_esri_shape)
 TALVIX_PENDING_OPENER(process_google_kml)
-TALVIX_PENDING_OPENER(process_lbandsoundings)
-TALVIX_PENDING_OPENER(process_lbandsoundings_zupar)

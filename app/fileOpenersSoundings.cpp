@@ -2,9 +2,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/appGlobals.h"
 #include "app/fileOpeners.h"
+#include "data/lband_soundings.h"
 #include "data/micaps_datatype5.h"
 #include "data/windprofiler.h"
 #include "graphics/graphicsLayerManager.h"
@@ -32,6 +34,20 @@ bool usable_site(const WindProfileRadar& r) {
     return true;
 }
 
+// The sounding layer of a converted L-band file, with its type-5 copy in the cache folder.
+bool place_lband(const char* path, const tag_micaps_data5& soundings, bool add) {
+    if (soundings.stations.empty()) {
+        std::fprintf(stderr, "%s: the L-band file holds no sounding.\n", path);
+        return false;
+    }
+    place_layer(5, new mGraphicLayerTlogp(path, soundings), add);
+    const std::string copy = lband_type5_path(path);
+    if (copy.empty() || write_datatype5(copy.c_str(), soundings) != 0)
+        std::fprintf(stderr, "%s: the type-5 copy of the soundings could not be written%s%s.\n", path,
+                     copy.empty() ? "" : " to ", copy.c_str());
+    return true;
+}
+
 }  // namespace
 
 bool process_micaps_datatype5(const char* path, bool add) {
@@ -51,4 +67,19 @@ bool process_windprofile_data(const char* path, bool add) {
         return false;
     }
     return place_layer(111, new mGraphicLayerWindProfile(path, profile), add);
+}
+
+bool process_lbandsoundings(const char* path, bool add) {
+    LBandSoundings lband;
+    tag_micaps_data5 soundings;
+    if (read_lbandsoundings(path, lband) != 0 || convert_lbandsoundings2data5(lband, soundings) != 0) return false;
+    return place_lband(path, soundings, add);
+}
+
+bool process_lbandsoundings_zupar(const char* path, bool add) {
+    LBandSoundingsZUPAR zupar;
+    tag_micaps_data5 soundings;
+    if (read_lbandsoundings_zupar(path, zupar) != 0 || convert_lbandsoundings_zupar2data5(zupar, soundings) != 0)
+        return false;
+    return place_lband(path, soundings, add);
 }

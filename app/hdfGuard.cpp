@@ -48,6 +48,7 @@ unsigned long long address_space_in_use() {
     rlimit cpu;
     cpu.rlim_cur = cpu.rlim_max = seconds;
     setrlimit(RLIMIT_CPU, &cpu);
+    if (hdf_probe_child_hook()) hdf_probe_child_hook()();
     // The reader's own messages still reach the standard error stream.
     int result;
     if (kind == HDF_KIND_4) {
@@ -61,6 +62,11 @@ unsigned long long address_space_in_use() {
 }
 
 }  // namespace
+
+std::function<void()>& hdf_probe_child_hook() {
+    static std::function<void()> hook;
+    return hook;
+}
 
 HdfKind hdf_file_kind(const char* path) {
     FILE* f = path ? std::fopen(path, "rb") : nullptr;

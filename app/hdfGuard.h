@@ -3,6 +3,8 @@
 // libraries. hdf_file_reads_safely reads the file once in a child process,
 // held to a memory and a time limit, before the program reads it itself.
 
+#include <functional>
+
 enum HdfKind { HDF_KIND_NONE = 0, HDF_KIND_4 = 4, HDF_KIND_5 = 5 };
 
 // The kind of HDF file by its signature; HDF_KIND_NONE when it has none.
@@ -13,3 +15,6 @@ HdfKind hdf_file_kind(const char* path);
 // the reader failed, crashed, or ran out of memory or time.
 bool hdf_file_reads_safely(const char* path, HdfKind kind, char* reason, unsigned reason_size,
                            unsigned seconds = 30, unsigned long long extra_bytes = 2ull << 30);
+
+// Run in the child before it reads (tests make the child die here); empty by default.
+std::function<void()>& hdf_probe_child_hook();

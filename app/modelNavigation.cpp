@@ -1,30 +1,135 @@
 #include "app/modelNavigation.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "analysis/mduFileTime.h"
 #include "app/appGlobals.h"
+#include "app/fileDispatch.h"
 #include "graphics/graphicsLayerManager.h"
+#include "layers/chart/mGraphicSynopticChart.h"
 #include "layers/model/mGraphicLayerUniversalModel.h"
+#include "util/mFileSystem.h"
 
 namespace {
 
-template <class Step>
-void for_each_stepping_model(Step step) {
-    for (tag_graphics_layer& entry : gl_man.graphics_layers) {
-        if (!entry.layer || entry.selected || !graphicsLayerManager::is_model_layer_type(entry.layer_type)) continue;
-        auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(entry.layer);
-        if (!model) continue;
-        bool any = false;
-        for (const tag_graphics_layer& sub : model->layers->graphics_layers) any |= sub.selected && sub.layer;
-        if (any) step(*model);
+bool ask_before_losing_edits(const std::string& chart) {
+    return QMessageBox::question(QApplication::activeWindow(), QObject::tr("Talvora"),
+                                 QObject::tr("The chart %1 has unsaved changes, which stepping it to another "
+                                             "file discards. Step it anyway?")
+                                     .arg(QString::fromLocal8Bit(chart.c_str())),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+// A path handed out by malloc, released when it goes out of scope.
+struct OwnedPath {
+    char* text;
+    explicit OwnedPath(char* t) : text(t) {}
+    ~OwnedPath() { std::free(text); }
+    OwnedPath(const OwnedPath&) = delete;
+    OwnedPath& operator=(const OwnedPath&) = delete;
+};
+
+bool contains(const std::vector<int>& list, int value) {
+    for (int v : list)
+        if (v == value) return true;
+    return false;
+}
+
+// False for a chart whose unsaved edits the user (or the animation) keeps.
+bool may_replace(int index, bool animating) {
+    if (gl_man.get_layer_type(index) != 14) return true;
+    auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.graphics_layers[size_t(index)].layer);
+    if (!chart || !chart->is_unsaved()) return true;
+    return !animating && unsaved_chart_consent()(gl_man.get_layer_filename(index));
+}
+
+mFileSystem cursor_for(int layer_type) {
+    mFileSystem cursor;
+    cursor.init();
+    cursor.setFileFilter(layer_type == 109 ? "*.ctl" : "*");
+    return cursor;
+}
+
+// The first (forward) or last file of the directory that holds `name`, with that directory in front.
+std::string wrapped_file(mFileSystem& cursor, const std::string& name, bool forward) {
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string("./") : name.substr(0, slash + 1);
+    const std::string kept = cursor.getWorkingDir();
+    cursor.setWorkingDir(folder.c_str());
+    char found[260];
+    const bool any = forward ? cursor.getFirstFile(found, 1, true) : cursor.getLastFile(found, 1, true);
+    cursor.setWorkingDir(kept.c_str());
+    return any ? found : std::string();
+}
+
+void step_in_time(int index, bool forward, bool animating) {
+    gl_man.current_layer = index;
+    const std::string name = gl_man.get_layer_filename(index);
+    if (name.empty() || !may_replace(index, animating)) return;
+    const int type = gl_man.get_layer_type(index);
+    const int direction = forward ? 1 : -1;
+    const int interval = gAppPreferences.AnimationInterval;
+    if (type >= 1 && type <= 103 && interval != 0) {
+        OwnedPath shifted(mduGetFilenameByRelativeTimeInterval(name.c_str(), interval * direction, 3));
+        if (shifted.text) process_micaps_file(shifted.text, false);
+        return;
+    }
+    mFileSystem cursor = cursor_for(type);
+    OwnedPath next(cursor.getNeighborFile(name.c_str(), direction, 1));
+    const std::string target = next.text ? std::string(next.text) : wrapped_file(cursor, name, forward);
+    if (!target.empty()) process_micaps_file(target.c_str(), false);
+}
+
+void step_in_level(int index, bool up) {
+    gl_man.current_layer = index;
+    const std::string name = gl_man.get_layer_filename(index);
+    if (name.empty() || !may_replace(index, false)) return;
+    mFileSystem cursor = cursor_for(gl_man.get_layer_type(index));
+    OwnedPath next(cursor.getNeighborDir(name.c_str(), up ? -1 : 1, 1));
+    if (next.text) process_micaps_file(next.text, false);
+}
+
+// The model layer of an entry that is not selected but has selected sub-layers, else null.
+mGraphicLayerUniversalModel* stepping_model(int index) {
+    const tag_graphics_layer& entry = gl_man.graphics_layers[size_t(index)];
+    if (!entry.layer || !graphicsLayerManager::is_model_layer_type(entry.layer_type)) return nullptr;
+    auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(entry.layer);
+    if (!model) return nullptr;
+    for (const tag_graphics_layer& sub : model->layers->graphics_layers)
+        if (sub.selected && sub.layer) return model;
+    return nullptr;
+}
+
+// Walks the list, whose length is read again after each step since a step replaces entries.
+template <class StepLayer, class StepModel>
+void walk_layers(StepLayer step_layer, StepModel step_model) {
+    const std::vector<int> selected = gl_man.get_selected_layers();
+    for (int i = 0; i < gl_man.layer_count(); ++i) {
+        if (contains(selected, i))
+            step_layer(i);
+        else if (mGraphicLayerUniversalModel* model = stepping_model(i))
+            step_model(*model);
     }
 }
 
 }  // namespace
 
-void navigate_in_time(bool forward) {
+std::function<bool(const std::string&)>& unsaved_chart_consent() {
+    static std::function<bool(const std::string&)> consent = ask_before_losing_edits;
+    return consent;
+}
+
+void navigate_in_time(bool forward, bool animating) {
     const int hours = gAppPreferences.AnimationInterval;
-    for_each_stepping_model([&](mGraphicLayerUniversalModel& m) { m.NavigateInTime(forward, hours); });
+    walk_layers([&](int i) { step_in_time(i, forward, animating); },
+                [&](mGraphicLayerUniversalModel& m) { m.NavigateInTime(forward, hours); });
 }
 
 void navigate_in_level(bool up) {
-    for_each_stepping_model([&](mGraphicLayerUniversalModel& m) { m.NavigateInLevel(up); });
+    walk_layers([&](int i) { step_in_level(i, up); },
+                [&](mGraphicLayerUniversalModel& m) { m.NavigateInLevel(up); });
 }

@@ -1,6 +1,16 @@
 #pragma once
-// Time and level steps of the model layers: every model layer that is not
-// itself selected moves its selected sub-layers (the time step is the
-// "AnimationInterval" preference: 0 the dataset's next time, or 6, 12, 24 hours).
-void navigate_in_time(bool forward);
+// Time and level steps of the selected layers. A selected layer is replaced by the layer of
+// its neighbouring file: in time by the "AnimationInterval" preference (0: the next or
+// previous file of its directory, wrapping at the ends; else the file that many hours away
+// by the time in its name), in level by the same name in the neighbouring level directory.
+// A model layer that is not selected itself moves its selected sub-layers inside its dataset.
+#include <functional>
+#include <string>
+
+// The animation passes animating: a chart with unsaved edits is then skipped without asking.
+void navigate_in_time(bool forward, bool animating = false);
 void navigate_in_level(bool up);
+
+// Asked before a chart with unsaved edits is replaced (its edits and autosave file go with it);
+// true lets the step go on. By default a Yes/No box; tests put their answer here.
+std::function<bool(const std::string& chart_name)>& unsaved_chart_consent();
