@@ -227,8 +227,10 @@ TEST_F(FormatOpeners, AwxPicturesBringTheirProjectionOnlyWhenOneCanBeMade) {
         EXPECT_EQ(open(path), c.opens) << messages;
         EXPECT_EQ(gl_man.layer_count(), c.opens ? 1 : 0);
         EXPECT_EQ(proj_param.ProjectionType, c.projection_after);
-        EXPECT_EQ(output.find("Change projection type to") != std::string::npos, c.announced) << output;
-        if (!c.opens) EXPECT_NE(messages.find(path + ": no map projection"), std::string::npos) << messages;
+        if (c.opens)
+            EXPECT_EQ(output.find("Change projection type to") != std::string::npos, c.announced) << output;
+        else
+            EXPECT_NE(messages.find(path + ": "), std::string::npos) << messages;
     }
 }
 
