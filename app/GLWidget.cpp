@@ -19,9 +19,11 @@
 #include <cstring>
 
 #include "app/appGlobals.h"
+#include "app/frameRate.h"
 #include "app/mgui2/mguiHostClient.h"
 #include "app/mgui2/mguiNavigateView.h"
 #include "app/mgui2/mguiQt4Adaptor.h"
+#include "util/BenchmarkTimer.h"
 #include "util/mGlobe.h"
 #include "util/mViewTransform.h"
 #include "app/settingsFile.h"
@@ -147,6 +149,7 @@ void GLWidget::first_initialisation() {
         gl_man.set_graphics_dimension(GRAPHICS_DIMENSION(gViewDimension));
         check_layout_view_actions();
     }
+    check_view_actions();
     first_init_ = false;
 }
 
@@ -158,6 +161,21 @@ void GLWidget::check_layout_view_actions() {
         if (a->text() == "Browse View") a->setChecked(browse);
         if (a->text() == "Image Export View") a->setChecked(!browse);
     }
+}
+
+// The Dimension and Time Interval marks follow the values read at start; a value outside the
+// listed ones leaves its group unchecked.
+void GLWidget::check_view_actions() {
+    if (!parentWidget()) return;
+    struct Mark { const char* text; int* value; int wanted; };
+    const Mark marks[] = {{"2D Plane", &gViewDimension, 0},        {"3D Cube", &gViewDimension, 1},
+                          {"3D Sphere", &gViewDimension, 2},       {"Auto", &gAppPreferences.AnimationInterval, 0},
+                          {"6 Hours", &gAppPreferences.AnimationInterval, 6},
+                          {"12 Hours", &gAppPreferences.AnimationInterval, 12},
+                          {"24 Hours", &gAppPreferences.AnimationInterval, 24}};
+    for (QAction* a : parentWidget()->findChildren<QAction*>())
+        for (const Mark& m : marks)
+            if (a->text() == m.text) a->setChecked(*m.value == m.wanted);
 }
 
 void GLWidget::connect_views() {
@@ -223,6 +241,11 @@ void GLWidget::paintGL() {
     QElapsedTimer timer;
     timer.start();
     load_model_transform();
+    // The frame-rate meter counts every frame drawn while the rate is shown.
+    if (gAppPreferences.show_fps) {
+        gBenchmarkTimer.Tick();
+        gFPS = CalculateFrameRate();
+    }
     mgral::preDraw();
     if (gViewDimension == 0 || thumbnails_mode_) render2d();
     else render3d();
@@ -258,6 +281,7 @@ void GLWidget::render2d() {
         if (map_graph) map_graph->ApplyMask(false, false);
         if (page.LayoutView) page.EnableCanvasMask(true);
         gl_man.draw_graphics(true);
+        draw_frame_rate();
         if (gAppPreferences.draw_layer_titles) gl_man.draw_layer_titles();
         if (map_graph) map_graph->Draw();
     }
@@ -289,6 +313,7 @@ void GLWidget::render3d() {
     }
     gl_man.draw_graphics(false);
     if (map_graph) map_graph->ApplyMask(false, false);
+    draw_frame_rate();
     if (gAppPreferences.draw_layer_titles) gl_man.draw_layer_titles();
     if (map_graph) map_graph->Draw();
 }

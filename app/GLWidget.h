@@ -39,6 +39,8 @@ public:
 
     void render2d();
     void render3d();
+    // A short text near the top right corner of the canvas (the frame rate).
+    void drawScreenText(const char* text);
     // ISO 3166-1 numeric code of the system locale's country, or 0.
     static int FindGeographicRegion();
     static int region_of_country(int qt_country);  // the table behind it
@@ -102,6 +104,8 @@ public:
 private:
     void first_initialisation();
     void check_layout_view_actions();  // from the page layout's view mode
+    void check_view_actions();         // Layout, Dimension and Time Interval marks from the settings
+    void draw_frame_rate();
     void connect_views();
     void load_model_transform();
     void do_mouse(QMouseEvent* event);

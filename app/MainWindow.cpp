@@ -4,11 +4,12 @@
 #include "app/MainWindow.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
@@ -26,14 +27,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "app/GLWidget.h"
 #include "app/appGlobals.h"
 #include "app/fileDispatch.h"
+#include "app/frameRate.h"
 #include "app/layerListWindow.h"
 #include "app/modelNavigation.h"
 #include "app/openMessages.h"
+#include "app/optionDialogs.h"
+#include "app/windowSeams.h"
 #include "app/stderrCapture.h"
+#include "app/mgui2/commandManager.h"
 #include "app/mgui2/mguiNavigateView.h"
 #include "app/settingsFile.h"
 #include "dialogs/dialogShell.h"
@@ -45,17 +51,24 @@
 namespace {
 
 // The commands this build carries out. Every other action is greyed until the code behind
-// it lands; add its text here then.
+// it lands; add its text here then. Undo and Redo follow the undo list; the commands of the
+// option dialogs follow the dialog factory.
 const char* const kBuiltCommands[] = {
-    "&Open",    "&Save As Image", "E&xit",     "Default View",   "Graph Layer Manager",
-    "Browse View", "Image Export View", "Thumbnails View", "Copy",
-    "Previous Time Instance", "Next Time Instance", "Lower Level", "Higher Level",
-    "2D Plane", "3D Cube",        "3D Sphere", "&About Talvora",
+    "&New", "&Open", "&Save", "&Save As", "&Save As Image", "E&xit", "Default View", "Graph Layer Manager",
+    "Browse View", "Image Export View", "Thumbnails View", "Copy", "Previous Time Instance", "Next Time Instance", "Lower Level",
+    "Higher Level", "2D Plane", "3D Cube", "3D Sphere", "Animation", "Auto", "6 Hours", "12 Hours", "24 Hours",
+    "Full Screen", "&Help Contents", "&Talvora Home Page", "&About Talvora", "&View Update",
 };
 
 bool is_built(const std::string& text) {
     for (const char* built : kBuiltCommands)
         if (text == built) return true;
+    const tagOptionDialogs& dialogs = option_dialogs();
+    if (text == "Preferences") return bool(dialogs.preferences);
+    if (text == "Projection and Map") return bool(dialogs.map_projection);
+    if (text == "Page Layout") return bool(dialogs.page_layout);
+    if (text == "Zoom to Area") return bool(dialogs.zoom_area);
+    if (text == "Synoptic-scale Toolbox") return bool(dialogs.toolbox);
     return false;
 }
 
@@ -77,6 +90,10 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     setCentralWidget(canvas_);
     setAcceptDrops(true);
     setFocusPolicy(Qt::WheelFocus);
+    if (option_dialogs().toolbox) {
+        toolbox_ = option_dialogs().toolbox(this);
+        if (toolbox_) toolbox_->hide();
+    }
     createActions();
     menuBar()->clear();
     createMenus();
@@ -88,6 +105,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
         exit(-1);
     }
     dialog_shell().repaint = [this] { updateWindow(); };
+    dialog_shell().follow_particle_layers = [this] { toggleParticleAnimationTimer(); };
     setWindowTitle("Talvora");
     setWindowIcon(QIcon(":/images/talvix.png"));
 
@@ -105,13 +123,15 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     particle_timer_ = new QTimer(this);
     particle_timer_->setInterval(int(particle_step_ * 1000));
     connect(particle_timer_, SIGNAL(timeout()), this, SLOT(doParticlesAnimation()));
-    particle_timer_->start();  // each tick does nothing while no layer shows particles
     benchmark_timer_ = new QTimer(this);
     benchmark_timer_->setInterval(0);
     connect(benchmark_timer_, SIGNAL(timeout()), this, SLOT(doBenchmarking()));
 }
 
-MainWindow::~MainWindow() { dialog_shell().repaint = nullptr; }
+MainWindow::~MainWindow() {
+    dialog_shell().repaint = nullptr;
+    dialog_shell().follow_particle_layers = nullptr;
+}
 
 QAction* MainWindow::add_action(const char* text, const char* icon, const char* shortcut, const char* slot,
                                 bool checkable, bool checked) {
@@ -165,7 +185,9 @@ void MainWindow::createActions() {
     add_action("12 Hours", nullptr, nullptr, SLOT(viewTimeStep12H()), true, step == 12);
     add_action("24 Hours", nullptr, nullptr, SLOT(viewTimeStep24H()), true, step == 24);
     add_action("Zoom to Area", ":images/icon-search.png", nullptr, SLOT(viewZoomToArea()), false, false);
-    add_action("Full Screen", nullptr, "Ctrl+Meta+F", SLOT(viewShowFullScreen()), true, false);
+    // Meta is the Super key on Linux, which desktops take for themselves: F11 as well.
+    add_action("Full Screen", nullptr, "Ctrl+Meta+F", SLOT(viewShowFullScreen()), true, false)
+        ->setShortcuts({QKeySequence("Ctrl+Meta+F"), QKeySequence(Qt::Key_F11)});
     add_action("Synoptic-scale Toolbox", ":images/stock-ws-toolbox.png", nullptr, SLOT(toolsSynopticscaleToolbox()),
                false, false);
     add_action("&Help Contents", ":images/stock-help.png", "F1", SLOT(helpContents()), false, false);
@@ -173,7 +195,23 @@ void MainWindow::createActions() {
     add_action("&About Talvora", ":images/stock-about.png", nullptr, SLOT(helpAbout()), false, false);
     add_action("&View Update", nullptr, nullptr, SLOT(updateViewUpdate()), false, false);
     add_action("Ensemble Forecast", nullptr, nullptr, SLOT(toolsEnsembleForecast()), false, false);
+    exclusive_group({"Browse View", "Image Export View"});
+    exclusive_group({"2D Plane", "3D Cube", "3D Sphere"});
+    exclusive_group({"Auto", "6 Hours", "12 Hours", "24 Hours"});
+    enable_built_commands();
+}
+
+// Checking one action of the group unchecks the others; the checked one stays checked when
+// triggered again. A value outside the group's leaves them all unchecked.
+QActionGroup* MainWindow::exclusive_group(const std::initializer_list<const char*>& items) {
+    QActionGroup* group = new QActionGroup(this);
+    for (const char* item : items) group->addAction(actions_[item]);
+    return group;
+}
+
+void MainWindow::enable_built_commands() {
     for (auto& entry : actions_) entry.second->setEnabled(is_built(entry.first));
+    enableToolbarButtons();
 }
 
 QMenu* MainWindow::submenu(QMenu* parent, const char* title, const char* icon,
@@ -273,7 +311,7 @@ void MainWindow::updateWindow() {
 }
 
 bool MainWindow::openFile(const QString& path) {
-    const QByteArray local = path.toLocal8Bit();
+    const QByteArray local = QFile::encodeName(path);
     const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
     const std::string unusable = unopenable_reason(local.constData());
     if (!unusable.empty()) {
@@ -299,13 +337,25 @@ bool MainWindow::openFile(const QString& path) {
                                          : tr("Cannot open %1: %2").arg(name, QString::fromStdString(reason)),
                           path);
     }
-    if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
+    if (ok) {
+        if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
+        if (gl_man.get_drawing_graphics()) {
+            follow_edit_filename();
+            autosave_timer_->start();
+        }
+        tlogpFileOpen();
+        toggleParticleAnimationTimer();
+    }
+    if (szAppWorkingDir[0] && chdir(szAppWorkingDir) != 0) perror(szAppWorkingDir);
+    log_session();
     updateWindow();
     return ok;
 }
 
 void MainWindow::fileOpen() {
-    QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString::fromLocal8Bit(gAppPreferences.data_directory));
+    const QString path = window_seams().open_file_name(this, tr("Open File"),
+                                                       QFile::decodeName(gAppPreferences.data_directory),
+                                                       tr("All Files (*);;Images (*.jpg *.png)"));
     if (!path.isEmpty()) openFile(path);
 }
 
@@ -318,29 +368,23 @@ bool MainWindow::exportImage(const QString& path, QString* why) {
 }
 
 void MainWindow::fileExport() {
-    QString path = QFileDialog::getSaveFileName(this, tr("Save As Image"), QString(), tr("Images (*.png *.jpg)"));
+    const QString path = window_seams().save_file_name(this, tr("Export Screen Content to an Image File"), "./",
+                                                       tr("Images (*.jpg *.png)"), "png");
     QString why;
-    if (!path.isEmpty() && !exportImage(path, &why))
-        QMessageBox::warning(this, tr("Save As Image"), tr("The picture could not be written: %1").arg(why));
+    if (!path.isEmpty() && !fileExport(path, &why))
+        window_seams().message(this, tr("Save As Image"), tr("The picture could not be written: %1").arg(why));
 }
 
+// No box here: batch exports call it too.
+bool MainWindow::fileExport(const QString& path, QString* why) { return exportImage(path, why); }
+
+// A Dimension command: nothing when the view is already in that dimension.
 void MainWindow::setDimension(int dimension) {
-    if (canvas_) canvas_->stopViewAnimation();
-    // The place under the window's centre stays there, at about its size.
-    if (canvas_ && canvas_->initialised() && dimension != gViewDimension)
-        canvas_->ChangeRotationScaleTranslationBetweenDimension(gViewDimension, dimension);
-    gViewDimension = dimension;
-    actions_["2D Plane"]->setChecked(dimension == 0);
-    actions_["3D Cube"]->setChecked(dimension == 1);
-    actions_["3D Sphere"]->setChecked(dimension == 2);
-    if (!canvas_) return;
-    canvas_->makeCurrent();
-    mgral::setDimension(dimension);
-    gl_man.set_graphics_dimension(GRAPHICS_DIMENSION(dimension));
-    if (map_graph) map_graph->OnDimensionChanged();
-    gl_man.OnDimensionChanged();
-    mgral::setupProjectionViewport(canvas_->width(), canvas_->height());
-    updateWindow();
+    if (gViewDimension == dimension) {
+        check_dimension_marks(dimension);
+        return;
+    }
+    onDimensionChanged(dimension);
 }
 
 void MainWindow::viewGraphslayerManager() {
@@ -357,106 +401,59 @@ void MainWindow::viewHome() {
     if (canvas_) canvas_->restoreHomeView();
 }
 
-void MainWindow::viewTimeStepAuto() { gAppPreferences.AnimationInterval = 0; }
-void MainWindow::viewTimeStep6H() { gAppPreferences.AnimationInterval = 6; }
-void MainWindow::viewTimeStep12H() { gAppPreferences.AnimationInterval = 12; }
-void MainWindow::viewTimeStep24H() { gAppPreferences.AnimationInterval = 24; }
+void MainWindow::viewTimeStepAuto() { set_time_step(0); }
+void MainWindow::viewTimeStep6H() { set_time_step(6); }
+void MainWindow::viewTimeStep12H() { set_time_step(12); }
+void MainWindow::viewTimeStep24H() { set_time_step(24); }
+
+void MainWindow::set_time_step(int hours) {
+    gAppPreferences.AnimationInterval = hours;
+    actions_["Auto"]->setChecked(hours == 0);
+    actions_["6 Hours"]->setChecked(hours == 6);
+    actions_["12 Hours"]->setChecked(hours == 12);
+    actions_["24 Hours"]->setChecked(hours == 24);
+}
 
 void MainWindow::helpAbout() {
     QMessageBox::about(this, tr("About Talvora"),
                        tr("Talvora: a workstation for weather forecasters."));
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) { event->accept(); }
-
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && isFullScreen()) {
-        showNormal();
-        actions_["Full Screen"]->setChecked(false);
-        menuBar()->show();
-        statusBar()->show();
-        for (QToolBar* bar : findChildren<QToolBar*>()) bar->show();
+    if (event && event->key() == Qt::Key_Escape && isFullScreen()) {
+        leave_full_screen();
         return;
     }
     QMainWindow::keyPressEvent(event);
-}
-
-void MainWindow::viewShowFullScreen() {
-    if (actions_["Full Screen"]->isChecked()) {
-        menuBar()->hide();
-        statusBar()->hide();
-        for (QToolBar* bar : findChildren<QToolBar*>()) bar->hide();
-        showFullScreen();
-    } else {
-        keyPressEvent(nullptr);
-    }
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasFormat("text/uri-list")) event->acceptProposedAction();
 }
 
+// Dropped local files open in the dropped order; other addresses are skipped.
 void MainWindow::dropEvent(QDropEvent* event) {
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) openFile(url.toLocalFile());
+    for (const QUrl& url : event->mimeData()->urls()) {
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (!path.isEmpty()) openFile(path);
+    }
     event->acceptProposedAction();
 }
 
 // Commands whose parts this build does not have yet do nothing.
-void MainWindow::fileNew() {}
-void MainWindow::fileSave() {}
-void MainWindow::fileSaveAs() {}
-void MainWindow::editUndo() {}
-void MainWindow::editRedo() {}
 void MainWindow::editCopy() {
     if (!canvas_) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     canvas_->copyScreenToClipboard();
     QApplication::restoreOverrideCursor();
 }
-void MainWindow::optionPreferences() {}
-void MainWindow::optionMapproj() {}
-void MainWindow::optionLayout() {}
 void MainWindow::optionShowDataMenu() { show_data_menus_ = actions_["Show Data Menu"]->isChecked(); }
 void MainWindow::viewThumbnails() {
     const bool on = canvas_ && canvas_->viewThumbnails();
     actions_["Thumbnails View"]->setChecked(on);
 }
-void MainWindow::viewGotoPrev() {
-    navigate_in_time(false);
-    canvas()->updateGL();
-}
-void MainWindow::viewGotoNext() {
-    navigate_in_time(true);
-    canvas()->updateGL();
-}
-void MainWindow::viewGotoDown() {
-    navigate_in_level(false);
-    canvas()->updateGL();
-}
-void MainWindow::viewGotoUp() {
-    navigate_in_level(true);
-    canvas()->updateGL();
-}
-void MainWindow::viewAnimate() {}
-void MainWindow::viewZoomToArea() {}
-void MainWindow::toolsSynopticscaleToolbox() {}
 void MainWindow::toolsEnsembleForecast() {}
-void MainWindow::helpContents() {}
-void MainWindow::helpHomepage() {}
-void MainWindow::updateViewUpdate() {}
-void MainWindow::restoreLastSession() {}
-void MainWindow::doAppLogging() {}  // the session log is not kept yet
-void MainWindow::fileAutoSave() {}
-void MainWindow::doGraphicsAnimation() {}
-void MainWindow::doParticlesAnimation() {
-    particle_clock_ += particle_step_;
-    if (!canvas_ || !mgral::_instance || gl_man.get_number_particle_layers() == 0) return;
-    canvas_->makeCurrent();  // the particles' buffers are refilled
-    mgral::particleSystemUpdate(particle_clock_, particle_step_);
-    canvas_->updateGL();
-}
-void MainWindow::doBenchmarking() {}
+void MainWindow::restoreLastSession() {}  // the session file is not kept yet
 
 // The page view: mode 0 browses the map over the whole window, mode 1 lays it out
 // as a page with canvas frame, titles, legend and frame ticks.

@@ -5,6 +5,7 @@
 #include <string>
 
 class QAction;
+class QActionGroup;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -33,6 +34,17 @@ public:
     // Writes the canvas frame to a picture (PNG or JPEG by the suffix); false on failure, with
     // the reason in why.
     bool exportImage(const QString& path, QString* why = nullptr);
+    // File > Open and File > Save As Image with a path, as the dialogs, drops and batch call them.
+    bool fileOpen(const QString& path) { return openFile(path); }
+    bool fileExport(const QString& path, QString* why = nullptr);
+    // Switches the view dimension (0 flat map, 1 box, 2 globe).
+    void onDimensionChanged(int dimension);
+    // Hands the current sounding layer's diagram to the soundings window.
+    void tlogpFileOpen();
+    QWidget* toolbox() const { return toolbox_; }  // null when this build has none
+    bool animationRunning() const { return animation_running_; }
+    // The user guide for a region code (ISO 3166-1 numeric): the Chinese one for 156.
+    static const char* user_guide_for_region(int region);
 
 public slots:
     void updateWindow();
@@ -79,6 +91,8 @@ public slots:
     void doGraphicsAnimation();
     void doParticlesAnimation();
     void doBenchmarking();
+    void enableToolbarButtons();
+    void toggleParticleAnimationTimer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,6 +108,18 @@ private:
     void setUILanguage();
     bool initGlobalVars();
     void setDimension(int dimension);
+    void check_dimension_marks(int dimension);
+    void set_time_step(int hours);
+    QActionGroup* exclusive_group(const std::initializer_list<const char*>& items);
+    void enable_built_commands();
+    void follow_edit_filename();  // editFilename becomes the drawing layer's file name
+    bool save_chart(const QString& path);
+    QString ask_chart_path(const char* title);
+    void after_navigation();
+    void enter_full_screen();
+    void leave_full_screen();
+    void open_web_page(const char* page);
+    void log_session();
     void set_layout_view(int mode);  // page layout view mode 0 or 1
     void showStatusMessage(const QString& text, const QString& path);
     QAction* add_action(const char* text, const char* icon, const char* shortcut, const char* slot, bool checkable,
@@ -118,4 +144,7 @@ private:
     QTimer* animation_timer_ = nullptr;
     QTimer* particle_timer_ = nullptr;
     QTimer* benchmark_timer_ = nullptr;
+    QWidget* toolbox_ = nullptr;  // owned by the window
+    bool layer_list_was_visible_ = false;
+    bool toolbox_was_visible_ = false;
 };

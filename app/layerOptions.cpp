@@ -113,5 +113,6 @@ bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
     dialog->exec();
     dialog.reset();
     dialog_repaint();
+    if (dialog_shell().follow_particle_layers) dialog_shell().follow_particle_layers();
     return true;
 }

@@ -6,7 +6,9 @@
 
 struct tagDialogShellHooks {
     std::function<void()> repaint;  // repaint the canvas at once (after Apply)
-    // Later dialogs add their services here: the particle timer, the projection handles,
+    // The particle timer runs while a layer shows wind particles (after a wind layer's Apply).
+    std::function<void()> follow_particle_layers;
+    // Later dialogs add their services here: the projection handles,
     // the home view, the zoom area.
 };
 

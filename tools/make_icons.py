@@ -77,6 +77,7 @@ ICONS = {
     'gtk-go-up': (BLUE, lambda c: arrow(c, 'up')),
     'gtk-go-down': (BLUE, lambda c: arrow(c, 'down')),
     'stock-media-play': (GREEN, lambda c: (c.poly([(8, 5), (19, 12), (8, 19)]),)),
+    'stock-media-stop': (RED, lambda c: (c.rect(7, 7, 17, 17),)),
     'stock_clock': (GREY, lambda c: (c.circle(12, 12, 8, hole=6.3), c.line(12, 12, 12, 7), c.line(12, 12, 16, 14))),
     'icon-search': (TEAL, lambda c: (c.circle(10, 10, 6, hole=4), c.line(14, 14, 19, 19, 3))),
     'stock-ws-toolbox': (ORANGE, lambda c: (c.rect(4, 10, 20, 19), c.rect(9, 6, 15, 10), c.rect(10, 7, 14, 10, ORANGE), c.rect(4, 13, 20, 14, ORANGE))),

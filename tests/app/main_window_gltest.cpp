@@ -241,12 +241,13 @@ TEST_F(MainWindowTest, OpeningTellsTheReasonInTheWindow) {
     gl_man.remove_layer(gl_man.layer_count() - 1, false);
 }
 
-// Only the commands this build carries out are enabled.
+// Only the commands this build carries out are enabled; Undo and Redo follow the undo list.
 TEST_F(MainWindowTest, UnbuiltCommandsAreGreyed) {
-    const QStringList enabled_expected = {"&Open",    "&Save As Image", "E&xit",     "Default View", "Graph Layer Manager",
-                                          "Browse View", "Image Export View", "Thumbnails View", "Copy", "2D Plane",
-                                          "Previous Time Instance", "Next Time Instance", "Lower Level",
-                                          "Higher Level", "3D Cube",        "3D Sphere", "&About Talvora"};
+    const QStringList enabled_expected = {
+        "&New", "&Open", "&Save", "&Save As", "&Save As Image", "E&xit", "Default View", "Graph Layer Manager",
+        "Browse View", "Image Export View", "Thumbnails View", "Copy", "2D Plane", "3D Cube", "3D Sphere", "Previous Time Instance",
+        "Next Time Instance", "Lower Level", "Higher Level", "Animation", "Auto", "6 Hours", "12 Hours", "24 Hours",
+        "Full Screen", "&Help Contents", "&Talvora Home Page", "&About Talvora", "&View Update"};
     QStringList enabled;
     for (QAction* a : window->findChildren<QAction*>()) {
         if (a->menu() || a->isSeparator() || a->text().isEmpty() || !a->isEnabled()) continue;
@@ -257,15 +258,15 @@ TEST_F(MainWindowTest, UnbuiltCommandsAreGreyed) {
     QStringList expected = enabled_expected;
     expected.sort();
     EXPECT_EQ(enabled, expected);
-    for (const char* greyed : {"&New", "&Save", "Preferences", "Animation", "Show Data Menu", "Full Screen"})
+    for (const char* greyed : {"Undo", "Redo", "Preferences", "Zoom to Area", "Show Data Menu"})
         EXPECT_FALSE(window->action(greyed)->isEnabled()) << greyed;
 }
 
-// The logging timer writes nothing on the standard output.
-TEST_F(MainWindowTest, LoggingTimerIsQuiet) {
+// The logging timer's slot writes its trace line.
+TEST_F(MainWindowTest, LoggingTimerTraces) {
     testing::internal::CaptureStdout();
     window->doAppLogging();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "MainWindow::doAppLogging() is called.\n");
 }
 
 // A type-4 and a type-11 grid in the box (tilted back, zoomed out) and on the globe, for a

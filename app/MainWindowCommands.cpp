@@ -1,0 +1,372 @@
+// The main window's commands: charts, undo, option dialogs, dimensions, navigation and
+// animation, full screen, help pages and the timers' work.
+#include "mgral/mgral.h"
+
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "app/GLWidget.h"
+#include "app/appGlobals.h"
+#include "app/chartFiles.h"
+#include "app/frameRate.h"
+#include "app/hostsFile.h"
+#include "app/layerListWindow.h"
+#include "app/modelNavigation.h"
+#include "app/optionDialogs.h"
+#include "app/windowSeams.h"
+#include "app/mgui2/commandManager.h"
+#include "app/mgui2/mCommand.h"
+#include "app/mgui2/mguiNavigateView.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/mGraphicComponent.h"
+#include "layers/chart/mGraphicSynopticChart.h"
+#include "map/mGraphicMap.h"
+#include "util/BenchmarkTimer.h"
+#include "util/mResource.h"
+
+namespace {
+
+void restore_working_directory() {
+    if (szAppWorkingDir[0] && chdir(szAppWorkingDir) != 0) std::perror(szAppWorkingDir);
+}
+
+}  // namespace
+
+// ---- charts
+
+void MainWindow::fileNew() {
+    cmnd_man.addCommand(new mNewGraphicsCommand(&gl_man));
+    follow_edit_filename();
+    enableToolbarButtons();
+    if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
+    log_session();
+    autosave_timer_->start();
+    updateWindow();
+}
+
+// The chart being edited is the drawing layer: a chart read from a file is named by it, a new
+// chart has no name yet.
+void MainWindow::follow_edit_filename() {
+    mGraphicLayer* chart = gl_man.get_drawing_graphics();
+    const std::string name = chart ? chart->layer_name : std::string();
+    if (name.size() < sizeof editFilename) std::snprintf(editFilename, sizeof editFilename, "%s", name.c_str());
+    else editFilename[0] = '\0';  // too long to keep: Save asks for a name
+}
+
+QString MainWindow::ask_chart_path(const char* title) {
+    return window_seams().save_file_name(this, tr(title), "./", tr("MICAPS charts (*)"), QString());
+}
+
+void MainWindow::fileSave() {
+    if (!gl_man.get_drawing_graphics()) {
+        window_seams().message(this, tr("Save"), tr("Please select a synoptic chart to edit"));
+        return;
+    }
+    follow_edit_filename();
+    const QString path = editFilename[0] ? QFile::decodeName(editFilename) : ask_chart_path("Save File");
+    if (!path.isEmpty()) save_chart(path);
+}
+
+void MainWindow::fileSaveAs() {
+    if (!gl_man.get_drawing_graphics()) {
+        window_seams().message(this, tr("Save As"), tr("Please select a synoptic chart to edit"));
+        return;
+    }
+    const QString path = ask_chart_path("Save File");
+    if (!path.isEmpty()) save_chart(path);
+}
+
+// A failed save says so; the chart keeps its name and stays unsaved.
+bool MainWindow::save_chart(const QString& path) {
+    const QByteArray bytes = QFile::encodeName(path);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = bytes.size() < int(sizeof editFilename) && save_as_micaps_file(bytes.constData());
+    QApplication::restoreOverrideCursor();
+    restore_working_directory();
+    if (!ok) {
+        window_seams().message(this, tr("Save"),
+                               tr("The chart could not be saved to %1. It is not saved yet.").arg(path));
+        return false;
+    }
+    follow_edit_filename();
+    if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
+    log_session();
+    showStatusMessage(tr("Saved %1").arg(QFileInfo(path).fileName()), path);
+    return true;
+}
+
+// Asks before quitting while a chart has edits not saved to a file, or was never saved.
+void MainWindow::closeEvent(QCloseEvent* event) {
+    bool unsaved = false;
+    for (mGraphicLayer* layer : gl_man.get_all_drawn_graphics()) {
+        auto* chart = dynamic_cast<mGraphicSynopticChart*>(layer);
+        if (chart && (chart->is_unsaved() || chart->layer_name.empty())) unsaved = true;
+    }
+    const bool quit = !unsaved || window_seams().ask_yes_no(
+                                      this, tr("Save your work"),
+                                      tr("Some edited synoptic charts are not saved, are you sure to quit?"), true,
+                                      false);
+    if (quit) event->accept();
+    else event->ignore();
+}
+
+// ---- undo
+
+void MainWindow::editUndo() {
+    cmnd_man.undoCommand();
+    enableToolbarButtons();
+    updateWindow();
+}
+
+void MainWindow::editRedo() {
+    cmnd_man.redoCommand();
+    enableToolbarButtons();
+    updateWindow();
+}
+
+void MainWindow::enableToolbarButtons() {
+    if (QAction* undo = action("Undo")) undo->setEnabled(cmnd_man.canUndo());
+    if (QAction* redo = action("Redo")) redo->setEnabled(cmnd_man.canRedo());
+}
+
+// ---- option dialogs
+
+// The frame-rate timer runs while the frame-rate preference is on; the meter starts afresh
+// when it is turned on.
+void MainWindow::optionPreferences() {
+    run_option_dialog(option_dialogs().preferences, "Preferences", this);
+    if (gAppPreferences.show_fps && !benchmark_timer_->isActive()) {
+        gBenchmarkTimer.Reset();
+        reset_frame_rate_meter();
+        gFPS = 0;
+        benchmark_timer_->start();
+    } else if (!gAppPreferences.show_fps) {
+        benchmark_timer_->stop();
+    }
+    updateWindow();
+}
+
+void MainWindow::optionMapproj() { run_option_dialog(option_dialogs().map_projection, "Projection and Map", this); }
+void MainWindow::optionLayout() { run_option_dialog(option_dialogs().page_layout, "Page Layout", this); }
+
+void MainWindow::viewZoomToArea() {
+    if (run_option_dialog(option_dialogs().zoom_area, "Zoom to Area", this)) updateWindow();
+}
+
+void MainWindow::toolsSynopticscaleToolbox() {
+    if (toolbox_ && toolbox_->isHidden()) toolbox_->show();
+}
+
+// ---- dimensions
+
+void MainWindow::check_dimension_marks(int dimension) {
+    actions_["2D Plane"]->setChecked(dimension == 0);
+    actions_["3D Cube"]->setChecked(dimension == 1);
+    actions_["3D Sphere"]->setChecked(dimension == 2);
+}
+
+void MainWindow::onDimensionChanged(int dimension) {
+    if (canvas_) canvas_->stopViewAnimation();
+    // The place under the window's centre stays there, at about its size.
+    if (canvas_ && canvas_->initialised() && dimension != gViewDimension)
+        canvas_->ChangeRotationScaleTranslationBetweenDimension(gViewDimension, dimension);
+    gViewDimension = dimension;
+    check_dimension_marks(dimension);
+    if (!canvas_) return;
+    canvas_->makeCurrent();
+    mgral::setDimension(dimension);
+    gl_man.set_graphics_dimension(GRAPHICS_DIMENSION(dimension));
+    if (map_graph) map_graph->OnDimensionChanged();
+    gl_man.OnDimensionChanged();
+    mgral::setupProjectionViewport(canvas_->width(), canvas_->height());
+    // The box or the globe in front of the camera, not behind or around it.
+    if (dimension != 0 && map_graph) {
+        float scale[3] = {viewer3d.scale, viewer3d.scale, viewer3d.scale};
+        viewer3d.scale = mgral::moveCameraInFrontOfObject(map_graph->getHitTestObject(), viewer3d.quaternion, scale,
+                                                          viewer3d.translation);
+    }
+    if (dimension != 0) {
+        mGraphicComponent::scale = viewer3d.scale;
+        mGraphicComponent::offsetx = viewer3d.translation[0];
+        mGraphicComponent::offsety = viewer3d.translation[1];
+        mGraphicComponent::offsetz = viewer3d.translation[2];
+        for (int i = 0; i < 4; ++i) mGraphicComponent::quaterion[i] = viewer3d.quaternion[i];
+    } else {
+        mGraphicComponent::scale = viewer.scale;
+        mGraphicComponent::offsetx = viewer.offset_x;
+        mGraphicComponent::offsety = viewer.offset_y;
+        mGraphicComponent::offsetz = 0;
+    }
+    updateWindow();
+}
+
+// ---- time and level
+
+// Every step hands the soundings window the diagram now current, or none.
+void MainWindow::after_navigation() {
+    restore_working_directory();
+    updateWindow();
+    if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
+    tlogpFileOpen();
+    log_session();
+}
+
+void MainWindow::viewGotoPrev() {
+    navigate_in_time(false);
+    after_navigation();
+}
+
+void MainWindow::viewGotoNext() {
+    navigate_in_time(true);
+    after_navigation();
+}
+
+void MainWindow::viewGotoDown() {
+    navigate_in_level(false);
+    after_navigation();
+}
+
+void MainWindow::viewGotoUp() {
+    navigate_in_level(true);
+    after_navigation();
+}
+
+void MainWindow::viewAnimate() {
+    animation_running_ = !animation_running_;
+    QAction* animate = actions_["Animation"];
+    if (animation_running_) {
+        animation_timer_->setInterval(gAppPreferences.AnimationPeriod * 1000);
+        animation_timer_->start();
+        animate->setIcon(QIcon(":images/stock-media-stop.png"));
+        animate->setToolTip(tr("Stop animation"));
+    } else {
+        animation_timer_->stop();
+        animate->setIcon(QIcon(":images/stock-media-play.png"));
+        animate->setToolTip(tr("Start animation"));
+    }
+}
+
+void MainWindow::doGraphicsAnimation() {
+    navigate_in_time(true);
+    restore_working_directory();
+    updateWindow();
+    if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
+    tlogpFileOpen();
+}
+
+// The soundings window is not part of this build: no diagram to hand over.
+void MainWindow::tlogpFileOpen() {}
+
+// ---- particles
+
+void MainWindow::toggleParticleAnimationTimer() {
+    if (gl_man.get_number_particle_layers() != 0) {
+        particle_clock_ = 0;
+        particle_timer_->start();
+    } else {
+        particle_timer_->stop();
+    }
+}
+
+void MainWindow::doParticlesAnimation() {
+    particle_clock_ += particle_step_;
+    if (!canvas_ || !mgral::_instance || gl_man.get_number_particle_layers() == 0) return;
+    canvas_->makeCurrent();  // the particles' buffers are refilled
+    mgral::particleSystemUpdate(particle_clock_, particle_step_);
+    canvas_->updateGL();
+}
+
+// ---- full screen
+
+void MainWindow::viewShowFullScreen() {
+    if (isFullScreen()) leave_full_screen();
+    else enter_full_screen();
+}
+
+void MainWindow::enter_full_screen() {
+    showFullScreen();
+    actions_["Full Screen"]->setChecked(true);
+    menuBar()->hide();
+    statusBar()->hide();
+    for (QToolBar* bar : findChildren<QToolBar*>()) bar->hide();
+    layer_list_was_visible_ = layer_list_ && layer_list_->isVisible();
+    toolbox_was_visible_ = toolbox_ && toolbox_->isVisible();
+    if (layer_list_was_visible_) layer_list_->hide();
+    if (toolbox_was_visible_) toolbox_->hide();
+}
+
+// The command and Escape both come here.
+void MainWindow::leave_full_screen() {
+    showNormal();
+    actions_["Full Screen"]->setChecked(false);
+    menuBar()->show();
+    statusBar()->show();
+    for (QToolBar* bar : findChildren<QToolBar*>()) bar->show();
+    if (layer_list_was_visible_ && layer_list_) layer_list_->show();
+    if (toolbox_was_visible_ && toolbox_) toolbox_->show();
+    layer_list_was_visible_ = toolbox_was_visible_ = false;
+}
+
+// ---- help
+
+const char* MainWindow::user_guide_for_region(int region) {
+    return region == 156 ? "tvuserguide_cn.html" : "tvuserguide.html";
+}
+
+void MainWindow::helpContents() {
+    char path[260];
+    const int region = window_seams().region ? window_seams().region() : GLWidget::FindGeographicRegion();
+    if (!absoluteBundleResourcePath(user_guide_for_region(region), nullptr, path)) return;
+    window_seams().launch(webBrowser, QFile::encodeName(QString::fromLocal8Bit(path)));
+}
+
+void MainWindow::helpHomepage() { open_web_page("/software/talvix.html"); }
+void MainWindow::updateViewUpdate() { open_web_page("/downloads.html"); }
+
+// The maker's pages live on the web host of the hosts file; with none set nothing opens.
+void MainWindow::open_web_page(const char* page) {
+    const QString address = web_page_address(page);
+    if (address.isEmpty()) {
+        const QString file = QString::fromStdString(hosts_file_path());
+        std::printf("No web host is set (web_host in %s): %s not opened\n", file.toUtf8().constData(), page);
+        std::fflush(stdout);
+        showStatusMessage(tr("No web host is set: add \"web_host = ...\" to %1").arg(file), file);
+        return;
+    }
+    window_seams().launch(webBrowser, address.toUtf8());
+}
+
+// ---- timers
+
+void MainWindow::doAppLogging() {
+    std::printf("MainWindow::doAppLogging() is called.\n");
+    std::fflush(stdout);
+    log_session();
+}
+
+void MainWindow::fileAutoSave() {
+    std::printf("MainWindow::fileAutoSave() is called.\n");
+    std::fflush(stdout);
+    autosave_synopticchart();
+}
+
+// Asks for one frame drawn at once; the canvas counts its frames while the rate is shown.
+// Each tick is bound by the time of a frame, so the 0 ms timer never spins empty.
+void MainWindow::doBenchmarking() {
+    if (canvas_ && canvas_->isVisible()) canvas_->updateGL();
+}
+
+// The session file is not kept yet.
+void MainWindow::log_session() {}
