@@ -123,7 +123,8 @@ TEST_F(TileLayersWindow, BlueMarbleAndGtopoUnderTheFlatMaps) {
 }
 
 TEST_F(TileLayersWindow, BlueMarbleDrapedOnTheGlobe) {
-  window->action("3D Sphere")->trigger();
+  window->action("3D Sphere")->trigger();  // the start's view: the command changes nothing
+  window->canvas()->stopViewAnimation();    // the home view's animation holds content updates back
   QApplication::processEvents();
   const QImage base = save("tiles_none_globe.png");
   tiles(2, true);
