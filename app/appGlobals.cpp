@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "util/mPaletteLoader.h"
+#include "layers/chart/mDrawingLayerMakers.h"
 #include "volume/volumeLayerMakers.h"
 #include "util/mResource.h"
 #include "util/mTransferFunctionFile.h"
@@ -67,5 +68,6 @@ bool init_global_settings() {
     mcolor_read_palette();
     load_transfer_functions();
     register_volume_layer_makers();
+    register_drawing_layer_makers();
     return true;
 }

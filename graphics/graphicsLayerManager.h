@@ -1,6 +1,7 @@
 #ifndef GRAPHICS_GRAPHICSLAYERMANAGER_H
 #define GRAPHICS_GRAPHICSLAYERMANAGER_H
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -71,6 +72,53 @@ class graphicsLayerManager {
     void DecreContourShadeCount();
     int get_number_particle_layers() const;
 
+    // ---- Chart element editing: positions in degrees, drawing tool codes ----
+    // Elements go into the drawing chart (type 14), made on demand, and the cross
+    // line (170) into a cross-section layer (type 18). Each add returns the new
+    // element, owned by the layer it went into, or null when the code makes no
+    // element (nothing is then kept).
+    mGraphicComponent* add_graphic_element(int code, float x, float y);  // weather symbol
+    mGraphicComponent* add_graphic_element(int code, float x, float y, const char* text);
+    // size < 0: the code's colour and size; labels 158 and 250 go into the highlighted isoline.
+    mGraphicComponent* add_graphic_element(int code, float x, float y, const char* text,
+                                           unsigned int colour, int size);
+    // A wind from a drag, or the cross line (170).
+    mGraphicComponent* add_graphic_element(int code, float x0, float y0, float x1, float y1);
+    mGraphicComponent* add_graphic_element(int code, float x0, float y0, float x1, float y1,
+                                           float speed);  // 234, m/s
+    // Lines and isolines, smoothed by the spline (235 kept as drawn).
+    mGraphicComponent* add_graphic_element(int code, int n, const float* xs, const float* ys);
+    // width or style < 0: the element's own defaults.
+    mGraphicComponent* add_graphic_element(int code, int n, const float* xs, const float* ys,
+                                           unsigned int colour, int width, int style);
+    // A pasted RGBA picture (copied), placed on the page.
+    mGraphicComponent* add_graphic_element(int width, int height, unsigned char* pixels);
+    // Puts back an element the caller holds (redo, undoing a removal). Returned:
+    // the drawing chart owns it. Null: not taken (no chart to draw into, or no
+    // isoline of parent_id), and the caller still owns it.
+    mGraphicComponent* add_graphic_element(mGraphicComponent* element);
+    mGraphicComponent* add_graphic_element(std::uint64_t parent_id, mGraphicComponent* element);
+
+    // Hit test of the drawing chart's elements; true when the highlight changed or stays.
+    bool update_highlight(float x, float y);
+    void set_highlight(mGraphicComponent* element);  // null clears; not owned
+    // The highlighted element moved (degrees); it stays owned by its chart. False when none.
+    bool move_graphic_element(float dx, float dy);
+    // Reshapes the highlighted line or isoline with a pen stroke; true when changed.
+    bool modify_graphic_element(int n, const float* xs, const float* ys);
+    // New ends of the highlighted line segment; false when none is highlighted.
+    bool modify_graphic_element(float x0, float y0, float x1, float y1);
+    // Deletes the highlighted element; nothing without one or without a drawing chart.
+    void remove_highlighted_element();
+    // Deletes the element of that id: the id when removed, 0 when none, -1 without a drawing layer.
+    long long remove_graphic_element(std::uint64_t id);
+    // Deletes the element of the id and appends the one given (a kept clone), which
+    // the chart then owns; null (caller keeps it) without a drawing chart.
+    mGraphicComponent* replace_graphic_element(std::uint64_t id, mGraphicComponent* element);
+    void remove_selected_element() {}
+    // Whether a line code is drawn as an isoline (the rest are line strips).
+    static bool is_isoline_code(int code);
+
     void set_graphics_theme(tagGraphicsTheme theme);
     void set_graphics_dimension(GRAPHICS_DIMENSION dimension);
     void OnProjChange();
@@ -88,8 +136,17 @@ class graphicsLayerManager {
   private:
     bool valid(int index) const { return index >= 0 && index < layer_count(); }
     graphicsLayerManager* inner_list(int index) const;  // of a model entry, else null
+    mGraphicLayer* drawing_chart(bool make);  // the type-14 drawing layer; null when none
+    mGraphicComponent* into_chart(mGraphicComponent* element);  // adds, or deletes it: null
+    bool reshape(mGraphicComponent* line_owner, int n, const float* xs, const float* ys);
     void erase_entry(int index);
 };
+
+// Makers of the layers that drawn elements go into, registered by layers/:
+// 14 an empty synoptic chart, 18 an empty cross-section layer (the cross line
+// is handed to it with take_cross_line). Null removes a maker.
+using drawing_layer_maker = mGraphicLayer* (*)();
+void register_drawing_layer_maker(int type, drawing_layer_maker maker);
 
 // The top-level layers of the program.
 extern graphicsLayerManager gl_man;

@@ -8,6 +8,7 @@
 
 class graphicsLayerManager;
 class mGraphicContour;
+class mGraphicLinesegment;
 
 // The base of every layer kept in the layer list: a composite with a name
 // (normally the path of its data file).
@@ -34,6 +35,11 @@ class mGraphicLayer : public mGraphicCompositeComponent {
     virtual void DecreContourShadeCount();
     // Writes the session blocks of the layer kind stored under that type code.
     virtual void write_session_blocks(std::ostream& out, int layer_type) const;
+    // An edit inside one of its elements (move, reshape) changed the layer; nothing by default.
+    virtual void mark_changed();
+    // A cross-section layer takes a new cross line (owning it) and returns true;
+    // any other layer leaves it to the caller and returns false.
+    virtual bool take_cross_line(mGraphicLinesegment* line);
 
     // Clipping by the base map's mask, when asked for and a map is known.
     void ApplyMask(bool on);

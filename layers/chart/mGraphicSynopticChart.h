@@ -54,7 +54,7 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
     void remove_redundant_symbols() {}
 
     // For edits made inside a child (moves, reshapes, restyles).
-    void mark_changed();
+    void mark_changed() override;
     bool needs_autosave() const { return modified; }
     bool is_unsaved() const { return unsaved; }
     const std::string& autosave_path() const { return autosave; }

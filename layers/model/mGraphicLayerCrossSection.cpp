@@ -113,6 +113,12 @@ void mGraphicLayerCrossSection::SetCrossLine(mGraphicLinesegment* line) {
     rebuild_sublayers();
 }
 
+bool mGraphicLayerCrossSection::take_cross_line(mGraphicLinesegment* line) {
+    if (!line) return false;
+    SetCrossLine(line);
+    return true;
+}
+
 int mGraphicLayerCrossSection::SetCrossLinePosition(float x0, float y0, float x1, float y1) {
     if (line_) {
         line_->x0 = x0, line_->y0 = y0, line_->x1 = x1, line_->y1 = y1;

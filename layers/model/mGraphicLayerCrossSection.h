@@ -29,6 +29,7 @@ class mGraphicLayerCrossSection : public mGraphicLayerModelBase {
     std::string name() const override;
     void write_session_blocks(std::ostream& out, int layer_type) const override;
     bool CreateGraphicsLayer(int index, obj_analysis_param oa, isoline_analysis_param ia) override;
+    bool take_cross_line(mGraphicLinesegment* line) override;  // SetCrossLine; false for null
 
     // Takes the line (null or the line held: ignored) and rebuilds every sub-layer.
     void SetCrossLine(mGraphicLinesegment* line);
