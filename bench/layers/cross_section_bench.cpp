@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,9 @@ void BM_DragTemperatureAndWindSections(benchmark::State& state) {
     mGraphicLayerModelBase::fetched_bytes_limit = size_t(state.range(0)) << 20;
     const UniversalModel index = read_index(path);
     const double fetch = bare_fetch(path, index);
-    mGraphicLayerCrossSection section(path.c_str(), index, new mGraphicLinesegment(170, 80, 20, 140, 50));
+    std::unique_ptr<mGraphicLayerCrossSection> owner(
+        new mGraphicLayerCrossSection(path.c_str(), index, new mGraphicLinesegment(170, 80, 20, 140, 50)));
+    mGraphicLayerCrossSection& section = *owner;
     section.selection[0] = section.selection[1] = 0;
     section.SetCanvasSize(1280, 720);
     section.HintLevelRange(10, 1000);
@@ -173,6 +176,7 @@ void BM_DragTemperatureAndWindSections(benchmark::State& state) {
     state.counters["drag_over_fetch"] = n > 0 ? waited / n / fetch : 0;
     state.counters["rows"] = section.layers->layer_count() ? kLevels : 0;
     state.counters["peak_MB"] = double(peak_rss_mb());
+    owner.reset();  // its lists go while the toolkit is there
     mgral::uninit();
 }
 
