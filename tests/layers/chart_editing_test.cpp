@@ -223,8 +223,9 @@ TEST_F(ChartEditing, PutBackElementsAreTakenOnlyWhereTheyCanBeOwned) {
     EXPECT_EQ(list->highlighted, nullptr);  // the moved one is gone
     EXPECT_EQ(chart(0)->children.back(), back);
     EXPECT_FLOAT_EQ(dynamic_cast<mGraphicWhetherSymbol*>(back)->x, 120);
-    EXPECT_EQ(list->remove_graphic_element(owned->id), static_cast<long long>(owned->id));  // at any depth
-    EXPECT_EQ(list->remove_graphic_element(owned->id), 0);
+    const std::uint64_t label_id = owned->id;
+    EXPECT_EQ(list->remove_graphic_element(label_id), static_cast<long long>(label_id));  // at any depth
+    EXPECT_EQ(list->remove_graphic_element(label_id), 0);
     list->set_highlight(back);
     list->remove_highlighted_element();
     EXPECT_EQ(list->highlighted, nullptr);
