@@ -18,7 +18,6 @@ std::string kind_of(const char* function) {
         {"process_gpf_data", "GPF satellite images"},  {"process_hdf_data", "HDF files"},
         {"process_netcdf_data", "NetCDF files"},       {"process_grib_data", "GRIB files"},
         {"process_grads_data", "GrADS data sets"},     {"process_windprofile_data", "wind profiler files"},
-        {"process_esri_shape", "shapefiles"},          {"process_google_kml", "KML files"},
         {"process_rainbow_datatype1", "Rainbow radar files"}, {"process_rainbow_datatype7", "Rainbow radar files"},
         {"process_lbandsoundings", "L-band soundings"}, {"process_lbandsoundings_zupar", "L-band soundings"},
         {"process_radarmosaic", "radar mosaics"},
@@ -39,5 +38,3 @@ bool no_layer(const char* function) {
     bool name(const char*, bool) { return no_layer(#name); }
 
 TALVIX_PENDING_OPENER(process_micaps_datatype10)
-TALVIX_PENDING_OPENER(process_esri_shape)
-TALVIX_PENDING_OPENER(process_google_kml)

@@ -162,7 +162,96 @@ void triangulate_lines(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn,
   delete[] buffer;
 }
 
+// A ring as distinct points, closed implicitly, with longitudes carried past the date line.
+int ring_points(const tag_mapline& line, tag_mpoint* buffer, bool geographic = true) {
+  int n = 0;
+  for (const auto& p : line.points) {
+    tag_mpoint q = {p.x, p.y, 0};
+    if (n > 0 && same_point(q, buffer[n - 1])) continue;
+    buffer[n++] = q;
+  }
+  if (n > 1 && same_point(buffer[n - 1], buffer[0])) --n;
+  if (geographic) unwrap_longitudes(buffer, n);
+  return n;
+}
+
+bool inside_ring(const std::vector<tag_mpoint>& ring, float x, float y) {
+  bool in = false;
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const tag_mpoint& a = ring[i];
+    const tag_mpoint& b = ring[j];
+    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
 }  // namespace
+
+std::vector<std::vector<size_t>> mGraphicMapUtil::polygon_rings(
+    const std::vector<tag_mapline>& lines, bool geographic) {
+  std::vector<std::vector<size_t>> polygons;
+  std::vector<tag_mpoint> outer;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const tag_mapline& l = lines[i];
+    if (!l.closed || l.inner || l.points.size() <= 2) continue;
+    outer.resize(l.points.size());
+    outer.resize(size_t(ring_points(l, outer.data(), geographic)));
+    if (outer.size() < 3) continue;
+    polygons.push_back({i});
+    for (size_t k = i + 1; k < lines.size() && lines[k].inner; ++k) {
+      const tag_mapline& h = lines[k];
+      if (h.closed && h.points.size() > 2 && inside_ring(outer, h.points[0].x, h.points[0].y))
+        polygons.back().push_back(k);
+    }
+  }
+  return polygons;
+}
+
+bool mGraphicMapUtil::triangulate_polygon(const std::vector<tag_mapline>& lines,
+                                          const std::vector<size_t>& rings,
+                                          std::vector<tagTriangleNode>& nodes,
+                                          std::vector<tagTriangleElement>& triangles,
+                                          bool geographic) {
+  if (rings.empty()) return false;
+  const tag_mapline& outer_line = lines[rings[0]];
+  std::vector<tag_mpoint> outer(outer_line.points.size());
+  outer.resize(size_t(ring_points(outer_line, outer.data(), geographic)));
+  if (outer.size() < 3 || polyarea(outer.data(), int(outer.size())) < 0.0005f) return false;
+  std::vector<std::vector<tag_mpoint>> holes;
+  for (size_t k = 1; k < rings.size(); ++k) {
+    const tag_mapline& l = lines[rings[k]];
+    std::vector<tag_mpoint> hole(l.points.size());
+    hole.resize(size_t(ring_points(l, hole.data(), geographic)));
+    if (hole.size() >= 3) holes.push_back(std::move(hole));
+  }
+  PolygonTessTriangle tess;
+  tess.minimumAngle = 0.0f;
+  tess.maximumArea = 0.0f;
+  tess.conforming = false;
+  bool ok = holes.empty() ? tess.Triangulate(outer.data(), int(outer.size()))
+                          : tess.Triangulate(outer.data(), int(outer.size()), holes);
+  if (!ok) return false;
+  nodes.swap(tess.nodes);
+  triangles.swap(tess.triangles);
+  for (int pass = 0; geographic && pass < 8 && halve_long_edges(nodes, triangles); ++pass) {
+  }
+  return true;
+}
+
+void mGraphicMapUtil::triangulate_polygons(const micaps_map& map, mGraphicMesh* mesh,
+                                           bool useDrawn, bool geographic) {
+  if (!mesh) return;
+  mesh->Clear();
+  const std::vector<tag_mapline>& lines = useDrawn ? map.drawn_lines : map.raw_lines;
+  std::vector<tagTriangleNode> nodes;
+  std::vector<tagTriangleElement> triangles;
+  for (const auto& rings : polygon_rings(lines, geographic)) {
+    nodes.clear();
+    triangles.clear();
+    if (triangulate_polygon(lines, rings, nodes, triangles, geographic))
+      mesh->AddPatch(nodes, triangles);
+  }
+}
 
 float mGraphicMapUtil::find_elevation(const mElevationGrid& tile, float lon, float lat) {
   if (tile.empty() || !(tile.cellsize > 0)) return 0;

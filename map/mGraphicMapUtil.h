@@ -1,7 +1,10 @@
 #ifndef MAP_MGRAPHICMAPUTIL_H
 #define MAP_MGRAPHICMAPUTIL_H
 
+#include <vector>
+
 #include "map/core/micaps_map.h"
+#include "util/PolygonTessTriangle.h"
 #include "map/tiles/mElevationGrid.h"
 
 class mGraphicMesh;
@@ -23,6 +26,21 @@ class mGraphicMapUtil {
   static float find_elevation(const mElevationGrid& tile, float lon, float lat);
   // Land outlines (closed lines of kinds other than 2, 3 and 4) into the mesh.
   static void triangulate_map(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn);
+  // Closed lines as polygons: each outer ring with the inner rings after it that lie inside
+  // it as holes. Every kind is taken.
+  // Geographic lines get their longitudes carried past the date line and long edges
+  // halved for the globe; image coordinates (geographic false) are taken as they are.
+  static void triangulate_polygons(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn,
+                                   bool geographic = true);
+  // The polygons of the lines: each outer closed ring (index first) with the inner rings
+  // after it whose first point lies inside it.
+  static std::vector<std::vector<size_t>> polygon_rings(const std::vector<tag_mapline>& lines,
+                                                        bool geographic = true);
+  // One polygon triangulated: nodes and triangles; false when it cannot be.
+  static bool triangulate_polygon(const std::vector<tag_mapline>& lines,
+                                  const std::vector<size_t>& rings,
+                                  std::vector<tagTriangleNode>& nodes,
+                                  std::vector<tagTriangleElement>& triangles, bool geographic);
   // Region 0: the national outline (kind 3, region 0); n: province n (kind 4, region n).
   static void triangulate_country_map(const micaps_map& map, mGraphicMesh* mesh, int region,
                                       bool useDrawn);

@@ -31,6 +31,7 @@ struct tag_mapline {
   int count = 0;     // number of points
   int area = 0;      // world border: ISO numeric code; world map: area number
   int region = 0;    // country file: province number (0 = the national outline)
+  int inner = 0;     // shapefile or KML ring: a hole of the last outer ring before it
   std::vector<tag_mappoint> points;
   // Drawn lines cut at the seam: 1 for each point that lies on the seam (empty
   // otherwise). An edge between two such points runs along the seam.
