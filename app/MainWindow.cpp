@@ -31,6 +31,7 @@
 
 #include "app/GLWidget.h"
 #include "app/appGlobals.h"
+#include "app/builtDialogs.h"
 #include "app/fileDispatch.h"
 #include "app/frameRate.h"
 #include "app/layerListWindow.h"
@@ -90,6 +91,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     setCentralWidget(canvas_);
     setAcceptDrops(true);
     setFocusPolicy(Qt::WheelFocus);
+    register_built_dialogs();
     if (option_dialogs().toolbox) {
         toolbox_ = option_dialogs().toolbox(this);
         if (toolbox_) toolbox_->hide();
@@ -106,6 +108,8 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     }
     dialog_shell().repaint = [this] { updateWindow(); };
     dialog_shell().follow_particle_layers = [this] { toggleParticleAnimationTimer(); };
+    fill_canvas_hooks(canvas_);
+    if (toolbox_) connect(actions_["E&xit"], SIGNAL(triggered()), toolbox_, SLOT(close()));
     setWindowTitle("Talvora");
     setWindowIcon(QIcon(":/images/talvix.png"));
 
@@ -131,6 +135,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
 MainWindow::~MainWindow() {
     dialog_shell().repaint = nullptr;
     dialog_shell().follow_particle_layers = nullptr;
+    clear_canvas_hooks();
 }
 
 QAction* MainWindow::add_action(const char* text, const char* icon, const char* shortcut, const char* slot,

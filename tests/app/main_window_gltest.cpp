@@ -247,7 +247,8 @@ TEST_F(MainWindowTest, UnbuiltCommandsAreGreyed) {
         "&New", "&Open", "&Save", "&Save As", "&Save As Image", "E&xit", "Default View", "Graph Layer Manager",
         "Browse View", "Image Export View", "Thumbnails View", "Copy", "2D Plane", "3D Cube", "3D Sphere", "Previous Time Instance",
         "Next Time Instance", "Lower Level", "Higher Level", "Animation", "Auto", "6 Hours", "12 Hours", "24 Hours",
-        "Full Screen", "&Help Contents", "&Talvora Home Page", "&About Talvora", "&View Update"};
+        "Full Screen", "&Help Contents", "&Talvora Home Page", "&About Talvora", "&View Update",
+        "Synoptic-scale Toolbox", "Projection and Map"};
     QStringList enabled;
     for (QAction* a : window->findChildren<QAction*>()) {
         if (a->menu() || a->isSeparator() || a->text().isEmpty() || !a->isEnabled()) continue;
