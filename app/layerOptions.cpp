@@ -8,7 +8,9 @@
 #include "app/appGlobals.h"
 #include "dialogs/dialogShell.h"
 #include "dialogs/layers2d/contourDialog.h"
+#include "dialogs/layers2d/nephogramOptionDialog.h"
 #include "dialogs/layers2d/stationOptionDialog.h"
+#include "dialogs/layers2d/streamOptionDialog.h"
 #include "dialogs/layers2d/surfaceOptionDialog.h"
 #include "dialogs/layers2d/upperairOptionDialog.h"
 #include "dialogs/tools/DvrDialog.h"
@@ -17,6 +19,8 @@
 #include "dialogs/tools/universalModelDialog.h"
 #include "graphics/graphicsLayerManager.h"
 #include "layers/contour/mGraphicLayerGrid.h"
+#include "layers/images/mGraphicLayerMultichannelNephogram.h"
+#include "layers/images/mGraphicLayerNephogram.h"
 #include "layers/model/mGraphicLayerModelBase.h"
 #include "layers/station/mGraphicLayerStation.h"
 #include "volume/mGraphicLayerVolume.h"
@@ -24,6 +28,7 @@
 #include "layers/station/mGraphicLayerUpperair.h"
 #include "volume/mGraphicLayerIsosurface.h"
 #include "volume/mGraphicLayerVectorFieldFlow.h"
+#include "layers/stream/mGraphicLayerStream.h"
 
 namespace {
 
@@ -62,6 +67,25 @@ QDialog* upperair_dialog(mGraphicLayer* layer, QWidget* parent) {
     return upper ? new upperairOptionDialog(upper, &_upperair_oa_param, &_upperair_ia_param, parent) : nullptr;
 }
 
+// A wind field (MICAPS type 11, or a model's wind sub-layer): the upper-air defaults contour
+// a derived element it has no entry of yet.
+QDialog* stream_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicLayerStream* wind = dynamic_cast<mGraphicLayerStream*>(layer);
+    return wind ? new streamOptionDialog(wind, &_upperair_oa_param, &_upperair_ia_param, parent) : nullptr;
+}
+
+// An image of one palette (MICAPS image or a model's raster, radar mosaic, AWX).
+QDialog* image_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicLayerNephogram* image = dynamic_cast<mGraphicLayerNephogram*>(layer);
+    return image ? new nephogramOptionDialog(image, parent) : nullptr;
+}
+
+// A satellite file of several channels (GPF, HDF5, HDF4).
+QDialog* multichannel_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicLayerMultichannelNephogram* image = dynamic_cast<mGraphicLayerMultichannelNephogram*>(layer);
+    return image ? new nephogramOptionDialog(image, parent) : nullptr;
+}
+
 // A model dataset (NetCDF, GRIB, GrADS, rainbow): its browser.
 QDialog* model_dialog(mGraphicLayer* layer, QWidget* parent) {
     mGraphicLayerModelBase* model = dynamic_cast<mGraphicLayerModelBase*>(layer);
@@ -98,6 +122,13 @@ bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
     case 2: dialog.reset(upperair_dialog(entry->layer, parent)); break;
     case 3: dialog.reset(station_dialog(entry->layer, parent)); break;
     case 4: dialog.reset(grid_dialog(entry->layer, parent)); break;
+    case 11: dialog.reset(stream_dialog(entry->layer, parent)); break;
+    case 13:
+    case 100:
+    case 101: dialog.reset(image_dialog(entry->layer, parent)); break;
+    case 102:
+    case 103:
+    case 104: dialog.reset(multichannel_dialog(entry->layer, parent)); break;
     case 105:
     case 106:
     case 107:

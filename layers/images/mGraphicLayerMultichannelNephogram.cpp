@@ -32,9 +32,9 @@ void mGraphicLayerMultichannelNephogram::GenBatchList() {
     if (s >= 0 && s < channel_count()) pictures[s] = create_one_tex_image(s);
 }
 
-char* mGraphicLayerMultichannelNephogram::getChannelName(char* buffer, int channel) const {
-    if (!buffer) return nullptr;
-    std::snprintf(buffer, 16, "%1d", channel);
+char* mGraphicLayerMultichannelNephogram::getChannelName(char* buffer, size_t size, int channel) const {
+    if (!buffer || size == 0) return nullptr;
+    std::snprintf(buffer, size, "%1d", channel);
     return buffer;
 }
 

@@ -1,6 +1,7 @@
 #ifndef LAYERS_IMAGES_MGRAPHICLAYERMULTICHANNELNEPHOGRAM_H
 #define LAYERS_IMAGES_MGRAPHICLAYERMULTICHANNELNEPHOGRAM_H
 
+#include <cstddef>
 #include <vector>
 
 #include "graphics/mGraphicImage2D.h"
@@ -25,8 +26,9 @@ class mGraphicLayerMultichannelNephogram : public mGraphicLayer {
     virtual void create_tex_images() = 0;
     // A new picture of the channel, or null.
     virtual mGraphicImage2D* create_one_tex_image(int channel) = 0;
-    // The channel's name ("%1d" of the number here); null for a null buffer.
-    virtual char* getChannelName(char* buffer, int channel) const;
+    // Writes the channel's name ("%1d" of the number here) into the buffer of size bytes,
+    // cut to fit; null for a null or empty buffer.
+    virtual char* getChannelName(char* buffer, size_t size, int channel) const;
 
     // Rebuilds the picture of a channel that has an entry; others stay as they are.
     void OnPaletteChanged(int channel);

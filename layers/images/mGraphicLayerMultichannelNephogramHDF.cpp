@@ -51,10 +51,11 @@ std::string mGraphicLayerMultichannelNephogramHDF::name() const {
     return (use_chinese_charset ? "HDF \xd4\xc6\xcd\xbc - " : "HDF Nephogram - ") + layer_name;
 }
 
-char* mGraphicLayerMultichannelNephogramHDF::getChannelName(char* buffer, int channel) const {
-    if (!buffer || channel < 0 || channel >= static_cast<int>(record.datasets.size())) return nullptr;
+char* mGraphicLayerMultichannelNephogramHDF::getChannelName(char* buffer, size_t size, int channel) const {
+    if (!buffer || size == 0 || channel < 0 || channel >= static_cast<int>(record.datasets.size()))
+        return nullptr;
     const char* text = record.datasets[channel].name;
-    std::snprintf(buffer, sizeof record.datasets[channel].name, "%.*s",
+    std::snprintf(buffer, size, "%.*s",
                   static_cast<int>(strnlen(text, sizeof record.datasets[channel].name)), text);
     return buffer;
 }

@@ -21,10 +21,10 @@ std::string mGraphicLayerMultichannelNephogramHDF5::name() const {
     return satellite_date_text(t[0], t[1], t[2], t[3], t[4]) + "HDF\xd4\xc6\xcd\xbc";
 }
 
-char* mGraphicLayerMultichannelNephogramHDF5::getChannelName(char* buffer, int channel) const {
-    if (!buffer || channel < 0 || channel >= static_cast<int>(record.channel_names.size()))
+char* mGraphicLayerMultichannelNephogramHDF5::getChannelName(char* buffer, size_t size, int channel) const {
+    if (!buffer || size == 0 || channel < 0 || channel >= static_cast<int>(record.channel_names.size()))
         return nullptr;
-    std::snprintf(buffer, 64, "%s", record.channel_names[channel].c_str());
+    std::snprintf(buffer, size, "%s", record.channel_names[channel].c_str());
     return buffer;
 }
 

@@ -14,7 +14,7 @@ class mGraphicLayerMultichannelNephogramHDF5 : public mGraphicLayerMultichannelN
     std::string name() const override;  // date and time, then "HDF云图" (GBK)
     void create_tex_images() override;
     mGraphicImage2D* create_one_tex_image(int channel) override;
-    char* getChannelName(char* buffer, int channel) const override;
+    char* getChannelName(char* buffer, size_t size, int channel) const override;
 
     HDF5_DATA record;
     float x0, x1, y0, y1;  // frame

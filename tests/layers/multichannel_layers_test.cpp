@@ -112,8 +112,9 @@ TEST_F(Multichannel, GpfPalettesChannelCodesAndName) {
     layer.param.shown = 4;
     EXPECT_EQ(layer.name(), date + gbk("地球静止投影云图（GPF红外通道）"));
     char buffer[16];
-    EXPECT_STREQ(layer.getChannelName(buffer, 3), "3");
-    EXPECT_EQ(layer.getChannelName(nullptr, 3), nullptr);
+    EXPECT_STREQ(layer.getChannelName(buffer, sizeof buffer, 3), "3");
+    EXPECT_EQ(layer.getChannelName(nullptr, 16, 3), nullptr);
+    EXPECT_STREQ(layer.getChannelName(buffer, 2, 12), "1");  // cut to the buffer
 }
 
 TEST_F(Multichannel, HiddenChannelsAreBuiltWhenShown) {
@@ -154,8 +155,9 @@ TEST_F(Multichannel, Hdf4ChannelsFillValuesAndNames) {
         EXPECT_EQ(alpha(p, 1, 1), 255) << channel;
     }
     char name[100];
-    EXPECT_STREQ(layer.getChannelName(name, 4), "band4");
-    EXPECT_EQ(layer.getChannelName(name, 5), nullptr);
+    EXPECT_STREQ(layer.getChannelName(name, sizeof name, 4), "band4");
+    EXPECT_STREQ(layer.getChannelName(name, 4, 4), "ban");  // cut to the buffer
+    EXPECT_EQ(layer.getChannelName(name, sizeof name, 5), nullptr);
     mGraphicComponent::use_chinese_charset = false;
     EXPECT_EQ(layer.name(), "HDF Nephogram - /data/m.hdf");
     mGraphicComponent::use_chinese_charset = true;
@@ -197,9 +199,10 @@ TEST_F(Multichannel, Hdf5WithThreeChannelsReadsOnlyThose) {
     EXPECT_EQ(rec->count("drawTexture"), 0);
     EXPECT_EQ(layer.name(), gbk("2012年07月21日03时30分HDF云图"));
     char name[64];
-    EXPECT_STREQ(layer.getChannelName(name, 2), "IR3");
-    EXPECT_EQ(layer.getChannelName(name, 3), nullptr);
-    EXPECT_EQ(layer.getChannelName(name, -1), nullptr);
+    EXPECT_STREQ(layer.getChannelName(name, sizeof name, 2), "IR3");
+    EXPECT_STREQ(layer.getChannelName(name, 3, 2), "IR");  // cut to the buffer
+    EXPECT_EQ(layer.getChannelName(name, sizeof name, 3), nullptr);
+    EXPECT_EQ(layer.getChannelName(name, sizeof name, -1), nullptr);
 }
 
 TEST_F(Multichannel, TextFormReplacesThePaletteList) {

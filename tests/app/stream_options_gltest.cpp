@@ -1,0 +1,134 @@
+// The wind-field options dialog in the running program: the real type-11 sample opened, its
+// dialog reached by a double click in the layer list, the particle timer following the
+// graphics type, and barbs switched to streamlines.
+#include "support/gltest_context.h"
+#include "mgral/mgral.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <functional>
+#include <string>
+
+#include "app/GLWidget.h"
+#include "app/MainWindow.h"
+#include "app/layerListWindow.h"
+#include "dialogs/dialogText.h"
+#include "dialogs/layers2d/streamOptionDialog.h"
+#include "graphics/graphicsLayerManager.h"
+#include "layers/stream/mGraphicLayerStream.h"
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "talvix_test";
+char* g_argv[] = {g_arg0, nullptr};
+
+void start_app() {
+    if (QApplication::instance()) return;
+    qputenv("LC_NUMERIC", "C");
+    new QApplication(g_argc, g_argv);
+    set_numeric_locale_c();
+}
+
+QTimer* when_modal(const std::function<void(QWidget*)>& act) {
+    QTimer* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        timer->stop();
+        act(modal);
+    });
+    timer->start(50);
+    return timer;
+}
+
+void double_click(QWidget* target, const QPoint& at) {
+    const QPoint global = target->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
+int changed_pixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 0;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff)) ++n;
+    return n;
+}
+
+TEST(StreamOptions, BarbsBecomeStreamlinesFromTheLayerList) {
+    start_app();
+    MainWindow window;
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    window.action("2D Plane")->trigger();
+    ASSERT_TRUE(window.openFile(QString::fromStdString(std::string(TALVIX_FIXTURE_DIR) +
+                                                       "/micaps/type11/17041020.000")));
+    ASSERT_EQ(gl_man.layer_count(), 1);
+    mGraphicLayerStream* layer = dynamic_cast<mGraphicLayerStream*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->param.graphics_type, 1);
+    QApplication::processEvents();
+    const QImage before = window.canvas()->grabFrameBuffer();
+    window.action("Graph Layer Manager")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.layerList()));
+    QListWidget* list = window.layerList()->list();
+
+    bool right_dialog = false;
+    bool timer_after_barbs = true, timer_after_trajectories = false, timer_after_streamlines = true;
+    QImage dialog_picture, after;
+    QTimer* timer = when_modal([&](QWidget* modal) {
+        right_dialog = qobject_cast<streamOptionDialog*>(modal) != nullptr;
+        QDialogButtonBox* box = modal->findChild<QDialogButtonBox*>("buttonBox");
+        QComboBox* type = modal->findChild<QComboBox*>("comboBox_graphicsType");
+        if (!right_dialog || !box || !type) {
+            modal->close();
+            return;
+        }
+        QPushButton* apply = box->button(QDialogButtonBox::Apply);
+        apply->click();  // barbs: no particles
+        timer_after_barbs = window.particleTimer()->isActive();
+        type->setCurrentIndex(3);
+        apply->click();
+        timer_after_trajectories = window.particleTimer()->isActive();
+        type->setCurrentIndex(0);
+        apply->click();
+        timer_after_streamlines = window.particleTimer()->isActive();
+        dialog_picture = modal->grab().toImage();
+        after = window.canvas()->grabFrameBuffer();
+        box->button(QDialogButtonBox::Ok)->click();
+    });
+    double_click(list->viewport(), list->visualItemRect(list->item(0)).center());
+    delete timer;
+    const std::string dir = gltest_output_dir();
+    before.save(QString::fromStdString(dir + "/stream_barbs_before.png"));
+    after.save(QString::fromStdString(dir + "/stream_streamlines_after.png"));
+    dialog_picture.save(QString::fromStdString(dir + "/stream_dialog.png"));
+    EXPECT_TRUE(right_dialog);
+    EXPECT_FALSE(timer_after_barbs);
+    EXPECT_TRUE(timer_after_trajectories);
+    EXPECT_FALSE(timer_after_streamlines);
+    EXPECT_EQ(layer->param.graphics_type, 0);
+    EXPECT_GT(layer->streamlines.line_count, 0);
+    EXPECT_GT(changed_pixels(before, after), 2000);
+    EXPECT_TRUE(window.findChildren<streamOptionDialog*>().isEmpty());
+    gl_man.remove_all_layers();
+}
+
+}  // namespace
