@@ -20,9 +20,12 @@
 
 #include "app/appGlobals.h"
 #include "app/frameRate.h"
+#include "app/mgui2/commandManager.h"
 #include "app/mgui2/mguiHostClient.h"
 #include "app/mgui2/mguiNavigateView.h"
 #include "app/mgui2/mguiQt4Adaptor.h"
+#include "app/mgui2/mguiRubberbandClient.h"
+#include "app/mgui2/mguiRubberbandView.h"
 #include "util/BenchmarkTimer.h"
 #include "util/mGlobe.h"
 #include "util/mViewTransform.h"
@@ -81,6 +84,8 @@ GLWidget::~GLWidget() {
         view->set_client(nullptr);
     }
     viewer3d.set_hit_test_object(nullptr);
+    rubberband.set_adaptor(nullptr);
+    rubberband.set_rubberband_client(nullptr);
     delete adaptor_;
     delete client_;
     gMainWindowLayoutMan.TitleLayerIndex = -1;
@@ -180,9 +185,14 @@ void GLWidget::check_view_actions() {
 
 void GLWidget::connect_views() {
     adaptor_ = new mguiQt4Adaptor(this);
-    client_ = new mguiHostClient;
+    client_ = new mguiRubberbandClient;
     client_->layers = &gl_man;
     client_->map = map_graph;
+    client_->commands = &cmnd_man;
+    rubberband.toolkit = render_toolkit;
+    rubberband.set_adaptor(adaptor_);
+    rubberband.set_rubberband_client(client_);
+    rubberband.set_navigation_view(&viewer);
     for (mguiView* view : {static_cast<mguiView*>(&viewer), static_cast<mguiView*>(&viewer3d)}) {
         view->toolkit = render_toolkit;
         view->set_adaptor(adaptor_);
@@ -344,9 +354,20 @@ mgui_event GLWidget::to_mgui_event(const QMouseEvent* event) {
     return e;
 }
 
-// The drawing tools get every event first once they exist; until then nothing takes it
-// before the navigation views.
-static bool offer_to_drawing_tools(const mgui_event&) { return false; }
+// The drawing tools get every event first in the flat map. In the box and on the globe the
+// pointer has no place on the flat map's projection: the tools take nothing there and a press
+// says why.
+bool GLWidget::offer_to_drawing_tools(const mgui_event& e) {
+    const int code = rubberband.drawState();
+    if (gViewDimension != 0) {
+        if (e.type == BUTTON_DOWN && code != 0 && code != 160 && code != 252 && rubberband.has_state())
+            emit drawingToolRefused(tr("The drawing tools work in the 2D Plane only: switch to 2D Plane to draw"));
+        return false;
+    }
+    if (!rubberband.handle(e)) return false;
+    emit drawingToolUsed();
+    return true;
+}
 
 void GLWidget::do_mouse(QMouseEvent* event) {
     const mgui_event e = to_mgui_event(event);

@@ -14,7 +14,8 @@ class QMouseEvent;
 class QTimer;
 class mGraphicMap;
 class mguiQt4Adaptor;
-struct mguiHostClient;
+struct mguiRubberbandClient;
+class mgui_event;
 class mgui_event;
 class mGraphicLayer;
 
@@ -84,6 +85,10 @@ public slots:
 
 signals:
     void sessionCrashDetected();
+    // A drawing tool took a mouse event: the undo buttons and the layer tree follow.
+    void drawingToolUsed();
+    // Why a drawing tool did nothing (shown in the status bar).
+    void drawingToolRefused(const QString& reason);
 
 protected:
     void initializeGL() override;
@@ -109,6 +114,7 @@ private:
     void connect_views();
     void load_model_transform();
     void do_mouse(QMouseEvent* event);
+    bool offer_to_drawing_tools(const mgui_event& e);
     void compute_home_view(int w, int h);  // the pending home view, 3D animated
     void start_view_animation();
     void draw_plain_frame();  // map and layers without decoration, for a thumbnail
@@ -120,7 +126,7 @@ private:
     QString pointer_text_3d(int x, int y) const;
     bool first_init_ = true;
     mguiQt4Adaptor* adaptor_ = nullptr;  // shared by the views
-    mguiHostClient* client_ = nullptr;   // of the navigation views
+    mguiRubberbandClient* client_ = nullptr;  // of the navigation views and the drawing tools
     bool home_view_pending_ = true;
     bool thumbnails_mode_ = false;
     QRectF zoom_area_;

@@ -89,6 +89,8 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     format.setStencilBufferSize(8);
     canvas_ = new GLWidget(format, this);
     setCentralWidget(canvas_);
+    connect(canvas_, SIGNAL(drawingToolUsed()), this, SLOT(afterDrawingTool()));
+    connect(canvas_, SIGNAL(drawingToolRefused(QString)), this, SLOT(showDrawingRefusal(QString)));
     setAcceptDrops(true);
     setFocusPolicy(Qt::WheelFocus);
     register_built_dialogs();

@@ -92,6 +92,8 @@ public slots:
     void doParticlesAnimation();
     void doBenchmarking();
     void enableToolbarButtons();
+    void afterDrawingTool();  // undo buttons and the layer tree follow an edit
+    void showDrawingRefusal(const QString& reason);
     void toggleParticleAnimationTimer();
 
 protected:

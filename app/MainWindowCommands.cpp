@@ -141,6 +141,13 @@ void MainWindow::enableToolbarButtons() {
     if (QAction* redo = action("Redo")) redo->setEnabled(cmnd_man.canRedo());
 }
 
+void MainWindow::afterDrawingTool() {
+    enableToolbarButtons();
+    if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
+}
+
+void MainWindow::showDrawingRefusal(const QString& reason) { statusBar()->showMessage(reason, 8000); }
+
 // ---- option dialogs
 
 // The frame-rate timer runs while the frame-rate preference is on; the meter starts afresh
