@@ -90,7 +90,7 @@ GLWidget::~GLWidget() {
     delete client_;
     gMainWindowLayoutMan.TitleLayerIndex = -1;
     gMainWindowLayoutMan.LegendLayerIndex = -1;
-    if (!settings_path_.empty()) save_app_data(settings_path_.c_str());
+    if (!settings_path_.empty() && !gBatchMode) save_app_data(settings_path_.c_str());
     // Layers and the map release their GL objects while the context still exists.
     makeCurrent();
     gl_man.remove_all_layers();

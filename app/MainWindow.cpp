@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "app/CheckUpdateThread.h"
 #include "app/GLWidget.h"
 #include "app/appGlobals.h"
 #include "app/builtDialogs.h"
@@ -132,6 +133,25 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     benchmark_timer_ = new QTimer(this);
     benchmark_timer_->setInterval(0);
     connect(benchmark_timer_, SIGNAL(timeout()), this, SLOT(doBenchmarking()));
+
+    update_check_ = new CheckUpdateThread(this);
+    connect(update_check_, SIGNAL(updateCheckFinished()), this, SLOT(updateCheckFinished()));
+    if (gBatchMode) {
+        // The pictures are the canvas: it takes the whole window.
+        menuBar()->hide();
+        statusBar()->hide();
+        for (QToolBar* bar : findChildren<QToolBar*>()) bar->hide();
+    } else {
+        update_check_->start();
+    }
+}
+
+// A newer version: the menu bar gets "&Update Available".
+void MainWindow::updateCheckFinished() {
+    update_available_ = update_check_ && update_check_->update_available();
+    if (!update_available_) return;
+    menuBar()->clear();
+    createMenus();
 }
 
 MainWindow::~MainWindow() {

@@ -12,6 +12,7 @@ class QTimer;
 class QToolBar;
 class GLWidget;
 class layerListWindow;
+class CheckUpdateThread;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -43,6 +44,7 @@ public:
     void tlogpFileOpen();
     QWidget* toolbox() const { return toolbox_; }  // null when this build has none
     bool animationRunning() const { return animation_running_; }
+    CheckUpdateThread* updateCheck() const { return update_check_; }
     // The user guide for a region code (ISO 3166-1 numeric): the Chinese one for 156.
     static const char* user_guide_for_region(int region);
 
@@ -94,6 +96,7 @@ public slots:
     void enableToolbarButtons();
     void afterDrawingTool();  // undo buttons and the layer tree follow an edit
     void showDrawingRefusal(const QString& reason);
+    void updateCheckFinished();
     void toggleParticleAnimationTimer();
 
 protected:
@@ -147,6 +150,7 @@ private:
     QTimer* particle_timer_ = nullptr;
     QTimer* benchmark_timer_ = nullptr;
     QWidget* toolbox_ = nullptr;  // owned by the window
+    CheckUpdateThread* update_check_ = nullptr;
     bool layer_list_was_visible_ = false;
     bool toolbox_was_visible_ = false;
 };

@@ -22,6 +22,7 @@ char editFilename[260] = {0};
 char szAppWorkingDir[260] = {0};
 char textViewer[260] = "TextEdit";
 char webBrowser[260] = "Safari";
+bool gBatchMode = false;
 
 namespace {
 

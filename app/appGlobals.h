@@ -23,6 +23,9 @@ extern char editFilename[260];
 extern char szAppWorkingDir[260];
 extern char textViewer[260];
 extern char webBrowser[260];
+// Set from the command line before the window is built: unattended exports, no update check,
+// the user's settings and session files left alone.
+extern bool gBatchMode;
 
 // The start values of the settings above; false when the resource directory is missing.
 bool init_global_settings();

@@ -1,0 +1,47 @@
+#include "app/batchConfig.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+const std::size_t kMaxKey = 31, kMaxValue = 259;
+
+void assign(tagBatchSettings& s, const std::string& key, const std::string& value) {
+    if (key == "verbose") s.verbose = std::atoi(value.c_str());
+    else if (key == "logFile") s.log_filename = value;
+    else if (key == "oa_combine_dir") s.oa_combine_dir = value;
+    else if (key == "oa_output_image_dir") s.oa_image_out_dir = value;
+    else if (key == "tcgiDirectory") s.tcgi_dir = value;
+}
+
+}  // namespace
+
+int read_config(const char* path, tagBatchSettings& settings) {
+    std::ifstream in(path ? path : "");
+    if (!path || !*path || !in) {
+        std::fprintf(stderr, "talvixd: fail to open configuration file.\n");
+        return -1;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string key = line.substr(0, equals);
+        std::string value = line.substr(equals + 1);
+        value.erase(value.find_last_not_of(" \t\r\n") + 1);
+        if (key.size() > kMaxKey) {
+            std::fprintf(stderr, "talvixd: %s:%d: key longer than %zu characters, ignored\n", path, number, kMaxKey);
+            continue;
+        }
+        if (value.size() > kMaxValue) {
+            std::fprintf(stderr, "talvixd: %s:%d: value of %s longer than %zu characters, ignored\n", path, number,
+                         key.c_str(), kMaxValue);
+            continue;
+        }
+        assign(settings, key, value);
+    }
+    return 0;
+}

@@ -1,0 +1,150 @@
+// The talvix program in batch mode, end to end: its own X server of 1440 x 900, a temporary
+// HOME, copies of a real type-4 grid as the combined analysis files and an injected clock.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTcpServer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "app/settingsFile.h"
+
+namespace {
+
+std::string fixture(const char* name) { return std::string(TALVIX_FIXTURE_DIR) + "/micaps/" + name; }
+
+QByteArray checksum(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct BatchRun {
+    int status = -1;
+    std::string err;
+};
+
+// Runs "talvix -d -f config" under xvfb-run with HOME and the clock given.
+BatchRun run_batch(const std::string& home, const std::string& config, const std::string& now) {
+    const std::string err = home + "/stderr.txt";
+    const std::string command = "cd '" + home + "' && env HOME='" + home + "' TALVIX_NOW='" + now +
+                                "' xvfb-run -a -s '-screen 0 1440x900x24' '" + TALVIX_PROGRAM + "' -d -f '" + config +
+                                "' > /dev/null 2> '" + err + "'";
+    const int raw = std::system(command.c_str());
+    BatchRun r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.err = read_all(err);
+    return r;
+}
+
+class BatchMode : public testing::Test {
+protected:
+    void SetUp() override {
+        root = testing::TempDir() + "batch";
+        home = root + "/home";
+        QDir().mkpath(QString::fromStdString(home));
+        combine = root + "/combine";
+        images = root + "/images";
+        QDir().mkpath(QString::fromStdString(combine));
+        for (const char* folder : {"h500", "t500", "h700", "t700", "h850", "t850", "h000"})
+            QDir().mkpath(QString::fromStdString(images + "/" + folder));
+        log = root + "/talvixd.log";
+    }
+    std::string write_config(const std::string& text) {
+        const std::string path = root + "/talvixd.cfg";
+        std::ofstream(path) << text;
+        return path;
+    }
+    void copy_grid(const char* name) {
+        QFile::copy(QString::fromStdString(fixture("type4/17033108.240")),
+                    QString::fromStdString(combine + "/" + name));
+    }
+    std::string root, home, combine, images, log;
+};
+
+}  // namespace
+
+TEST_F(BatchMode, AnalysisChartsAsPictures) {
+    for (const char* name : {"zht-h500.zht", "zht-t500.zht", "zht-h700.zht", "zht-t700.zht", "zht-h850.zht",
+                             "zht-h000.zht"})
+        copy_grid(name);  // no zht-t850.zht
+    // The user's settings and session files stay as they are.
+    setenv("HOME", home.c_str(), 1);
+    ASSERT_TRUE(save_app_data(settings_file_path()));
+    std::ofstream(home + "/tvperf.log") << "a session of the user's\n";
+    const QByteArray settings_before = checksum(home + "/tvconfig16.ini");
+    const QByteArray session_before = checksum(home + "/tvperf.log");
+    // An update host that batch mode must not contact.
+    QTcpServer update;
+    ASSERT_TRUE(update.listen(QHostAddress::LocalHost, 0));
+    std::ofstream(home + "/tvhosts.ini") << "update_host = 127.0.0.1\nupdate_port = " << update.serverPort() << "\n";
+
+    const std::string config = write_config("# analysis charts\nverbose=1\nlogFile=" + log + "\noa_combine_dir=" +
+                                            combine + "\noa_output_image_dir=" + images + "\n");
+    const BatchRun run = run_batch(home, config, "2024-03-01T02:30");
+    EXPECT_EQ(run.status, 1) << run.err;  // one chart had no input
+    for (const char* folder : {"h500", "t500", "h700", "t700", "h850", "h000"}) {
+        const QImage picture(QString::fromStdString(images + "/" + folder + "/24022820.png"));
+        ASSERT_FALSE(picture.isNull()) << folder << "\n" << run.err;
+        EXPECT_EQ(picture.size(), QSize(1296, 810)) << folder;
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(images + "/t850/24022820.png")));
+    const std::string logged = read_all(log);
+    EXPECT_NE(logged.find("talvixd info: open file " + combine + "/zht-h500.zht\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("talvixd info: export to file " + images + "/h500/24022820.png\n"), std::string::npos);
+    EXPECT_NE(logged.find("talvixd: cannot open " + combine + "/zht-t850.zht"), std::string::npos) << logged;
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 7 * 2 + 1) << logged;
+    EXPECT_EQ(checksum(home + "/tvconfig16.ini"), settings_before);
+    EXPECT_EQ(checksum(home + "/tvperf.log"), session_before);
+    EXPECT_FALSE(update.hasPendingConnections());
+    QFile::copy(QString::fromStdString(images + "/h500/24022820.png"),
+                QString::fromStdString(std::string(TALVIX_OUTPUT_DIR) + "/batch_h500.png"));
+}
+
+TEST_F(BatchMode, CycloneTrackPictures) {
+    QDir().mkpath(QString::fromStdString(root + "/tcgi/index"));
+    QDir().mkpath(QString::fromStdString(root + "/tcgi/fig/track"));
+    // Product time at 05:00 on 1 January 2025: 2024123112.
+    std::string tracks = "rainbow 7 tracks\n2024 12 31 12\nA x LABEL 41\n";
+    for (int h = 0; h <= 240; h += 6) {
+        tracks += std::to_string(h) + " " + std::to_string(130 - h / 12) + " " + std::to_string(15 + h / 24) +
+                  " 990 0 30";
+        for (int k = 0; k < 17; ++k) tracks += " 0";
+        tracks += "\n";
+    }
+    std::ofstream(root + "/tcgi/index/2024123112.txt") << tracks;
+    const std::string config = write_config("logFile=" + log + "\ntcgiDirectory=" + root + "/tcgi\n");
+    const BatchRun run = run_batch(home, config, "2025-01-01T05:00");
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* suffix : {"072", "120", "240"}) {
+        const QImage picture(QString::fromStdString(root + "/tcgi/fig/track/2024123112." + suffix + ".png"));
+        EXPECT_FALSE(picture.isNull()) << suffix << "\n" << run.err;
+    }
+}
+
+TEST_F(BatchMode, ConfigurationErrors) {
+    BatchRun run = run_batch(home, root + "/missing.cfg", "2024-03-01T02:30");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("talvixd: fail to open configuration file.\ntalvixd: read error for configuration file.\n"),
+              std::string::npos)
+        << run.err;
+    run = run_batch(home, write_config("verbose=1\n"), "2024-03-01T02:30");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("talvixd: fail to open log file"), std::string::npos) << run.err;
+    // Only the log: nothing to export, a clean end.
+    run = run_batch(home, write_config("logFile=" + log + "\n"), "2024-03-01T02:30");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_all(log), "");
+}
