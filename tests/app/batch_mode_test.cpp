@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/settingsFile.h"
 
@@ -39,8 +40,11 @@ struct BatchRun {
 // Runs "talvix -d -f config" under xvfb-run with HOME and the clock given.
 BatchRun run_batch(const std::string& home, const std::string& config, const std::string& now) {
     const std::string err = home + "/stderr.txt";
+    // Test processes run at once: each starts its search for a free display elsewhere.
+    static int runs = 0;
+    const int display = 200 + (getpid() * 7 + runs++) % 800;
     const std::string command = "cd '" + home + "' && env HOME='" + home + "' TALVIX_NOW='" + now +
-                                "' xvfb-run -a -s '-screen 0 1440x900x24' '" + TALVIX_PROGRAM + "' -d -f '" + config +
+                                "' xvfb-run -a -n " + std::to_string(display) + " -s '-screen 0 1440x900x24' '" + TALVIX_PROGRAM + "' -d -f '" + config +
                                 "' > /dev/null 2> '" + err + "'";
     const int raw = std::system(command.c_str());
     BatchRun r;
