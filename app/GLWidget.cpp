@@ -316,6 +316,9 @@ void GLWidget::render3d() {
     mgral::enableDepthTest(true);
     mgral::backgroundColor(0, 0, 0, 1);
     mgral::updateBackgroundColor();
+    // In the box the map and the layers stay inside its walls.
+    const bool box = mGraphicComponent::dimension == GRAPHICS_3D_CUBE;
+    if (box) mgral::clipToBox(true);
     if (map_graph) {
         map_graph->DrawShadeMap();
         map_graph->ApplyMask(true, false);
@@ -323,9 +326,11 @@ void GLWidget::render3d() {
     }
     gl_man.draw_graphics(false);
     if (map_graph) map_graph->ApplyMask(false, false);
+    if (map_graph) map_graph->Draw();
+    if (box) mgral::clipToBox(false);
+    if (map_graph) map_graph->DrawBoxOutline();
     draw_frame_rate();
     if (gAppPreferences.draw_layer_titles) gl_man.draw_layer_titles();
-    if (map_graph) map_graph->Draw();
 }
 
 mgui_event GLWidget::to_mgui_event(const QMouseEvent* event) {

@@ -40,6 +40,7 @@ class mGraphicMap : public mGraphicBaseMap {
 
   void DrawShadeMap();  // first pass: ocean, land and shading
   void DrawTerrain();   // the tile layer when one is chosen
+  void DrawBoxOutline();  // the edges of the 3D box, in the graticule's colour
   void InvalidateTerrainTiles();  // the elevation model's view tiles
   mTiledElevationModel* elevation_model() const { return elevation; }
 
@@ -160,6 +161,7 @@ class mGraphicMap : public mGraphicBaseMap {
   void draw_shade_onechinaprovince(int n);
   void draw_shade_onecountry(int row);
   void draw_ocean();
+  void draw_box_outline();
   unsigned int province_color(int n, float* alpha) const;
 };
 

@@ -83,6 +83,15 @@ void mGraphicMap::Draw() {
   mgral::setLineWidth(savedWidth);
 }
 
+void mGraphicMap::DrawBoxOutline() {
+  if (mGraphicComponent::dimension != GRAPHICS_3D_CUBE) return;
+  float savedWidth = mgral::getLineWidth();
+  mgral::setLineWidth(1);
+  set_color(GetCurrentMapColor()->Grid);
+  draw_box_outline();
+  mgral::setLineWidth(savedWidth);
+}
+
 void mGraphicMap::DrawShadeMap() {
   set_color(GetCurrentMapColor()->Ocean);
   replay(list_ocean, [this] { draw_ocean(); });

@@ -231,17 +231,9 @@ void mGraphicMap::draw_ocean() {
                              {-1000, -1000, -0.01f}, {1000, 1000, -0.01f}, {1000, -1000, -0.01f}};
       // Indexed, so that the batch list keeps the triangles that the 3D picks hit.
       unsigned int floor_indices[6] = {0, 1, 2, 3, 4, 5};
+      // Larger than the box, so that picks beside it still hit; the canvas clips the
+      // drawing to the box.
       mgral::drawGeometricObject(4, floor, 6, floor_indices, 6);
-      // The twelve edges of the box x, y in -1..1, z in 0..1.
-      std::vector<tag_mpoint> edges;
-      const float xs[2] = {-1, 1};
-      for (float z : {0.0f, 1.0f}) {
-        edges.insert(edges.end(), {{-1, -1, z}, {1, -1, z}, {1, -1, z}, {1, 1, z},
-                                   {1, 1, z}, {-1, 1, z}, {-1, 1, z}, {-1, -1, z}});
-      }
-      for (float x : xs)
-        for (float y : xs) edges.insert(edges.end(), {{x, y, 0}, {x, y, 1}});
-      mgral::drawGeometricObject(1, edges.data(), int(edges.size()));
       break;
     }
     default: {
@@ -275,6 +267,17 @@ void mGraphicMap::draw_ocean() {
       break;
     }
   }
+}
+
+// The twelve edges of the box: x, y in -1..1, z in 0..1.
+void mGraphicMap::draw_box_outline() {
+  std::vector<tag_mpoint> edges;
+  for (float z : {0.0f, 1.0f})
+    edges.insert(edges.end(), {{-1, -1, z}, {1, -1, z}, {1, -1, z}, {1, 1, z},
+                               {1, 1, z}, {-1, 1, z}, {-1, 1, z}, {-1, -1, z}});
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f}) edges.insert(edges.end(), {{x, y, 0}, {x, y, 1}});
+  mgral::drawGeometricObject(1, edges.data(), int(edges.size()));
 }
 
 void mGraphicMap::create_worldborder_lists() {

@@ -204,6 +204,14 @@ void mgral::enableDepthTest(bool on) {
     _instance->enableDepthTest(on);
 }
 
+void mgral::clipToBox(bool on, float xmin, float xmax, float ymin, float ymax) {
+    if (!_instance) {
+        noToolkit("clipToBox");
+        return;
+    }
+    _instance->clipToBox(on, xmin, xmax, ymin, ymax);
+}
+
 void mgral::enableStencilTest(bool on) {
     if (!_instance) {
         noToolkit("enableStencilTest");

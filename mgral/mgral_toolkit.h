@@ -47,6 +47,7 @@ class mgral_toolkit {
                                          float* translation) = 0;
     virtual void enableDepthTest(bool on) = 0;
     virtual void enableStencilTest(bool on) = 0;
+    virtual void clipToBox(bool, float, float, float, float) {}
     virtual void applyStencilTest() = 0;
     virtual void foregroundColor3f(float r, float g, float b) = 0;
     virtual void foregroundColor4f(float r, float g, float b, float a) = 0;

@@ -21,5 +21,6 @@ int cut_at_seam(float seam, const std::vector<tag_mpoint>& line, bool closed,
         std::fprintf(stderr, "Error in clipping contour line.\n");
         return 0;
     }
+    for (int k = 0; k < n; ++k) clipper.moveOffSeam(pieces[k]);
     return n;
 }

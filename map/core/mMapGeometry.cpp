@@ -42,6 +42,20 @@ void clip_map(micaps_map& map, float seam) {
 
 namespace {
 
+// A point on the seam lies on both edges of the chart and projects to either one; moved a
+// hair toward its neighbours it lands on the edge of its own side.
+float seam_point_lon(const tag_mapline& line, size_t i) {
+  const float lon = line.points[i].x;
+  for (size_t d = 1; d < line.points.size(); ++d) {
+    for (size_t j : {i - d, i + d}) {
+      if (j >= line.points.size() || line.on_seam[j]) continue;
+      const float toward = line.points[j].x;
+      if (toward != lon) return lon + (toward > lon ? 1e-3f : -1e-3f);
+    }
+  }
+  return lon;
+}
+
 // Projects a line's points; runs of at least two projectable points become
 // lines of their own. A closed line that projects whole stays closed; a broken
 // one has its last and first runs joined and becomes open. Seam marks follow
@@ -56,7 +70,8 @@ void project_line(const tag_mapline& line, int handle, std::vector<tag_mapline>&
   bool broken = false, first_ok = false, last_ok = false;
   for (size_t i = 0; i < line.points.size(); ++i) {
     float x = 0, y = 0;
-    bool ok = project_world2image(handle, x, y, 1, line.points[i].x, line.points[i].y) == 0;
+    const float lon = marked && line.on_seam[i] ? seam_point_lon(line, i) : line.points[i].x;
+    bool ok = project_world2image(handle, x, y, 1, lon, line.points[i].y) == 0;
     if (i == 0) first_ok = ok;
     last_ok = ok;
     if (ok) {

@@ -91,3 +91,22 @@ void mclip::translateLongitude(std::vector<tag_mpoint>& line) const {
         found && std::fabs(shifted - reference) < std::fabs(clip_lon - reference) ? shifted : clip_lon;
   }
 }
+
+void mclip::moveOffSeam(std::vector<tag_mpoint>& piece) const {
+  auto on_seam = [this](float x) { return x == clip_lon || x == clip_lon + 360 || x == clip_lon - 360; };
+  const std::vector<tag_mpoint> original = piece;
+  const size_t n = original.size();
+  for (size_t i = 0; i < n; ++i) {
+    const float x = original[i].x;
+    if (!on_seam(x)) continue;
+    for (size_t d = 1; d < n; ++d) {
+      const size_t back = i >= d ? i - d : n, ahead = i + d;
+      const size_t j = back < n && !on_seam(original[back].x) ? back
+                       : ahead < n && !on_seam(original[ahead].x) ? ahead
+                                                                  : n;
+      if (j == n) continue;
+      piece[i].x = x + (original[j].x > x ? 1e-3f : -1e-3f);
+      break;
+    }
+  }
+}

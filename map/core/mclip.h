@@ -25,6 +25,9 @@ public:
   void translateLongitude(std::vector<tag_mpoint>& line) const;
   // The point where segment a-b crosses the seam.
   tag_mpoint intersect(const tag_mpoint& a, const tag_mpoint& b) const;
+  // Moves the piece's points on the seam a hair toward their neighbours: projected as they
+  // are they may land on the opposite edge of the chart.
+  void moveOffSeam(std::vector<tag_mpoint>& piece) const;
   // Degrees to add to longitude x.
   float getTranslateOffset(float x) const;
 

@@ -188,6 +188,7 @@ void ParticleRendererGLStreamline::Render() {
     glGetIntegerv(GL_FRONT_FACE, &winding);
     glFrontFace(GL_CW);
     glUseProgram(m_program);
+    glShaderManager::SetClipDistances(false);  // its shader writes none
     glUniformMatrix4fv(m_mvpLocation, 1, GL_TRUE, m_mvp.data());
     // Without a sprite unit 0 is emptied, so the shader draws its own wedge
     // instead of sampling whatever texture was bound last.

@@ -182,13 +182,14 @@ enum StockUniform {
     U_LINE_PATTERN,
     U_LINE_FACTOR,
     U_VIEWPORT_WIDTH,
+    U_CLIP_PLANES,
     U_COUNT
 };
 
 const char* const kStockUniformNames[U_COUNT] = {
     "mvpMatrix",       "mvMatrix",     "vColor",       "vDiffColor",    "vLightPos",
     "twoSideLighting", "ambientColor", "diffuseColor", "specularColor", "textureMap",
-    "linePattern",     "lineFactor",   "viewportWidth"};
+    "linePattern",     "lineFactor",   "viewportWidth", "clipPlanes"};
 
 }  // namespace
 
@@ -205,11 +206,32 @@ const int* glShaderManager::stockUniformLocations(int shader) {
     return row;
 }
 
+void glShaderManager::SetClipPlanes(const float* planes) {
+    m_clipOn = planes != nullptr;
+    for (int i = 0; i < 16; ++i) m_clipPlanes[i] = planes ? planes[i] : 0.0f;
+    if (!m_clipOn) SetClipDistances(false);
+}
+
+void glShaderManager::SetClipDistances(bool on) {
+    for (int i = 0; i < 4; ++i) {
+        if (on)
+            glEnable(GL_CLIP_DISTANCE0 + i);
+        else
+            glDisable(GL_CLIP_DISTANCE0 + i);
+    }
+}
+
+void glShaderManager::applyClipPlanes(const int* u) {
+    if (u[U_CLIP_PLANES] >= 0) glUniform4fv(u[U_CLIP_PLANES], 4, m_clipPlanes);
+    SetClipDistances(m_clipOn && u[U_CLIP_PLANES] >= 0);
+}
+
 unsigned int glShaderManager::UseStockShader(int shader, ...) {
     if (shader < 0 || shader >= GLT_SHADER_LAST) return 0;
     GLuint p = m_stockShaders[shader];
     glUseProgram(p);
     const int* u = stockUniformLocations(shader);
+    applyClipPlanes(u);
     va_list ap;
     va_start(ap, shader);
     switch (shader) {

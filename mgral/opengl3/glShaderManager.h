@@ -52,6 +52,11 @@ class glShaderManager {
     static void VersionDirective(int major, int minor, char* buffer);
     // Makes a stock program current and sets its uniforms; 0 above 10.
     unsigned int UseStockShader(int shader, ...);
+    // Four clip-space planes (a, b, c, d each) that the stock programs clip to, or null for
+    // none. Effects draw unclipped.
+    void SetClipPlanes(const float* planes);
+    bool clipping() const { return m_clipOn; }
+    static void SetClipDistances(bool on);  // the four clip distances of the GL state
     // Dash uniforms of a stock line program (1 to 3) in use; pattern 0 is solid.
     void SetLineDash(int shader, int pattern, int factor, float viewportWidth);
 
@@ -103,7 +108,7 @@ class glShaderManager {
     unsigned int m_stockShaders[GLT_SHADER_LAST];
     // Uniform locations of each stock program, taken when it is first used
     // after being linked; m_stockUniformsOf names the program they belong to.
-    enum { kStockUniformCount = 13 };
+    enum { kStockUniformCount = 14 };
     int m_stockUniforms[GLT_SHADER_LAST][kStockUniformCount];
     unsigned int m_stockUniformsOf[GLT_SHADER_LAST];
     glUniformLocations m_effectUniforms;  // of the effect programs
@@ -115,6 +120,9 @@ class glShaderManager {
     char m_defines[64];  // ';'-separated names put before the next shader file
 
   private:
+    void applyClipPlanes(const int* locations);
+    bool m_clipOn = false;
+    float m_clipPlanes[16] = {};
     bool defineFromFiles(const char* key, const char* name, const char* defines,
                          const void* attributes);
 };

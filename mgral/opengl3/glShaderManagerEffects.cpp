@@ -368,6 +368,7 @@ unsigned int glShaderManager::UseEffect(const char* name) {
     const unsigned int program = effect(name);
     if (!program) return 0;
     glUseProgram(program);
+    SetClipDistances(false);  // effects write no clip distances
     if (m_effectsInUse.empty()) m_saved = m_current;
     m_effectsInUse.push_back(program);
     m_current = GLT_SHADER_LAST;

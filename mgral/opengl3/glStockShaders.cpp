@@ -12,6 +12,16 @@
     "  vDashPixels = vLineDist * 0.5 * viewportWidth * length(row0) / max(abs(clip.w), 1e-6);\n" \
     "}\n"
 
+// Clip distances to the planes of mgral::clipToBox, given in clip space.
+#define CLIP_VP                                                       \
+    "uniform vec4 clipPlanes[4];\n"                                 \
+    "void clipSetup(vec4 p) {\n"                                     \
+    "  gl_ClipDistance[0] = dot(clipPlanes[0], p);\n"               \
+    "  gl_ClipDistance[1] = dot(clipPlanes[1], p);\n"               \
+    "  gl_ClipDistance[2] = dot(clipPlanes[2], p);\n"               \
+    "  gl_ClipDistance[3] = dot(clipPlanes[3], p);\n"               \
+    "}\n"
+
 #define DASH_FP                                                                 \
     "uniform int linePattern;\n"                                                \
     "uniform int lineFactor;\n"                                                 \
@@ -57,9 +67,10 @@ const char* const szIdentityShaderFP =
 
 const char* const szFlatShaderVP =
     "in vec4 vVertex;\n"
-    "uniform mat4 mvpMatrix;\n" DASH_VP
+    "uniform mat4 mvpMatrix;\n" CLIP_VP DASH_VP
     "void main() {\n"
     "  gl_Position = mvpMatrix * vVertex;\n"
+    "  clipSetup(gl_Position);\n"
     "  dashSetup(gl_Position);\n"
     "}\n";
 const char* const szFlatShaderFP =
@@ -73,11 +84,12 @@ const char* const szFlatShaderFP =
 const char* const szShadedShaderVP =
     "in vec4 vVertex;\n"
     "in vec4 vColor;\n"
-    "uniform mat4 mvpMatrix;\n"
+    "uniform mat4 mvpMatrix;\n" CLIP_VP
     "out vec4 vVaryingColor;\n" DASH_VP
     "void main() {\n"
     "  vVaryingColor = vColor;\n"
     "  gl_Position = mvpMatrix * vVertex;\n"
+    "  clipSetup(gl_Position);\n"
     "  dashSetup(gl_Position);\n"
     "}\n";
 const char* const szShadedShaderFP =
@@ -92,7 +104,7 @@ const char* const szPointLightDiffVP =
     "in vec4 vVertex;\n"
     "in vec3 vNormal;\n"
     "uniform mat4 mvMatrix;\n"
-    "uniform mat4 mvpMatrix;\n"
+    "uniform mat4 mvpMatrix;\n" CLIP_VP
     "uniform vec4 vDiffColor;\n"
     "uniform vec3 vLightPos;\n"
     "uniform int twoSideLighting;\n"
@@ -103,6 +115,7 @@ const char* const szPointLightDiffVP =
     "  float d = diffuseFactor(n, l);\n"
     "  vVaryingColor = vec4(vDiffColor.rgb * d, vDiffColor.a);\n"
     "  gl_Position = mvpMatrix * vVertex;\n"
+    "  clipSetup(gl_Position);\n"
     "  dashSetup(gl_Position);\n"
     "}\n";
 const char* const szPointLightDiffFP =
@@ -117,7 +130,7 @@ const char* const szPointLightADSPhongVP =
     "in vec4 vVertex;\n"
     "in vec3 vNormal;\n"
     "uniform mat4 mvMatrix;\n"
-    "uniform mat4 mvpMatrix;\n"
+    "uniform mat4 mvpMatrix;\n" CLIP_VP
     "uniform vec3 vLightPos;\n"
     "out vec3 vVaryingNormal;\n"
     "out vec3 vVaryingLightDir;\n" LIGHT_COMMON
@@ -125,6 +138,7 @@ const char* const szPointLightADSPhongVP =
     "  vVaryingNormal = normalMatrix() * vNormal;\n"
     "  vVaryingLightDir = vLightPos - eyePosition();\n"
     "  gl_Position = mvpMatrix * vVertex;\n"
+    "  clipSetup(gl_Position);\n"
     "}\n";
 const char* const szPointLightADSPhongFP =
     "uniform vec4 ambientColor;\n"
@@ -145,11 +159,12 @@ const char* const szPointLightADSPhongFP =
 const char* const szTextureReplaceFlatVP =
     "in vec4 vVertex;\n"
     "in vec3 vTexCoord0;\n"
-    "uniform mat4 mvpMatrix;\n"
+    "uniform mat4 mvpMatrix;\n" CLIP_VP
     "out vec2 vTex;\n"
     "void main() {\n"
     "  vTex = vTexCoord0.st;\n"
     "  gl_Position = mvpMatrix * vVertex;\n"
+    "  clipSetup(gl_Position);\n"
     "}\n";
 const char* const szTextureReplaceFlatFP =
     "uniform sampler2D textureMap;\n"
@@ -170,7 +185,7 @@ const char* const szTexturePointLightDiffVP =
     "in vec3 vNormal;\n"
     "in vec3 vTexCoord0;\n"
     "uniform mat4 mvMatrix;\n"
-    "uniform mat4 mvpMatrix;\n"
+    "uniform mat4 mvpMatrix;\n" CLIP_VP
     "uniform vec4 vDiffColor;\n"
     "uniform vec3 vLightPos;\n"
     "uniform int twoSideLighting;\n"
@@ -183,6 +198,7 @@ const char* const szTexturePointLightDiffVP =
     "  vVaryingColor = vec4(vDiffColor.rgb * d, vDiffColor.a);\n"
     "  vTex = vTexCoord0.st;\n"
     "  gl_Position = mvpMatrix * vVertex;\n"
+    "  clipSetup(gl_Position);\n"
     "}\n";
 const char* const szTexturePointLightDiffFP =
     "uniform sampler2D textureMap;\n"
@@ -196,7 +212,7 @@ const char* const szTexturePointLightADSVP =
     "in vec3 vNormal;\n"
     "in vec3 vTexCoord0;\n"
     "uniform mat4 mvMatrix;\n"
-    "uniform mat4 mvpMatrix;\n"
+    "uniform mat4 mvpMatrix;\n" CLIP_VP
     "uniform vec3 vLightPos;\n"
     "out vec3 vVaryingNormal;\n"
     "out vec3 vVaryingLightDir;\n"
@@ -206,6 +222,7 @@ const char* const szTexturePointLightADSVP =
     "  vVaryingLightDir = normalize(vLightPos - eyePosition());\n"
     "  vTex = vTexCoord0.st;\n"
     "  gl_Position = mvpMatrix * vVertex;\n"
+    "  clipSetup(gl_Position);\n"
     "}\n";
 const char* const szTexturePointLightADSFP =
     "uniform vec4 ambientColor;\n"
@@ -230,7 +247,7 @@ const char* const szShadedShaderPointLightDiffVP =
     "in vec3 vNormal;\n"
     "in vec4 vColor;\n"
     "uniform mat4 mvMatrix;\n"
-    "uniform mat4 mvpMatrix;\n"
+    "uniform mat4 mvpMatrix;\n" CLIP_VP
     "uniform vec3 vLightPos;\n"
     "uniform int twoSideLighting;\n"
     "out vec4 vVaryingColor;\n" LIGHT_COMMON DIFFUSE_FACTOR
@@ -240,6 +257,7 @@ const char* const szShadedShaderPointLightDiffVP =
     "  float d = diffuseFactor(n, l);\n"
     "  vVaryingColor = vec4(vColor.rgb * d, vColor.a);\n"
     "  gl_Position = mvpMatrix * vVertex;\n"
+    "  clipSetup(gl_Position);\n"
     "}\n";
 const char* const szShadedShaderPointLightDiffFP =
     "in vec4 vVaryingColor;\n"
@@ -251,7 +269,7 @@ const char* const szShadedShaderPointLightADSVP =
     "in vec3 vNormal;\n"
     "in vec4 vColor;\n"
     "uniform mat4 mvMatrix;\n"
-    "uniform mat4 mvpMatrix;\n"
+    "uniform mat4 mvpMatrix;\n" CLIP_VP
     "uniform vec3 vLightPos;\n"
     "out vec3 vVaryingNormal;\n"
     "out vec3 vVaryingLightDir;\n"
@@ -261,6 +279,7 @@ const char* const szShadedShaderPointLightADSVP =
     "  vVaryingLightDir = vLightPos - eyePosition();\n"
     "  vVaryingColor = vColor;\n"
     "  gl_Position = mvpMatrix * vVertex;\n"
+    "  clipSetup(gl_Position);\n"
     "}\n";
 const char* const szShadedShaderPointLightADSFP =
     "uniform vec4 ambientColor;\n"

@@ -253,6 +253,27 @@ void mgral_opengl3::enableDepthTest(bool on) {
         glDisable(GL_DEPTH_TEST);
 }
 
+// The box's planes in model space, carried into clip space through the
+// inverse of the current model-view-projection.
+void mgral_opengl3::clipToBox(bool on, float xmin, float xmax, float ymin, float ymax) {
+    if (!m_shaders) return;
+    float inverse[16];
+    if (!on || !mRender::invert_matrix(m_uniforms.mvpMatrix.m, inverse)) {
+        m_shaders->SetClipPlanes(nullptr);
+        return;
+    }
+    const float model[4][4] = {
+        {1, 0, 0, -xmin}, {-1, 0, 0, xmax}, {0, 1, 0, -ymin}, {0, -1, 0, ymax}};
+    float planes[16];
+    for (int p = 0; p < 4; ++p)
+        for (int j = 0; j < 4; ++j) {
+            float sum = 0;
+            for (int i = 0; i < 4; ++i) sum += model[p][i] * inverse[i * 4 + j];
+            planes[p * 4 + j] = sum;
+        }
+    m_shaders->SetClipPlanes(planes);
+}
+
 void mgral_opengl3::enableStencilTest(bool on) {
     if (!on) {
         // Writes come back on even when no mask was applied, so that a mask

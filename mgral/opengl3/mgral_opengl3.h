@@ -51,6 +51,7 @@ class mgral_opengl3 : public mgral_toolkit {
     void moveCameraCloseToObject(unsigned int list, float* quaternion, float* scale,
                                  float* translation) override;
     void enableDepthTest(bool on) override;
+    void clipToBox(bool on, float xmin, float xmax, float ymin, float ymax) override;
     void enableStencilTest(bool on) override;
     void applyStencilTest() override;
     void foregroundColor3f(float r, float g, float b) override;

@@ -31,7 +31,11 @@
 #include "app/appGlobals.h"
 #include "app/mgui2/mguiNavigateView.h"
 #include "graphics/graphicsLayerManager.h"
+#include "app/settingsFile.h"
+#include "graphics/layoutManager.h"
 #include "map/core/mMapProjection.h"
+#include "map/core/micapsproj_param.h"
+#include "map/mGraphicMap.h"
 
 namespace {
 
@@ -66,6 +70,16 @@ protected:
 MainWindow* MainWindowTest::window = nullptr;
 
 std::string output_dir() { return gltest_output_dir(); }
+
+// The chart centred on lon, lat, with the map and the layers projected again.
+void centre_chart(MainWindow* window, float lon, float lat) {
+    window->canvas()->makeCurrent();
+    proj_param.ProjectionCenterLon = lon;
+    proj_param.ProjectionCenterLat = lat;
+    ASSERT_TRUE(get_proj_handle(0.25));
+    if (gMainWindowLayoutMan.map) gMainWindowLayoutMan.map->OnProjChange();
+    gl_man.OnProjChange();
+}
 
 // Pixels that are neither the background nor the map's own colours cannot be counted
 // independently here; the count of non-background pixels is the check.
@@ -276,6 +290,9 @@ TEST_F(MainWindowTest, GridAndWindInTheBoxAndOnTheGlobe) {
     gl_man.remove_all_layers();
     const std::string grid = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/17033108.240";
     const std::string wind = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type11/17041720.048";
+    // The box holds the chart about the projection's centre: over the wind grid's China.
+    const micapsproj_param saved = proj_param;
+    centre_chart(window, 110, 35);
     window->action("3D Cube")->trigger();
     const double b = -50 * M_PI / 360;
     auto tilt = [&] {
@@ -285,9 +302,12 @@ TEST_F(MainWindowTest, GridAndWindInTheBoxAndOnTheGlobe) {
         viewer3d.scale = 0.7f;
     };
     tilt();
+    window->updateWindow();
+    window->canvas()->grabFrameBuffer().save(QString::fromStdString(output_dir() + "/views_box_map.png"));
     ASSERT_TRUE(window->openFile(QString::fromStdString(grid)));
     window->updateWindow();
     const QImage grid_only = window->canvas()->grabFrameBuffer();
+    grid_only.save(QString::fromStdString(output_dir() + "/views_box_grid.png"));
     ASSERT_TRUE(window->openFile(QString::fromStdString(wind)));
     tilt();
     window->updateWindow();
@@ -317,4 +337,6 @@ TEST_F(MainWindowTest, GridAndWindInTheBoxAndOnTheGlobe) {
     window->action("2D Plane")->trigger();
     window->canvas()->grabFrameBuffer().save(QString::fromStdString(output_dir() + "/views_flat.png"));
     gl_man.remove_all_layers();
+    proj_param = saved;
+    centre_chart(window, saved.ProjectionCenterLon, saved.ProjectionCenterLat);
 }

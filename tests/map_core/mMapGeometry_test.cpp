@@ -215,4 +215,52 @@ TEST(MapGeometry, ProjectedGraticuleUsesImageCoordinates) {
   ReleaseMP(h);
 }
 
+// Points on the seam belong to both edges of the chart: each piece of a line across it must
+// end on its own side, in every projection, or the chart gets a line from edge to edge.
+TEST(MapGeometry, PiecesAcrossTheSeamEndOnTheirOwnSide) {
+  for (int type : {1, 2, 3, 5}) {
+    micaps_map map;
+    tag_mapline line;
+    line.kind = 1;
+    line.points = {{-80, 40, 0}, {-60, 42, 0}};
+    line.count = 2;
+    map.raw_lines = {line};
+    clip_map(map, -70);
+    ASSERT_EQ(map.drawn_lines.size(), 2u);
+    const int h = GetMP(type, 0, 0, 110, 30, 1);
+    ASSERT_GE(h, 0) << type;
+    // The same pieces stopped a tenth of a degree short of the seam.
+    float near[2][4];
+    const float ends[2][4] = {{280, 40, 289.9f, 41}, {-69.9f, 41, -60, 42}};
+    for (int k = 0; k < 2; ++k) {
+      project_world2image(h, near[k][0], near[k][1], 1, ends[k][0], ends[k][1]);
+      project_world2image(h, near[k][2], near[k][3], 1, ends[k][2], ends[k][3]);
+    }
+    proj_map(map, h);
+    ASSERT_EQ(map.drawn_lines.size(), 2u) << type;
+    for (int k = 0; k < 2; ++k) {
+      const auto& p = map.drawn_lines[k].points;
+      ASSERT_EQ(p.size(), 2u);
+      const float got = std::hypot(p[1].x - p[0].x, p[1].y - p[0].y);
+      const float want = std::hypot(near[k][2] - near[k][0], near[k][3] - near[k][1]);
+      EXPECT_NEAR(got, want, 0.05f * want + 1) << "type " << type << " piece " << k;
+    }
+    ReleaseMP(h);
+  }
+}
+
+TEST(SeamClip, MoveOffSeamStepsTowardTheNeighbours) {
+  mclip c;
+  std::vector<tag_mpoint> out[2];
+  ASSERT_EQ(c.clip(pts({{-80, 10}, {-60, 12}}), out, false), 2);
+  c.moveOffSeam(out[0]);
+  c.moveOffSeam(out[1]);
+  EXPECT_FLOAT_EQ(out[0][0].x, 280);
+  EXPECT_LT(out[0][1].x, 290);
+  EXPECT_GT(out[0][1].x, 289.99f);
+  EXPECT_GT(out[1][0].x, -70);
+  EXPECT_LT(out[1][0].x, -69.99f);
+  EXPECT_FLOAT_EQ(out[1][1].x, -60);
+}
+
 }  // namespace

@@ -210,3 +210,37 @@ TEST_F(GeometryTest, DashesFollowTheZoom) {
     EXPECT_TRUE(dark(3) && dark(20) && dark(36));
     EXPECT_FALSE(dark(11) || dark(27));
 }
+
+// The box clip: fills drawn directly and replayed from a list stop at the box's walls, which
+// stay where they were set when the model matrix changes (as it does for a symbol's own
+// transform); switched off, nothing is clipped.
+TEST_F(GeometryTest, ClipToBoxKeepsDrawingInsideTheWalls) {
+    tag_mpoint quad[4] = {{0, 0, 0}, {W, 0, 0}, {W, H, 0}, {0, H, 0}};
+    auto inside = [](const QImage& img, int x, int y) { return img.pixel(x, y) == qRgb(255, 0, 0); };
+    mgral::clipToBox(true, 40, 120, 30, 90);
+    mgral::foregroundColor3f(1, 0, 0);
+    mgral::drawGeometricObject(7, quad, 4);
+    QImage direct = frame();
+    EXPECT_NEAR(countColor(direct, 255, 0, 0, 0), 80 * 60, 200);
+    EXPECT_TRUE(inside(direct, 80, 60));
+    EXPECT_FALSE(inside(direct, 20, 60));
+    EXPECT_FALSE(inside(direct, 80, 100));
+
+    unsigned int id = mgral::newBatchList();
+    mgral::foregroundColor3f(1, 0, 0);
+    mgral::drawGeometricObject(7, quad, 4);
+    mgral::endBatchList();
+    clear(1, 1, 1);
+    mgral::setupModelView(-30, 0, 1, 1);
+    mgral::executeBatchList(id);
+    QImage moved = frame();
+    EXPECT_FALSE(inside(moved, 30, 60));
+    EXPECT_TRUE(inside(moved, 95, 60));
+    EXPECT_NEAR(countColor(moved, 255, 0, 0, 0), 80 * 60, 200);
+
+    mgral::clipToBox(false);
+    clear(1, 1, 1);
+    mgral::executeBatchList(id);
+    EXPECT_NEAR(countColor(frame(), 255, 0, 0, 0), (W - 30) * H, 200);
+    mgral::deleteBatchLists(id, 1);
+}
