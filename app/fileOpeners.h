@@ -3,6 +3,12 @@
 // builds the layer and appends it to gl_man (add) or replaces the current layer with it.
 // True when a layer was made.
 
+class mGraphicLayer;
+
+// Gives the layer the main page layout, then appends it to gl_man under its type code (add)
+// or puts it in place of the current layer.
+void place_layer(int code, mGraphicLayer* layer, bool add);
+
 bool process_micaps_datatype1(const char* path, bool add);
 bool process_micaps_datatype2(const char* path, bool add);
 bool process_micaps_datatype3(const char* path, bool add);

@@ -3,6 +3,7 @@
 
 #include "app/appGlobals.h"
 #include "app/fileOpeners.h"
+#include "app/GLWidget.h"
 #include "app/hdfGuard.h"
 #include "app/settingsFile.h"
 #include "data/awx_data.h"
@@ -22,15 +23,8 @@
 #include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
-#include "app/GLWidget.h"
 
 namespace {
-
-void place_layer(int code, mGraphicLayer* layer, bool add) {
-    layer->SetLayout(&gMainWindowLayoutMan);
-    if (add) gl_man.add_graphic_layer(code, layer);
-    else gl_man.replace_graphic_layer(layer);
-}
 
 // A layer with no picture is refused: nothing of the file could be shown.
 bool place_picture(int code, mGraphicLayerNephogram* layer, bool add, const char* path) {
@@ -43,25 +37,41 @@ bool place_picture(int code, mGraphicLayerNephogram* layer, bool add, const char
     return true;
 }
 
-// Satellite pictures carry their own projection: the chart takes it over (with the base map,
-// the layers and the new layer re-projected). A type no projection can be made for refuses
-// the file and keeps the chart as it was.
-bool take_projection_of_file(int file_code, int layer_type, const char* path, mGraphicLayer* layer) {
-    const int type = get_projection_type(file_code, layer_type);
-    if (type == 5 || type == proj_param.ProjectionType) return true;
+// The chart takes over projection `type`: the base map and the layers are re-projected. An
+// unknown type, or one no projection can be made for, leaves the chart as it was.
+bool switch_projection(int type, const char* path) {
+    char definition[256];
+    if (!*projection_definition(type, proj_param.ProjectionCenterLon, proj_param.ProjectionCenterLat, definition,
+                                int(sizeof definition))) {
+        std::fprintf(stderr, "%s: unknown projection code %d in the file.\n", path, type);
+        return false;
+    }
     const int previous = proj_param.ProjectionType;
     std::printf("Change projection type to %d\n", type);
     proj_param.ProjectionType = type;
     if (!get_proj_handle(0.25)) {
         proj_param.ProjectionType = previous;
-        std::fprintf(stderr, "%s: no map projection can be made for the file's projection code %d.\n", path,
-                     file_code);
+        std::fprintf(stderr, "%s: no map projection can be made for projection code %d.\n", path, type);
         return false;
     }
     if (map_graph) map_graph->OnProjChange();
     gl_man.OnProjChange();
+    return true;
+}
+
+// Satellite pictures carry their own projection: the chart takes it over, and the new layer
+// is re-projected with it.
+bool take_projection_of_file(int file_code, int layer_type, const char* path, mGraphicLayer* layer) {
+    const int type = get_projection_type(file_code, layer_type);
+    if (type == 5 || type == proj_param.ProjectionType) return true;
+    if (!switch_projection(type, path)) return false;
     layer->OnProjChange();
     return true;
+}
+
+// A type-13 image names its projection in the header; code 5 never switches the chart.
+bool take_image_projection(const char* path, int code) {
+    return code == 5 || code == proj_param.ProjectionType || switch_projection(code, path);
 }
 
 }  // namespace
@@ -69,6 +79,7 @@ bool take_projection_of_file(int file_code, int layer_type, const char* path, mG
 bool process_micaps_datatype13(const char* path, bool add) {
     micaps_data13 image;
     if (read_datatype13(path, image) != 0) return false;
+    if (!take_image_projection(path, image.extra_int)) return false;
     return place_picture(13, new mGraphicLayerNephogramDiamond(path, image), add, path);
 }
 

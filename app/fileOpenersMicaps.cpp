@@ -12,16 +12,12 @@
 #include "layers/contour/mGraphicLayerGrid.h"
 #include "layers/stream/mGraphicLayerStream.h"
 
-namespace {
 
-// Appends the layer under its type code, or puts it in the current slot.
 void place_layer(int code, mGraphicLayer* layer, bool add) {
     layer->SetLayout(&gMainWindowLayoutMan);
     if (add) gl_man.add_graphic_layer(code, layer);
     else gl_man.replace_graphic_layer(layer);
 }
-
-}  // namespace
 
 bool process_micaps_datatype4(const char* path, bool add) {
     micaps_data4 grid;

@@ -16,13 +16,6 @@
 
 namespace {
 
-bool place_layer(int code, mGraphicLayer* layer, bool add) {
-    layer->SetLayout(&gMainWindowLayoutMan);
-    if (add) gl_man.add_graphic_layer(code, layer);
-    else gl_man.replace_graphic_layer(layer);
-    return true;
-}
-
 // The reader takes whatever it finds; a site without number, place or a
 // full observation time is no wind-profiler file.
 bool usable_site(const WindProfileRadar& r) {
@@ -53,7 +46,8 @@ bool place_lband(const char* path, const tag_micaps_data5& soundings, bool add) 
 bool process_micaps_datatype5(const char* path, bool add) {
     tag_micaps_data5 soundings;
     if (read_datatype5(path, soundings) != 0) return false;
-    return place_layer(5, new mGraphicLayerTlogp(path, soundings), add);
+    place_layer(5, new mGraphicLayerTlogp(path, soundings), add);
+    return true;
 }
 
 bool process_windprofile_data(const char* path, bool add) {
@@ -66,7 +60,8 @@ bool process_windprofile_data(const char* path, bool add) {
                      path);
         return false;
     }
-    return place_layer(111, new mGraphicLayerWindProfile(path, profile), add);
+    place_layer(111, new mGraphicLayerWindProfile(path, profile), add);
+    return true;
 }
 
 bool process_lbandsoundings(const char* path, bool add) {

@@ -16,18 +16,11 @@
 
 namespace {
 
-// Appends the layer under its type code, or puts it in the current slot.
-void place_station_layer(int code, mGraphicLayer* layer, bool add) {
-    layer->SetLayout(&gMainWindowLayoutMan);
-    if (add) gl_man.add_graphic_layer(code, layer);
-    else gl_man.replace_graphic_layer(layer);
-}
-
 bool place_surface(int code, const char* path, const micaps_data1& observations, bool add) {
     mGraphicLayerSurface* layer = new mGraphicLayerSurface(path, observations);
     if (add && (_surface_show_flag & ((1 << 16) | (1 << 17))))
         layer->ComputeIsoline(0, _surface_oa_param, _surface_ia_param);
-    place_station_layer(code, layer, add);
+    place_layer(code, layer, add);
     return true;
 }
 
@@ -47,7 +40,7 @@ bool process_micaps_datatype2(const char* path, bool add) {
         layer->ComputeIsoline(1, _upperair_oa_param, _upperair_ia_param);
     if (add && (_upperair_show_flag & 128))
         layer->ComputeIsoline(2, _upperair_oa_param, _upperair_ia_param);
-    place_station_layer(2, layer, add);
+    place_layer(2, layer, add);
     return true;
 }
 
@@ -57,7 +50,7 @@ bool process_micaps_datatype3(const char* path, bool add) {
     mGraphicLayerStation* layer = new mGraphicLayerStation(path, values);
     if (add && values.contour_count > 0)
         layer->ComputeIsoline(1, _station_oa_param, _station_ia_param);
-    place_station_layer(3, layer, add);
+    place_layer(3, layer, add);
     return true;
 }
 

@@ -13,17 +13,6 @@
 #include "layers/station/mGraphicLayerTCGI.h"
 #include "layers/station/mGraphicLayerTyphoon.h"
 
-namespace {
-
-bool place_layer(int code, mGraphicLayer* layer, bool add) {
-    layer->SetLayout(&gMainWindowLayoutMan);
-    if (add) gl_man.add_graphic_layer(code, layer);
-    else gl_man.replace_graphic_layer(layer);
-    return true;
-}
-
-}  // namespace
-
 bool process_micaps_datatype7(const char* path, bool add) {
     micaps_data7 typhoon;
     if (read_datatype7(path, typhoon) != 0) return false;
@@ -31,19 +20,22 @@ bool process_micaps_datatype7(const char* path, bool add) {
         std::fprintf(stderr, "process_micaps_datatype7(): no typhoon position in %s.\n", path);
         return false;
     }
-    return place_layer(7, new mGraphicLayerTyphoon(path, typhoon), add);
+    place_layer(7, new mGraphicLayerTyphoon(path, typhoon), add);
+    return true;
 }
 
 bool process_micaps_datatype8(const char* path, bool add) {
     micaps_data8 forecasts;
     if (read_datatype8(path, forecasts) != 0) return false;
-    return place_layer(8, new mGraphicLayerCityforecast(path, forecasts), add);
+    place_layer(8, new mGraphicLayerCityforecast(path, forecasts), add);
+    return true;
 }
 
 bool process_micaps_datatype17(const char* path, bool add) {
     micaps_data17 stations;
     if (read_datatype17(path, stations) != 0) return false;
-    return place_layer(17, new mGraphicLayerStationInfo(path, stations), add);
+    place_layer(17, new mGraphicLayerStationInfo(path, stations), add);
+    return true;
 }
 
 bool process_rainbow_datatype7(const char* path, bool add) {
@@ -53,5 +45,6 @@ bool process_rainbow_datatype7(const char* path, bool add) {
         std::fprintf(stderr, "process_rainbow_datatype7(): no cyclone track in %s.\n", path);
         return false;
     }
-    return place_layer(207, new mGraphicLayerTCGI(path, tracks), add);
+    place_layer(207, new mGraphicLayerTCGI(path, tracks), add);
+    return true;
 }

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "data/micapsTextReader.h"
 #include "data/micaps_data14.h"
 #include "util/mBoundedText.h"
@@ -381,12 +384,46 @@ int read_datatype14(const char* path, micaps_data14& chart) {
     return 0;
 }
 
+namespace {
+
+int write_chart(FILE* f, const micaps_data14& chart);  // closes f; 0 when all was written
+
+// A temporary file beside the target, so that the finished text can replace it whole.
+FILE* open_beside(const char* path, std::string& temporary) {
+    temporary = std::string(path) + ".XXXXXX";
+    const int fd = mkstemp(&temporary[0]);
+    if (fd < 0) return nullptr;
+    fchmod(fd, 0644);
+    FILE* f = fdopen(fd, "w");
+    if (!f) {
+        close(fd);
+        unlink(temporary.c_str());
+    }
+    return f;
+}
+
+}  // namespace
+
+// Written beside the target and renamed over it: a failed save leaves the previous file whole.
 int write_datatype14(const char* path, const micaps_data14& chart) {
-    FILE* f = path ? fopen(path, "w") : nullptr;
+    std::string temporary;
+    FILE* f = path ? open_beside(path, temporary) : nullptr;
     if (!f) {
         fprintf(stderr, "Fail to open file %s.\n", path ? path : "(null)");
         return -1;
     }
+    const int written = write_chart(f, chart);
+    if (written != 0 || rename(temporary.c_str(), path) != 0) {
+        unlink(temporary.c_str());
+        fprintf(stderr, "Fail to write file %s.\n", path);
+        return -1;
+    }
+    return 0;
+}
+
+namespace {
+
+int write_chart(FILE* f, const micaps_data14& chart) {
     // The reader joins the words of the header line, so blanks read back; line ends do not.
     std::string description = chart.description;
     for (char& c : description)
@@ -435,7 +472,9 @@ int write_datatype14(const char* path, const micaps_data14& chart) {
         write_points(f, l.nodes);
         write_labels(f, l.labels);
     }
-    bool ok = !ferror(f);
+    bool ok = !ferror(f) && fflush(f) == 0 && fsync(fileno(f)) == 0;
     if (fclose(f) != 0) ok = false;
     return ok ? 0 : -1;
 }
+
+}  // namespace

@@ -33,12 +33,18 @@ std::string read_all(const std::string& path) {
 class ImageOpeners : public testing::Test {
   protected:
     // Type-13 pictures are framed in the map's plane: a chart projection as the canvas has.
-    void SetUp() override { hMP = GetMP(5, 400, 300, 110, 0, 0.1f); }
+    void SetUp() override {
+        saved_projection = proj_param;
+        hMP = GetMP(5, 400, 300, 110, 0, 0.1f);
+    }
     void TearDown() override {
         gl_man.remove_all_layers();
         ReleaseMP(hMP);
-        hMP = -1;
+        ReleaseMP(hMP3d);
+        hMP = hMP3d = -1;
+        proj_param = saved_projection;
     }
+    micapsproj_param saved_projection;
     // Opens a file as File > Open does; the layers appended.
     bool open(const std::string& path) {
         testing::internal::CaptureStderr();
@@ -78,6 +84,36 @@ TEST_F(ImageOpeners, TypeThirteenFileOpens) {
     ASSERT_EQ(gl_man.layer_count(), 1);
     EXPECT_EQ(gl_man.get_layer_type(0), 13);
     EXPECT_EQ(gl_man.graphics_layers[0].layer->name(), "cloud");
+}
+
+// The image's projection code (after its first corner): 5 never switches the map, a known
+// other code does, an unknown one is refused and the map keeps its projection.
+TEST_F(ImageOpeners, TypeThirteenProjectionSwitch) {
+    auto image = [&](int code) {
+        return write_text("projected" + std::to_string(code) + ".000",
+                          "diamond 13 cloud 15 3 12 8 3 2 100 40 " + std::to_string(code) +
+                              " 0.5 1 abc  110 30\n\x01\x02\x03\x04\x05\x06");
+    };
+    proj_param.ProjectionType = 2;  // Mercator
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(open(image(5))) << messages;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(proj_param.ProjectionType, 2);
+
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(open(image(1))) << messages;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Change projection type to 1\n");
+    EXPECT_EQ(proj_param.ProjectionType, 1);
+    int type = 0, x0, y0;
+    float lon, lat, scale;
+    ASSERT_TRUE(GetMPParameters(hMP, type, x0, y0, lon, lat, scale));
+    EXPECT_EQ(type, 1);  // the handles were renewed in the new projection
+    EXPECT_EQ(gl_man.layer_count(), 2);
+
+    EXPECT_FALSE(open(image(42)));
+    EXPECT_NE(messages.find("unknown projection code 42"), std::string::npos) << messages;
+    EXPECT_EQ(proj_param.ProjectionType, 1);
+    EXPECT_EQ(gl_man.layer_count(), 2);
 }
 
 TEST_F(ImageOpeners, HdfFilesOpenByTheirSignature) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include "data/micaps_data14.h"
 
@@ -195,4 +197,33 @@ TEST(MicapsChart, CorruptChartsFail) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(read_text("diamond 4 x\n", chart), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Invalid file header.\n");
+}
+
+// A chart is written beside its target and renamed over it: a save that cannot finish leaves
+// the previous file whole and no temporary file behind.
+TEST(MicapsChart, FailedWriteKeepsThePreviousFile) {
+    micaps_data14 chart;
+    const std::string dir = testing::TempDir() + "chart_saves/";
+    mkdir(dir.c_str(), 0755);
+    const std::string target = dir + "chart.000";
+    ASSERT_EQ(write_datatype14(target.c_str(), chart), 0);
+    micaps_data14 back;
+    ASSERT_EQ(read_datatype14(target.c_str(), back), 0);
+
+    testing::internal::CaptureStderr();
+    EXPECT_NE(write_datatype14((dir + "missing/chart.000").c_str(), chart), 0);
+    // A folder in the target's place: the rename fails, the folder and its file stay.
+    const std::string blocked = dir + "blocked.000";
+    mkdir(blocked.c_str(), 0755);
+    ASSERT_EQ(write_datatype14((blocked + "/inside").c_str(), chart), 0);
+    EXPECT_NE(write_datatype14(blocked.c_str(), chart), 0);
+    testing::internal::GetCapturedStderr();
+    micaps_data14 inside;
+    EXPECT_EQ(read_datatype14((blocked + "/inside").c_str(), inside), 0);
+    int entries = 0;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) entries += e->d_name[0] != '.';
+        closedir(d);
+    }
+    EXPECT_EQ(entries, 2);  // chart.000 and blocked.000: no temporary left
 }
