@@ -77,8 +77,9 @@ std::string type13_in_map_plane(const QImage& earth, int w, int h, int vw, int v
         }
     std::ofstream out(path, std::ios::binary);
     char header[256];
-    std::snprintf(header, sizeof header, "diamond 13 Earth 15 3 12 8 %d %d %.4f %.4f 1 0.5 1 plane  %.4f %.4f\n",
-                  w, h, corner_lon, corner_lat, centre_lon, centre_lat);
+    // The header names the projection the picture was made in: the map's own.
+    std::snprintf(header, sizeof header, "diamond 13 Earth 15 3 12 8 %d %d %.4f %.4f %d 0.5 1 plane  %.4f %.4f\n",
+                  w, h, corner_lon, corner_lat, proj_param.ProjectionType, centre_lon, centre_lat);
     out << header << bytes;
     return path;
 }
@@ -87,7 +88,7 @@ std::string type13_in_map_plane(const QImage& earth, int w, int h, int vw, int v
 std::string type13_whole_earth(const QImage& earth, const std::string& path) {
     std::ofstream out(path, std::ios::binary);
     out << "diamond 13 Earth 15 3 12 8 " << earth.width() << " " << earth.height()
-        << " -180 90 1 0.5 1 globe  0 0\n";
+        << " -180 90 5 0.5 1 globe  0 0\n";  // longitude-latitude: code 5 switches nothing
     for (int y = 0; y < earth.height(); ++y)
         for (int x = 0; x < earth.width(); ++x) out.put(static_cast<char>(std::max(1, qGray(earth.pixel(x, y)))));
     return path;
