@@ -270,31 +270,12 @@ void GLWidget::paintGL() {
 }
 
 void GLWidget::render2d() {
-    mGraphicComponent::scale = viewer.scale;
-    mGraphicComponent::offsetx = viewer.offset_x;
-    mGraphicComponent::offsety = viewer.offset_y;
-    mGraphicComponent::offsetz = 0;
-    mgral::backgroundColor(1, 1, 1, 1);
-    mgral::updateBackgroundColor();
+    begin_scene2d();
     layoutManager& page = gMainWindowLayoutMan;
     // In the page view the scene stays inside the layout's canvas.
     if (page.LayoutView) page.EnableCanvasMask(true);
-    if (thumbnails_mode_) {
-        gl_man.draw_thumbnails(true);
-    } else {
-        if (map_graph) {
-            map_graph->DrawShadeMap();
-            map_graph->ApplyMask(true, false);
-            map_graph->DrawTerrain();
-        }
-        gl_man.draw_graphics(false);
-        if (map_graph) map_graph->ApplyMask(false, false);
-        if (page.LayoutView) page.EnableCanvasMask(true);
-        gl_man.draw_graphics(true);
-        draw_frame_rate();
-        if (gAppPreferences.draw_layer_titles) gl_man.draw_layer_titles();
-        if (map_graph) map_graph->Draw();
-    }
+    if (thumbnails_mode_) gl_man.draw_thumbnails(true);
+    else draw_scene2d(true);
     if (page.LayoutView) {
         page.EnableCanvasMask(false);
         page.DrawCanvas();
@@ -307,7 +288,40 @@ void GLWidget::render2d() {
     }
 }
 
+// The flat view's scale and offsets for the components, and its white background.
+void GLWidget::begin_scene2d() {
+    mGraphicComponent::scale = viewer.scale;
+    mGraphicComponent::offsetx = viewer.offset_x;
+    mGraphicComponent::offsety = viewer.offset_y;
+    mGraphicComponent::offsetz = 0;
+    mgral::backgroundColor(1, 1, 1, 1);
+    mgral::updateBackgroundColor();
+}
+
+// The map and the layers of the flat view; decorated: within the page's canvas, with the layer
+// titles when the preference asks for them (a thumbnail's plain scene has neither).
+void GLWidget::draw_scene2d(bool decorated) {
+    if (map_graph) {
+        map_graph->DrawShadeMap();
+        map_graph->ApplyMask(true, false);
+        map_graph->DrawTerrain();
+    }
+    gl_man.draw_graphics(false);
+    if (map_graph) map_graph->ApplyMask(false, false);
+    if (decorated && gMainWindowLayoutMan.LayoutView) gMainWindowLayoutMan.EnableCanvasMask(true);
+    gl_man.draw_graphics(true);
+    if (decorated) draw_frame_rate();
+    if (decorated && gAppPreferences.draw_layer_titles) gl_man.draw_layer_titles();
+    if (map_graph) map_graph->Draw();
+}
+
 void GLWidget::render3d() {
+    begin_scene3d();
+    draw_scene3d(true);
+}
+
+// The 3D view's scale, translation and rotation for the components, and its black background.
+void GLWidget::begin_scene3d() {
     mGraphicComponent::scale = viewer3d.scale;
     mGraphicComponent::offsetx = viewer3d.translation[0];
     mGraphicComponent::offsety = viewer3d.translation[1];
@@ -316,6 +330,11 @@ void GLWidget::render3d() {
     mgral::enableDepthTest(true);
     mgral::backgroundColor(0, 0, 0, 1);
     mgral::updateBackgroundColor();
+}
+
+// The map and the layers in the box or on the globe; decorated: with the layer titles when the
+// preference asks for them.
+void GLWidget::draw_scene3d(bool decorated) {
     // In the box the map and the layers stay inside its walls.
     const bool box = mGraphicComponent::dimension == GRAPHICS_3D_CUBE;
     if (box) mgral::clipToBox(true);
@@ -329,8 +348,8 @@ void GLWidget::render3d() {
     if (map_graph) map_graph->Draw();
     if (box) mgral::clipToBox(false);
     if (map_graph) map_graph->DrawBoxOutline();
-    draw_frame_rate();
-    if (gAppPreferences.draw_layer_titles) gl_man.draw_layer_titles();
+    if (decorated) draw_frame_rate();
+    if (decorated && gAppPreferences.draw_layer_titles) gl_man.draw_layer_titles();
 }
 
 mgui_event GLWidget::to_mgui_event(const QMouseEvent* event) {

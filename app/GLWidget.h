@@ -42,6 +42,10 @@ public:
     void render3d();
     // A short text near the top right corner of the canvas (the frame rate).
     void drawScreenText(const char* text);
+    void begin_scene2d();
+    void begin_scene3d();
+    void draw_scene2d(bool decorated);
+    void draw_scene3d(bool decorated);
     // ISO 3166-1 numeric code of the system locale's country, or 0.
     static int FindGeographicRegion();
     static int region_of_country(int qt_country);  // the table behind it

@@ -51,37 +51,12 @@ bool GLWidget::copyScreenToClipboard() {
 void GLWidget::draw_plain_frame() {
     load_model_transform();
     if (gViewDimension != 0) {
-        mGraphicComponent::scale = viewer3d.scale;
-        mGraphicComponent::offsetx = viewer3d.translation[0];
-        mGraphicComponent::offsety = viewer3d.translation[1];
-        mGraphicComponent::offsetz = viewer3d.translation[2];
-        for (int i = 0; i < 4; ++i) mGraphicComponent::quaterion[i] = viewer3d.quaternion[i];
-        mgral::enableDepthTest(true);
-        mgral::backgroundColor(0, 0, 0, 1);
-        mgral::updateBackgroundColor();
-        if (map_graph) {
-            map_graph->DrawShadeMap();
-            map_graph->DrawTerrain();
-        }
-        gl_man.draw_graphics(false);
-        if (map_graph) map_graph->Draw();
-        return;
+        begin_scene3d();
+        draw_scene3d(false);
+    } else {
+        begin_scene2d();
+        draw_scene2d(false);
     }
-    mGraphicComponent::scale = viewer.scale;
-    mGraphicComponent::offsetx = viewer.offset_x;
-    mGraphicComponent::offsety = viewer.offset_y;
-    mGraphicComponent::offsetz = 0;
-    mgral::backgroundColor(1, 1, 1, 1);
-    mgral::updateBackgroundColor();
-    if (map_graph) {
-        map_graph->DrawShadeMap();
-        map_graph->ApplyMask(true, false);
-        map_graph->DrawTerrain();
-    }
-    gl_man.draw_graphics(false);
-    if (map_graph) map_graph->ApplyMask(false, false);
-    gl_man.draw_graphics(true);
-    if (map_graph) map_graph->Draw();
 }
 
 // One thumbnail of what is visible now, at the device rectangle (x, y, tw, th).
