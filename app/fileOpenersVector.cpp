@@ -8,16 +8,6 @@
 #include "map/vector/mGraphicLayerEsriShape.h"
 #include "map/vector/mGraphicLayerGoogleKml.h"
 
-namespace {
-
-void place_overlay(int code, mGraphicLayer* layer, bool add) {
-    layer->SetLayout(&gMainWindowLayoutMan);
-    if (add) gl_man.add_graphic_layer(code, layer);
-    else gl_man.replace_graphic_layer(layer);
-}
-
-}  // namespace
-
 bool process_esri_shape(const char* path, bool add) {
     micaps_map shapes;
     int kind = SHAPE_KIND_NONE;
@@ -26,7 +16,7 @@ bool process_esri_shape(const char* path, bool add) {
         fprintf(stderr, "process_esri_shape(): %s holds no points, lines or polygons\n", path);
         return false;
     }
-    place_overlay(112, new mGraphicLayerEsriShape(path, map_graph, shapes, kind), add);
+    place_layer(112, new mGraphicLayerEsriShape(path, map_graph, shapes, kind), add);
     return true;
 }
 
@@ -34,6 +24,6 @@ bool process_esri_shape(const char* path, bool add) {
 bool process_google_kml(const char* path, bool add) {
     micaps_map lines;
     if (read_googlekml(path, lines) != 0) return false;
-    place_overlay(113, new mGraphicLayerGoogleKml(path, lines, map_graph), add);
+    place_layer(113, new mGraphicLayerGoogleKml(path, lines, map_graph), add);
     return true;
 }
