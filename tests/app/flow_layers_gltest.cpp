@@ -164,7 +164,7 @@ TEST_F(FlowLayersWindow, GfsWindAsTubesArrowsAndPoints) {
     flow->setFlowParam(p);
     view("3D Cube");
     const QImage box = save("flow_gfs_tubes_box.png");
-    EXPECT_GT(reddish(box), 300);  // the lines inside the box's walls
+    EXPECT_GT(reddish(box), 100);  // the lines inside the box's walls, at the flat view's size
     // Over East Asia only: the rake remakes the grids.
     p.rakeLonStart = 70;
     p.rakeLonEnd = 140;

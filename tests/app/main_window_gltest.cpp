@@ -300,6 +300,7 @@ TEST_F(MainWindowTest, GridAndWindInTheBoxAndOnTheGlobe) {
         viewer3d.quaternion[1] = viewer3d.quaternion[2] = 0;
         viewer3d.quaternion[3] = float(std::cos(b));
         viewer3d.scale = 0.7f;
+        viewer3d.translation[0] = viewer3d.translation[1] = viewer3d.translation[2] = 0;
     };
     tilt();
     window->updateWindow();
