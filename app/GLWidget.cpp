@@ -388,6 +388,7 @@ bool GLWidget::offer_to_drawing_tools(const mgui_event& e) {
             emit drawingToolRefused(tr("The drawing tools work in the 2D Plane only: switch to 2D Plane to draw"));
         return false;
     }
+    rubberband.isoline_preview = gDrawIsolinePreview;  // the settings file's preview switch
     if (!rubberband.handle(e)) return false;
     emit drawingToolUsed();
     return true;
