@@ -138,7 +138,12 @@ void GLWidget::first_initialisation() {
     const int region = FindGeographicRegion();
     if (proj_param.ProjectionType == 0) set_map_projection(region);
     mgral::setupProjectionViewport(width(), height());
-    get_proj_handle(0.25);
+    if (!get_proj_handle(0.25)) {
+        std::fprintf(stderr, "Projection type %d cannot be made: the region's default projection is used.\n",
+                     proj_param.ProjectionType);
+        set_map_projection(region);
+        get_proj_handle(0.25);
+    }
     gl_man.set_graphics_theme(tagGraphicsTheme(2));
     gl_man.set_graphics_dimension(GRAPHICS_DIMENSION(gViewDimension));
     map_graph = new mGraphicMap(&gMapTileMan, region);

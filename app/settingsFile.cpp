@@ -260,9 +260,26 @@ Settings capture() {
     return s;
 }
 
+// The head of a file written by another build or by hand: a toolkit or view this program does not
+// have keeps the one it has, with one line.
 void apply_head(const Settings& s) {
-    render_toolkit = s.toolkit;
-    gViewDimension = s.dimension;
+    if (s.toolkit == 1) render_toolkit = s.toolkit;
+    else std::fprintf(stderr, "Settings file: RenderToolkit %d is not a toolkit of talvix (1); kept %d.\n", s.toolkit,
+                      render_toolkit);
+    if (s.dimension >= 0 && s.dimension <= 2) gViewDimension = s.dimension;
+    else std::fprintf(stderr, "Settings file: ViewDimension %d is not 0, 1 or 2; kept %d.\n", s.dimension,
+                      gViewDimension);
+}
+
+// A projection block with a type no projection can be made for is not taken (0 asks for the
+// region's default at start).
+bool usable_projection(const micapsproj_param& p) {
+    char text[256];
+    if (p.ProjectionType == 0 || projection_definition(p.ProjectionType, p.ProjectionCenterLon, p.ProjectionCenterLat, text, sizeof text)[0])
+        return true;
+    std::fprintf(stderr, "Settings file: ProjectionType %d has no projection; the projection is not changed.\n",
+                 p.ProjectionType);
+    return false;
 }
 
 void apply_rest(const Settings& s) {
@@ -322,10 +339,10 @@ bool load_app_data(const char* path, bool projection_only) {
     if (!read_settings(path, s, projection_only ? 6 : size_t(-1))) return false;
     apply_head(s);
     if (projection_only) {
-        proj_param = s.projection;
+        if (usable_projection(s.projection)) proj_param = s.projection;
         return true;
     }
-    if (s.projection != proj_param) {
+    if (s.projection != proj_param && usable_projection(s.projection)) {
         micapsproj_param previous = proj_param;
         proj_param = s.projection;
         if (!get_proj_handle(0.25)) proj_param = previous;

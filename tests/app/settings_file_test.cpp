@@ -182,6 +182,41 @@ TEST(SettingsFile, FailedProjectionKeepsThePreviousOne) {
     proj_param = before;
 }
 
+TEST(SettingsFile, HeadValuesOutsideTheirRangesAreRefusedOneLineEach) {
+    set_sample_values();
+    std::string good = path_of("tvconfig_head.ini");
+    ASSERT_TRUE(save_app_data(good.c_str()));
+    const std::vector<std::string> lines = lines_of(good);
+    struct Case {
+        int line;
+        const char* text;
+        const char* message;
+    } cases[] = {{0, "RenderToolkit 0", "RenderToolkit 0"},
+                 {1, "ViewDimension 7", "ViewDimension 7"},
+                 {2, "ProjectionType 99", "ProjectionType 99"}};
+    for (const Case& c : cases) {
+        for (bool projection_only : {true, false}) {
+            SCOPED_TRACE(std::string(c.text) + (projection_only ? " (projection only)" : ""));
+            std::vector<std::string> changed = lines;
+            changed[size_t(c.line)] = c.text;
+            const std::string path = path_of("tvconfig_head_bad.ini");
+            write_lines(path, changed);
+            clear_values();
+            render_toolkit = 1;
+            proj_param.ProjectionType = 5;
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(load_app_data(path.c_str(), projection_only));
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+            EXPECT_EQ(render_toolkit, 1);
+            EXPECT_EQ(gViewDimension, c.line == 1 ? 2 : 0);
+            EXPECT_EQ(proj_param.ProjectionType, c.line == 2 ? 5 : 1);
+        }
+    }
+    proj_param.init();
+}
+
 // Two programs saving at the same moment, a hundred times: every time the file that stays is
 // one of the two whole files.
 TEST(SettingsFile, TwoProcessesSavingAtOnceLeaveOneWholeFile) {
