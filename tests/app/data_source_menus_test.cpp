@@ -173,4 +173,41 @@ TEST_F(DataSourceMenus, EntryPathsNameFilesInZhtResourceFolders) {
     else unsetenv("TALVIX_RESOURCES");
 }
 
+TEST_F(DataSourceMenus, ShippedMenuNamesShippedSamples) {
+    testing::internal::CaptureStderr();
+    std::vector<tagDataMenuItem> items;
+    const bool read = read_data_menu_file(items);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(read) << messages;
+    EXPECT_EQ(messages, "");
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items[0].title, QString::fromUtf8("样例数据"));
+    int entries = 0;
+    for (const tagDataMenuItem& item : items) {
+        if (item.kind != tagDataMenuItem::Entry) continue;
+        ++entries;
+        const std::string file = data_menu_file(item.path);
+        EXPECT_FALSE(file.empty()) << item.path.toStdString();
+        EXPECT_TRUE(std::ifstream(file).good()) << file;
+    }
+    EXPECT_GE(entries, 2);
+}
+
+TEST_F(DataSourceMenus, UnreadableMenuFileGivesItsMessage) {
+    const std::string root = testing::TempDir() + "menu_none";
+    const char* kept = std::getenv("TALVIX_RESOURCES");
+    const std::string kept_value = kept ? kept : "";
+    ASSERT_EQ(std::system(("rm -rf '" + root + "' && mkdir -p '" + root + "'").c_str()), 0);
+    setenv("TALVIX_RESOURCES", root.c_str(), 1);
+    std::vector<tagDataMenuItem> items;
+    // A folder of that name, found first, cannot be read as the file.
+    ASSERT_EQ(std::system(("mkdir '" + root + "/micapsDataMenu.txt'").c_str()), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(read_data_menu_file(items));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fail to open file micapsDataMenu.txt.\n");
+    EXPECT_TRUE(items.empty());
+    if (kept) setenv("TALVIX_RESOURCES", kept_value.c_str(), 1);
+    else unsetenv("TALVIX_RESOURCES");
+}
+
 }  // namespace
