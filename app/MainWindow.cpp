@@ -33,6 +33,7 @@
 #include "app/GLWidget.h"
 #include "app/appGlobals.h"
 #include "app/builtDialogs.h"
+#include "app/preferenceDialog.h"
 #include "app/fileDispatch.h"
 #include "app/frameRate.h"
 #include "app/layerListWindow.h"
@@ -60,6 +61,7 @@ const char* const kBuiltCommands[] = {
     "Browse View", "Image Export View", "Thumbnails View", "Copy", "Previous Time Instance", "Next Time Instance", "Lower Level",
     "Higher Level", "2D Plane", "3D Cube", "3D Sphere", "Animation", "Auto", "6 Hours", "12 Hours", "24 Hours",
     "Full Screen", "&Help Contents", "&Talvora Home Page", "&About Talvora", "&View Update",
+    "Show Data Menu",
 };
 
 bool is_built(const std::string& text) {
@@ -99,6 +101,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
         toolbox_ = option_dialogs().toolbox(this);
         if (toolbox_) toolbox_->hide();
     }
+    install_preference_dialog();
     createActions();
     menuBar()->clear();
     createMenus();
@@ -474,7 +477,6 @@ void MainWindow::editCopy() {
     canvas_->copyScreenToClipboard();
     QApplication::restoreOverrideCursor();
 }
-void MainWindow::optionShowDataMenu() { show_data_menus_ = actions_["Show Data Menu"]->isChecked(); }
 void MainWindow::viewThumbnails() {
     const bool on = canvas_ && canvas_->viewThumbnails();
     actions_["Thumbnails View"]->setChecked(on);

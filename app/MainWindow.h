@@ -1,8 +1,11 @@
 #pragma once
 // The main window: the canvas, the actions, menus, tool bars, status bar and timers.
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <string>
+
+#include "app/dataSourceMenus.h"
 
 class QAction;
 class QActionGroup;
@@ -47,6 +50,8 @@ public:
     CheckUpdateThread* updateCheck() const { return update_check_; }
     // The user guide for a region code (ISO 3166-1 numeric): the Chinese one for 156.
     static const char* user_guide_for_region(int region);
+    // Opens the file of a data-menu entry; empty: openFile. Tests put a stub here.
+    std::function<bool(const QString& path)> data_menu_open;
 
 public slots:
     void updateWindow();
@@ -62,6 +67,7 @@ public slots:
     void optionMapproj();
     void optionLayout();
     void optionShowDataMenu();
+    void dataSourceCallbackDispatcher();
     void viewHome();
     void viewGraphslayerManager();
     void viewThumbnails();
@@ -108,6 +114,7 @@ protected:
 private:
     void createActions();
     void createMenus();
+    void createDataSourceMenus();  // appended after the fixed menus
     void createToolBars();
     void createStatusBar();
     void setUILanguage();
@@ -140,6 +147,7 @@ private:
     QMenu* time_menu_ = nullptr;
     QLabel* message_label_ = nullptr;
     bool show_data_menus_ = false;
+    tagDataMenus data_menus_;  // deleted on each rebuild
     bool update_available_ = false;
     bool animation_running_ = false;
     float particle_clock_ = 0;

@@ -266,7 +266,7 @@ void MainWindow::viewAnimate() {
 }
 
 void MainWindow::doGraphicsAnimation() {
-    navigate_in_time(true);
+    navigate_in_time(true, true);  // a chart with unsaved edits is skipped, not asked about
     restore_working_directory();
     updateWindow();
     if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();

@@ -13,6 +13,7 @@
 #include "app/GLWidget.h"
 #include "app/appGlobals.h"
 #include "app/mgui2/mguiNavigateView.h"
+#include "app/optionDialogs.h"
 #include "dialogs/dialogSeams.h"
 #include "graphics/mGraphicComponent.h"
 #include "util/BenchmarkTimer.h"
@@ -137,4 +138,12 @@ void preferenceDialog::accept() {
         make_meridian_upright()(parentWidget());
     viewer3d.meridian_upright = checkBox_meridianUpright->isChecked();
     QDialog::accept();
+}
+
+void install_preference_dialog() {
+    if (option_dialogs().preferences) return;
+    option_dialogs().preferences = [](QWidget* parent) {
+        preferenceDialog dialog(parent);
+        dialog.exec();
+    };
 }

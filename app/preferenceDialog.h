@@ -39,3 +39,6 @@ class preferenceDialog : public QDialog {
     void build_form();
     void load_settings();
 };
+
+// Makes Option > Preferences run this dialog (modal, parented to the main window).
+void install_preference_dialog();

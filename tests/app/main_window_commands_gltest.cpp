@@ -32,6 +32,7 @@
 #include "app/appGlobals.h"
 #include "app/frameRate.h"
 #include "app/hostsFile.h"
+#include "app/optionDialogs.h"
 #include "app/layerListWindow.h"
 #include "app/settingsFile.h"
 #include "app/windowSeams.h"
@@ -465,6 +466,9 @@ TEST_F(MainWindowCommandsTest, TimersWriteTheirTraceLines) {
 TEST_F(MainWindowCommandsTest, FrameRateAtTheTopRightAndTheCanvasPicture) {
     const std::string out = gltest_output_dir();
     ASSERT_TRUE(window->fileOpen(QString::fromStdString(fixture("type4/17033108.240"))));
+    // The preference is set here, not through the modal dialog.
+    const auto dialog = option_dialogs().preferences;
+    option_dialogs().preferences = nullptr;
     struct View { const char* action; const char* name; } views[] = {{"2D Plane", "fps_flat.png"},
                                                                     {"3D Sphere", "fps_globe.png"}};
     for (const View& v : views) {
@@ -475,7 +479,7 @@ TEST_F(MainWindowCommandsTest, FrameRateAtTheTopRightAndTheCanvasPicture) {
         const QImage plain = window->canvas()->grabFrameBuffer();
         gAppPreferences.show_fps = true;
         testing::internal::CaptureStdout();
-        window->optionPreferences();  // the dialog is not part of this build: one line
+        window->optionPreferences();
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(window->benchmarkTimer()->isActive());
         QElapsedTimer clock;
@@ -493,6 +497,7 @@ TEST_F(MainWindowCommandsTest, FrameRateAtTheTopRightAndTheCanvasPicture) {
     gAppPreferences.show_fps = false;
     window->optionPreferences();
     EXPECT_FALSE(window->benchmarkTimer()->isActive());
+    option_dialogs().preferences = dialog;
 
     window->action("2D Plane")->trigger();
     const QString picture = QString::fromStdString(out + "/save_as_image.png");
