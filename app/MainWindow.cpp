@@ -155,6 +155,8 @@ void MainWindow::updateCheckFinished() {
     if (!update_available_) return;
     menuBar()->clear();
     createMenus();
+    data_menus_.clear();
+    if (show_data_menus_) createDataSourceMenus();  // after the fixed menus again
 }
 
 MainWindow::~MainWindow() {
