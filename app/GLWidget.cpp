@@ -48,21 +48,6 @@ QOpenGLContext* made_context = nullptr;  // from GLCoreContext::create to the ca
 
 }  // namespace
 
-QGLContext* GLCoreContext::create(const QGLFormat& format, QOpenGLContext** made) {
-    if (made) *made = nullptr;
-    QSurfaceFormat surface = QGLFormat::toSurfaceFormat(format);
-    surface.setOption(QSurfaceFormat::DeprecatedFunctions);
-    QOpenGLContext* context = new QOpenGLContext;
-    context->setFormat(surface);
-    if (!context->create()) {
-        delete context;
-        return new QGLContext(format);
-    }
-    // The wrapper does not own the context it wraps.
-    if (made) *made = context;
-    return QGLContext::fromOpenGLContext(context);
-}
-
 GLWidget::GLWidget(const QGLFormat& format, QMainWindow* parent)
     : QGLWidget(GLCoreContext::create(format, &made_context), parent), window_(parent) {
     // A child goes after the QGLWidget destructor has released the QGLContext wrapping it.
@@ -251,10 +236,13 @@ void GLWidget::showEvent(QShowEvent* event) {
     QGLWidget::showEvent(event);
 }
 
-// The frame is drawn multisampled and resolved into the window's buffer.
+// The frame is drawn multisampled and resolved into the window's buffer. The toolkit's state is
+// shared with the soundings canvases: dimension, viewport and projection are set for each frame.
 void GLWidget::paintGL() {
     QElapsedTimer timer;
     timer.start();
+    mgral::setDimension(gViewDimension);
+    mgral::setupProjectionViewport(width(), height());
     load_model_transform();
     // The frame-rate meter counts every frame drawn while the rate is shown.
     if (gAppPreferences.show_fps) {

@@ -21,16 +21,7 @@ class mGraphicLayer;
 
 extern mGraphicMap* map_graph;  // the one base map, owned by the canvas
 
-// A QGLContext made on a 3.2 core-profile context that keeps the deprecated entry points
-// (a forward-compatible context refuses lines wider than one pixel).
-class QOpenGLContext;
-
-// A QGLContext over a core-profile QOpenGLContext. The wrapper does not own what it wraps:
-// the QOpenGLContext made is returned through made, for the caller to own.
-class GLCoreContext {
-public:
-    static QGLContext* create(const QGLFormat& format, QOpenGLContext** made = nullptr);
-};
+#include "mgral/opengl3/GLCoreContext.h"
 
 class GLWidget : public QGLWidget {
     Q_OBJECT

@@ -116,6 +116,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     dialog_shell().follow_particle_layers = [this] { toggleParticleAnimationTimer(); };
     fill_canvas_hooks(canvas_);
     if (toolbox_) connect(actions_["E&xit"], SIGNAL(triggered()), toolbox_, SLOT(close()));
+    follow_leaving_layers();
     setWindowTitle("Talvora");
     setWindowIcon(QIcon(":/images/talvix.png"));
 
@@ -163,6 +164,7 @@ MainWindow::~MainWindow() {
     dialog_shell().repaint = nullptr;
     dialog_shell().follow_particle_layers = nullptr;
     clear_canvas_hooks();
+    close_soundings();
 }
 
 QAction* MainWindow::add_action(const char* text, const char* icon, const char* shortcut, const char* slot,

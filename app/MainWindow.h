@@ -16,6 +16,8 @@ class QToolBar;
 class GLWidget;
 class layerListWindow;
 class CheckUpdateThread;
+class mGraphicLayer;
+class SoundingWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -52,6 +54,7 @@ public:
     static const char* user_guide_for_region(int region);
     // Opens the file of a data-menu entry; empty: openFile. Tests put a stub here.
     std::function<bool(const QString& path)> data_menu_open;
+    SoundingWindow* soundingWindow() const { return soundings_; }  // null until first needed
 
 public slots:
     void updateWindow();
@@ -138,9 +141,13 @@ private:
                         bool checked);
     QMenu* submenu(QMenu* parent, const char* title, const char* icon, const std::initializer_list<const char*>& items);
     void add_menu_button(QToolBar* bar, QMenu* menu);
+    void follow_leaving_layers();  // the soundings window follows replaced and removed layers
+    void sounding_layer_leaving(mGraphicLayer* leaving, mGraphicLayer* replacement);
+    void close_soundings();
 
     GLWidget* canvas_ = nullptr;
     layerListWindow* layer_list_ = nullptr;
+    SoundingWindow* soundings_ = nullptr;  // a top-level window, owned here
     std::map<std::string, QAction*> actions_;
     QMenu* layout_menu_ = nullptr;
     QMenu* dimension_menu_ = nullptr;

@@ -273,9 +273,6 @@ void MainWindow::doGraphicsAnimation() {
     tlogpFileOpen();
 }
 
-// The soundings window is not part of this build: no diagram to hand over.
-void MainWindow::tlogpFileOpen() {}
-
 // ---- particles
 
 void MainWindow::toggleParticleAnimationTimer() {

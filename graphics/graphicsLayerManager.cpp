@@ -96,6 +96,7 @@ void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
         }
     }
     if (old != layer) {
+        if (old) notify_leaving(old, layer);
         delete old;
         entry.layer = layer;
     }
@@ -117,6 +118,7 @@ void graphicsLayerManager::remove_layer(int index, bool keep_slot) {
     if (!valid(index)) return;
     tag_graphics_layer& entry = graphics_layers[index];
     if (highlighted && holds(entry.layer, highlighted)) highlighted = nullptr;
+    if (entry.layer) notify_leaving(entry.layer, nullptr);
     delete entry.layer;
     entry = tag_graphics_layer();
     if (!keep_slot) erase_entry(index);
@@ -154,6 +156,7 @@ void graphicsLayerManager::remove_zombie_layers(bool drop_empty_models) {
                 if (drop_empty_models) {
                     if (drawing == entry.layer) drawing = nullptr;
                     if (highlighted && holds(entry.layer, highlighted)) highlighted = nullptr;
+                    notify_leaving(entry.layer, nullptr);
                     delete entry.layer;
                     entry.layer = nullptr;
                     erase_entry(i);
@@ -176,8 +179,15 @@ void graphicsLayerManager::remove_zombie_layers(bool drop_empty_models) {
     find_drawing_layer();
 }
 
+void graphicsLayerManager::notify_leaving(mGraphicLayer* leaving, mGraphicLayer* replacement) {
+    if (on_layer_leaving) on_layer_leaving(leaving, replacement);
+}
+
 void graphicsLayerManager::remove_all_layers() {
-    for (tag_graphics_layer& entry : graphics_layers) delete entry.layer;
+    for (tag_graphics_layer& entry : graphics_layers) {
+        if (entry.layer) notify_leaving(entry.layer, nullptr);
+        delete entry.layer;
+    }
     graphics_layers.clear();
     current_layer = -1;
     drawing_layer = -1;

@@ -125,6 +125,10 @@ class graphicsLayerManager {
     void OnDimensionChanged();
     void OnRenderToolkitChanged();
 
+    // Told of every layer about to be deleted, with the layer taking its slot (null when
+    // none): replacing, removing, dropping and clearing all pass here.
+    std::function<void(mGraphicLayer* leaving, mGraphicLayer* replacement)> on_layer_leaving;
+
     layoutManager* layout;  // not owned
     std::vector<tag_graphics_layer> graphics_layers;
     std::vector<mGraphicThumbnail*> thumbnails;  // owned
@@ -140,6 +144,7 @@ class graphicsLayerManager {
     mGraphicComponent* into_chart(mGraphicComponent* element);  // adds, or deletes it: null
     bool reshape(mGraphicComponent* line_owner, int n, const float* xs, const float* ys);
     void erase_entry(int index);
+    void notify_leaving(mGraphicLayer* leaving, mGraphicLayer* replacement);
 };
 
 // Makers of the layers that drawn elements go into, registered by layers/:

@@ -49,6 +49,14 @@ int mgral::setupToolkit() {
     return _instance->setupToolkit();
 }
 
+void mgral::setupSharedContext() {
+    if (!_instance) {
+        noToolkit("setupSharedContext");
+        return;
+    }
+    _instance->setupSharedContext();
+}
+
 void mgral::exitToolkit(void* context) {
     if (!_instance) {
         noToolkit("exitToolkit");

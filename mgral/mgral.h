@@ -20,6 +20,9 @@ class mgral {
 
     static void setDimension(int dimension);
     static int setupToolkit();
+    // The toolkit's GL state in another context of the same share group (a
+    // second canvas), leaving the toolkit's resources and view as they are.
+    static void setupSharedContext();
     static void exitToolkit(void* context);
     static void resetCameraPosition();
     static void setupProjectionViewport(int width, int height);

@@ -23,6 +23,7 @@ class mgral_toolkit {
     virtual std::string name() const = 0;
     virtual void setDimension(int dimension);  // keeps only 0, 1 or 2
     virtual int setupToolkit() = 0;
+    virtual void setupSharedContext() {}
     virtual void exitToolkit(void* context) = 0;
     virtual void resetCameraPosition() = 0;
     virtual void setupProjectionViewport(int width, int height) = 0;  // pixels

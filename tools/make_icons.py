@@ -87,6 +87,15 @@ ICONS = {
     'talvix': (BLUE, lambda c: (c.circle(12, 12, 8, (120, 170, 220)), c.poly([(6, 9), (11, 7), (16, 10), (18, 14), (13, 17), (8, 15)], (240, 240, 230)), c.line(4, 15, 20, 8, 1.2, (40, 40, 40)))),
 }
 
+# The soundings window's own icons.
+SOUNDING_ICONS = {
+    'stock-justify-left': (TEAL, lambda c: tuple(c.rect(5, y, x, y + 2) for y, x in ((5, 19), (9, 14), (13, 19), (17, 12)))),
+    'stock-ms-toolbox': (ORANGE, lambda c: (c.rect(4, 10, 20, 19), c.rect(9, 6, 15, 10), c.rect(10, 7, 14, 10, ORANGE), c.rect(11, 13, 13, 16, ORANGE))),
+    'stock_chart-toggle-vgrid': (BLUE, lambda c: (c.line(5, 19, 19, 19, 1.5), c.line(5, 19, 5, 5, 1.5)) + tuple(c.line(x, 19, x + 5, 6, 1.2) for x in (6, 10, 14))),
+    'stock_chart-toggle-axes': (BLUE, lambda c: (c.line(5, 19, 19, 19, 1.5), c.line(5, 19, 5, 5, 1.5), c.line(5, 12, 19, 12, 1.2), c.poly([(14, 9), (19, 12), (14, 15)]))),
+    'computer': (GREY, lambda c: (c.rect(4, 5, 20, 16), c.rect(6, 7, 18, 14, (30, 30, 30)), c.rect(10, 16, 14, 18), c.rect(7, 18, 17, 20))),
+}
+
 # The model dataset browser's tree and layer-list icons (dialogs/images).
 class Blank(Canvas):
     def __init__(self):
@@ -124,3 +133,4 @@ else:
     draw_set(DIALOG_ICONS, 'dialogs/images')
     dnd('dialogs/images/stock-dnd.png', True)
     dnd('dialogs/images/stock-dnd-empty.png', False)
+    draw_set(SOUNDING_ICONS, 'sounding/images')

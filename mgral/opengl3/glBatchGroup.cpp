@@ -92,8 +92,8 @@ glBatchListItem::Handle bufferHandle(GLuint name) {
     });
 }
 
-void upload(glBatchListItem::Handle* handle, const std::vector<float>& data, int location,
-            int size) {
+void upload(glContextVertexArray* array, glBatchListItem::Handle* handle,
+            const std::vector<float>& data, int location, int size) {
     if (data.empty()) return;
     GLuint name = 0;
     glGenBuffers(1, &name);
@@ -104,6 +104,7 @@ void upload(glBatchListItem::Handle* handle, const std::vector<float>& data, int
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+    array->addAttribute(*handle, location, size, 0, 0);
 }
 
 // Strips of many vertices keep what their simplified levels are made from.
@@ -131,19 +132,14 @@ void keepForDetail(glBatchGroup* g, const Arrays& a) {
 bool finish(glBatchGroup* g, const Arrays& a) {
     g->indexCount = static_cast<int>(a.indices.size());
     g->vertexCount = static_cast<int>(a.xyz.size() / 3);
-    GLuint vao = 0;
-    glGenVertexArrays(1, &vao);
-    if (!vao) return false;
-    g->vertexArray = glBatchListItem::Handle(new unsigned int(vao), [](unsigned int* n) {
-        glDeleteVertexArrays(1, n);
-        delete n;
-    });
-    glBindVertexArray(vao);
-    upload(&g->positionBuffer, a.xyz, 0, 3);
-    upload(&g->normalBuffer, a.normal, 2, 3);
-    upload(&g->colorBuffer, a.color, 1, 4);
-    upload(&g->texcoordBuffer, a.texcoord, 3, 3);
-    if (g->isLine()) upload(&g->distanceBuffer, a.distance, GLT_ATTRIBUTE_LINE_DISTANCE, 1);
+    g->vertexArray = glContextVertexArray::create();
+    if (!g->vertexArray) return false;
+    glContextVertexArray* array = g->vertexArray.get();
+    upload(array, &g->positionBuffer, a.xyz, 0, 3);
+    upload(array, &g->normalBuffer, a.normal, 2, 3);
+    upload(array, &g->colorBuffer, a.color, 1, 4);
+    upload(array, &g->texcoordBuffer, a.texcoord, 3, 3);
+    if (g->isLine()) upload(array, &g->distanceBuffer, a.distance, GLT_ATTRIBUTE_LINE_DISTANCE, 1);
     GLuint name = 0;
     glGenBuffers(1, &name);
     if (name) {
@@ -230,7 +226,7 @@ const glBatchGroup::Level* glBatchGroup::level(int step) const {
 
 void glBatchGroup::draw(const float* mvp, float viewportWidth) const {
     if (!vertexArray || indexCount <= 0) return;
-    glBindVertexArray(*vertexArray);
+    vertexArray->bind();
     const int step = detailStep(mvp, viewportWidth);
     const Level* simplified = step >= 0 ? level(step) : nullptr;
     // The array object keeps the element buffer bound last: each draw binds its own.

@@ -30,7 +30,8 @@ class glBatchGroup {
     int layout;
     int firstItem, itemCount;
     int indexCount, vertexCount;
-    glBatchListItem::Handle vertexArray, positionBuffer, normalBuffer, colorBuffer,
+    std::shared_ptr<glContextVertexArray> vertexArray;
+    glBatchListItem::Handle positionBuffer, normalBuffer, colorBuffer,
         texcoordBuffer, distanceBuffer, indexBuffer;
 
     // Strips only: the positions and indices that simplified levels come from,

@@ -17,13 +17,6 @@ glBatchListItem::Handle bufferHandle(GLuint name) {
     });
 }
 
-glBatchListItem::Handle vertexArrayHandle(GLuint name) {
-    return glBatchListItem::Handle(new unsigned int(name), [](unsigned int* n) {
-        glDeleteVertexArrays(1, n);
-        delete n;
-    });
-}
-
 }  // namespace
 
 unsigned long glBatchListItem::drawCalls = 0;
@@ -35,12 +28,8 @@ glBatchListItem::glBatchListItem() : mode(0), color{0, 0, 0, 0}, vertexCount(0),
 bool glBatchListItem::begin(unsigned int m, int count) {
     mode = m;
     vertexCount = count;
-    GLuint vao = 0;
-    glGenVertexArrays(1, &vao);
-    if (vao == 0) return false;
-    vertexArray = vertexArrayHandle(vao);
-    glBindVertexArray(vao);
-    return true;
+    vertexArray = glContextVertexArray::create();
+    return vertexArray != nullptr;
 }
 
 bool glBatchListItem::addBuffer(Handle* handle, const void* data, long bytes, int location,
@@ -51,9 +40,11 @@ bool glBatchListItem::addBuffer(Handle* handle, const void* data, long bytes, in
     *handle = bufferHandle(name);
     glBindBuffer(GL_ARRAY_BUFFER, name);
     glBufferData(GL_ARRAY_BUFFER, bytes, data, GL_STATIC_DRAW);
+    const int size = location == GLT_ATTRIBUTE_LINE_DISTANCE ? 1 : 3;
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, location == GLT_ATTRIBUTE_LINE_DISTANCE ? 1 : 3, GL_FLOAT,
-                          GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
+    vertexArray->addAttribute(*handle, location, size, stride, offset);
     return true;
 }
 
@@ -69,6 +60,7 @@ bool glBatchListItem::addIndices(const unsigned int* indices, int n, const float
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<long>(n) * sizeof(unsigned int), indices,
                  GL_STATIC_DRAW);
+    vertexArray->setElementBuffer(indexBuffer);
     try {
         auto pos = std::make_shared<std::vector<float>>(static_cast<size_t>(count) * 3);
         for (int i = 0; i < count; ++i)
@@ -216,7 +208,7 @@ bool glBatchListItem::initRect(unsigned int m, float x0, float y0, float x1, flo
 
 void glBatchListItem::draw() const {
     if (!vertexArray) return;
-    glBindVertexArray(*vertexArray);
+    vertexArray->bind();
     ++drawCalls;
     drawnVertices += static_cast<unsigned long>(indexBuffer ? indexCount : vertexCount);
     if (observer)

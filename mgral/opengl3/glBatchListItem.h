@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mgral/mRenderTypes.h"
+#include "mgral/opengl3/glContextVertexArray.h"
 #include "mgral/mVertexData.h"
 #include "util/tag_mpoint.h"
 
@@ -14,8 +15,9 @@ struct glBatchVertexCopy {
     std::vector<float> xyz, normal, color, texcoord, distance;  // empty: not recorded
 };
 
-// One recorded primitive: a vertex array object with its buffers. Copies
-// share the GL objects; the last copy to go deletes them.
+// One recorded primitive: a vertex array object (one per context that draws
+// it) with its buffers. Copies share the GL objects; the last copy to go
+// deletes them.
 class glBatchListItem {
   public:
     typedef std::shared_ptr<unsigned int> Handle;  // a GL buffer or vertex array name
@@ -54,7 +56,7 @@ class glBatchListItem {
     std::shared_ptr<std::vector<unsigned int>> indexCopy;  // indexed items only
     std::shared_ptr<glBatchVertexCopy> vertices;            // null when it could not be had
     Handle positionBuffer, normalBuffer, colorBuffer, texcoordBuffer, indexBuffer, distanceBuffer;
-    Handle vertexArray;
+    std::shared_ptr<glContextVertexArray> vertexArray;
 
   private:
     bool begin(unsigned int mode, int count);

@@ -140,6 +140,13 @@ int mgral_opengl3::setupToolkit() {
     return 0;
 }
 
+void mgral_opengl3::setupSharedContext() {
+    glDisable(GL_LINE_SMOOTH);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    applyDimensionState();
+}
+
 void mgral_opengl3::exitToolkit(void*) {}
 
 void mgral_opengl3::preDraw() {

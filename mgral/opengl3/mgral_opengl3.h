@@ -31,6 +31,7 @@ class mgral_opengl3 : public mgral_toolkit {
     std::string name() const override;
     void setDimension(int dimension) override;
     int setupToolkit() override;
+    void setupSharedContext() override;
     void exitToolkit(void* context) override;
     void resetCameraPosition() override;
     void setupProjectionViewport(int width, int height) override;

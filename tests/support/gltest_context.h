@@ -16,6 +16,7 @@ class GLTestContext {
     static GLTestContext* get();
 
     void makeCurrent();
+    QGLWidget* widget() const { return m_widget; }  // the hidden widget holding the context
     int majorVersion() const { return m_major; }
     int minorVersion() const { return m_minor; }
 

@@ -1,0 +1,57 @@
+// The main window's side of the soundings window: showing a sounding layer's diagram after
+// opens and time steps, and following the layer when it is replaced or removed.
+#include "mgral/mgral.h"
+
+#include "app/MainWindow.h"
+
+#include <QMetaObject>
+
+#include "app/GLWidget.h"
+#include "graphics/graphicsLayerManager.h"
+#include "sounding/SoundingWindow.h"
+#include "sounding/mGraphicLayerTlogp.h"
+
+void MainWindow::tlogpFileOpen() {
+    auto* layer = dynamic_cast<mGraphicLayerTlogp*>(gl_man.get_current_graphics());
+    if (!layer || !layer->diagram) return;
+    if (!soundings_) {
+        soundings_ = new SoundingWindow(layer->diagram, canvas_, nullptr);
+    } else if (soundings_->diagram() != layer->diagram) {
+        soundings_->setTlogpGraphics(layer->diagram);
+    }
+    soundings_->show();
+    soundings_->update();
+}
+
+void MainWindow::follow_leaving_layers() {
+    gl_man.on_layer_leaving = [this](mGraphicLayer* leaving, mGraphicLayer* replacement) {
+        sounding_layer_leaving(leaving, replacement);
+    };
+}
+
+// The diagram on display belongs to the layer going: the window gets the replacement's diagram,
+// or none and hides. It repaints once the replacement is in place, not inside the list's edit.
+void MainWindow::sounding_layer_leaving(mGraphicLayer* leaving, mGraphicLayer* replacement) {
+    if (!soundings_ || !soundings_->diagram()) return;
+    auto* old = dynamic_cast<mGraphicLayerTlogp*>(leaving);
+    if (!old || old->diagram != soundings_->diagram()) return;
+    auto* fresh = dynamic_cast<mGraphicLayerTlogp*>(replacement);
+    if (!fresh || !fresh->diagram) {
+        soundings_->setTlogpGraphics(nullptr);
+        soundings_->hide();
+        return;
+    }
+    soundings_->setTlogpGraphics(fresh->diagram);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (soundings_ && soundings_->diagram() && soundings_->isVisible()) soundings_->update();
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::close_soundings() {
+    gl_man.on_layer_leaving = nullptr;
+    delete soundings_;
+    soundings_ = nullptr;
+}

@@ -1,0 +1,189 @@
+// The soundings window in the running program: opened by a type-5 file, following its layer
+// through replacement and removal, and leaving the main canvas's drawing alone.
+#include "support/gltest_context.h"
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QPainter>
+#include <QStandardItemModel>
+
+#include <fstream>
+#include <string>
+
+#include "app/GLWidget.h"
+#include "app/MainWindow.h"
+#include "app/fileDispatch.h"
+#include "data/micaps_datatype5.h"
+#include "graphics/graphicsLayerManager.h"
+#include "sounding/PhysicsEstimationTable.h"
+#include "sounding/SoundingWindow.h"
+#include "sounding/SoundingsDisplayWidget.h"
+#include "sounding/mGraphicLayerTlogp.h"
+#include "sounding/mGraphicTlogp.h"
+#include "sounding/stratumDataWidget.h"
+#include "sounding/tlogpCanvases.h"
+#include "support/ncarg_sounding.h"
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "talvix_test";
+char* g_argv[] = {g_arg0, nullptr};
+
+std::string write_file(const std::string& name, const std::string& text) {
+    const std::string path = testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+const char* const kTwoStations =
+    "diamond 5 soundings\n16 07 21 08 2\n"
+    "54511 116.47 39.80 31 30\n"
+    "1000 11 25 20 180 4 850 150 18 12 200 8 700 310 9 2 240 12 500 584 -6 -20 260 18 300 960 -30 -42 270 26\n"
+    "58238 118.80 32.00 7 30\n"
+    "1000 10 28 24 160 3 850 151 20 15 190 6 700 312 10 4 220 9 500 586 -5 -15 250 14 300 962 -29 -40 260 21\n";
+
+const char* const kOtherStations =
+    "diamond 5 other soundings\n16 07 21 20 2\n"
+    "57516 106.47 29.58 351 18\n"
+    "1000 10 27 22 90 2 850 152 19 14 120 5 500 588 -4 -12 250 16\n"
+    "57494 114.13 30.62 23 18\n"
+    "1000 9 29 23 180 3 850 150 21 16 200 7 500 587 -5 -14 240 15\n";
+
+int changed_pixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff)) ++n;
+    return n;
+}
+
+class SoundingsInTheWindow : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+        window = new MainWindow;
+        window->resize(1100, 800);
+        window->show();
+        QApplication::processEvents();
+        window->canvas()->grabFrameBuffer();
+        window->action("2D Plane")->trigger();
+        QApplication::processEvents();
+    }
+    static void TearDownTestSuite() {
+        gl_man.remove_all_layers();
+        delete window;
+        window = nullptr;
+    }
+    void SetUp() override { gl_man.remove_all_layers(); }
+    SoundingWindow* soundings() const { return window->soundingWindow(); }
+    mGraphicTlogp* current_diagram() const {
+        auto* layer = dynamic_cast<mGraphicLayerTlogp*>(gl_man.get_current_graphics());
+        return layer ? layer->diagram : nullptr;
+    }
+    // The window with its canvases drawn in (a widget grab leaves GL children empty).
+    QImage window_picture() {
+        QImage image = soundings()->grab().toImage();
+        QPainter painter(&image);
+        for (tlogpCanvas* canvas : {static_cast<tlogpCanvas*>(soundings()->display()->diagramCanvas()),
+                                    static_cast<tlogpCanvas*>(soundings()->display()->physicsCanvas())}) {
+            if (!canvas->isVisible()) continue;
+            painter.drawImage(canvas->mapTo(soundings(), QPoint(0, 0)), canvas->captureFrame());
+        }
+        return image;
+    }
+    static MainWindow* window;
+};
+
+MainWindow* SoundingsInTheWindow::window = nullptr;
+
+TEST_F(SoundingsInTheWindow, ATypeFiveFileOpensTheWindowAndStationsFillThePanes) {
+    ASSERT_TRUE(window->openFile(QString::fromStdString(write_file("two.000", kTwoStations))));
+    ASSERT_NE(soundings(), nullptr);
+    EXPECT_TRUE(soundings()->isVisible());
+    EXPECT_EQ(soundings()->windowTitle(), "Soundings Analysis");
+    EXPECT_EQ(soundings()->diagram(), current_diagram());
+    ASSERT_EQ(soundings()->stationList()->count(), 2);
+    soundings()->stationList()->setCurrentIndex(1);
+    EXPECT_EQ(current_diagram()->current_station, 58238);
+    const int rows[7] = {4, 23, 5, 7, 6, 20, 11};
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(soundings()->indexTable()->pageModel(k)->rowCount(), rows[k]);
+    EXPECT_EQ(soundings()->display()->strataTable()->model()->rowCount(), 5 + 1 + 8);
+}
+
+TEST_F(SoundingsInTheWindow, ResizingTheSoundingsWindowLeavesTheMainCanvasAlone) {
+    ASSERT_TRUE(window->openFile(QString::fromStdString(write_file("two.000", kTwoStations))));
+    ASSERT_NE(soundings(), nullptr);
+    soundings()->resize(1000, 560);
+    QApplication::processEvents();
+    window->canvas()->updateGL();
+    const QImage before = window->canvas()->grabFrameBuffer();
+    soundings()->resize(760, 470);
+    QApplication::processEvents();
+    soundings()->update();
+    window->canvas()->updateGL();
+    const QImage after = window->canvas()->grabFrameBuffer();
+    gltest_save_png(after, "soundings_main_canvas_after_resize");
+    EXPECT_EQ(changed_pixels(before, after), 0);
+}
+
+// What navigation and Reload do: the layer is replaced in its slot (add false), then removed.
+TEST_F(SoundingsInTheWindow, TheWindowFollowsItsLayerThroughReplacementAndRemoval) {
+    ASSERT_TRUE(window->openFile(QString::fromStdString(write_file("two.000", kTwoStations))));
+    ASSERT_NE(soundings(), nullptr);
+    mGraphicTlogp* first = soundings()->diagram();
+    window->canvas()->makeCurrent();
+    ASSERT_TRUE(process_micaps_file(write_file("other.000", kOtherStations).c_str(), false));
+    EXPECT_EQ(gl_man.layer_count(), 1);
+    EXPECT_NE(current_diagram(), first);
+    EXPECT_EQ(soundings()->diagram(), current_diagram()) << "the new diagram is handed over";
+    QApplication::processEvents();
+    window->canvas()->updateGL();
+    ASSERT_EQ(soundings()->stationList()->count(), 2);
+    EXPECT_EQ(soundings()->stationList()->itemText(0), "57516");
+    soundings()->stationList()->setCurrentIndex(1);
+    EXPECT_EQ(current_diagram()->current_station, 57494);
+    EXPECT_EQ(soundings()->indexTable()->pageModel(6)->rowCount(), 11);
+    EXPECT_EQ(soundings()->display()->strataTable()->model()->rowCount(), 3 + 1 + 8);
+    soundings()->update();
+    QApplication::processEvents();
+    gl_man.remove_layer(gl_man.current_layer, false);
+    EXPECT_EQ(soundings()->diagram(), nullptr);
+    EXPECT_FALSE(soundings()->isVisible());
+    window->canvas()->updateGL();
+    QApplication::processEvents();
+    // Opened again, it shows again.
+    ASSERT_TRUE(window->openFile(QString::fromStdString(write_file("two.000", kTwoStations))));
+    EXPECT_TRUE(soundings()->isVisible());
+    EXPECT_EQ(soundings()->diagram(), current_diagram());
+}
+
+TEST_F(SoundingsInTheWindow, PicturesOfEachTab) {
+    tag_micaps_data5 d;
+    if (!ncarg_test_sounding(d, true, true)) GTEST_SKIP() << "libncarg-data is not installed";
+    const std::string path = testing::TempDir() + "ncarg.000";
+    ASSERT_EQ(write_datatype5(path.c_str(), d), 0);
+    ASSERT_TRUE(window->openFile(QString::fromStdString(path)));
+    ASSERT_NE(soundings(), nullptr);
+    soundings()->resize(1100, 560);
+    soundings()->action("Wind Analysis")->trigger();
+    current_diagram()->param[TLOGP_WIND].visible = true;
+    current_diagram()->setShowFlag(current_diagram()->show_flag | TLOGP_SHOW_THETA | TLOGP_SHOW_THETA_SE);
+    const char* names[] = {"soundings_window_diagram", "soundings_window_physics", "soundings_window_strata"};
+    for (int tab = 0; tab < 3; ++tab) {
+        soundings()->display()->setCurrentIndex(tab);
+        soundings()->update();
+        QApplication::processEvents();
+        const QImage picture = window_picture();
+        EXPECT_FALSE(picture.isNull());
+        gltest_save_png(picture, names[tab]);
+    }
+    soundings()->action("Wind Analysis")->trigger();
+    soundings()->display()->setCurrentIndex(0);
+}
+
+}  // namespace

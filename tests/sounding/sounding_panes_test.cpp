@@ -1,0 +1,211 @@
+// The soundings window's tables and wind pane, read back from their models and pictures.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QStandardItemModel>
+#include <cmath>
+#include <memory>
+
+#include "analysis/tlogp_physics.h"
+#include "analysis/tlogp_thermo.h"
+#include "sounding/PhysicsEstimationTable.h"
+#include "sounding/WindDisplayWidget.h"
+#include "sounding/mGraphicTlogp.h"
+#include "sounding/sounding_panes_support.h"
+#include "sounding/stratumDataWidget.h"
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "sounding_panes_test";
+char* g_argv[] = {g_arg0, nullptr};
+
+class SoundingPanes : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+    }
+    void SetUp() override {
+        diagram.reset(new mGraphicTlogp(two_station_soundings()));
+        diagram->computeTlogpPhysics();
+    }
+    tag_physics_station& physicsOf(int id) {
+        for (tag_physics_station& s : diagram->physics)
+            if (s.id == id) return s;
+        ADD_FAILURE() << "no station " << id;
+        return diagram->physics.front();
+    }
+    std::unique_ptr<mGraphicTlogp> diagram;
+};
+
+QString cell(const QStandardItemModel* m, int row, int column) { return m->item(row, column)->text(); }
+
+TEST_F(SoundingPanes, IndexTablePagesAndValueTexts) {
+    PhysicsEstimationTable table(diagram.get(), nullptr);
+    ASSERT_EQ(table.pageCount(), 7);
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(table.pageModel(k)->rowCount(), 0) << "empty before the first update";
+    tag_physics_station& s = physicsOf(diagram->current_station);
+    s.index.value[IDX_A] = 123.4567;
+    s.index.value[IDX_SI] = 0.5;
+    s.index.value[IDX_CAPE] = 1234567.0;
+    s.index.value[IDX_CIN] = 0.00001234;
+    s.index.value[IDX_TCL_P] = 9999;
+    table.update();
+    const int rows[7] = {4, 23, 5, 7, 6, 20, 11};
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(table.pageModel(k)->rowCount(), rows[k]) << "page " << k;
+    table.update();
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(table.pageModel(k)->rowCount(), rows[k]) << "again, page " << k;
+    const QStandardItemModel* common = table.pageModel(6);
+    struct Expect {
+        int row;
+        const char* name;
+        const char* value;
+    } expected[] = {{0, "A", "123.457"}, {2, "SI", "0.5"}, {3, "CAPE", "1.23457e+06"}, {5, "CIN", "1.234e-05"},
+                    {7, "TCL_P", "9999"}};
+    for (const Expect& e : expected) {
+        EXPECT_EQ(cell(common, e.row, 0), e.name);
+        EXPECT_EQ(cell(common, e.row, 1), e.value) << e.name;
+    }
+    // Row order differs from the index order on some pages; labels of positions 53 and 54.
+    EXPECT_EQ(cell(table.pageModel(1), 4, 0), "LI");
+    EXPECT_EQ(cell(table.pageModel(4), 4, 0), "BRN");
+    EXPECT_EQ(cell(table.pageModel(5), 6, 0), "LCL_P");
+    EXPECT_EQ(cell(table.pageModel(5), 6, 1), "9999");
+    EXPECT_EQ(cell(table.pageModel(0), 0, 2), "A index");
+    EXPECT_EQ(cell(table.pageModel(2), 3, 2), QString::fromUtf8("下沉气流潜势指数"));
+}
+
+TEST_F(SoundingPanes, IndexTableOfAStationWithoutPhysicsIsEmpty) {
+    PhysicsEstimationTable table(diagram.get(), nullptr);
+    diagram->current_station = 12345;  // not in the record, as after a hand-over
+    table.update();
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(table.pageModel(k)->rowCount(), 0);
+    table.setTlogpGraphics(nullptr);
+    table.update();
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(table.pageModel(k)->rowCount(), 0);
+}
+
+TEST_F(SoundingPanes, StrataTableRowsAndCells) {
+    stratumDataWidget strata(diagram.get(), nullptr);
+    const QStandardItemModel* m = strata.model();
+    EXPECT_EQ(m->rowCount(), 0);
+    EXPECT_EQ(m->columnCount(), 22);
+    EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), "T-Td");
+    strata.update();
+    const tag_physics_station& s = physicsOf(diagram->current_station);
+    const int levels = s.layer_count;
+    ASSERT_EQ(levels, 5);
+    EXPECT_EQ(m->rowCount(), levels + 1 + 8);
+    strata.update();
+    strata.update();
+    EXPECT_EQ(m->rowCount(), levels + 1 + 8) << "rebuilt, not appended";
+    EXPECT_EQ(cell(m, 0, 0), "0");
+    EXPECT_EQ(cell(m, 4, 0), "4");
+    EXPECT_EQ(cell(m, 0, 1), "1000");
+    EXPECT_EQ(cell(m, 0, 4), "5");     // 25 - 20
+    EXPECT_EQ(cell(m, 1, 5), "1500");  // 150 decametres
+    EXPECT_EQ(cell(m, 0, 11), QString::number(s.layers[0].e, 'g', 6));
+    EXPECT_EQ(cell(m, 0, 21), QString::number(s.layers[0].theta_v, 'g', 6));
+    for (int c = 0; c < 22; ++c) EXPECT_EQ(cell(m, levels, c), "") << "blank row, column " << c;
+    const char* labels[] = {"LCL", "CCL", "LFC", "EL", "ZH", "-10H", "-20H", "-30H"};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(cell(m, levels + 1 + k, 0), labels[k]);
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft));
+    EXPECT_EQ(m->data(m->index(levels, 0), Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft));
+    strata.setTlogpGraphics(diagram.get());
+    EXPECT_EQ(m->rowCount(), 0) << "a hand-over empties the table until the next update";
+}
+
+// A missing value shows as 9999 and takes part in no arithmetic.
+TEST_F(SoundingPanes, StrataTableShowsMissingValuesAsMissing) {
+    diagram.reset(new mGraphicTlogp(pane_soundings(
+        {1}, {{{1000, 9999, 20, 9999, 180, 4}, {850, 150, 9999, 9999, 200, 8}, {700, 310, 9, 2, 240, 12}}})));
+    diagram->computeTlogpPhysics();
+    stratumDataWidget strata(diagram.get(), nullptr);
+    strata.update();
+    const QStandardItemModel* m = strata.model();
+    ASSERT_GE(m->rowCount(), 3);
+    EXPECT_EQ(cell(m, 0, 3), "9999");  // dew point
+    EXPECT_EQ(cell(m, 0, 4), "9999");  // depression of a missing dew point
+    EXPECT_EQ(cell(m, 0, 5), "9999");  // missing height, not 99990
+    EXPECT_EQ(cell(m, 1, 4), "9999");  // both missing
+    EXPECT_EQ(cell(m, 2, 4), "7");
+}
+
+TEST(WindScales, DialScaleBarAxisAndBands) {
+    struct {
+        double largest;
+        int dial, bar;
+    } cases[] = {{0, 3, 4}, {5.9, 9, 8}, {6.0, 9, 8}, {8.0, 12, 12}, {10.9, 12, 12}, {11.9, 15, 16}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(windDialScale(c.largest), c.dial) << c.largest;
+        EXPECT_EQ(windBarAxisMaximum(c.largest), c.bar) << c.largest;
+    }
+    struct {
+        double p;
+        int band;
+    } bands[] = {{1000, 0}, {700.5, 0}, {700, 1}, {500, 2}, {300.1, 2}, {300, 3}, {200.1, 3}, {200, 4}, {100, 4}};
+    for (const auto& b : bands) EXPECT_EQ(windPressureBand(b.p), b.band) << b.p;
+}
+
+bool near(QRgb got, const QColor& want, int tolerance = 40) {
+    return std::abs(qRed(got) - want.red()) <= tolerance && std::abs(qGreen(got) - want.green()) <= tolerance &&
+           std::abs(qBlue(got) - want.blue()) <= tolerance;
+}
+
+// Pixels of the colour within a few pixels of the point.
+bool colourAround(const QImage& image, QPointF at, const QColor& want, int reach = 2) {
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const int x = int(std::lround(at.x())) + dx, y = int(std::lround(at.y())) + dy;
+            if (image.valid(x, y) && near(image.pixel(x, y), want)) return true;
+        }
+    return false;
+}
+
+TEST_F(SoundingPanes, WindPaneBandsWhereTheFormulasPutThem) {
+    WindDisplayWidget pane(diagram.get(), nullptr);
+    pane.resize(200, 460);
+    EXPECT_EQ(pane.dial()->scale(), 3);
+    EXPECT_EQ(pane.bars()->axisMaximum(), 4);
+    pane.show();
+    QApplication::processEvents();
+    const QImage dial = pane.dial()->grab().toImage();
+    const QImage bars = pane.bars()->grab().toImage();
+    dial.save(QString::fromStdString(testing::TempDir()) + "wind_dial.png");
+    const tag_physics_station& s = physicsOf(diagram->current_station);
+    // Largest component of 54511: 26 m/s from 270 gives u = 26, so n = 27 and the scale 30.
+    EXPECT_EQ(pane.dial()->scale(), 30);
+    EXPECT_EQ(pane.bars()->axisMaximum(), 28);  // largest speed 26: n = 27
+    windDashboardWidget* d = pane.dial();
+    auto tip = [&](const tag_physics_layer& l) {
+        const double du = u(l.wind_speed, l.wind_dir), dv = v(l.wind_speed, l.wind_dir);
+        return QPointF(d->centreX() + du * d->radius() / d->scale(), d->centreY() - dv * d->radius() / d->scale());
+    };
+    // Segment j takes the band of its first level: 1000 hPa red, 850 red, 700 green, 500 cyan.
+    const QColor colours[] = {QColor(255, 0, 0), QColor(255, 0, 0), QColor(0, 176, 80), QColor(0, 255, 255)};
+    for (int j = 0; j < 4; ++j) {
+        const QPointF a = tip(s.layers[j]), b = tip(s.layers[j + 1]);
+        // Even segments are solid: their middle is drawn. Odd ones are dashed: look along them.
+        bool found = false;
+        for (double f = 0.2; f <= 0.8 && !found; f += 0.05) found = colourAround(dial, a + (b - a) * f, colours[j], 1);
+        EXPECT_TRUE(found) << "segment " << j;
+    }
+    // The vertical axis ends at the outer ring, not above it.
+    const int cx = int(d->centreX()), top = int(std::lround(d->centreY() - d->radius()));
+    EXPECT_TRUE(near(dial.pixel(cx, top + 3), QColor(150, 150, 200), 60));
+    EXPECT_TRUE(near(dial.pixel(cx, top - int(0.04 * d->radius()) - 3), Qt::white, 8));
+    // Bars: from the left edge to speed x pixels per unit, at the level's height, band colour.
+    windBarWidget* w = pane.bars();
+    const QColor barColours[] = {QColor(255, 0, 0), QColor(255, 0, 0), QColor(0, 176, 80), QColor(0, 255, 255),
+                                 QColor(0, 0, 255)};
+    for (int i = 0; i < 5; ++i) {
+        const tag_physics_layer& l = s.layers[i];
+        const float y = w->yOfPressure(l.p);
+        const float x = float(w->left() + l.wind_speed * w->plotWidth() / w->axisMaximum());
+        EXPECT_TRUE(colourAround(bars, QPointF((w->left() + x) / 2, y), barColours[i], 1)) << "bar " << i;
+        EXPECT_FALSE(colourAround(bars, QPointF(x + 6, y), barColours[i], 0)) << "bar " << i << " ends at its speed";
+    }
+}
+
+}  // namespace
