@@ -63,6 +63,7 @@ class ModelLayersWindow : public testing::Test {
         proj_param.ProjectionCenterLat = lat;
         proj_param.ScaleRuler = ruler;
         GLWidget* canvas = window->canvas();
+        canvas->stopViewAnimation();  // a home view still animating holds the pictures back
         canvas->makeCurrent();
         get_proj_handle(0.25);
         canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
