@@ -56,7 +56,8 @@ BatchRun run_batch(const std::string& home, const std::string& config, const std
 class BatchMode : public testing::Test {
 protected:
     void SetUp() override {
-        root = testing::TempDir() + "batch";
+        // Test processes run at once: each test has a folder of its own.
+        root = testing::TempDir() + "batch_" + testing::UnitTest::GetInstance()->current_test_info()->name();
         home = root + "/home";
         QDir().mkpath(QString::fromStdString(home));
         combine = root + "/combine";

@@ -75,7 +75,9 @@ class ModelLayersWindow : public testing::Test {
     QImage save(const char* name) {
         window->canvas()->updateGL();
         QApplication::processEvents();
-        std::string path = output_dir() + "/" + name;
+        // Test processes run at once: each test writes files of its own.
+        std::string path = output_dir() + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() +
+                           "_" + name;
         EXPECT_TRUE(window->exportImage(QString::fromStdString(path))) << name;
         return QImage(QString::fromStdString(path));
     }

@@ -96,7 +96,9 @@ class VolumeLayersWindow : public testing::Test {
     QImage save(const std::string& name) {
         window->canvas()->updateGL();
         QApplication::processEvents();
-        std::string path = gltest_output_dir() + "/" + name;
+        // Test processes run at once: each test writes files of its own.
+        std::string path = gltest_output_dir() + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() +
+                           "_" + name;
         EXPECT_TRUE(window->exportImage(QString::fromStdString(path))) << name;
         return QImage(QString::fromStdString(path));
     }
