@@ -43,10 +43,15 @@ BatchRun run_batch(const std::string& home, const std::string& config, const std
     // Test processes run at once: each starts its search for a free display elsewhere.
     static int runs = 0;
     const int display = 200 + (getpid() * 7 + runs++) % 800;
-    const std::string command = "cd '" + home + "' && env HOME='" + home + "' TALVIX_NOW='" + now +
+    // xvfb-run keeps its files in a folder of its own per run (a shared one failed its clean-up).
+    const std::string scratch = home + "/xvfb" + std::to_string(runs);
+    QDir().mkpath(QString::fromStdString(scratch));
+    const std::string command = "cd '" + home + "' && env HOME='" + home + "' TMPDIR='" + scratch + "' TALVIX_NOW='" + now +
                                 "' xvfb-run -a -n " + std::to_string(display) + " -s '-screen 0 1440x900x24' '" + TALVIX_PROGRAM + "' -d -f '" + config +
                                 "' > /dev/null 2> '" + err + "'";
-    const int raw = std::system(command.c_str());
+    int raw = std::system(command.c_str());
+    // 5 is xvfb-run's own failure to clean up after the program ended; the program never says 5.
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 5) raw = std::system(command.c_str());
     BatchRun r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.err = read_all(err);
