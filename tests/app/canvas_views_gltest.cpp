@@ -2,6 +2,7 @@
 // the carry-over between the flat map, the box and the globe, the zoom area, upright meridians,
 // thumbnails, and pictures of the canvas in files and on the clipboard.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include "mgral/mgral.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,6 @@
 #include "util/mViewTransform.h"
 
 namespace {
-
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
 
 // A layer that fills a rectangle of window pixels in one colour, whatever the view (flat map).
 class SquareLayer : public mGraphicLayer {
@@ -77,11 +74,9 @@ public:
 class CanvasViews : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+        start_app();
         window = new MainWindow;
-        window->resize(1000, 760);
-        window->show();
-        QApplication::processEvents();
+        show_main_window(window, 1000, 760);
         window->canvas()->updateGL();
         animating_at_start = window->canvas()->viewAnimationRunning();
         content_updates_at_start = mGraphicComponent::update_content;

@@ -21,12 +21,9 @@
 #include "app/preferenceDialog.h"
 #include "graphics/graphicsLayerManager.h"
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 
 namespace {
-
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
 
 std::vector<std::string> bar_titles(QMenuBar* bar) {
     std::vector<std::string> titles;
@@ -45,12 +42,8 @@ void entries_of(QMenu* menu, std::vector<QAction*>& out) {
 class DataMenuWindow : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-        window = new MainWindow;
-        window->resize(1000, 700);
-        window->show();
-        QApplication::processEvents();
-        window->canvas()->grabFrameBuffer();
+        start_app();
+        window = open_main_window(1000, 700);
     }
     static void TearDownTestSuite() {
         gl_man.remove_all_layers();

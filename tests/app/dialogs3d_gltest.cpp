@@ -3,6 +3,7 @@
 // rotation u = -y, v = x, w = 0 (flow lines: circles). Sub-layers are made by the model
 // browser's creation step and edited through the Graph Layer Manager's rows.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -42,10 +43,6 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
 const int N = 21, L = 5;  // 21 x 21 points a degree apart, five levels
 
 // dist: distance from the centre in grid steps (levels count 4 steps each); u, v: rotation
@@ -80,36 +77,6 @@ std::string write_dataset() {
     return ctl;
 }
 
-QTimer* when_modal(const std::function<void(QWidget*)>& act) {
-    QTimer* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        timer->stop();
-        act(modal);
-    });
-    timer->start(50);
-    return timer;
-}
-
-void double_click(QWidget* target, const QPoint& at) {
-    const QPoint global = target->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-}
-
-int changed(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return 0;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
-    return n;
-}
-
 const tagUniversalModelElement* element(mGraphicLayerModelBase& model, const char* name) {
     for (const tagUniversalModelElement& e : model.model.elements)
         if (std::string(e.name) == name && e.dimension >= 3) return &e;
@@ -121,24 +88,13 @@ const tagUniversalModelElement* element(mGraphicLayerModelBase& model, const cha
 TEST(Dialogs3d, SpheresAndCirclesOfAGradsDataset) {
     const std::string ctl = write_dataset();
     ASSERT_FALSE(ctl.empty());
-    if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-    set_numeric_locale_c();
+    start_app();
     MainWindow window;
-    window.resize(1000, 700);
-    window.show();
-    QApplication::processEvents();
+    show_main_window(&window, 1000, 700);
     window.action("2D Plane")->trigger();
-    proj_param.ProjectionType = 1;
-    proj_param.ProjectionCenterLon = 110;
-    proj_param.ProjectionCenterLat = 30;
-    proj_param.ScaleRuler = 40;
     GLWidget* canvas = window.canvas();
-    canvas->makeCurrent();
-    get_proj_handle(0.25);
-    canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
-    if (map_graph) map_graph->OnProjChange();
-    window.action("3D Cube")->trigger();
-    QApplication::processEvents();
+    set_projection(canvas, 1, 110, 30, 40);
+    switch_view(&window, "3D Cube");
     auto picture = [&](const char* name) {
         canvas->updateGL();
         QApplication::processEvents();
@@ -215,15 +171,15 @@ TEST(Dialogs3d, SpheresAndCirclesOfAGradsDataset) {
         EXPECT_FLOAT_EQ(iso->isoParam.isoValue, radii[r]);
         spheres[r] = picture(r == 0 ? "dialogs3d_sphere_radius4_box.png" : "dialogs3d_sphere_radius8_box.png");
     }
-    EXPECT_GT(changed(spheres[0], base), 1000);
-    EXPECT_GT(changed(spheres[1], spheres[0]), 1000);
+    EXPECT_GT(changed_pixels(spheres[0], base), 1000);
+    EXPECT_GT(changed_pixels(spheres[1], spheres[0]), 1000);
 
     subs->hide_layer(0);
     for (int k = 0; k < subs->layer_count(); ++k)
         if (subs->graphics_layers[k].layer == iso) subs->hide_layer(k);
     subs->show_layer(subs->layer_count() - 1);
     const QImage tubes = picture("dialogs3d_circles_tubes_box.png");
-    EXPECT_GT(changed(tubes, base), 1000);
+    EXPECT_GT(changed_pixels(tubes, base), 1000);
     open_row(flowRow, [&](QWidget* modal) {
         auto* dialog = qobject_cast<FlowDialog*>(modal);
         if (!dialog) {
@@ -238,7 +194,7 @@ TEST(Dialogs3d, SpheresAndCirclesOfAGradsDataset) {
     EXPECT_EQ(flow->flowParams.flowShape, 3);
     EXPECT_EQ(flow->flowParams.diamondColor, 0xFF808080u);
     const QImage arrows = picture("dialogs3d_circles_arrows_box.png");
-    EXPECT_GT(changed(arrows, tubes), 1000);
+    EXPECT_GT(changed_pixels(arrows, tubes), 1000);
     // The lines of a solid-body rotation are circles about the centre: every point keeps
     // its distance from the centre column.
     ASSERT_NE(flow->steadyLines, nullptr);

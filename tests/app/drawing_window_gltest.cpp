@@ -2,6 +2,7 @@
 // toolbox, four clicks and a right click on the canvas; undo and redo by their keys, Save to a
 // type-14 file read back; the same clicks on the globe add nothing and the status bar says why.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include "mgral/mgral.h"
 
 #include <gtest/gtest.h>
@@ -25,21 +26,9 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
 std::size_t drawn_elements() {
     auto* chart = dynamic_cast<mGraphicCompositeComponent*>(gl_man.get_drawing_graphics());
     return chart ? chart->children.size() : 0;
-}
-
-int changed_pixels(const QImage& a, const QImage& b) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff)) ++n;
-    return n;
 }
 
 void draw_line(GLWidget* canvas) {
@@ -54,7 +43,7 @@ void draw_line(GLWidget* canvas) {
 }
 
 TEST(DrawingWindow, LineDrawnUndoneRedoneAndSaved) {
-    if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+    start_app();
     QString saved_as = QString::fromStdString(testing::TempDir()) + "drawn_line.000";
     window_seams().save_file_name = [&](QWidget*, const QString&, const QString&, const QString&, const QString&) {
         return saved_as;
@@ -63,9 +52,7 @@ TEST(DrawingWindow, LineDrawnUndoneRedoneAndSaved) {
         ADD_FAILURE() << text.toStdString();
     };
     MainWindow window;
-    window.resize(1000, 700);
-    window.show();
-    QApplication::processEvents();
+    show_main_window(&window, 1000, 700);
     GLWidget* canvas = window.canvas();
     canvas->grabFrameBuffer();
     gl_man.remove_all_layers();
@@ -105,14 +92,12 @@ TEST(DrawingWindow, LineDrawnUndoneRedoneAndSaved) {
     EXPECT_EQ(back.lines.size() + back.line_symbols.size() + back.property_lines.size(), 1u);
 
     // On the globe the clicks add nothing, and the status bar says why.
-    window.action("3D Sphere")->trigger();
-    QApplication::processEvents();
+    switch_view(&window, "3D Sphere");
     draw_line(canvas);
     EXPECT_EQ(drawn_elements(), 1u);
     EXPECT_TRUE(window.statusBar()->currentMessage().contains("2D Plane"))
         << window.statusBar()->currentMessage().toStdString();
-    window.action("2D Plane")->trigger();
-    QApplication::processEvents();
+    switch_view(&window, "2D Plane");
     rubberband.changeDrawState(0);
     gl_man.remove_all_layers();
     reset_window_seams();

@@ -3,6 +3,7 @@
 // the running window: red tubes of the default 64 random seeds on the globe
 // and in the box, arrows coloured by position, and points.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -27,21 +28,13 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
 const char kGfs[] = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
 
 class FlowLayersWindow : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-        window = new MainWindow;
-        window->resize(1280, 720);
-        window->show();
-        QApplication::processEvents();
-        window->canvas()->grabFrameBuffer();
+        start_app();
+        window = open_main_window(1280, 720);
     }
     static void TearDownTestSuite() {
         delete window;
@@ -54,34 +47,15 @@ class FlowLayersWindow : public testing::Test {
     }
     void TearDown() override {
         gl_man.remove_all_layers();
-        window->action("2D Plane")->trigger();
-        QApplication::processEvents();
+        switch_view(window, "2D Plane");
     }
     void use_projection(int type, float lon, float lat, int ruler) {
-        window->action("2D Plane")->trigger();
-        QApplication::processEvents();
-        proj_param.ProjectionType = type;
-        proj_param.ProjectionCenterLon = lon;
-        proj_param.ProjectionCenterLat = lat;
-        proj_param.ScaleRuler = ruler;
-        GLWidget* canvas = window->canvas();
-        canvas->makeCurrent();
-        get_proj_handle(0.25);
-        canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
-        if (map_graph) map_graph->OnProjChange();
+        switch_view(window, "2D Plane");
+        set_projection(window->canvas(), type, lon, lat, ruler);
         gl_man.OnProjChange();
     }
-    void view(const char* dimension) {
-        window->action(dimension)->trigger();
-        QApplication::processEvents();
-    }
-    QImage save(const std::string& name) {
-        window->canvas()->updateGL();
-        QApplication::processEvents();
-        std::string path = gltest_output_dir() + "/" + name;
-        EXPECT_TRUE(window->exportImage(QString::fromStdString(path))) << name;
-        return QImage(QString::fromStdString(path));
-    }
+    void view(const char* dimension) { switch_view(window, dimension); }
+    QImage save(const std::string& name) { return export_picture(window, name); }
     // The flow sub-layer of u, v and omega at the first time, made by the
     // model browser's Create Graphics step.
     mGraphicLayerVectorFieldFlow* open_gfs_flow() {
@@ -122,14 +96,6 @@ int reddish(const QImage& image) {
     return n;
 }
 
-int changed(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return 0;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
-    return n;
-}
-
 }  // namespace
 
 TEST_F(FlowLayersWindow, GfsWindAsTubesArrowsAndPoints) {
@@ -149,14 +115,14 @@ TEST_F(FlowLayersWindow, GfsWindAsTubesArrowsAndPoints) {
     p.colorMappedEntity = 1;
     flow->setFlowParam(p);
     const QImage arrows = save("flow_gfs_arrows_by_position_globe.png");
-    EXPECT_GT(changed(arrows, tubes), 2000);
+    EXPECT_GT(changed_pixels(arrows, tubes), 2000);
 
     p.flowShape = 2;
     p.colorMappedEntity = 0;
     p.shapeDiameter = 3;
     flow->setFlowParam(p);
     const QImage points = save("flow_gfs_points_globe.png");
-    EXPECT_GT(changed(points, base), 200);
+    EXPECT_GT(changed_pixels(points, base), 200);
 
     // The box: the same lines again through the box's projection.
     p.flowShape = 0;
@@ -177,5 +143,5 @@ TEST_F(FlowLayersWindow, GfsWindAsTubesArrowsAndPoints) {
     p.colorMappedEntity = 1;
     flow->setFlowParam(p);
     const QImage regionArrows = save("flow_gfs_arrows_by_position_east_asia_box.png");
-    EXPECT_GT(changed(regionArrows, region), 2000);
+    EXPECT_GT(changed_pixels(regionArrows, region), 2000);
 }

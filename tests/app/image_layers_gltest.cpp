@@ -2,6 +2,7 @@
 // Earth as a grid raster and as type-13 images over the Lambert map of China,
 // the polar-stereographic map and the globe, and a real HDF4 swath.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -30,15 +31,7 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
 const char kEarth[] = "/usr/share/xplanet/images/earth.jpg";  // 2048 x 1024, equirectangular
-
-std::string output_dir() {
-    return gltest_output_dir();  // the build tree\'s test-output, gl32/ for the 3.2 run
-}
 
 // Luminance of the Earth picture at a longitude and latitude.
 int earth_at(const QImage& earth, double lon, double lat) {
@@ -115,12 +108,8 @@ micaps_data4 earth_grid(const QImage& earth) {
 class ImageLayersWindow : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-        window = new MainWindow;
-        window->resize(1000, 700);
-        window->show();
-        QApplication::processEvents();
-        window->canvas()->grabFrameBuffer();
+        start_app();
+        window = open_main_window(1000, 700);
     }
     static void TearDownTestSuite() {
         delete window;
@@ -129,42 +118,13 @@ class ImageLayersWindow : public testing::Test {
     void TearDown() override { gl_man.remove_all_layers(); }
     // Switches the flat map to a projection and its home view.
     void use_projection(int type, float lon, float lat, int ruler) {
-        window->action("2D Plane")->trigger();
-        QApplication::processEvents();
-        proj_param.ProjectionType = type;
-        proj_param.ProjectionCenterLon = lon;
-        proj_param.ProjectionCenterLat = lat;
-        proj_param.ScaleRuler = ruler;
-        GLWidget* canvas = window->canvas();
-        canvas->makeCurrent();
-        get_proj_handle(0.25);
-        canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
-        if (map_graph) map_graph->OnProjChange();
-        gl_man.OnProjChange();
-        canvas->updateGL();
-        QApplication::processEvents();
+        ::use_projection(window, type, lon, lat, ruler);
     }
-    QImage save(const char* name) {
-        window->canvas()->updateGL();
-        QApplication::processEvents();
-        std::string path = output_dir() + "/" + name;
-        EXPECT_TRUE(window->exportImage(QString::fromStdString(path))) << name;
-        return QImage(QString::fromStdString(path));
-    }
+    QImage save(const char* name) { return export_picture(window, name); }
     static MainWindow* window;
 };
 
 MainWindow* ImageLayersWindow::window = nullptr;
-
-// Share of the pixels that differ from the base map alone.
-double changed_share(const QImage& image, const QImage& base) {
-    if (image.size() != base.size()) return 0;
-    long n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) != (base.pixel(x, y) & 0xffffff)) ++n;
-    return double(n) / (image.width() * image.height());
-}
 
 // A layer built by a test needs the canvas's context, as the openers have it.
 mGraphicLayerNephogramGrid* earth_layer(MainWindow* window, const QImage& earth) {
@@ -204,16 +164,14 @@ TEST_F(ImageLayersWindow, EarthAsGridRasterAndTypeThirteen) {
         gl_man.remove_all_layers();
     }
 
-    window->action("3D Sphere")->trigger();
-    QApplication::processEvents();
+    switch_view(window, "3D Sphere");
     gl_man.add_graphic_layer(13, earth_layer(window, earth));
     save("image_grid_raster_globe.png");
     gl_man.remove_all_layers();
     std::string whole = type13_whole_earth(earth, testing::TempDir() + "earth_globe.000");
     ASSERT_TRUE(window->openFile(QString::fromStdString(whole)));
     save("image_type13_globe.png");
-    window->action("2D Plane")->trigger();
-    QApplication::processEvents();
+    switch_view(window, "2D Plane");
 }
 
 TEST_F(ImageLayersWindow, HdfSwathOpensOverTheMap) {

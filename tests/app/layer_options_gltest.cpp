@@ -1,5 +1,6 @@
 // The option dialog of a grid layer, opened from the running program's layer list.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include "mgral/mgral.h"
 
 #include <gtest/gtest.h>
@@ -38,21 +39,6 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
-void start_app() {
-    if (QApplication::instance()) return;
-    qputenv("LC_NUMERIC", "C");
-    new QApplication(g_argc, g_argv);
-    set_numeric_locale_c();
-}
-
-std::string output_dir() {
-    return gltest_output_dir();  // the build tree\'s test-output, gl32/ for the 3.2 run
-}
-
 // Pixels within 8 of one of the Rainbow shading colours.
 int rainbow_pixels(const QImage& image) {
     int n = 0;
@@ -69,50 +55,15 @@ int rainbow_pixels(const QImage& image) {
     return n;
 }
 
-// Pixels of the rectangle whose colour differs between a and b.
-int changed_pixels(const QImage& a, const QImage& b, const QRect& area) {
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff)) ++n;
-    return n;
-}
-
-// Runs `act` on the first modal dialog that comes up while the returned timer runs.
-QTimer* when_modal(const std::function<void(QWidget*)>& act) {
-    QTimer* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        timer->stop();
-        act(modal);
-    });
-    timer->start(50);
-    return timer;
-}
-
-// A double click as the window system delivers it.
-void double_click(QWidget* target, const QPoint& at) {
-    const QPoint global = target->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-}
-
 TEST(LayerOptions, RainbowAppliedFromTheLayerListRepaintsTheCanvas) {
     start_app();
     MainWindow window;
-    window.resize(1000, 700);
-    window.show();
-    QApplication::processEvents();
+    show_main_window(&window, 1000, 700);
     const std::string sample = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000";
     window.action("2D Plane")->trigger();
     ASSERT_TRUE(window.openFile(QString::fromStdString(sample)));
     const QImage before = window.canvas()->grabFrameBuffer();
-    before.save(QString::fromStdString(output_dir() + "/options_before.png"));
+    before.save(QString::fromStdString(gltest_output_dir() + "/options_before.png"));
     window.action("Graph Layer Manager")->trigger();
     ASSERT_NE(window.layerList(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.layerList()));
@@ -132,7 +83,7 @@ TEST(LayerOptions, RainbowAppliedFromTheLayerListRepaintsTheCanvas) {
         was_contour_dialog = qobject_cast<contourDialog*>(modal) != nullptr;
         QComboBox* schemes = modal->findChild<QComboBox*>("comboBox_shadeScheme");
         if (schemes) schemes->setCurrentIndex(1);  // "Rainbow"
-        modal->grab().save(QString::fromStdString(output_dir() + "/options_dialog.png"));
+        modal->grab().save(QString::fromStdString(gltest_output_dir() + "/options_dialog.png"));
         QDialogButtonBox* box = modal->findChild<QDialogButtonBox*>("buttonBox");
         if (box) box->button(QDialogButtonBox::Apply)->click();
         repaints_after_apply = repaints;
@@ -148,7 +99,7 @@ TEST(LayerOptions, RainbowAppliedFromTheLayerListRepaintsTheCanvas) {
     EXPECT_GE(repaints, 2);  // Apply, then the opener after exec
     EXPECT_TRUE(window.findChildren<contourDialog*>().isEmpty());  // deleted after exec
     ASSERT_FALSE(after.isNull());
-    after.save(QString::fromStdString(output_dir() + "/options_after.png"));
+    after.save(QString::fromStdString(gltest_output_dir() + "/options_after.png"));
     EXPECT_LT(rainbow_pixels(before), before.width() * before.height() / 100);
     EXPECT_GT(rainbow_pixels(after), after.width() * after.height() / 10);  // bands over the chart
     mGraphicLayerGrid* grid = dynamic_cast<mGraphicLayerGrid*>(gl_man.graphics_layers[0].layer);
@@ -158,35 +109,21 @@ TEST(LayerOptions, RainbowAppliedFromTheLayerListRepaintsTheCanvas) {
     gl_man.remove_all_layers();
 }
 
-// A left drag on the canvas, which pans the flat map.
-void pan(QWidget* canvas, QPoint from, QPoint to) {
-    auto send = [canvas](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, canvas->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          held, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &event);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    for (int i = 1; i <= 4; ++i) send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
-}
-
 // The type-3 rain sample, opened as the program opens it, shaded through its dialog.
 TEST(LayerOptions, StationValuesShadedFromTheLayerList) {
     start_app();
     MainWindow window;
-    window.resize(1000, 700);
-    window.show();
-    QApplication::processEvents();
+    show_main_window(&window, 1000, 700);
     const std::string sample = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type3/15012108.000";
     window.action("2D Plane")->trigger();
     ASSERT_TRUE(window.openFile(QString::fromStdString(sample)));
     ASSERT_EQ(gl_man.layer_count(), 1);
     mGraphicLayerStation* station = dynamic_cast<mGraphicLayerStation*>(gl_man.graphics_layers[0].layer);
     ASSERT_NE(station, nullptr);
-    pan(window.canvas(), QPoint(850, 250), QPoint(350, 400));  // China from the right edge to the middle
+    left_drag(window.canvas(), QPoint(850, 250), QPoint(350, 400));  // China from the right edge to the middle
     QApplication::processEvents();
     const QImage before = window.canvas()->grabFrameBuffer();
-    before.save(QString::fromStdString(output_dir() + "/station_options_before.png"));
+    before.save(QString::fromStdString(gltest_output_dir() + "/station_options_before.png"));
     window.action("Graph Layer Manager")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.layerList()));
     QListWidget* list = window.layerList()->list();
@@ -216,7 +153,7 @@ TEST(LayerOptions, StationValuesShadedFromTheLayerList) {
         if (more) more->click();
         QCheckBox* shade = modal->findChild<QCheckBox*>("checkBox_shadeIsoline");
         if (shade) shade->click();
-        modal->grab().save(QString::fromStdString(output_dir() + "/station_options_dialog.png"));
+        modal->grab().save(QString::fromStdString(gltest_output_dir() + "/station_options_dialog.png"));
         QDialogButtonBox* box = modal->findChild<QDialogButtonBox*>("buttonBox");
         if (box) box->button(QDialogButtonBox::Apply)->click();
         after = window.canvas()->grabFrameBuffer();
@@ -230,7 +167,7 @@ TEST(LayerOptions, StationValuesShadedFromTheLayerList) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
     EXPECT_TRUE(window.findChildren<stationOptionDialog*>().isEmpty());
     ASSERT_FALSE(after.isNull());
-    after.save(QString::fromStdString(output_dir() + "/station_options_after.png"));
+    after.save(QString::fromStdString(gltest_output_dir() + "/station_options_after.png"));
     ASSERT_EQ(station->contours.size(), 1u);
     EXPECT_EQ(station->contours[0].param.shade_scheme, 1);
     EXPECT_EQ(station->contours[0].ia.shade, 1);

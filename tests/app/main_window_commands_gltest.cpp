@@ -44,12 +44,9 @@
 #include "graphics/layoutManager.h"
 #include "layers/chart/mGraphicSynopticChart.h"
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 
 namespace {
-
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
 
 // What the scripted boxes were asked and what they answer.
 struct Script {
@@ -122,24 +119,11 @@ bool close_accepted(MainWindow* window) {
     return event.isAccepted();
 }
 
-// Counts the pixels of the rectangle that differ between two frames.
-int changed_pixels(const QImage& a, const QImage& b, const QRect& area) {
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff)) ++n;
-    return n;
-}
-
 class MainWindowCommandsTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-        window = new MainWindow;
-        window->resize(1000, 700);
-        window->show();
-        QApplication::processEvents();
-        window->canvas()->grabFrameBuffer();
+        start_app();
+        window = open_main_window(1000, 700);
     }
     static void TearDownTestSuite() {
         delete window;
@@ -520,7 +504,7 @@ namespace {
 class MainWindowStartTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+        start_app();
         gViewDimension = 0;
         gAppPreferences.AnimationInterval = 12;
         gMainWindowLayoutMan.LayoutView = 1;
@@ -529,9 +513,7 @@ protected:
         gAppPreferences.AnimationInterval = 0;
         gMainWindowLayoutMan.LayoutView = 0;
         window = new MainWindow;
-        window->resize(1000, 700);
-        window->show();
-        QApplication::processEvents();
+        show_main_window(window, 1000, 700);
         window->canvas()->grabFrameBuffer();
     }
     static void TearDownTestSuite() {

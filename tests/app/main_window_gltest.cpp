@@ -27,6 +27,7 @@
 
 #include "app/GLWidget.h"
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include "app/MainWindow.h"
 #include "app/appGlobals.h"
 #include "app/mgui2/mguiNavigateView.h"
@@ -39,21 +40,15 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
 class MainWindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         // HOME is the test process's own directory: the settings file goes there.
-        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+        start_app();
         QElapsedTimer clock;
         clock.start();
         window = new MainWindow;
-        window->resize(1000, 700);
-        window->show();
-        QApplication::processEvents();
+        show_main_window(window, 1000, 700);
         window->canvas()->grabFrameBuffer();
         printf("time from start to the first drawn frame: %lld ms\n", (long long)clock.elapsed());
     }
@@ -68,8 +63,6 @@ protected:
 };
 
 MainWindow* MainWindowTest::window = nullptr;
-
-std::string output_dir() { return gltest_output_dir(); }
 
 // The chart centred on lon, lat, with the map and the layers projected again.
 void centre_chart(MainWindow* window, float lon, float lat) {
@@ -141,7 +134,7 @@ TEST_F(MainWindowTest, BaseMapInTheThreeViews) {
     for (auto& v : views) {
         window->action(v.action)->trigger();
         QApplication::processEvents();
-        std::string path = output_dir() + "/" + v.file;
+        std::string path = gltest_output_dir() + "/" + v.file;
         ASSERT_TRUE(window->exportImage(QString::fromStdString(path))) << v.file;
         QImage image(QString::fromStdString(path));
         ASSERT_FALSE(image.isNull());
@@ -164,7 +157,7 @@ TEST_F(MainWindowTest, TypeFourGridDrawsIsolinesOverTheMap) {
     for (int v = 0; v < 3; ++v) {
         window->action(actions[v])->trigger();
         QApplication::processEvents();
-        std::string path = output_dir() + "/" + names[v];
+        std::string path = gltest_output_dir() + "/" + names[v];
         ASSERT_TRUE(window->exportImage(QString::fromStdString(path)));
         QImage after(QString::fromStdString(path));
         ASSERT_EQ(after.size(), before[v].size());
@@ -196,7 +189,7 @@ void save_window_picture(MainWindow* window, const std::string& name) {
     QPainter painter(&picture);
     painter.drawImage(window->canvas()->mapTo(window, QPoint(0, 0)), window->canvas()->grabFrameBuffer());
     painter.end();
-    picture.save(QString::fromStdString(output_dir() + "/" + name));
+    picture.save(QString::fromStdString(gltest_output_dir() + "/" + name));
 }
 
 void move_pointer_over_canvas(MainWindow* window) {
@@ -304,16 +297,16 @@ TEST_F(MainWindowTest, GridAndWindInTheBoxAndOnTheGlobe) {
     };
     tilt();
     window->updateWindow();
-    window->canvas()->grabFrameBuffer().save(QString::fromStdString(output_dir() + "/views_box_map.png"));
+    window->canvas()->grabFrameBuffer().save(QString::fromStdString(gltest_output_dir() + "/views_box_map.png"));
     ASSERT_TRUE(window->openFile(QString::fromStdString(grid)));
     window->updateWindow();
     const QImage grid_only = window->canvas()->grabFrameBuffer();
-    grid_only.save(QString::fromStdString(output_dir() + "/views_box_grid.png"));
+    grid_only.save(QString::fromStdString(gltest_output_dir() + "/views_box_grid.png"));
     ASSERT_TRUE(window->openFile(QString::fromStdString(wind)));
     tilt();
     window->updateWindow();
     const QImage both = window->canvas()->grabFrameBuffer();
-    both.save(QString::fromStdString(output_dir() + "/views_box.png"));
+    both.save(QString::fromStdString(gltest_output_dir() + "/views_box.png"));
     int changed = 0;
     for (int y = 0; y < both.height(); ++y)
         for (int x = 0; x < both.width(); ++x)
@@ -327,16 +320,16 @@ TEST_F(MainWindowTest, GridAndWindInTheBoxAndOnTheGlobe) {
     viewer3d.translation[0] = -bx * zoom;
     viewer3d.translation[1] = by * zoom;
     window->updateWindow();
-    window->canvas()->grabFrameBuffer().save(QString::fromStdString(output_dir() + "/views_box_wind.png"));
+    window->canvas()->grabFrameBuffer().save(QString::fromStdString(gltest_output_dir() + "/views_box_wind.png"));
     viewer3d.translation[0] = viewer3d.translation[1] = 0;
     window->action("3D Sphere")->trigger();
     viewer3d.quaternion[0] = viewer3d.quaternion[1] = viewer3d.quaternion[2] = 0;
     viewer3d.quaternion[3] = 1;
     viewer3d.scale = 1;
     window->updateWindow();
-    window->canvas()->grabFrameBuffer().save(QString::fromStdString(output_dir() + "/views_globe.png"));
+    window->canvas()->grabFrameBuffer().save(QString::fromStdString(gltest_output_dir() + "/views_globe.png"));
     window->action("2D Plane")->trigger();
-    window->canvas()->grabFrameBuffer().save(QString::fromStdString(output_dir() + "/views_flat.png"));
+    window->canvas()->grabFrameBuffer().save(QString::fromStdString(gltest_output_dir() + "/views_flat.png"));
     gl_man.remove_all_layers();
     proj_param = saved;
     centre_chart(window, saved.ProjectionCenterLon, saved.ProjectionCenterLat);

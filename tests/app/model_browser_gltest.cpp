@@ -1,6 +1,7 @@
 // The model dataset browser in the running program, on Debian's GrADS sample (package grads):
 // opened from the layer list, browsed, and a 500 hPa height contour made from it.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -30,50 +31,7 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
 const char kGrads[] = "/usr/share/doc/grads/examples/model.ctl";
-
-void start_app() {
-    if (QApplication::instance()) return;
-    qputenv("LC_NUMERIC", "C");
-    new QApplication(g_argc, g_argv);
-    set_numeric_locale_c();
-}
-
-// Runs `act` on the first modal dialog that comes up while the returned timer runs.
-QTimer* when_modal(const std::function<void(QWidget*)>& act) {
-    QTimer* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        timer->stop();
-        act(modal);
-    });
-    timer->start(50);
-    return timer;
-}
-
-void double_click(QWidget* target, const QPoint& at) {
-    const QPoint global = target->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-}
-
-double changed_share(const QImage& image, const QImage& base) {
-    if (image.size() != base.size() || image.isNull()) return 0;
-    long n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) != (base.pixel(x, y) & 0xffffff)) ++n;
-    return double(n) / (image.width() * image.height());
-}
 
 // Element items of the tree: children of the branches that carry a common index.
 int element_items(QAbstractItemModel* m, const QModelIndex& parent, bool derived_too) {
@@ -93,20 +51,10 @@ int element_items(QAbstractItemModel* m, const QModelIndex& parent, bool derived
 TEST(ModelBrowser, GradsSampleBrowsedAndAHeightContourMade) {
     start_app();
     MainWindow window;
-    window.resize(1000, 700);
-    window.show();
-    QApplication::processEvents();
-    window.action("2D Plane")->trigger();
-    QApplication::processEvents();
-    proj_param.ProjectionType = 1;  // Lambert over China, as a forecaster looks at it
-    proj_param.ProjectionCenterLon = 105;
-    proj_param.ProjectionCenterLat = 35;
-    proj_param.ScaleRuler = 40;
+    show_main_window(&window, 1000, 700);
+    switch_view(&window, "2D Plane");
     GLWidget* canvas = window.canvas();
-    canvas->makeCurrent();
-    get_proj_handle(0.25);
-    canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
-    if (map_graph) map_graph->OnProjChange();
+    set_projection(canvas, 1, 105, 35, 40);  // Lambert over China, as a forecaster looks at it
     ASSERT_TRUE(window.openFile(kGrads));
     ASSERT_EQ(gl_man.layer_count(), 1);
     graphicsLayerManager* subs = gl_man.graphics_layers[0].layer->sub_layers();

@@ -2,6 +2,7 @@
 // heights and winds on the flat map and the globe, the GFS GRIB2 sample, and a
 // polar-stereographic GRIB2 field drawn in its own projection.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -29,26 +30,14 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
 const char kGrads[] = "/usr/share/doc/grads/examples/model.ctl";
 const char kGfs[] = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
-
-std::string output_dir() {
-    return gltest_output_dir();  // the build tree\'s test-output, gl32/ for the 3.2 run
-}
 
 class ModelLayersWindow : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-        window = new MainWindow;
-        window->resize(1000, 700);
-        window->show();
-        QApplication::processEvents();
-        window->canvas()->grabFrameBuffer();
+        start_app();
+        window = open_main_window(1000, 700);
     }
     static void TearDownTestSuite() {
         delete window;
@@ -56,44 +45,13 @@ class ModelLayersWindow : public testing::Test {
     }
     void TearDown() override { gl_man.remove_all_layers(); }
     void use_projection(int type, float lon, float lat, int ruler) {
-        window->action("2D Plane")->trigger();
-        QApplication::processEvents();
-        proj_param.ProjectionType = type;
-        proj_param.ProjectionCenterLon = lon;
-        proj_param.ProjectionCenterLat = lat;
-        proj_param.ScaleRuler = ruler;
-        GLWidget* canvas = window->canvas();
-        canvas->stopViewAnimation();  // a home view still animating holds the pictures back
-        canvas->makeCurrent();
-        get_proj_handle(0.25);
-        canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
-        if (map_graph) map_graph->OnProjChange();
-        gl_man.OnProjChange();
-        canvas->updateGL();
-        QApplication::processEvents();
+        ::use_projection(window, type, lon, lat, ruler, HomeView::stopped);
     }
-    QImage save(const char* name) {
-        window->canvas()->updateGL();
-        QApplication::processEvents();
-        // Test processes run at once: each test writes files of its own.
-        std::string path = output_dir() + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() +
-                           "_" + name;
-        EXPECT_TRUE(window->exportImage(QString::fromStdString(path))) << name;
-        return QImage(QString::fromStdString(path));
-    }
+    QImage save(const char* name) { return export_picture(window, own_file_name(name)); }
     static MainWindow* window;
 };
 
 MainWindow* ModelLayersWindow::window = nullptr;
-
-double changed_share(const QImage& image, const QImage& base) {
-    if (image.size() != base.size()) return 0;
-    long n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) != (base.pixel(x, y) & 0xffffff)) ++n;
-    return double(n) / (image.width() * image.height());
-}
 
 graphicsLayerManager* sub_layers_of_first() {
     return gl_man.layer_count() ? gl_man.graphics_layers[0].layer->sub_layers() : nullptr;
@@ -112,11 +70,9 @@ TEST_F(ModelLayersWindow, GradsHeightsAndWindsOnTheFlatMapAndTheGlobe) {
     QImage flat = save("model_grads_500hPa_lambert.png");
     EXPECT_GT(changed_share(flat, base), 0.03);
 
-    window->action("3D Sphere")->trigger();
-    QApplication::processEvents();
+    switch_view(window, "3D Sphere");
     QImage globe = save("model_grads_500hPa_globe.png");
-    window->action("2D Plane")->trigger();
-    QApplication::processEvents();
+    switch_view(window, "2D Plane");
     EXPECT_FALSE(globe.isNull());
 }
 

@@ -2,6 +2,7 @@
 // zooms, the globe turns and pans under the pointer, the band preview is drawn into the
 // window, and the status bar reads out the place under the pointer.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include "mgral/mgral.h"
 
 #include <gtest/gtest.h>
@@ -25,23 +26,11 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
-std::string output_dir() {
-    return gltest_output_dir();  // the build tree\'s test-output, gl32/ for the 3.2 run
-}
-
 class MouseNavigation : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-        window = new MainWindow;
-        window->resize(1000, 700);
-        window->show();
-        QApplication::processEvents();
-        window->canvas()->grabFrameBuffer();
+        start_app();
+        window = open_main_window(1000, 700);
     }
     static void TearDownTestSuite() {
         delete window;
@@ -96,7 +85,7 @@ protected:
     QImage frame(const char* name) {
         canvas()->updateGL();
         QImage image = canvas()->grabFrameBuffer();
-        image.save(QString::fromStdString(output_dir() + "/" + name));
+        image.save(QString::fromStdString(gltest_output_dir() + "/" + name));
         return image;
     }
     void show(const char* action) {
@@ -183,7 +172,7 @@ TEST_F(MouseNavigation, BandPreviewIsDrawnIntoTheWindowAndZooms) {
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shown.bits());
     shown = shown.mirrored();
-    shown.save(QString::fromStdString(output_dir() + "/nav_band_preview.png"));
+    shown.save(QString::fromStdString(gltest_output_dir() + "/nav_band_preview.png"));
     const int band_w = viewer.band_corner_x - viewer.band_start_x, band_h = viewer.band_corner_y - viewer.band_start_y;
     EXPECT_NEAR(double(band_w) / band_h, double(w) / h, 0.02) << "the band keeps the window's shape";
     EXPECT_GT(count_red(shown), band_w + band_h) << "the red band outline";

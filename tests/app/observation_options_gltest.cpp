@@ -2,6 +2,7 @@
 // samples opened, their dialogs reached by a double click in the layer list, temperature and
 // isotachs contoured from them.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include "mgral/mgral.h"
 
 #include <gtest/gtest.h>
@@ -33,59 +34,6 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
-void start_app() {
-    if (QApplication::instance()) return;
-    qputenv("LC_NUMERIC", "C");
-    new QApplication(g_argc, g_argv);
-    set_numeric_locale_c();
-}
-
-QTimer* when_modal(const std::function<void(QWidget*)>& act) {
-    QTimer* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        timer->stop();
-        act(modal);
-    });
-    timer->start(50);
-    return timer;
-}
-
-void double_click(QWidget* target, const QPoint& at) {
-    const QPoint global = target->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-}
-
-void pan(QWidget* canvas, QPoint from, QPoint to) {
-    auto send = [canvas](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, canvas->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          held, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &event);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    for (int i = 1; i <= 4; ++i) send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
-}
-
-int changed_pixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return 0;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff)) ++n;
-    return n;
-}
-
 // Opens the sample, contours the element of the given combo row through the layer's dialog
 // (found by the layer list's double click) and returns the kinds the layer then holds.
 struct tagContourRun {
@@ -101,16 +49,14 @@ tagContourRun contour_through_dialog(const char* sample, int element_row, const 
     tagContourRun run;
     start_app();
     MainWindow window;
-    window.resize(1000, 700);
-    window.show();
-    QApplication::processEvents();
+    show_main_window(&window, 1000, 700);
     window.action("2D Plane")->trigger();
     EXPECT_TRUE(window.openFile(QString::fromStdString(std::string(TALVIX_FIXTURE_DIR) + sample)));
     if (gl_man.layer_count() != 1) return run;
     mGraphicLayerContour* layer = dynamic_cast<mGraphicLayerContour*>(gl_man.graphics_layers[0].layer);
     if (!layer) return run;
     run.shown_before = unsigned(layer->contours.size());
-    pan(window.canvas(), QPoint(850, 250), pan_to);  // China to the middle
+    left_drag(window.canvas(), QPoint(850, 250), pan_to);  // China to the middle
     QApplication::processEvents();
     run.before = window.canvas()->grabFrameBuffer();
     window.action("Graph Layer Manager")->trigger();

@@ -19,12 +19,9 @@
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/mGraphicLayer.h"
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 
 namespace {
-
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
 
 const char* const kGfs = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
 
@@ -37,12 +34,8 @@ std::string folder(const std::string& name) {
 class OpenAndStep : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-        window = new MainWindow;
-        window->resize(1000, 700);
-        window->show();
-        QApplication::processEvents();
-        window->canvas()->grabFrameBuffer();
+        start_app();
+        window = open_main_window(1000, 700);
     }
     static void TearDownTestSuite() {
         gl_man.remove_all_layers();
@@ -70,13 +63,6 @@ class OpenAndStep : public testing::Test {
 
 MainWindow* OpenAndStep::window = nullptr;
 
-int differing_pixels(const QImage& a, const QImage& b) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
-    return n;
-}
-
 }  // namespace
 
 TEST_F(OpenAndStep, GribFileStepsToTheNextFileOfItsFolder) {
@@ -89,11 +75,11 @@ TEST_F(OpenAndStep, GribFileStepsToTheNextFileOfItsFolder) {
     gAppPreferences.AnimationInterval = 0;
     QImage opened, stepped;
     open_and_step(dir + "/gfs_120.grib2", "step_gfs", opened, stepped);
-    EXPECT_GT(differing_pixels(empty, opened), 2000);  // isolines over the chart
+    EXPECT_GT(changed_pixels(empty, opened), 2000);  // isolines over the chart
     EXPECT_EQ(gl_man.get_layer_filename(0), dir + "/gfs_132.grib2");
     EXPECT_EQ(gl_man.get_layer_type(0), 108);
     // The same sub-layer (heights, first level) of the next file: 500 hPa, other isolines.
-    EXPECT_GT(differing_pixels(opened, stepped), 500);
+    EXPECT_GT(changed_pixels(opened, stepped), 500);
 }
 
 TEST_F(OpenAndStep, AwxPictureStepsToTheNextFileOfItsFolder) {
@@ -111,5 +97,5 @@ TEST_F(OpenAndStep, AwxPictureStepsToTheNextFileOfItsFolder) {
     open_and_step(dir + "/a.awx", "step_awx", opened, stepped);
     EXPECT_EQ(gl_man.get_layer_filename(0), dir + "/b.awx");
     EXPECT_EQ(gl_man.get_layer_type(0), 101);
-    EXPECT_GT(differing_pixels(opened, stepped), 50);
+    EXPECT_GT(changed_pixels(opened, stepped), 50);
 }

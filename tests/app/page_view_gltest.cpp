@@ -2,6 +2,7 @@
 // a shaded real type-4 grid shows with frame, title, legend and frame ticks in
 // the three colour themes.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include "mgral/mgral.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,6 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
-std::string output_dir() {
-    return gltest_output_dir();  // the build tree\'s test-output, gl32/ for the 3.2 run
-}
-
 bool dark(QRgb c) { return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60; }
 bool white(QRgb c) { return qRed(c) > 250 && qGreen(c) > 250 && qBlue(c) > 250; }
 
@@ -49,12 +42,8 @@ int count(const QImage& img, int x0, int y0, int x1, int y1, Test test) {
 class PageViewTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-        window = new MainWindow;
-        window->resize(1000, 760);
-        window->show();
-        QApplication::processEvents();
-        window->canvas()->grabFrameBuffer();
+        start_app();
+        window = open_main_window(1000, 760);
     }
     static void TearDownTestSuite() {
         gMainWindowLayoutMan.LayoutView = 0;
@@ -125,7 +114,7 @@ TEST_F(PageViewTest, ShadedGridWithTitleLegendAndTicksInEveryTheme) {
         gl_man.set_graphics_theme(tagGraphicsTheme(theme));
         window->updateWindow();
         QApplication::processEvents();
-        std::string path = output_dir() + "/" + names[theme];
+        std::string path = gltest_output_dir() + "/" + names[theme];
         ASSERT_TRUE(window->exportImage(QString::fromStdString(path)));
         QImage img(QString::fromStdString(path));
         ASSERT_FALSE(img.isNull());

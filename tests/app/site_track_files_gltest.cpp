@@ -1,6 +1,7 @@
 // The running program opens city forecasts, station lists, typhoon and cyclone tracks,
 // soundings and wind profilers through File > Open's path and draws them over the map.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -21,23 +22,6 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
-std::string output_dir() {
-    return gltest_output_dir();  // the build tree\'s test-output, gl32/ for the 3.2 run
-}
-
-int changed_pixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff)) ++n;
-    return n;
-}
-
 std::string write_file(const std::string& name, const std::string& text) {
     const std::string path = testing::TempDir() + name;
     std::ofstream(path) << text;
@@ -47,50 +31,15 @@ std::string write_file(const std::string& name, const std::string& text) {
 class SiteAndTrackFilesInTheWindow : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-        window = new MainWindow;
-        window->resize(1100, 800);
-        window->show();
-        QApplication::processEvents();
-        window->canvas()->grabFrameBuffer();
+        start_app();
+        window = open_main_window(1100, 800);
         saved = proj_param;
-    }
-    // The flat map in a Lambert projection about the given centre.
-    void use_projection(float lon, float lat, int ruler) {
-        window->action("2D Plane")->trigger();
-        QApplication::processEvents();
-        proj_param.ProjectionType = 1;
-        proj_param.ProjectionCenterLon = lon;
-        proj_param.ProjectionCenterLat = lat;
-        proj_param.ScaleRuler = ruler;
-        GLWidget* canvas = window->canvas();
-        canvas->makeCurrent();
-        get_proj_handle(0.25);
-        canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
-        if (map_graph) map_graph->OnProjChange();
-        gl_man.OnProjChange();
-        canvas->updateGL();
-        QApplication::processEvents();
     }
     static void TearDownTestSuite() {
         gl_man.remove_all_layers();
         proj_param = saved;
         delete window;
         window = nullptr;
-    }
-    int open_alone(const std::string& path, const char* picture) {
-        gl_man.remove_all_layers();
-        window->action("2D Plane")->trigger();
-        QApplication::processEvents();
-        QImage before = window->canvas()->grabFrameBuffer();
-        bool opened = window->openFile(QString::fromStdString(path));
-        EXPECT_TRUE(opened) << path;
-        if (!opened) return 0;
-        EXPECT_EQ(gl_man.layer_count(), 1);
-        QApplication::processEvents();
-        std::string out = output_dir() + "/" + picture;
-        EXPECT_TRUE(window->exportImage(QString::fromStdString(out)));
-        return changed_pixels(QImage(QString::fromStdString(out)), before);
     }
     static MainWindow* window;
     static micapsproj_param saved;
@@ -121,11 +70,11 @@ std::string rainbow_tracks() {
 }
 
 TEST_F(SiteAndTrackFilesInTheWindow, FilesOpenAsLayersOverTheMap) {
-    use_projection(108, 34, 110);
-    EXPECT_GT(open_alone(fixture("type8/15031220.024"), "window_cityforecast_type8.png"), 5000);
-    use_projection(116, 27, 700);
-    EXPECT_GT(open_alone(fixture("type17/jxstation.txt"), "window_stationlist_type17.png"), 2000);
-    use_projection(122, 23, 160);
+    use_projection(window, 1, 108, 34, 110);
+    EXPECT_GT(open_alone(window, fixture("type8/15031220.024"), "window_cityforecast_type8.png"), 5000);
+    use_projection(window, 1, 116, 27, 700);
+    EXPECT_GT(open_alone(window, fixture("type17/jxstation.txt"), "window_stationlist_type17.png"), 2000);
+    use_projection(window, 1, 122, 23, 160);
     const std::string typhoon = write_file(
         "typhoon.dat",
         "diamond 7 typhoon\nNEPARTAK 1601 1 6\n"
@@ -135,20 +84,20 @@ TEST_F(SiteAndTrackFilesInTheWindow, FilesOpenAsLayersOverTheMap) {
         "16 7 7 8 24 118.5 24.5 940 42 0 0 0 0\n"
         "16 7 7 8 48 116.5 27.0 970 25 0 0 0 0\n"
         "16 7 7 8 72 115.5 30.0 995 12 0 0 0 0\n");
-    EXPECT_GT(open_alone(typhoon, "window_typhoon_type7.png"), 100);
-    EXPECT_GT(open_alone(write_file("tracks.txt", rainbow_tracks()), "window_tracks_rainbow7.png"),
+    EXPECT_GT(open_alone(window, typhoon, "window_typhoon_type7.png"), 100);
+    EXPECT_GT(open_alone(window, write_file("tracks.txt", rainbow_tracks()), "window_tracks_rainbow7.png"),
               100);
     const std::string soundings = write_file(
         "soundings.000",
         "diamond 5 soundings\n16 07 21 08 2\n"
         "54511 116.47 39.80 31 12\n1000 11 25 20 180 4 850 150 18 12 200 8\n"
         "58238 118.80 32.00 7 12\n1000 10 28 24 160 3 850 151 20 15 190 6\n");
-    use_projection(116, 34, 300);
-    EXPECT_GT(open_alone(soundings, "window_soundings_type5.png"), 20);
+    use_projection(window, 1, 116, 34, 300);
+    EXPECT_GT(open_alone(window, soundings, "window_soundings_type5.png"), 20);
     const std::string profile = write_file(
         "profile.txt", "WNDROBS 01.00\n54511 116.47 39.80 31.3 LC 20160721080000\nROBS\n"
                        " 150 /////  4.3  -0.2 100 100 5.9e-14\nNNNN\n");
-    EXPECT_GT(open_alone(profile, "window_windprofiler.png"), 10);
+    EXPECT_GT(open_alone(window, profile, "window_windprofiler.png"), 10);
     gl_man.remove_all_layers();
 }
 

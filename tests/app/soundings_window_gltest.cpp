@@ -1,6 +1,7 @@
 // The soundings window in the running program: opened by a type-5 file, following its layer
 // through replacement and removal, and leaving the main canvas's drawing alone.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -29,10 +30,6 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
 std::string write_file(const std::string& name, const std::string& text) {
     const std::string path = testing::TempDir() + name;
     std::ofstream(path) << text;
@@ -53,26 +50,12 @@ const char* const kOtherStations =
     "57494 114.13 30.62 23 18\n"
     "1000 9 29 23 180 3 850 150 21 16 200 7 500 587 -5 -14 240 15\n";
 
-int changed_pixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff)) ++n;
-    return n;
-}
-
 class SoundingsInTheWindow : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-        window = new MainWindow;
-        window->resize(1100, 800);
-        window->show();
-        QApplication::processEvents();
-        window->canvas()->grabFrameBuffer();
-        window->action("2D Plane")->trigger();
-        QApplication::processEvents();
+        start_app();
+        window = open_main_window(1100, 800);
+        switch_view(window, "2D Plane");
     }
     static void TearDownTestSuite() {
         gl_man.remove_all_layers();

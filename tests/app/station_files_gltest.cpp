@@ -1,6 +1,7 @@
 // The running program opens the station samples through File > Open's path
 // and draws them over the map: surface, upper-air, station values and SYNOP.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -18,52 +19,16 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
-std::string output_dir() {
-    return gltest_output_dir();  // the build tree\'s test-output, gl32/ for the 3.2 run
-}
-
-int changed_pixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff)) ++n;
-    return n;
-}
-
 class StationFilesInTheWindow : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-        window = new MainWindow;
-        window->resize(1100, 800);
-        window->show();
-        QApplication::processEvents();
-        window->canvas()->grabFrameBuffer();
+        start_app();
+        window = open_main_window(1100, 800);
     }
     static void TearDownTestSuite() {
         gl_man.remove_all_layers();
         delete window;
         window = nullptr;
-    }
-    // Opens the file alone on the flat map and writes the picture; the pixels it changed.
-    int open_alone(const std::string& path, const char* picture) {
-        gl_man.remove_all_layers();
-        window->action("2D Plane")->trigger();
-        QApplication::processEvents();
-        QImage before = window->canvas()->grabFrameBuffer();
-        bool opened = window->openFile(QString::fromStdString(path));
-        EXPECT_TRUE(opened) << path;
-        if (!opened) return 0;
-        EXPECT_EQ(gl_man.layer_count(), 1);
-        QApplication::processEvents();
-        std::string out = output_dir() + "/" + picture;
-        EXPECT_TRUE(window->exportImage(QString::fromStdString(out)));
-        return changed_pixels(QImage(QString::fromStdString(out)), before);
     }
     static MainWindow* window;
 };
@@ -76,27 +41,26 @@ std::string fixture(const char* name) {
 
 TEST_F(StationFilesInTheWindow, SamplesOpenAsLayersOverTheMap) {
     const std::string samples = std::string(TALVIX_SOURCE_DIR) + "/resources/samples/";
-    EXPECT_GT(open_alone(fixture("type1/15031214.000"), "window_surface_type1.png"), 3000);
-    EXPECT_GT(open_alone(fixture("type2/19082108.000"), "window_upperair_type2.png"), 3000);
+    EXPECT_GT(open_alone(window, fixture("type1/15031214.000"), "window_surface_type1.png"), 3000);
+    EXPECT_GT(open_alone(window, fixture("type2/19082108.000"), "window_upperair_type2.png"), 3000);
     // The same layer in the box and on the globe.
     const char* views[] = {"3D Cube", "3D Sphere"};
     const char* pictures[] = {"window_upperair_type2_box.png", "window_upperair_type2_globe.png"};
     for (int v = 0; v < 2; ++v) {
-        window->action(views[v])->trigger();
-        QApplication::processEvents();
-        const std::string out = output_dir() + "/" + pictures[v];
+        switch_view(window, views[v]);
+        const std::string out = gltest_output_dir() + "/" + pictures[v];
         EXPECT_TRUE(window->exportImage(QString::fromStdString(out)));
         EXPECT_FALSE(QImage(QString::fromStdString(out)).isNull());
     }
     // The home view of the test's locale shows little of China: few of these values.
-    EXPECT_GT(open_alone(fixture("type3/17011418.000"), "window_station_type3.png"), 100);
-    EXPECT_GT(open_alone(samples + "24011508.t2m", "window_station_t2m.png"), 100);
+    EXPECT_GT(open_alone(window, fixture("type3/17011418.000"), "window_station_type3.png"), 100);
+    EXPECT_GT(open_alone(window, samples + "24011508.t2m", "window_station_t2m.png"), 100);
     // Two land reports of London and Paris, placed by the shipped station list.
     const std::string synop = testing::TempDir() + "09010512.syn";
     std::ofstream(synop) << "001\nSMCI01 BABJ 051200\nAAXX 05121\n"
                             "03772 32965 72405 10123 21045 40123 52015 60012 71022 83830=\n"
                             "07150 32970 80810 10051 21010 40200 52010=\n\n";
-    EXPECT_GT(open_alone(synop, "window_surface_synop.png"), 50);
+    EXPECT_GT(open_alone(window, synop, "window_surface_synop.png"), 50);
     gl_man.remove_all_layers();
 }
 

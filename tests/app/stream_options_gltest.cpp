@@ -2,6 +2,7 @@
 // dialog reached by a double click in the layer list, the particle timer following the
 // graphics type, and barbs switched to streamlines.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include "mgral/mgral.h"
 
 #include <gtest/gtest.h>
@@ -29,54 +30,10 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
-void start_app() {
-    if (QApplication::instance()) return;
-    qputenv("LC_NUMERIC", "C");
-    new QApplication(g_argc, g_argv);
-    set_numeric_locale_c();
-}
-
-QTimer* when_modal(const std::function<void(QWidget*)>& act) {
-    QTimer* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        timer->stop();
-        act(modal);
-    });
-    timer->start(50);
-    return timer;
-}
-
-void double_click(QWidget* target, const QPoint& at) {
-    const QPoint global = target->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-}
-
-int changed_pixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return 0;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff)) ++n;
-    return n;
-}
-
 TEST(StreamOptions, BarbsBecomeStreamlinesFromTheLayerList) {
     start_app();
     MainWindow window;
-    window.resize(1000, 700);
-    window.show();
-    QApplication::processEvents();
+    show_main_window(&window, 1000, 700);
     window.action("2D Plane")->trigger();
     ASSERT_TRUE(window.openFile(QString::fromStdString(std::string(TALVIX_FIXTURE_DIR) +
                                                        "/micaps/type11/17041020.000")));

@@ -2,6 +2,7 @@
 // Lambert map of China and the world map, the GTOPO30 colouring, and Blue
 // Marble draped over the elevation tiles on the globe.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -26,19 +27,11 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
 class TileLayersWindow : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-    window = new MainWindow;
-    window->resize(1000, 700);
-    window->show();
-    QApplication::processEvents();
-    window->canvas()->grabFrameBuffer();
+    start_app();
+    window = open_main_window(1000, 700);
   }
   static void TearDownTestSuite() {
     delete window;
@@ -64,35 +57,9 @@ class TileLayersWindow : public testing::Test {
     map_graph->set_map_graph_param(p);
   }
   void use_projection(int type, float lon, float lat, int ruler) {
-    window->action("2D Plane")->trigger();
-    QApplication::processEvents();
-    proj_param.ProjectionType = type;
-    proj_param.ProjectionCenterLon = lon;
-    proj_param.ProjectionCenterLat = lat;
-    proj_param.ScaleRuler = ruler;
-    GLWidget* canvas = window->canvas();
-    canvas->makeCurrent();
-    get_proj_handle(0.25);
-    canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
-    map_graph->OnProjChange();
-    gl_man.OnProjChange();
-    canvas->updateGL();
-    QApplication::processEvents();
+    ::use_projection(window, type, lon, lat, ruler);
   }
-  QImage save(const char* name) {
-    window->canvas()->updateGL();
-    QApplication::processEvents();
-    const std::string path = gltest_output_dir() + "/" + name;
-    EXPECT_TRUE(window->exportImage(QString::fromStdString(path))) << name;
-    return QImage(QString::fromStdString(path));
-  }
-  static double changed_share(const QImage& a, const QImage& b) {
-    if (a.size() != b.size() || a.isNull()) return 0;
-    long n = 0;
-    for (int y = 0; y < a.height(); ++y)
-      for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
-    return double(n) / (double(a.width()) * a.height());
-  }
+  QImage save(const char* name) { return export_picture(window, name); }
   static MainWindow* window;
 };
 MainWindow* TileLayersWindow::window = nullptr;
@@ -134,8 +101,7 @@ TEST_F(TileLayersWindow, BlueMarbleDrapedOnTheGlobe) {
   EXPECT_EQ(model->global_tile().columns, 2048);
   EXPECT_FALSE(model->terrain_ids().empty());
   EXPECT_GT(changed_share(draped, base), 0.1);
-  window->action("2D Plane")->trigger();
-  QApplication::processEvents();
+  switch_view(window, "2D Plane");
 }
 
 }  // namespace

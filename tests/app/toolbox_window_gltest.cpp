@@ -2,6 +2,7 @@
 // action, out of the way in full screen, closed by Exit, and its clicks reaching the
 // rubber-band view.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include "mgral/mgral.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,10 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
 TEST(ToolboxWindow, ShownByItsActionHiddenInFullScreenClosedByExit) {
-    if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+    start_app();
     MainWindow window;
-    window.resize(1000, 700);
-    window.show();
-    QApplication::processEvents();
+    show_main_window(&window, 1000, 700);
     SynopticscaleToolbox* box = window.findChild<SynopticscaleToolbox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isVisible());
@@ -76,13 +71,10 @@ TEST(ToolboxWindow, ShownByItsActionHiddenInFullScreenClosedByExit) {
 
 // Through "Projection and Map": the north polar chart at 110 E, 90 N with an unusual ocean.
 TEST(ToolboxWindow, ProjectionAndMapThroughTheMenu) {
-    if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+    start_app();
     MainWindow window;
-    window.resize(1000, 700);
-    window.show();
-    QApplication::processEvents();
-    window.action("2D Plane")->trigger();
-    QApplication::processEvents();
+    show_main_window(&window, 1000, 700);
+    switch_view(&window, "2D Plane");
     const QColor ocean(23, 171, 97);
     dialog_seams().pick_color = [ocean](const QColor&) { return ocean; };
     bool seen = false;

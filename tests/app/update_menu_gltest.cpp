@@ -20,11 +20,9 @@
 #include "app/MainWindow.h"
 #include "app/hostsFile.h"
 
-namespace {
+#include "support/window_test_kit.h"
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
+namespace {
 
 QStringList menu_titles(MainWindow* window) {
     QStringList titles;
@@ -35,7 +33,7 @@ QStringList menu_titles(MainWindow* window) {
 }  // namespace
 
 TEST(UpdateMenu, NewerVersionAddsTheMenu) {
-    if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+    start_app();
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     QObject::connect(&server, &QTcpServer::newConnection, [&] {
@@ -67,7 +65,7 @@ TEST(UpdateMenu, NewerVersionAddsTheMenu) {
 }
 
 TEST(UpdateMenu, NoHostNoRequest) {
-    if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+    start_app();
     std::remove(hosts_file_path().c_str());
     MainWindow* window = new MainWindow;
     window->show();

@@ -2,6 +2,7 @@
 // model browser makes T a volume sub-layer in the box view, a double click on that sub-layer
 // in the layer list opens the dialog, and another colour scheme applied changes the canvas.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -38,49 +39,7 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
 const char kGrads[] = "/usr/share/doc/grads/examples/model.ctl";
-
-void start_app() {
-    if (QApplication::instance()) return;
-    qputenv("LC_NUMERIC", "C");
-    new QApplication(g_argc, g_argv);
-    set_numeric_locale_c();
-}
-
-QTimer* when_modal(const std::function<void(QWidget*)>& act) {
-    QTimer* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        timer->stop();
-        act(modal);
-    });
-    timer->start(50);
-    return timer;
-}
-
-void double_click(QWidget* target, const QPoint& at) {
-    const QPoint global = target->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-}
-
-double changed_share(const QImage& image, const QImage& base) {
-    if (image.size() != base.size() || image.isNull()) return 0;
-    long n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) != (base.pixel(x, y) & 0xffffff)) ++n;
-    return double(n) / (image.width() * image.height());
-}
 
 // The tree item whose text starts with the word.
 QModelIndex find_item(QAbstractItemModel* m, const QModelIndex& parent, const QString& word) {
@@ -101,21 +60,11 @@ TEST(VolumeDialogWindow, BrowserMakesATemperatureVolumeAndItsDialogRecoloursIt) 
     }
     start_app();
     MainWindow window;
-    window.resize(1000, 700);
-    window.show();
-    QApplication::processEvents();
+    show_main_window(&window, 1000, 700);
     window.action("2D Plane")->trigger();
-    proj_param.ProjectionType = 1;
-    proj_param.ProjectionCenterLon = 105;
-    proj_param.ProjectionCenterLat = 35;
-    proj_param.ScaleRuler = 40;
     GLWidget* canvas = window.canvas();
-    canvas->makeCurrent();
-    get_proj_handle(0.25);
-    canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
-    if (map_graph) map_graph->OnProjChange();
-    window.action("3D Cube")->trigger();
-    QApplication::processEvents();
+    set_projection(canvas, 1, 105, 35, 40);
+    switch_view(&window, "3D Cube");
     const double b = -55 * M_PI / 360;
     viewer3d.quaternion[0] = float(std::sin(b));
     viewer3d.quaternion[1] = viewer3d.quaternion[2] = 0;

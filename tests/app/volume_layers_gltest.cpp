@@ -4,6 +4,7 @@
 // field's isosurface. Pictures for a person, with checks that the layers
 // changed the frame where they should.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -32,21 +33,13 @@
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
 const char kGfs[] = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
 
 class VolumeLayersWindow : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-        window = new MainWindow;
-        window->resize(1000, 700);
-        window->show();
-        QApplication::processEvents();
-        window->canvas()->grabFrameBuffer();
+        start_app();
+        window = open_main_window(1000, 700);
     }
     static void TearDownTestSuite() {
         delete window;
@@ -59,15 +52,8 @@ class VolumeLayersWindow : public testing::Test {
             GTEST_SKIP() << "python-grib-doc is not installed";
         }
         view("2D Plane");
-        proj_param.ProjectionType = 1;
-        proj_param.ProjectionCenterLon = 105;
-        proj_param.ProjectionCenterLat = 35;
-        proj_param.ScaleRuler = 40;
         GLWidget* canvas = window->canvas();
-        canvas->makeCurrent();
-        get_proj_handle(0.25);
-        canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
-        if (map_graph) map_graph->OnProjChange();
+        set_projection(canvas, 1, 105, 35, 40);
         ASSERT_TRUE(window->openFile(kGfs));
         ASSERT_EQ(gl_man.layer_count(), 1);
         model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.graphics_layers[0].layer);
@@ -93,15 +79,7 @@ class VolumeLayersWindow : public testing::Test {
         viewer3d.quaternion[3] = float(std::cos(b));
         viewer3d.scale = box ? 0.8f : 1.0f;
     }
-    QImage save(const std::string& name) {
-        window->canvas()->updateGL();
-        QApplication::processEvents();
-        // Test processes run at once: each test writes files of its own.
-        std::string path = gltest_output_dir() + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() +
-                           "_" + name;
-        EXPECT_TRUE(window->exportImage(QString::fromStdString(path))) << name;
-        return QImage(QString::fromStdString(path));
-    }
+    QImage save(const std::string& name) { return export_picture(window, own_file_name(name)); }
     // The newest sub-layer, made from the temperature.
     template <class T>
     T* add(int kind) {
@@ -120,15 +98,6 @@ class VolumeLayersWindow : public testing::Test {
 };
 
 MainWindow* VolumeLayersWindow::window = nullptr;
-
-double changed_share(const QImage& image, const QImage& base) {
-    if (image.size() != base.size() || image.isNull()) return 0;
-    long n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) != (base.pixel(x, y) & 0xffffff)) ++n;
-    return double(n) / (image.width() * image.height());
-}
 
 }  // namespace
 

@@ -1,0 +1,149 @@
+#include "support/window_test_kit.h"
+
+#include "support/gltest_context.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "app/GLWidget.h"
+#include "app/MainWindow.h"
+#include "app/settingsFile.h"
+#include "dialogs/dialogText.h"
+#include "graphics/graphicsLayerManager.h"
+#include "map/core/micapsproj_param.h"
+#include "map/mGraphicMap.h"
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "talvix_test";
+char* g_argv[] = {g_arg0, nullptr};
+
+}  // namespace
+
+void start_app() {
+    if (QApplication::instance()) return;
+    qputenv("LC_NUMERIC", "C");
+    new QApplication(g_argc, g_argv);
+    set_numeric_locale_c();  // QApplication took the user's locale
+}
+
+QTimer* when_modal(const std::function<void(QWidget*)>& act, int period_ms) {
+    QTimer* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        timer->stop();
+        act(modal);
+    });
+    timer->start(period_ms);
+    return timer;
+}
+
+void double_click(QWidget* target, const QPoint& at) {
+    const QPoint global = target->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
+void left_drag(QWidget* target, QPoint from, QPoint to, int steps) {
+    auto send = [target](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          held, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= steps; ++i) send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+int changed_pixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    return changed_pixels(a, b, a.rect());
+}
+
+int changed_pixels(const QImage& a, const QImage& b, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff)) ++n;
+    return n;
+}
+
+double changed_share(const QImage& image, const QImage& base) {
+    if (image.size() != base.size() || image.isNull()) return 0;
+    return changed_pixels(image, base) / (double(image.width()) * image.height());
+}
+
+void show_main_window(MainWindow* window, int width, int height) {
+    window->resize(width, height);
+    window->show();
+    QApplication::processEvents();
+}
+
+MainWindow* open_main_window(int width, int height) {
+    MainWindow* window = new MainWindow;
+    show_main_window(window, width, height);
+    window->canvas()->grabFrameBuffer();
+    return window;
+}
+
+void switch_view(MainWindow* window, const char* name) {
+    window->action(name)->trigger();
+    QApplication::processEvents();
+}
+
+void set_projection(GLWidget* canvas, int type, float lon, float lat, int ruler) {
+    proj_param.ProjectionType = type;
+    proj_param.ProjectionCenterLon = lon;
+    proj_param.ProjectionCenterLat = lat;
+    proj_param.ScaleRuler = ruler;
+    canvas->makeCurrent();
+    get_proj_handle(0.25);
+    canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
+    if (map_graph) map_graph->OnProjChange();
+}
+
+void use_projection(MainWindow* window, int type, float lon, float lat, int ruler, HomeView home) {
+    switch_view(window, "2D Plane");
+    GLWidget* canvas = window->canvas();
+    if (home == HomeView::stopped) canvas->stopViewAnimation();
+    set_projection(canvas, type, lon, lat, ruler);
+    gl_man.OnProjChange();
+    canvas->updateGL();
+    QApplication::processEvents();
+}
+
+QImage export_picture(MainWindow* window, const std::string& name) {
+    window->canvas()->updateGL();
+    QApplication::processEvents();
+    const std::string path = gltest_output_dir() + "/" + name;
+    EXPECT_TRUE(window->exportImage(QString::fromStdString(path))) << name;
+    return QImage(QString::fromStdString(path));
+}
+
+std::string own_file_name(const std::string& name) {
+    return std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + name;
+}
+
+int open_alone(MainWindow* window, const std::string& path, const char* picture) {
+    gl_man.remove_all_layers();
+    switch_view(window, "2D Plane");
+    QImage before = window->canvas()->grabFrameBuffer();
+    bool opened = window->openFile(QString::fromStdString(path));
+    EXPECT_TRUE(opened) << path;
+    if (!opened) return 0;
+    EXPECT_EQ(gl_man.layer_count(), 1);
+    QApplication::processEvents();
+    std::string out = gltest_output_dir() + "/" + picture;
+    EXPECT_TRUE(window->exportImage(QString::fromStdString(out)));
+    return changed_pixels(QImage(QString::fromStdString(out)), before);
+}
