@@ -14,6 +14,7 @@
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
 #include "support/gltest_context.h"
+#include "support/layer_canvas_kit.h"
 
 namespace {
 
@@ -22,20 +23,9 @@ const int W = 800, H = 600;
 class CrossSectionPicture : public ::testing::Test {
   protected:
     void SetUp() override {
-        gl = GLTestContext::get();
-        ASSERT_NE(gl, nullptr);
-        ASSERT_TRUE(gl->bindFramebuffer(W, H));
-        ASSERT_NE(mgral::toolkit(1, nullptr), nullptr);
-        proj_param.ProjectionType = 1;
-        proj_param.ProjectionCenterLon = 110;
-        proj_param.ProjectionCenterLat = 35;
-        ASSERT_EQ(renew_projection_handles(1, W, H, 110, 35, 0.12f), 0);
-        mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
+        ASSERT_NO_FATAL_FAILURE(open_layer_canvas(&gl, W, H));
+        ASSERT_NO_FATAL_FAILURE(use_map_view(GRAPHICS_2D_PLANE, 1, W, H, 110, 35, 0.12f));
         mGraphicComponent::scale = 1;
-        mgral::setDimension(0);
-        mgral::setupToolkit();
-        mgral::setupProjectionViewport(W, H);
-        mgral::setupModelView(0, 0, 1, 1);
         mGraphicLayerContour::_contour_color_in_use = 0;
         mGraphicLayerContour::_contour_color_index = 0;
         UniversalModel model;
@@ -59,12 +49,7 @@ class CrossSectionPicture : public ::testing::Test {
     }
     void TearDown() override {
         section.reset();
-        ReleaseMP(hMP);
-        ReleaseMP(hMP3d);
-        hMP = hMP3d = -1;
-        proj_param.init();
-        mgral::uninit();
-        if (gl) EXPECT_EQ(gltest_drain_errors(), 0u);
+        close_layer_canvas(gl);
     }
     GLTestContext* gl = nullptr;
     std::unique_ptr<mGraphicLayerCrossSection> section;

@@ -20,6 +20,7 @@
 #include "mgral/mgral.h"
 #include "mgral/opengl3/mgral_opengl3.h"
 #include "support/gltest_context.h"
+#include "support/layer_canvas_kit.h"
 
 namespace {
 
@@ -32,46 +33,19 @@ std::string fixture(const char* name) {
 class StationLayerPicture : public ::testing::Test {
   protected:
     void SetUp() override {
-        gl = GLTestContext::get();
-        ASSERT_NE(gl, nullptr);
-        ASSERT_TRUE(gl->bindFramebuffer(W, H));
-        ASSERT_NE(mgral::toolkit(1, nullptr), nullptr);
-        proj_param.ProjectionType = 1;
-        proj_param.ProjectionCenterLon = 110;
-        proj_param.ProjectionCenterLat = 35;
-        ASSERT_EQ(renew_projection_handles(1, W, H, 110, 35, 0.15f), 0);
-        mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
+        ASSERT_NO_FATAL_FAILURE(open_layer_canvas(&gl, W, H));
+        ASSERT_NO_FATAL_FAILURE(use_map_view(GRAPHICS_2D_PLANE, 1, W, H, 110, 35, 0.15f));
         mGraphicComponent::apply_dynamic_content = true;
         mGraphicComponent::scale = 1;
-        mgral::setDimension(0);
-        mgral::setupToolkit();
-        mgral::setupProjectionViewport(W, H);
-        mgral::setupModelView(0, 0, 1, 1);
         mGraphicLayerContour::_contour_color_in_use = 0;
         mGraphicLayerContour::_contour_color_index = 0;
         map = new mGraphicMap(nullptr, 156);
     }
     void TearDown() override {
         delete map;
-        ReleaseMP(hMP);
-        ReleaseMP(hMP3d);
-        hMP = hMP3d = -1;
-        proj_param.init();
-        mgral::uninit();
-        if (gl) EXPECT_EQ(gltest_drain_errors(), 0u);
+        close_layer_canvas(gl);
     }
-    QImage frame(graphicsLayerManager& list) {
-        mgral::backgroundColor(1, 1, 1, 1);
-        mgral::updateBackgroundColor();
-        map->DrawShadeMap();
-        map->ApplyMask(true, false);
-        list.draw_graphics(false);
-        map->ApplyMask(false, false);
-        list.draw_graphics(true);
-        map->Draw();
-        glFinish();
-        return gltest_read_pixels(0, 0, W, H);
-    }
+    QImage frame(graphicsLayerManager& list) { return draw_layer_frame(map, list, W, H); }
     GLTestContext* gl = nullptr;
     mGraphicMap* map = nullptr;
 };

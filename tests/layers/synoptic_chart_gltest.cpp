@@ -16,6 +16,7 @@
 #include "map/mGraphicMap.h"
 #include "mgral/mgral.h"
 #include "support/gltest_context.h"
+#include "support/layer_canvas_kit.h"
 
 namespace {
 
@@ -28,39 +29,20 @@ std::string fixture(const char* name) {
 class SynopticChartPicture : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        gl = GLTestContext::get();
-        ASSERT_NE(gl, nullptr);
-        ASSERT_TRUE(gl->bindFramebuffer(W, H));
-        ASSERT_NE(mgral::toolkit(1, nullptr), nullptr);
+        ASSERT_NO_FATAL_FAILURE(open_layer_canvas(&gl, W, H));
         mGraphicLayerContour::_contour_color_in_use = 0;
         mGraphicLayerContour::_contour_color_index = 0;
     }
     void TearDown() override {
         delete map;
-        ReleaseMP(hMP);
-        ReleaseMP(hMP3d);
-        hMP = hMP3d = -1;
-        proj_param.init();
-        mgral::uninit();
-        mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
-        mGraphicComponent::scale = 1;
-        std::fill(mGraphicComponent::quaterion, mGraphicComponent::quaterion + 4, 0.0f);
-        if (gl) EXPECT_EQ(gltest_drain_errors(), 0u);
+        reset_component_view();
+        close_layer_canvas(gl);
     }
     void view(GRAPHICS_DIMENSION d) {
-        proj_param.ProjectionType = 1;
-        proj_param.ProjectionCenterLon = 110;
-        proj_param.ProjectionCenterLat = 35;
-        ASSERT_EQ(renew_projection_handles(1, W, H, 110, 35, d == GRAPHICS_2D_PLANE ? 0.12f : 0.14f),
-                  0);
-        mGraphicComponent::dimension = d;
-        mgral::setDimension(d);
-        mgral::setupToolkit();
-        mgral::setupProjectionViewport(W, H);
+        ASSERT_NO_FATAL_FAILURE(use_map_view(d, 1, W, H, 110, 35, d == GRAPHICS_2D_PLANE ? 0.12f : 0.14f));
         mGraphicComponent::offsetx = mGraphicComponent::offsety = mGraphicComponent::offsetz = 0;
         if (d == GRAPHICS_2D_PLANE) {
             mGraphicComponent::scale = 1;
-            mgral::setupModelView(0, 0, 1, 1);
         } else {
             // 105 E, 35 N faces the camera.
             const float zoom = 1.8f;
@@ -74,20 +56,7 @@ class SynopticChartPicture : public ::testing::TestWithParam<const char*> {
         }
         map = new mGraphicMap(nullptr, 156);
     }
-    QImage frame(graphicsLayerManager& list) {
-        mgral::preDraw();
-        mgral::backgroundColor(1, 1, 1, 1);
-        mgral::updateBackgroundColor();
-        map->DrawShadeMap();
-        map->ApplyMask(true, false);
-        list.draw_graphics(false);
-        map->ApplyMask(false, false);
-        list.draw_graphics(true);
-        map->Draw();
-        mgral::postDraw();
-        glFinish();
-        return gltest_read_pixels(0, 0, W, H);
-    }
+    QImage frame(graphicsLayerManager& list) { return draw_layer_frame(map, list, W, H, true); }
     GLTestContext* gl = nullptr;
     mGraphicMap* map = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "mgral/mgral.h"
 #include "mgral/opengl3/mgral_opengl3.h"
 #include "support/gltest_context.h"
+#include "support/layer_canvas_kit.h"
 
 namespace {
 
@@ -28,49 +29,20 @@ const int W = 1000, H = 750;
 class TrackLayerPicture : public ::testing::Test {
   protected:
     void SetUp() override {
-        gl = GLTestContext::get();
-        ASSERT_NE(gl, nullptr);
-        ASSERT_TRUE(gl->bindFramebuffer(W, H));
-        ASSERT_NE(mgral::toolkit(1, nullptr), nullptr);
+        ASSERT_NO_FATAL_FAILURE(open_layer_canvas(&gl, W, H));
     }
     void view(GRAPHICS_DIMENSION d, float scale, float lon = 110, float lat = 35) {
-        proj_param.ProjectionType = 1;
-        proj_param.ProjectionCenterLon = lon;
-        proj_param.ProjectionCenterLat = lat;
-        ASSERT_EQ(renew_projection_handles(1, W, H, lon, lat, scale), 0);
-        mGraphicComponent::dimension = d;
+        ASSERT_NO_FATAL_FAILURE(use_map_view(d, 1, W, H, lon, lat, scale));
         mGraphicComponent::apply_dynamic_content = true;
         mGraphicComponent::scale = 1;
-        mgral::setDimension(d);
-        mgral::setupToolkit();
-        mgral::setupProjectionViewport(W, H);
-        if (d == GRAPHICS_2D_PLANE) mgral::setupModelView(0, 0, 1, 1);
         map = new mGraphicMap(nullptr, 156);
     }
     void TearDown() override {
         delete map;
-        ReleaseMP(hMP);
-        ReleaseMP(hMP3d);
-        hMP = hMP3d = -1;
-        proj_param.init();
-        mgral::uninit();
-        mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
-        mGraphicComponent::scale = 1;
-        std::fill(mGraphicComponent::quaterion, mGraphicComponent::quaterion + 4, 0.0f);
-        if (gl) EXPECT_EQ(gltest_drain_errors(), 0u);
+        reset_component_view();
+        close_layer_canvas(gl);
     }
-    QImage frame(graphicsLayerManager& list) {
-        mgral::backgroundColor(1, 1, 1, 1);
-        mgral::updateBackgroundColor();
-        map->DrawShadeMap();
-        map->ApplyMask(true, false);
-        list.draw_graphics(false);
-        map->ApplyMask(false, false);
-        list.draw_graphics(true);
-        map->Draw();
-        glFinish();
-        return gltest_read_pixels(0, 0, W, H);
-    }
+    QImage frame(graphicsLayerManager& list) { return draw_layer_frame(map, list, W, H); }
     static micaps_data7 typhoon() {
         std::string path = ::testing::TempDir() + "typhoon_picture.txt";
         std::ofstream(path) << "diamond 7 typhoon\n"

@@ -13,6 +13,7 @@
 #include "map/mGraphicMap.h"
 #include "mgral/mgral.h"
 #include "support/gltest_context.h"
+#include "support/layer_canvas_kit.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ constexpr int H = 720;
 class BaseMapGL : public ::testing::Test {
  protected:
   void SetUp() override {
-    gl = GLTestContext::get();
-    ASSERT_NE(gl, nullptr) << "no OpenGL 3.2 core context";
-    ASSERT_TRUE(gl->bindFramebuffer(W, H));
-    ASSERT_NE(mgral::toolkit(1, nullptr), nullptr);
+    ASSERT_NO_FATAL_FAILURE(open_layer_canvas(&gl, W, H));
   }
   void TearDown() override {
     delete map;
@@ -36,23 +34,7 @@ class BaseMapGL : public ::testing::Test {
   }
   // The canvas's set-up of one view kind: projection handles and camera.
   void view(GRAPHICS_DIMENSION d, int type, float lon, float lat, float scale) {
-    proj_param.ProjectionType = type;
-    proj_param.ProjectionCenterLon = lon;
-    proj_param.ProjectionCenterLat = lat;
-    ASSERT_EQ(renew_projection_handles(type, W, H, lon, lat, scale), 0);
-    mGraphicComponent::dimension = d;
-    mgral::setDimension(d);
-    mgral::setupToolkit();
-    mgral::setupProjectionViewport(W, H);
-    if (d == GRAPHICS_2D_PLANE) mgral::setupModelView(0, 0, 1, 1);
-  }
-  // Looks at lon/lat from the camera of the 3D views.
-  void globe_camera(float lon, float lat, float zoom) {
-    double a = lon * M_PI / 360, b = -lat * M_PI / 360;
-    float q[4] = {float(std::cos(a) * std::sin(b)), float(std::sin(a) * std::cos(b)),
-                  float(-std::sin(a) * std::sin(b)), float(std::cos(a) * std::cos(b))};
-    float s[3] = {zoom, zoom, zoom}, t[3] = {0, 0, 0};
-    mgral::setupModelView3(q, s, t);
+    ASSERT_NO_FATAL_FAILURE(use_map_view(d, type, W, H, lon, lat, scale));
   }
   // One frame in the canvas's order of passes, multisampled like the canvas.
   QImage frame(float r = 0, float g = 0, float b = 0) {
@@ -235,7 +217,7 @@ TEST_F(BaseMapGL, GlobeLooksAtChina) {
   tagGraphicMapParam p = map->get_map_graph_param();
   p.ShadeProvince = true;
   map->set_map_graph_param(p);
-  globe_camera(105, 35, 1.8f);
+  look_at_globe(105, 35, 1.8f);
   QImage img = frame(0.05f, 0.05f, 0.1f);
   gltest_save_png(img, "base_map_globe");
   const tagMapColor& c = *map->GetCurrentMapColor();

@@ -14,6 +14,7 @@
 #include "map/mGraphicMap.h"
 #include "mgral/mgral.h"
 #include "support/gltest_context.h"
+#include "support/layer_canvas_kit.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ constexpr int H = 720;
 class MapOverlaysGL : public ::testing::Test {
  protected:
   void SetUp() override {
-    gl = GLTestContext::get();
-    ASSERT_NE(gl, nullptr) << "no OpenGL 3.2 core context";
-    ASSERT_TRUE(gl->bindFramebuffer(W, H));
-    ASSERT_NE(mgral::toolkit(1, nullptr), nullptr);
+    ASSERT_NO_FATAL_FAILURE(open_layer_canvas(&gl, W, H));
   }
   void TearDown() override {
     delete map;
@@ -36,15 +34,7 @@ class MapOverlaysGL : public ::testing::Test {
     if (gl) EXPECT_EQ(gltest_drain_errors(), 0u) << "GL error left behind";
   }
   void view(GRAPHICS_DIMENSION d, float scale) {
-    proj_param.ProjectionType = 1;
-    proj_param.ProjectionCenterLon = 110;
-    proj_param.ProjectionCenterLat = 35;
-    ASSERT_EQ(renew_projection_handles(1, W, H, 110, 35, scale), 0);
-    mGraphicComponent::dimension = d;
-    mgral::setDimension(d);
-    mgral::setupToolkit();
-    mgral::setupProjectionViewport(W, H);
-    if (d == GRAPHICS_2D_PLANE) mgral::setupModelView(0, 0, 1, 1);
+    ASSERT_NO_FATAL_FAILURE(use_map_view(d, 1, W, H, 110, 35, scale));
   }
   void make() {
     map = new mGraphicMap(nullptr, 156);

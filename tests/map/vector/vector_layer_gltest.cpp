@@ -14,6 +14,7 @@
 #include "map/vector/mGraphicLayerGoogleKml.h"
 #include "mgral/mgral.h"
 #include "support/gltest_context.h"
+#include "support/layer_canvas_kit.h"
 #include "vector_fixture.h"
 
 using namespace vector_fixture;
@@ -26,10 +27,7 @@ constexpr int H = 720;
 class VectorLayerGL : public ::testing::Test {
  protected:
   void SetUp() override {
-    gl = GLTestContext::get();
-    ASSERT_NE(gl, nullptr) << "no OpenGL 3.2 core context";
-    ASSERT_TRUE(gl->bindFramebuffer(W, H));
-    ASSERT_NE(mgral::toolkit(1, nullptr), nullptr);
+    ASSERT_NO_FATAL_FAILURE(open_layer_canvas(&gl, W, H));
   }
   void TearDown() override {
     delete layer;
@@ -39,23 +37,8 @@ class VectorLayerGL : public ::testing::Test {
     if (gl) EXPECT_EQ(gltest_drain_errors(), 0u) << "GL error left behind";
   }
   void view(GRAPHICS_DIMENSION d, int type, float lon, float lat, float scale) {
-    proj_param.ProjectionType = type;
-    proj_param.ProjectionCenterLon = lon;
-    proj_param.ProjectionCenterLat = lat;
-    ASSERT_EQ(renew_projection_handles(type, W, H, lon, lat, scale), 0);
-    mGraphicComponent::dimension = d;
-    mgral::setDimension(d);
-    mgral::setupToolkit();
-    mgral::setupProjectionViewport(W, H);
-    if (d == GRAPHICS_2D_PLANE) mgral::setupModelView(0, 0, 1, 1);
+    ASSERT_NO_FATAL_FAILURE(use_map_view(d, type, W, H, lon, lat, scale));
     map = new mGraphicMap(nullptr, 0);
-  }
-  void globe_camera(float lon, float lat, float zoom) {
-    double a = lon * M_PI / 360, b = -lat * M_PI / 360;
-    float q[4] = {float(std::cos(a) * std::sin(b)), float(std::sin(a) * std::cos(b)),
-                  float(-std::sin(a) * std::sin(b)), float(std::cos(a) * std::cos(b))};
-    float s[3] = {zoom, zoom, zoom}, t[3] = {0, 0, 0};
-    mgral::setupModelView3(q, s, t);
   }
   QImage frame() {
     mgral::preDraw();
@@ -108,7 +91,7 @@ TEST_F(VectorLayerGL, StatesOverTheUnitedStates) {
 TEST_F(VectorLayerGL, StatesOnTheGlobe) {
   if (access(kStates, R_OK) != 0) GTEST_SKIP() << "libncarg-data is not installed";
   view(GRAPHICS_3D_SPHERE, 1, -97, 38, 0.09f);
-  globe_camera(-97, 38, 1.6f);
+  look_at_globe(-97, 38, 1.6f);
   layer = new mGraphicLayerEsriShape(kStates, map);
   QImage img = frame();
   gltest_save_png(img, "shape_states_globe");
@@ -163,7 +146,7 @@ TEST_F(VectorLayerGL, SquareHoleStaysOpenFlatAndOnTheGlobe) {
       delete map;
       GRAPHICS_DIMENSION d = k == 0 ? GRAPHICS_2D_PLANE : GRAPHICS_3D_SPHERE;
       view(d, 1, -10, 0, 0.1f);
-      if (k == 1) globe_camera(-10, 0, 1.0f);
+      if (k == 1) look_at_globe(-10, 0, 1.0f);
       layer = new mGraphicLayerEsriShape((h ? solid : holed).c_str(), map);
       QImage img = frame();
       if (h == 0) gltest_save_png(img, k == 0 ? "shape_hole_flat" : "shape_hole_globe");
