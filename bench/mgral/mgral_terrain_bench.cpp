@@ -16,43 +16,18 @@
 #include "mgral/opengl3/glShaderManager.h"
 #include "mgral/opengl3/mgral_opengl3.h"
 #include "support/gltest_context.h"
+#include "support/view_matrices.h"
 #include "util/mGlobe.h"
 
 namespace {
 
-typedef mRender::mMatrix4x4<float> mat4;
+using view_matrix::mat4;
+using view_matrix::rotation;
+using view_matrix::translation;
 constexpr int kWidth = 1280, kHeight = 720, kTiles = 8, kPoints = 256;
 constexpr float kLon0 = 73, kLon1 = 135, kLat0 = 18, kLat1 = 54;
 
-mat4 translation(float x, float y, float z) {
-    mat4 m = mat4::identity();
-    m.m[3] = x;
-    m.m[7] = y;
-    m.m[11] = z;
-    return m;
-}
-
-mat4 rotation(float degrees, int axis) {
-    const float c = std::cos(degrees * float(M_PI) / 180), s = std::sin(degrees * float(M_PI) / 180);
-    mat4 m = mat4::identity();
-    const int a = axis == 0 ? 1 : 0, b = axis == 2 ? 1 : 2;
-    m(a, a) = c;
-    m(a, b) = -s;
-    m(b, a) = s;
-    m(b, b) = c;
-    return m;
-}
-
-mat4 perspective(float aspect) {
-    const float n = 0.1f, f = 20, t = 1.0f / std::tan(float(M_PI) / 12);
-    mat4 p{};
-    p.m[0] = t / aspect;
-    p.m[5] = t;
-    p.m[10] = (f + n) / (n - f);
-    p.m[11] = 2 * f * n / (n - f);
-    p.m[14] = -1;
-    return p;
-}
+mat4 perspective(float aspect) { return view_matrix::perspective(aspect, float(M_PI) / 12, 0.1f, 20); }
 
 // China from above 104 E, 36 N, turning a little about the globe's axis.
 void globeView(mgral_opengl3* tk, float degrees) {

@@ -19,41 +19,16 @@
 #include "mgral/opengl3/glShaderManager.h"
 #include "mgral/opengl3/mgral_opengl3.h"
 #include "support/gltest_context.h"
+#include "support/view_matrices.h"
 
 namespace {
 
-typedef mRender::mMatrix4x4<float> mat4;
+using view_matrix::mat4;
+using view_matrix::rotation;
+using view_matrix::translation;
 constexpr int kWidth = 1280, kHeight = 720, kN = 128;
 
-mat4 translation(float x, float y, float z) {
-    mat4 m = mat4::identity();
-    m.m[3] = x;
-    m.m[7] = y;
-    m.m[11] = z;
-    return m;
-}
-
-mat4 rotation(float degrees, int axis) {
-    float c = std::cos(degrees * float(M_PI) / 180), s = std::sin(degrees * float(M_PI) / 180);
-    mat4 m = mat4::identity();
-    int a = axis == 0 ? 1 : 0, b = axis == 2 ? 1 : 2;
-    m(a, a) = c;
-    m(a, b) = -s;
-    m(b, a) = s;
-    m(b, b) = c;
-    return m;
-}
-
-mat4 perspective(float aspect) {
-    const float n = 1, f = 1000, t = 1.0f / std::tan(float(M_PI) / 8);
-    mat4 p{};
-    p.m[0] = t / aspect;
-    p.m[5] = t;
-    p.m[10] = (f + n) / (n - f);
-    p.m[11] = 2 * f * n / (n - f);
-    p.m[14] = -1;
-    return p;
-}
+mat4 perspective(float aspect) { return view_matrix::perspective(aspect, float(M_PI) / 8, 1, 1000); }
 
 float warmCore(int i, int j, int k) {
     float x = (i - 0.5f * (kN - 1)) / kN, y = (j - 0.55f * (kN - 1)) / kN,

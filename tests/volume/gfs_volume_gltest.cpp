@@ -20,31 +20,15 @@
 #include "mgral/mgral.h"
 #include "mgral/opengl3/mgral_opengl3.h"
 #include "support/gltest_context.h"
+#include "support/view_matrices.h"
 
 namespace {
 
-typedef mRender::mMatrix4x4<float> mat4;
+using view_matrix::mat4;
+using view_matrix::rotation;
+using view_matrix::translation;
 const int S = 256;
 const char* const kGfs = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
-
-mat4 translation(float x, float y, float z) {
-    mat4 m = mat4::identity();
-    m.m[3] = x;
-    m.m[7] = y;
-    m.m[11] = z;
-    return m;
-}
-
-mat4 rotation(float degrees, int axis) {
-    float c = std::cos(degrees * float(M_PI) / 180), s = std::sin(degrees * float(M_PI) / 180);
-    mat4 m = mat4::identity();
-    int a = axis == 0 ? 1 : 0, b = axis == 2 ? 1 : 2;
-    m(a, a) = c;
-    m(a, b) = -s;
-    m(b, a) = s;
-    m(b, b) = c;
-    return m;
-}
 
 mat4 ortho(float scale) {
     mat4 m = mat4::identity();
