@@ -197,18 +197,21 @@ void SoundingWindow::showPhysicsEstimationTable() { indices_->setVisible(!indice
 void SoundingWindow::toggleSkewAbscissa() {
     if (!diagram_) return;
     diagram_->toggleSkewAbscissa();
+    options_->updateUi();
     display_->update();
 }
 
 void SoundingWindow::toggleFoldOrdinate() {
     if (!diagram_) return;
     diagram_->foldOrdinate = !diagram_->foldOrdinate;
+    options_->updateUi();
     display_->update();
 }
 
 void SoundingWindow::toggleBackgroundColor() {
     if (!diagram_) return;
     diagram_->toggleBackgroundColor();
+    options_->updateUi();
     display_->update();
 }
 
@@ -223,14 +226,17 @@ void SoundingWindow::onUpperPressureChanged(int) {
     bool ok = false;
     const int p = topPressureList_->currentText().toInt(&ok, 10);
     if (ok) diagram_->setUpperPressure(float(p));
+    options_->updateUi();
     refreshPanes();
 }
 
 void SoundingWindow::onCurrentDisplayWidgetChanged(int index) {
+    if (diagram_) {
+        const int flag = index == 0 ? (diagram_->show_flag | 0x1) : (diagram_->show_flag & ~0x1);
+        diagram_->setShowFlag(flag);
+    }
+    // The pane shows the ranges the new flag gave.
     options_->setCurrentPage(index);
-    if (!diagram_) return;
-    const int flag = index == 0 ? (diagram_->show_flag | 0x1) : (diagram_->show_flag & ~0x1);
-    diagram_->setShowFlag(flag);
 }
 
 bool SoundingWindow::exportAsImageTo(const QString& path, QString* why) {

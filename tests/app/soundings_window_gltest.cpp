@@ -7,6 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QImage>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -22,6 +26,7 @@
 #include "sounding/PhysicsEstimationTable.h"
 #include "sounding/SoundingWindow.h"
 #include "sounding/SoundingsDisplayWidget.h"
+#include "sounding/TlogpOptionsWidget.h"
 #include "sounding/mGraphicLayerTlogp.h"
 #include "sounding/mGraphicTlogp.h"
 #include "sounding/stratumDataWidget.h"
@@ -166,6 +171,88 @@ TEST_F(SoundingsInTheWindow, PicturesOfEachTab) {
         gltest_save_png(picture, names[tab]);
     }
     soundings()->action("Wind Analysis")->trigger();
+    soundings()->display()->setCurrentIndex(0);
+}
+
+// The options pane as a user drives it: colours from the chooser, widths and styles from the
+// combos, ranges typed key by key, then the potential-temperature profiles.
+TEST_F(SoundingsInTheWindow, PaneEditsReachTheCanvases) {
+    tag_micaps_data5 d;
+    if (!ncarg_test_sounding(d, true, true)) GTEST_SKIP() << "libncarg-data is not installed";
+    const std::string path = testing::TempDir() + "ncarg_pane.000";
+    ASSERT_EQ(write_datatype5(path.c_str(), d), 0);
+    ASSERT_TRUE(window->openFile(QString::fromStdString(path)));
+    ASSERT_NE(soundings(), nullptr);
+    soundings()->resize(1100, 560);
+    soundings()->display()->setCurrentIndex(0);
+    QApplication::processEvents();
+    TlogpOptionsWidget* pane = soundings()->optionsPane();
+    ASSERT_TRUE(pane->isVisible());
+    mGraphicTlogp* diagram = current_diagram();
+    tlogpCanvas* canvas = soundings()->display()->diagramCanvas();
+    const QImage before = canvas->captureFrame();
+    const int magentaBefore = gltest_count_near(before, qRgb(255, 0, 255), 50);
+
+    auto saved = tlogp_color_chooser();
+    QColor next;
+    tlogp_color_chooser() = [&](const QColor&) { return next; };
+    auto pick = [&](const char* button, QColor colour) {
+        next = colour;
+        QPushButton* b = pane->findChild<QPushButton*>(button);
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    pick("pushButton_coordBkgColor", QColor(255, 250, 225));
+    pick("pushButton_statusLineColor", QColor(255, 0, 255));
+    pick("pushButton_stratumLineColor", QColor(0, 150, 255));
+    tlogp_color_chooser() = saved;
+    pane->findChild<QComboBox*>("comboBox_statusLineWidth")->setCurrentIndex(3);
+    pane->findChild<QComboBox*>("comboBox_statusLineStyle")->setCurrentIndex(1);
+    pane->findChild<QComboBox*>("comboBox_stratumLineWidth")->setCurrentIndex(2);
+    auto type = [&](const char* edit, const char* text) {
+        QLineEdit* e = pane->findChild<QLineEdit*>(edit);
+        ASSERT_NE(e, nullptr) << edit;
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+    };
+    type("lineEdit_coordXMin", "-50");
+    type("lineEdit_coordXMax", "35");
+    type("lineEdit_coordYMin", "250");
+    EXPECT_EQ(diagram->colorBackground, 0xfffae1u);
+    EXPECT_EQ(diagram->param[TLOGP_STATUS].color, 0xff00ffu);
+    EXPECT_EQ(diagram->param[TLOGP_STATUS].lineWidth, 4);
+    EXPECT_EQ(diagram->param[TLOGP_STATUS].lineStyle, 2);
+    EXPECT_EQ(diagram->param[TLOGP_STRAT_DEW_POINT].lineWidth, 3);
+    EXPECT_EQ(diagram->t_min, -50.0f);
+    EXPECT_EQ(diagram->t_max, 35.0f);
+    EXPECT_EQ(diagram->p_min_lower, 250.0f);
+    soundings()->update();
+    QApplication::processEvents();
+    const QImage after = canvas->captureFrame();
+    gltest_save_png(window_picture(), "soundings_pane_styles");
+    EXPECT_GT(gltest_count_near(after, qRgb(255, 0, 255), 50), magentaBefore + 300) << "the state curve, wide";
+    EXPECT_GT(gltest_count_near(after, qRgb(0, 150, 255), 50), 300) << "the dew-point curve";
+    EXPECT_GT(gltest_count_near(after, qRgb(255, 250, 225), 4), after.width() * after.height() / 3)
+        << "the new background";
+
+    // The physics tab and its page: the potential-temperature group.
+    soundings()->display()->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(pane->currentPage(), 1);
+    tlogpCanvas* physics = soundings()->display()->physicsCanvas();
+    const QImage empty = physics->captureFrame();
+    QGroupBox* theta = nullptr;
+    for (QGroupBox* g : pane->findChildren<QGroupBox*>())
+        if (g->title() == "Potential temperature") theta = g;
+    ASSERT_NE(theta, nullptr);
+    theta->setChecked(true);
+    EXPECT_EQ(diagram->show_flag, TLOGP_SHOW_THETA | TLOGP_SHOW_THETA_SE | TLOGP_SHOW_THETA_SES);
+    soundings()->update();
+    QApplication::processEvents();
+    const QImage profiles = physics->captureFrame();
+    gltest_save_png(window_picture(), "soundings_pane_theta");
+    EXPECT_GT(changed_pixels(empty, profiles), 1000) << "three profile curves drawn";
     soundings()->display()->setCurrentIndex(0);
 }
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -117,12 +120,51 @@ TEST_F(SoundingWindowTest, StationChangeComputesOnceAndRefreshesThePanes) {
 TEST_F(SoundingWindowTest, TabsFlipTheDiagramBitAndTheOptionsPage) {
     open(two_station_soundings());
     diagram->setShowFlag(TLOGP_SHOW_DIAGRAM | TLOGP_SHOW_THETA);
-    for (int tab : {1, 2, 0, 2}) {
+    // The strata tab has no options page: the pane keeps the one it shows.
+    const int tabs[4] = {1, 2, 0, 2}, pages[4] = {1, 1, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+        const int tab = tabs[k];
         window->display()->setCurrentIndex(tab);
         EXPECT_EQ(diagram->show_flag & TLOGP_SHOW_DIAGRAM, tab == 0 ? 1 : 0) << "tab " << tab;
         EXPECT_EQ(diagram->show_flag & TLOGP_SHOW_THETA, TLOGP_SHOW_THETA) << "other bits stay";
-        EXPECT_EQ(window->optionsPane()->currentPage(), tab);
+        EXPECT_EQ(window->optionsPane()->currentPage(), pages[k]) << "tab " << tab;
     }
+}
+
+// The pane shows what the tool bar and the pressure list did to the diagram.
+TEST_F(SoundingWindowTest, ToolBarTogglesAndThePressureListReloadThePane) {
+    open(two_station_soundings());
+    TlogpOptionsWidget* pane = window->optionsPane();
+    QCheckBox* skew = pane->findChild<QCheckBox*>("checkBox_coordSkewAbscissa");
+    QCheckBox* fold = pane->findChild<QCheckBox*>("checkBox_coordFoldOrdinate");
+    QPushButton* background = pane->findChild<QPushButton*>("pushButton_coordBkgColor");
+    QLineEdit* top = pane->findChild<QLineEdit*>("lineEdit_coordYMin");
+    ASSERT_TRUE(skew && fold && background && top);
+    window->action("Skew Abscissa")->trigger();
+    window->action("Fold Ordinate")->trigger();
+    window->action("Background Color")->trigger();
+    window->topPressureList()->setCurrentIndex(0);
+    EXPECT_TRUE(diagram->skewAbscissa);
+    EXPECT_TRUE(skew->isChecked());
+    EXPECT_TRUE(fold->isChecked());
+    EXPECT_EQ(background->palette().color(QPalette::Button), QColor(0, 0, 0));
+    EXPECT_EQ(top->text(), "500");
+    // Back through the pane: the diagram follows the box.
+    skew->click();
+    EXPECT_FALSE(diagram->skewAbscissa);
+    // A diagram handed over with profile bits shows them ticked on the physics page.
+    mGraphicTlogp restored(two_station_soundings());
+    restored.setShowFlag(TLOGP_SHOW_DIAGRAM | TLOGP_SHOW_RH);
+    window->setTlogpGraphics(&restored);
+    window->display()->setCurrentIndex(1);
+    QCheckBox* rh = nullptr;
+    for (QCheckBox* box : pane->findChildren<QCheckBox*>())
+        if (box->text() == "Relative Humidity") rh = box;
+    ASSERT_NE(rh, nullptr);
+    EXPECT_TRUE(rh->isChecked());
+    EXPECT_EQ(restored.show_flag, TLOGP_SHOW_RH);
+    window->display()->setCurrentIndex(0);
+    window->setTlogpGraphics(diagram.get());
 }
 
 TEST_F(SoundingWindowTest, CursorReadoutOfBothCanvases) {
