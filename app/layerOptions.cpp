@@ -7,22 +7,28 @@
 #include "analysis/obj_analysis_param.h"
 #include "app/appGlobals.h"
 #include "dialogs/dialogShell.h"
+#include "dialogs/layers2d/cityforecastOptionDialog.h"
 #include "dialogs/layers2d/contourDialog.h"
 #include "dialogs/layers2d/nephogramOptionDialog.h"
 #include "dialogs/layers2d/stationOptionDialog.h"
 #include "dialogs/layers2d/streamOptionDialog.h"
 #include "dialogs/layers2d/surfaceOptionDialog.h"
+#include "dialogs/layers2d/synopticChartDialog.h"
+#include "dialogs/layers2d/typhoonOptionDialog.h"
 #include "dialogs/layers2d/upperairOptionDialog.h"
 #include "dialogs/tools/DvrDialog.h"
 #include "dialogs/tools/FlowDialog.h"
 #include "dialogs/tools/IsosurfaceDialog.h"
 #include "dialogs/tools/universalModelDialog.h"
 #include "graphics/graphicsLayerManager.h"
+#include "layers/chart/mGraphicSynopticChart.h"
 #include "layers/contour/mGraphicLayerGrid.h"
 #include "layers/images/mGraphicLayerMultichannelNephogram.h"
 #include "layers/images/mGraphicLayerNephogram.h"
 #include "layers/model/mGraphicLayerModelBase.h"
+#include "layers/station/mGraphicLayerCityforecast.h"
 #include "layers/station/mGraphicLayerStation.h"
+#include "layers/station/mGraphicLayerTyphoon.h"
 #include "volume/mGraphicLayerVolume.h"
 #include "layers/station/mGraphicLayerSurface.h"
 #include "layers/station/mGraphicLayerUpperair.h"
@@ -74,6 +80,24 @@ QDialog* stream_dialog(mGraphicLayer* layer, QWidget* parent) {
     return wind ? new streamOptionDialog(wind, &_upperair_oa_param, &_upperair_ia_param, parent) : nullptr;
 }
 
+// One typhoon of a MICAPS type-7 file.
+QDialog* typhoon_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicLayerTyphoon* typhoon = dynamic_cast<mGraphicLayerTyphoon*>(layer);
+    return typhoon ? new typhoonOptionDialog(typhoon, parent) : nullptr;
+}
+
+// City forecasts (MICAPS type 8).
+QDialog* cityforecast_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicLayerCityforecast* cities = dynamic_cast<mGraphicLayerCityforecast*>(layer);
+    return cities ? new cityforecastOptionDialog(cities, parent) : nullptr;
+}
+
+// An editable synoptic chart (MICAPS type 14, or one drawn by hand).
+QDialog* chart_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicSynopticChart* chart = dynamic_cast<mGraphicSynopticChart*>(layer);
+    return chart ? new synopticChartDialog(chart, parent) : nullptr;
+}
+
 // An image of one palette (MICAPS image or a model's raster, radar mosaic, AWX).
 QDialog* image_dialog(mGraphicLayer* layer, QWidget* parent) {
     mGraphicLayerNephogram* image = dynamic_cast<mGraphicLayerNephogram*>(layer);
@@ -122,10 +146,13 @@ bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
     case 2: dialog.reset(upperair_dialog(entry->layer, parent)); break;
     case 3: dialog.reset(station_dialog(entry->layer, parent)); break;
     case 4: dialog.reset(grid_dialog(entry->layer, parent)); break;
+    case 7: dialog.reset(typhoon_dialog(entry->layer, parent)); break;
+    case 8: dialog.reset(cityforecast_dialog(entry->layer, parent)); break;
     case 11: dialog.reset(stream_dialog(entry->layer, parent)); break;
     case 13:
     case 100:
     case 101: dialog.reset(image_dialog(entry->layer, parent)); break;
+    case 14: dialog.reset(chart_dialog(entry->layer, parent)); break;
     case 102:
     case 103:
     case 104: dialog.reset(multichannel_dialog(entry->layer, parent)); break;
