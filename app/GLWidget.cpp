@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "app/appGlobals.h"
 #include "app/frameRate.h"
 #include "app/mgui2/commandManager.h"
+#include "app/performanceManager.h"
 #include "app/mgui2/mguiHostClient.h"
 #include "app/mgui2/mguiNavigateView.h"
 #include "app/mgui2/mguiQt4Adaptor.h"
@@ -73,6 +75,9 @@ GLWidget::~GLWidget() {
     rubberband.set_rubberband_client(nullptr);
     delete adaptor_;
     delete client_;
+    // A clean end: the session file goes, so the next start finds nothing to restore.
+    perf_man.release();
+    perf_man.set_layers(nullptr);
     gMainWindowLayoutMan.TitleLayerIndex = -1;
     gMainWindowLayoutMan.LegendLayerIndex = -1;
     if (!settings_path_.empty() && !gBatchMode) save_app_data(settings_path_.c_str());
@@ -145,7 +150,21 @@ void GLWidget::first_initialisation() {
         check_layout_view_actions();
     }
     check_view_actions();
+    take_session_file();
     first_init_ = false;
+}
+
+// Batch mode keeps no session. A second instance leaves the first one's file alone.
+void GLWidget::take_session_file() {
+    perf_man.set_layers(&gl_man);
+    if (gBatchMode) return;
+    if (!perf_man.claim()) {
+        std::printf("talvix: another talvix keeps the session file %s; this one keeps no session.\n",
+                    perf_man.path());
+        std::fflush(stdout);
+        return;
+    }
+    restore_pending_ = perf_man.DetectLastSessionStatus();
 }
 
 // "Browse View" is checked in page-view mode 0, "Image Export View" otherwise.
@@ -253,6 +272,11 @@ void GLWidget::paintGL() {
     if (gViewDimension == 0 || thumbnails_mode_) render2d();
     else render3d();
     mgral::postDraw();
+    if (restore_pending_ && !gBatchMode) {
+        // Asked once the window shows its first frame, never from inside the GL set-up.
+        restore_pending_ = false;
+        QTimer::singleShot(0, this, [this] { emit sessionCrashDetected(); });
+    }
     if (!frame_times_) return;
     glFinish();
     if (!first_frame_drawn_ && since_shown_.isValid())

@@ -103,6 +103,7 @@ public:
 
 private:
     void first_initialisation();
+    void take_session_file();  // the session logger gets gl_man and, when free, the file
     void check_layout_view_actions();  // from the page layout's view mode
     void check_view_actions();         // Layout, Dimension and Time Interval marks from the settings
     void draw_frame_rate();
@@ -136,5 +137,7 @@ private:
     // each frame's drawing time, on stderr.
     bool frame_times_ = false;
     bool first_frame_drawn_ = false;
+    // The last session's file was found at set-up: the prompt comes after the first frame.
+    bool restore_pending_ = false;
     QElapsedTimer since_shown_;
 };

@@ -33,6 +33,7 @@
 #include "app/GLWidget.h"
 #include "app/appGlobals.h"
 #include "app/builtDialogs.h"
+#include "app/chartFiles.h"
 #include "app/preferenceDialog.h"
 #include "app/fileDispatch.h"
 #include "app/frameRate.h"
@@ -117,6 +118,8 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     fill_canvas_hooks(canvas_);
     if (toolbox_) connect(actions_["E&xit"], SIGNAL(triggered()), toolbox_, SLOT(close()));
     follow_leaving_layers();
+    // Each finished edit command puts the edited charts into their autosave files.
+    cmnd_man.on_command_done = [] { autosave_synopticchart(); };
     setWindowTitle("Talvora");
     setWindowIcon(QIcon(":/images/talvix.png"));
 
@@ -161,6 +164,7 @@ void MainWindow::updateCheckFinished() {
 }
 
 MainWindow::~MainWindow() {
+    cmnd_man.on_command_done = nullptr;
     dialog_shell().repaint = nullptr;
     dialog_shell().follow_particle_layers = nullptr;
     clear_canvas_hooks();
@@ -486,7 +490,6 @@ void MainWindow::viewThumbnails() {
     actions_["Thumbnails View"]->setChecked(on);
 }
 void MainWindow::toolsEnsembleForecast() {}
-void MainWindow::restoreLastSession() {}  // the session file is not kept yet
 
 // The page view: mode 0 browses the map over the whole window, mode 1 lays it out
 // as a page with canvas frame, titles, legend and frame ticks.

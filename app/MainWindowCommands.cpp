@@ -25,6 +25,7 @@
 #include "app/layerListWindow.h"
 #include "app/modelNavigation.h"
 #include "app/optionDialogs.h"
+#include "app/performanceManager.h"
 #include "app/windowSeams.h"
 #include "app/mgui2/commandManager.h"
 #include "app/mgui2/mCommand.h"
@@ -372,5 +373,32 @@ void MainWindow::doBenchmarking() {
     if (canvas_ && canvas_->isVisible()) canvas_->updateGL();
 }
 
-// The session file is not kept yet.
-void MainWindow::log_session() {}
+// Charts with unsaved edits are autosaved first (LogSession), so the session names their edits.
+void MainWindow::log_session() { log_session_after_edit(); }
+
+// After an unclean exit: the layers of the last session, on consent. No rewrites the stale
+// file at the next logging.
+void MainWindow::restoreLastSession() {
+    if (gBatchMode) return;
+    const bool yes = window_seams().ask_yes_no(
+        this, tr("Restore last session"), tr("The app did not quit normally, do you like to restore last session?"),
+        false, true);
+    if (!yes) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (canvas_) canvas_->makeCurrent();
+    const int restored = perf_man.RestoreSession();
+    QApplication::restoreOverrideCursor();
+    restore_working_directory();
+    if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
+    if (gl_man.get_drawing_graphics()) {
+        follow_edit_filename();
+        autosave_timer_->start();
+    }
+    tlogpFileOpen();
+    toggleParticleAnimationTimer();
+    showStatusMessage(restored == 1 ? tr("1 layer of the last session restored")
+                                    : tr("%1 layers of the last session restored").arg(restored < 0 ? 0 : restored),
+                      QFile::decodeName(perf_man.path()));
+    log_session();
+    updateWindow();
+}

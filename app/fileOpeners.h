@@ -4,6 +4,7 @@
 // True when a layer was made.
 
 class mGraphicLayer;
+class micaps_data1;
 
 // Gives the layer the main page layout, then appends it to gl_man under its type code (add)
 // or puts it in place of the current layer.
@@ -22,6 +23,9 @@ bool process_micaps_datatype13(const char* path, bool add);
 bool process_micaps_datatype14(const char* path, bool add);
 bool process_micaps_datatype17(const char* path, bool add);
 bool process_synop_data(const char* path, bool add);
+// A SYNOP bulletin's reports as surface observations (pressures in the type-1 code); false
+// with a message when it holds none.
+bool read_synop_observations(const char* path, micaps_data1& observations);
 bool process_awx_data(const char* path, bool add);
 bool process_gpf_data(const char* path, bool add);
 bool process_hdf_data(const char* path, bool add);

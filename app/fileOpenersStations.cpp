@@ -54,14 +54,13 @@ bool process_micaps_datatype3(const char* path, bool add) {
     return true;
 }
 
-bool process_synop_data(const char* path, bool add) {
+bool read_synop_observations(const char* path, micaps_data1& observations) {
     char list[260];
     std::string directory;
     if (absoluteBundleResourcePath("worldstations.txt", nullptr, list)) {
         directory = list;
         directory.erase(directory.find_last_of('/') + 1);
     }
-    micaps_data1 observations;
     if (read_synop(path, directory.c_str(), observations) != 0) return false;
     if (observations.stations.empty()) {
         std::fprintf(stderr, "process_synop_data(): no SYNOP report in %s.\n", path);
@@ -72,5 +71,10 @@ bool process_synop_data(const char* path, bool add) {
     for (micapsData1Record& s : observations.stations)
         if (s.pressure != micaps_data1::undef && std::isfinite(s.pressure))
             s.pressure = std::fmod(std::floor(s.pressure * 10 + 0.5), 1000.0);
-    return place_surface(31, path, observations, add);
+    return true;
+}
+
+bool process_synop_data(const char* path, bool add) {
+    micaps_data1 observations;
+    return read_synop_observations(path, observations) && place_surface(31, path, observations, add);
 }

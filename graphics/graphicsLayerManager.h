@@ -162,7 +162,8 @@ std::ostream& operator<<(std::ostream& out, const graphicsLayerManager& list);
 
 // Re-creates the layer of one stored entry from its type code and name (the
 // path), reading its blocks from the stream; it must consume the blocks even
-// when it returns null because the data file cannot be read again.
+// when it returns null because the data file cannot be read again. A block it
+// cannot read fails the stream, which ends the list there.
 using session_layer_maker =
     std::function<mGraphicLayer*(std::istream& in, int type, const std::string& name)>;
 // Reads a stored layer list into `list`; the number of layers added, or -1

@@ -57,6 +57,13 @@ int read_graphics_layers(std::istream& in, graphicsLayerManager& list,
             break;
         }
         mGraphicLayer* layer = make ? make(in, type, name) : nullptr;
+        if (in.fail()) {
+            // A damaged block: the records after it cannot be found in step.
+            delete layer;
+            std::fprintf(stderr, "read_graphics_layers(): the blocks of entry %ld of %ld cannot be read.\n",
+                         n + 1, count);
+            break;
+        }
         if (!layer) continue;  // its data file is gone
         // The stored position names another entry once an earlier layer was skipped.
         int position = list.add_graphic_layer(type, visible == 1, layer);

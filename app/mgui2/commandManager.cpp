@@ -30,6 +30,7 @@ void commandManager::addCommand(mCommand* command) {
     commands_.resize(current_ + 1);
     commands_.push_back(command);
     current_ = commands_.size() - 1;
+    if (on_command_done) on_command_done();
 }
 
 bool commandManager::canUndo() const { return current_ > 0 && commands_[current_]->undoable; }
@@ -41,9 +42,11 @@ bool commandManager::canRedo() const {
 void commandManager::undoCommand() {
     if (!canUndo()) return;
     commands_[current_--]->UnExecute();
+    if (on_command_done) on_command_done();
 }
 
 void commandManager::redoCommand() {
     if (!canRedo()) return;
     commands_[++current_]->Execute();
+    if (on_command_done) on_command_done();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The undo list: commands in the order they were made and a current position. The first entry
 // is always a null command and the position never precedes it.
+#include <functional>
 #include <vector>
 
 class mCommand;
@@ -18,6 +19,9 @@ public:
     bool canRedo() const;
     void undoCommand();
     void redoCommand();
+
+    // Called after each command is added, undone or redone (the window autosaves the charts).
+    std::function<void()> on_command_done;
 
 private:
     std::vector<mCommand*> commands_;  // owned

@@ -81,6 +81,13 @@ void mGraphicSynopticChart::Draw() {
     mgral::endPrimitiveBatch();
 }
 
+void mGraphicSynopticChart::adopt_autosave_file(const std::string& path) {
+    if (path == autosave && autosave_reserved) return;
+    if (autosave_reserved) mDeleteFile(autosave.c_str());
+    autosave = path;
+    autosave_reserved = true;
+}
+
 void mGraphicSynopticChart::mark_changed() {
     modified = true;
     unsaved = true;

@@ -58,6 +58,9 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
     bool needs_autosave() const { return modified; }
     bool is_unsaved() const { return unsaved; }
     const std::string& autosave_path() const { return autosave; }
+    // Takes over the autosave file of an earlier run that the chart was restored from: its
+    // autosaves go there and it is deleted with the chart.
+    void adopt_autosave_file(const std::string& path);
 
     micaps_data14 record;
     tagSynopticChartParam chart_param;

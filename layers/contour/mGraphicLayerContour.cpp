@@ -442,6 +442,24 @@ void mGraphicLayerContour::set_contour_entries(const std::vector<mContourData>& 
     contour_count = static_cast<int>(contours.size());
 }
 
+bool mGraphicLayerContour::read_contour_entries(std::istream& in, std::vector<mContourData>& entries) {
+    std::string word;
+    long count = 0;
+    if (!(in >> word >> count) || word != "ContourCount" || count < 0 || count > 4096) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    for (long i = 0; i < count; ++i) {
+        mContourData e;
+        if (!(in >> e)) {
+            in.setstate(std::ios::failbit);
+            return false;
+        }
+        entries.push_back(e);
+    }
+    return true;
+}
+
 bool mGraphicLayerContour::read_contour_block(std::istream& in) {
     std::string word;
     long count = 0;

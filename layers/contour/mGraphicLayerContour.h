@@ -73,6 +73,9 @@ class mGraphicLayerContour : public mGraphicLayer {
     void set_contour_entries(const std::vector<mContourData>& entries);
     // Reads a contour block ("ContourCount" and the entries) into the layer.
     bool read_contour_block(std::istream& in);
+    // The entries of a contour block, without a layer and without a message; false (the
+    // stream failed) on a damaged block.
+    static bool read_contour_entries(std::istream& in, std::vector<mContourData>& entries);
 
     static bool kind_selected(int kind, unsigned int mask);  // by update_graph_param
     static bool kind_drawn(int kind, unsigned int mask);     // by DrawContour
