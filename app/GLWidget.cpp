@@ -158,13 +158,14 @@ void GLWidget::first_initialisation() {
 void GLWidget::take_session_file() {
     perf_man.set_layers(&gl_man);
     if (gBatchMode) return;
+    const bool owned = perf_man.owns_file();  // by an earlier canvas of this process: nothing to ask
     if (!perf_man.claim()) {
         std::printf("talvix: another talvix keeps the session file %s; this one keeps no session.\n",
                     perf_man.path());
         std::fflush(stdout);
         return;
     }
-    restore_pending_ = perf_man.DetectLastSessionStatus();
+    restore_pending_ = !owned && perf_man.DetectLastSessionStatus();
 }
 
 // "Browse View" is checked in page-view mode 0, "Image Export View" otherwise.

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/appGlobals.h"
+#include "awx_file_support.h"
 #include "app/fileDispatch.h"
 #include "app/performanceManager.h"
 #include "app/sessionLayers.h"
@@ -29,6 +30,7 @@
 #include "layers/chart/mDrawingLayerMakers.h"
 #include "layers/chart/mGraphicSynopticChart.h"
 #include "layers/contour/mGraphicLayerGrid.h"
+#include "layers/images/mGraphicLayerNephogramAWX.h"
 #include "layers/model/mGraphicLayerUniversalModel.h"
 #include "layers/stream/mGraphicLayerStream.h"
 #include "map/core/mMapProjection.h"
@@ -209,6 +211,27 @@ TEST_F(SessionFile, SoundingLayerKeepsItsDiagramSettings) {
     EXPECT_FLOAT_EQ(s2->diagram->t_min, -60);
     EXPECT_EQ(s2->diagram->param.element[3].color, 0xff00ff00u);
     EXPECT_EQ(s2->diagram->param.element[3].lineWidth, 3);
+}
+
+// A satellite picture keeps the palette chosen for it.
+TEST_F(SessionFile, ImageLayerKeepsItsPalette) {
+    const std::string written = awx_test_image().save();
+    const std::string path = dir + "cloud.awx";
+    fs::rename(written, path);
+    ASSERT_TRUE(open(path)) << messages;
+    auto* image = layer_at<mGraphicLayerNephogram>(gl_man, 0);
+    ASSERT_NE(image, nullptr);
+    const tagGraphicNephogramParam chosen(PALETTE_THEME_WATERVAPOUR, 1);
+    ASSERT_NE(image->param, chosen);
+    image->param = chosen;
+    log(gl_man);
+    graphicsLayerManager back;
+    ASSERT_EQ(restore(back), 1) << messages;
+    EXPECT_EQ(back.get_layer_type(0), 101);
+    auto* image2 = layer_at<mGraphicLayerNephogramAWX>(back, 0);
+    ASSERT_NE(image2, nullptr);
+    EXPECT_EQ(image2->param, chosen);
+    EXPECT_NE(image2->image(), nullptr);
 }
 
 // The field of the first of the names (ecCodes' short name or the NCEP one) at that level type.

@@ -1,0 +1,231 @@
+// Crash restore in the running window under Xvfb, across processes of this test program: a
+// first window opens a grid, draws into a new chart and into a chart opened from a copy of a
+// type-14 sample, and is killed with SIGKILL; a second window started beside it keeps off its
+// session file; a window started after the kill is asked, answers Yes through the message-box
+// hook, and gets both charts back with their last edits. Its normal exit leaves no session file.
+#include "support/gltest_context.h"
+#include "mgral/mgral.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/GLWidget.h"
+#include "app/MainWindow.h"
+#include "app/appGlobals.h"
+#include "app/performanceManager.h"
+#include "app/windowSeams.h"
+#include "app/mgui2/mguiRubberbandView.h"
+#include "dialogs/tools/SynopticscaleToolbox.h"
+#include "graphics/graphicsLayerManager.h"
+#include "layers/chart/mGraphicSynopticChart.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int g_argc = 1;
+char g_arg0[] = "talvix_test";
+char* g_argv[] = {g_arg0, nullptr};
+
+const std::string kGrid = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000";
+const std::string kChart = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type14/14110508.000";
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// ---- the windows, each run in a process of its own (disabled unless asked for)
+
+// The home shared by the processes of one run.
+std::string shared_home() {
+    const char* home = std::getenv("TALVIX_SESSION_HOME");
+    return home ? home : "";
+}
+
+MainWindow* start_window() {
+    setenv("HOME", shared_home().c_str(), 1);
+    if (!QApplication::instance()) new QApplication(g_argc, g_argv);
+    auto* window = new MainWindow;
+    window->resize(1000, 700);
+    window->show();
+    QApplication::processEvents();
+    window->canvas()->grabFrameBuffer();
+    window->action("2D Plane")->trigger();
+    QApplication::processEvents();
+    return window;
+}
+
+size_t elements(mGraphicLayer* layer) {
+    auto* chart = dynamic_cast<mGraphicSynopticChart*>(layer);
+    return chart ? chart->children.size() : 0;
+}
+
+// A line of four clicks and a right click with the line tool.
+void draw_line(GLWidget* canvas, int dy) {
+    for (QPoint p : {QPoint(300, 250), QPoint(420, 220), QPoint(540, 290), QPoint(660, 260)}) {
+        p.ry() += dy;
+        QTest::mouseMove(canvas, p);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+    }
+    QTest::mouseMove(canvas, QPoint(700, 300 + dy));
+    QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, QPoint(700, 300 + dy));
+    QApplication::processEvents();
+}
+
+TEST(SessionWindows, DISABLED_DrawThenWaitForTheKill) {
+    ASSERT_FALSE(shared_home().empty());
+    window_seams().ask_yes_no = [](QWidget*, const QString& title, const QString&, bool, bool) {
+        ADD_FAILURE() << "asked: " << title.toStdString();
+        return false;
+    };
+    MainWindow* window = start_window();
+    ASSERT_TRUE(perf_man.owns_file());
+    ASSERT_TRUE(window->openFile(QString::fromStdString(kGrid)));
+    window->action("&New")->trigger();
+    window->action("Synoptic-scale Toolbox")->trigger();
+    auto* box = window->findChild<SynopticscaleToolbox*>();
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box->toolButton(141), Qt::LeftButton);
+    ASSERT_EQ(rubberband.drawState(), 141);
+    draw_line(window->canvas(), 0);
+    ASSERT_EQ(elements(gl_man.get_drawing_graphics()), 1u);
+    const std::string copy = shared_home() + "/chart copy.000";
+    ASSERT_TRUE(window->openFile(QString::fromStdString(copy)));
+    ASSERT_EQ(gl_man.layer_count(), 3);
+    const size_t opened = elements(gl_man.get_drawing_graphics());
+    draw_line(window->canvas(), 80);
+    ASSERT_EQ(elements(gl_man.get_drawing_graphics()), opened + 1);
+    std::ofstream(shared_home() + "/expected") << opened + 1 << "\n";
+    std::ofstream(shared_home() + "/ready") << "1\n";
+    QTest::qWait(600000);  // until killed
+}
+
+TEST(SessionWindows, DISABLED_SecondInstanceKeepsOff) {
+    window_seams().ask_yes_no = [](QWidget*, const QString& title, const QString&, bool, bool) {
+        ADD_FAILURE() << "asked: " << title.toStdString();
+        return false;
+    };
+    MainWindow* window = start_window();
+    QTest::qWait(300);  // a prompt would be queued after the first frame
+    EXPECT_FALSE(perf_man.owns_file());
+    EXPECT_TRUE(window->openFile(QString::fromStdString(kGrid)));
+    window->doAppLogging();
+    delete window;
+}
+
+TEST(SessionWindows, DISABLED_RestoreAfterTheKill) {
+    std::vector<std::string> asked;
+    window_seams().ask_yes_no = [&](QWidget*, const QString& title, const QString&, bool, bool) {
+        asked.push_back(title.toStdString());
+        return true;
+    };
+    MainWindow* window = start_window();
+    for (int i = 0; i < 300 && asked.empty(); ++i) QTest::qWait(100);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Restore last session");
+    ASSERT_EQ(gl_man.layer_count(), 3);
+    EXPECT_EQ(gl_man.get_layer_type(0), 4);
+    EXPECT_EQ(gl_man.get_layer_filename(0), kGrid);
+    auto* drawn = dynamic_cast<mGraphicSynopticChart*>(gl_man.graphics_layers[1].layer);
+    auto* edited = dynamic_cast<mGraphicSynopticChart*>(gl_man.graphics_layers[2].layer);
+    ASSERT_TRUE(drawn && edited);
+    EXPECT_TRUE(drawn->layer_name.empty()) << "never saved: read from its autosave";
+    EXPECT_EQ(drawn->children.size(), 1u);
+    EXPECT_TRUE(drawn->is_unsaved());
+    EXPECT_EQ(edited->layer_name, shared_home() + "/chart copy.000");
+    EXPECT_EQ(edited->children.size(), size_t(std::stoul(slurp(shared_home() + "/expected"))));
+    EXPECT_TRUE(edited->is_unsaved());
+    EXPECT_TRUE(window->autosaveTimer()->isActive());
+    gltest_save_png(window->canvas()->grabFrameBuffer(), "session_restored");
+    window->close();  // asked about the unsaved charts: Yes
+    EXPECT_EQ(asked.size(), 2u);
+    delete window;
+}
+
+// ---- the run
+
+struct Child {
+    pid_t pid = -1;
+    std::string log;
+};
+
+Child start(const std::string& test, const std::string& home) {
+    Child c;
+    c.log = home + "/" + test + ".log";
+    c.pid = fork();
+    if (c.pid == 0) {
+        const int fd = open(c.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        setenv("TALVIX_SESSION_HOME", home.c_str(), 1);
+        const std::string filter = "--gtest_filter=SessionWindows.DISABLED_" + test;
+        execl("/proc/self/exe", "session_child", filter.c_str(), "--gtest_also_run_disabled_tests",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return c;
+}
+
+int finish(const Child& c) {
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+TEST(SessionWindows, KilledSessionIsRestoredOnYes) {
+    const std::string home = testing::TempDir() + "session_home";
+    fs::remove_all(home);
+    fs::create_directories(home);
+    fs::copy_file(kChart, home + "/chart copy.000");
+    const std::string session = home + "/tvperf.log";
+
+    Child first = start("DrawThenWaitForTheKill", home);
+    for (int i = 0; i < 1200 && !fs::exists(home + "/ready"); ++i) {
+        int status = 0;
+        if (waitpid(first.pid, &status, WNOHANG) == first.pid) FAIL() << "the first window ended:\n" << slurp(first.log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(fs::exists(home + "/ready")) << slurp(first.log);
+    const std::string logged = slurp(session);
+    EXPECT_NE(logged.find("GraphicsLayerCount 3\n"), std::string::npos) << logged;
+
+    Child second = start("SecondInstanceKeepsOff", home);
+    EXPECT_EQ(finish(second), 0) << slurp(second.log);
+    EXPECT_NE(slurp(second.log).find("another talvix keeps the session file"), std::string::npos);
+    EXPECT_EQ(slurp(session), logged) << "the second window wrote or removed the first one's file";
+
+    kill(first.pid, SIGKILL);
+    EXPECT_EQ(finish(first), -SIGKILL);
+    ASSERT_TRUE(fs::exists(session));
+
+    Child restore = start("RestoreAfterTheKill", home);
+    EXPECT_EQ(finish(restore), 0) << slurp(restore.log);
+    EXPECT_FALSE(fs::exists(session)) << "a normal exit leaves no session file";
+    for (const auto& entry : fs::directory_iterator(home))
+        EXPECT_NE(entry.path().filename().string().rfind("m14_", 0), 0u) << entry.path() << " left behind";
+}
+
+}  // namespace
