@@ -5,6 +5,7 @@
 // hook, and gets both charts back with their last edits. Its normal exit leaves no session file.
 #include "support/gltest_context.h"
 #include "mgral/mgral.h"
+#include "support/window_test_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
 const std::string kGrid = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000";
 const std::string kChart = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type14/14110508.000";
 
@@ -67,14 +64,9 @@ std::string shared_home() {
 
 MainWindow* start_window() {
     setenv("HOME", shared_home().c_str(), 1);
-    if (!QApplication::instance()) new QApplication(g_argc, g_argv);
-    auto* window = new MainWindow;
-    window->resize(1000, 700);
-    window->show();
-    QApplication::processEvents();
-    window->canvas()->grabFrameBuffer();
-    window->action("2D Plane")->trigger();
-    QApplication::processEvents();
+    start_app();
+    MainWindow* window = open_main_window(1000, 700);
+    switch_view(window, "2D Plane");
     return window;
 }
 
