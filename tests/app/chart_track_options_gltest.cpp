@@ -31,74 +31,16 @@
 #include "layers/station/mGraphicLayerTyphoon.h"
 #include "mgral/mgral.h"
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 
 namespace {
-
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
-// Pixels whose colour differs between a and b.
-int changed_pixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff)) ++n;
-    return n;
-}
-
-// Pixels within `tolerance` of the colour in each channel.
-int pixels_of(const QImage& image, QRgb colour, int tolerance = 0) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) <= tolerance &&
-                std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
-                std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
-                ++n;
-        }
-    return n;
-}
-
-// Runs `act` on the first modal dialog that comes up while the returned timer runs.
-QTimer* when_modal(const std::function<void(QWidget*)>& act) {
-    QTimer* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        timer->stop();
-        act(modal);
-    });
-    timer->start(50);
-    return timer;
-}
-
-// A double click as the window system delivers it.
-void double_click(QWidget* target, const QPoint& at) {
-    const QPoint global = target->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held =
-            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-}
 
 class OptionsInTheWindow : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            qputenv("LC_NUMERIC", "C");
-            new QApplication(g_argc, g_argv);
-            set_numeric_locale_c();
-        }
+        start_app();
         window = new MainWindow;
-        window->resize(1000, 700);
-        window->show();
-        QApplication::processEvents();
+        show_main_window(window, 1000, 700);
         window->action("2D Plane")->trigger();
     }
     static void TearDownTestSuite() {
@@ -179,8 +121,8 @@ TEST_F(OptionsInTheWindow, ChartLinesTakeTheColourAndWidthApplied) {
                       });
     EXPECT_TRUE(right_dialog);
     ASSERT_FALSE(after.isNull());
-    EXPECT_LT(pixels_of(before, 0xFF00FF), 50);
-    EXPECT_GT(pixels_of(after, 0xFF00FF), 3000);  // the chart's isolines, drawn magenta
+    EXPECT_LT(gltest_count_near(before, 0xFF00FF, 0), 50);
+    EXPECT_GT(gltest_count_near(after, 0xFF00FF, 0), 3000);  // the chart's isolines, drawn magenta
     auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.graphics_layers[0].layer);
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->contours[0].param.color, 0x00FF00FFu);
@@ -201,7 +143,7 @@ TEST_F(OptionsInTheWindow, CityForecastsShowOnlyTheirDotsInTheColourApplied) {
     EXPECT_TRUE(right_dialog);
     ASSERT_FALSE(after.isNull());
     EXPECT_GT(changed_pixels(before, after), 2000);  // symbols, barbs and temperatures gone
-    EXPECT_GT(pixels_of(after, 0xFFFF00), 100);      // yellow dots
+    EXPECT_GT(gltest_count_near(after, 0xFFFF00, 0), 100);  // yellow dots
     auto* cities = dynamic_cast<mGraphicLayerCityforecast*>(gl_man.graphics_layers[0].layer);
     ASSERT_NE(cities, nullptr);
     EXPECT_EQ(cities->show_flags, 0x80u);
@@ -224,8 +166,8 @@ TEST_F(OptionsInTheWindow, TyphoonWindCirclesAppearWhenTicked) {
     ASSERT_FALSE(after.isNull());
     EXPECT_GT(changed_pixels(before, after), 1000);
     // The scale-7 circles, brown on the sea.
-    EXPECT_LT(pixels_of(before, 0x984807, 24), 20);
-    EXPECT_GT(pixels_of(after, 0x984807, 24), 150);
+    EXPECT_LT(gltest_count_near(before, 0x984807, 24), 20);
+    EXPECT_GT(gltest_count_near(after, 0x984807, 24), 150);
     auto* typhoon = dynamic_cast<mGraphicLayerTyphoon*>(gl_man.graphics_layers[0].layer);
     ASSERT_NE(typhoon, nullptr);
     EXPECT_EQ(typhoon->show_flags, 0x01u | 0x10u | 0x20u | 0x40u | 0x80u);
