@@ -71,7 +71,7 @@ public:
     graphicsLayerManager subs;
 };
 
-class CanvasViews : public testing::Test {
+class CanvasViews : public MainWindowSuite {
 protected:
     static void SetUpTestSuite() {
         start_app();
@@ -85,8 +85,7 @@ protected:
         gl_man.remove_all_layers();
         gl_man.remove_all_thumbnails();
         gMainWindowLayoutMan.LayoutView = 0;
-        delete window;
-        window = nullptr;
+        close_window();
     }
     void SetUp() override {
         ASSERT_TRUE(canvas()->initialised());
@@ -157,11 +156,9 @@ protected:
     }
     static std::vector<float> view2d() { return {viewer.scale, viewer.offset_x, viewer.offset_y}; }
 
-    static MainWindow* window;
     static bool animating_at_start, content_updates_at_start;
 };
 
-MainWindow* CanvasViews::window = nullptr;
 bool CanvasViews::animating_at_start = false;
 bool CanvasViews::content_updates_at_start = true;
 

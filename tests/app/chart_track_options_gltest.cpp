@@ -35,7 +35,7 @@
 
 namespace {
 
-class OptionsInTheWindow : public testing::Test {
+class OptionsInTheWindow : public MainWindowSuite {
   protected:
     static void SetUpTestSuite() {
         start_app();
@@ -45,8 +45,7 @@ class OptionsInTheWindow : public testing::Test {
     }
     static void TearDownTestSuite() {
         gl_man.remove_all_layers();
-        delete window;
-        window = nullptr;
+        close_window();
     }
     void TearDown() override {
         reset_dialog_seams();
@@ -98,12 +97,9 @@ class OptionsInTheWindow : public testing::Test {
         return w;
     }
 
-    static MainWindow* window;
     QWidget* dialog = nullptr;  // deleted once exec returns: compared, never used
     QImage after;
 };
-
-MainWindow* OptionsInTheWindow::window = nullptr;
 
 std::string fixture(const char* name) {
     return std::string(TALVIX_FIXTURE_DIR) + "/micaps/" + name;

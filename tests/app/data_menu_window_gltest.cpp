@@ -39,21 +39,14 @@ void entries_of(QMenu* menu, std::vector<QAction*>& out) {
     }
 }
 
-class DataMenuWindow : public testing::Test {
+class DataMenuWindow : public MainWindowSuite {
   protected:
-    static void SetUpTestSuite() {
-        start_app();
-        window = open_main_window(1000, 700);
-    }
+    static void SetUpTestSuite() { open_window(1000, 700); }
     static void TearDownTestSuite() {
         gl_man.remove_all_layers();
-        delete window;
-        window = nullptr;
+        close_window();
     }
-    static MainWindow* window;
 };
-
-MainWindow* DataMenuWindow::window = nullptr;
 
 }  // namespace
 

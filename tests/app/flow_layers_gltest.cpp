@@ -30,16 +30,10 @@ namespace {
 
 const char kGfs[] = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
 
-class FlowLayersWindow : public testing::Test {
+class FlowLayersWindow : public MainWindowSuite {
   protected:
-    static void SetUpTestSuite() {
-        start_app();
-        window = open_main_window(1280, 720);
-    }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-    }
+    static void SetUpTestSuite() { open_window(1280, 720); }
+    static void TearDownTestSuite() { close_window(); }
     void SetUp() override {
         FILE* f = std::fopen(kGfs, "rb");
         if (!f) GTEST_SKIP() << "python-grib-doc is not installed";
@@ -80,10 +74,7 @@ class FlowLayersWindow : public testing::Test {
         for (int k = 0; k < before; ++k) subs->hide_layer(k);
         return dynamic_cast<mGraphicLayerVectorFieldFlow*>(subs->graphics_layers[before].layer);
     }
-    static MainWindow* window;
 };
-
-MainWindow* FlowLayersWindow::window = nullptr;
 
 // Pixels clearly red: the tubes' constant colour under light.
 int reddish(const QImage& image) {

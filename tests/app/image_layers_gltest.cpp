@@ -105,26 +105,17 @@ micaps_data4 earth_grid(const QImage& earth) {
     return g;
 }
 
-class ImageLayersWindow : public testing::Test {
+class ImageLayersWindow : public MainWindowSuite {
   protected:
-    static void SetUpTestSuite() {
-        start_app();
-        window = open_main_window(1000, 700);
-    }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-    }
+    static void SetUpTestSuite() { open_window(1000, 700); }
+    static void TearDownTestSuite() { close_window(); }
     void TearDown() override { gl_man.remove_all_layers(); }
     // Switches the flat map to a projection and its home view.
     void use_projection(int type, float lon, float lat, int ruler) {
         ::use_projection(window, type, lon, lat, ruler);
     }
     QImage save(const char* name) { return export_picture(window, name); }
-    static MainWindow* window;
 };
-
-MainWindow* ImageLayersWindow::window = nullptr;
 
 // A layer built by a test needs the canvas's context, as the openers have it.
 mGraphicLayerNephogramGrid* earth_layer(MainWindow* window, const QImage& earth) {

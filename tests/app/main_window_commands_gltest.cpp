@@ -119,16 +119,10 @@ bool close_accepted(MainWindow* window) {
     return event.isAccepted();
 }
 
-class MainWindowCommandsTest : public testing::Test {
+class MainWindowCommandsTest : public MainWindowSuite {
 protected:
-    static void SetUpTestSuite() {
-        start_app();
-        window = open_main_window(1000, 700);
-    }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-    }
+    static void SetUpTestSuite() { open_window(1000, 700); }
+    static void TearDownTestSuite() { close_window(); }
     void SetUp() override {
         script = &answers;
         install_script();
@@ -139,11 +133,8 @@ protected:
         reset_window_seams();
         script = nullptr;
     }
-    static MainWindow* window;
     Script answers;
 };
-
-MainWindow* MainWindowCommandsTest::window = nullptr;
 
 }  // namespace
 
@@ -501,7 +492,7 @@ TEST_F(MainWindowCommandsTest, FrameRateAtTheTopRightAndTheCanvasPicture) {
 namespace {
 
 // A window started over a settings file that holds a flat map and a 12-hour step.
-class MainWindowStartTest : public testing::Test {
+class MainWindowStartTest : public MainWindowSuite {
 protected:
     static void SetUpTestSuite() {
         start_app();
@@ -518,13 +509,9 @@ protected:
     }
     static void TearDownTestSuite() {
         gMainWindowLayoutMan.LayoutView = 0;
-        delete window;
-        window = nullptr;
+        close_window();
     }
-    static MainWindow* window;
 };
-
-MainWindow* MainWindowStartTest::window = nullptr;
 
 }  // namespace
 

@@ -40,7 +40,7 @@
 
 namespace {
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public MainWindowSuite {
 protected:
     static void SetUpTestSuite() {
         // HOME is the test process's own directory: the settings file goes there.
@@ -53,16 +53,12 @@ protected:
         printf("time from start to the first drawn frame: %lld ms\n", (long long)clock.elapsed());
     }
     static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
+        close_window();
         // The canvas writes the settings file when it goes.
         const std::string settings = std::string(getenv("HOME")) + "/tvconfig16.ini";
         EXPECT_EQ(access(settings.c_str(), R_OK), 0) << settings;
     }
-    static MainWindow* window;
 };
-
-MainWindow* MainWindowTest::window = nullptr;
 
 // The chart centred on lon, lat, with the map and the layers projected again.
 void centre_chart(MainWindow* window, float lon, float lat) {

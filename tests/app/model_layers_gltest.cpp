@@ -33,25 +33,16 @@ namespace {
 const char kGrads[] = "/usr/share/doc/grads/examples/model.ctl";
 const char kGfs[] = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
 
-class ModelLayersWindow : public testing::Test {
+class ModelLayersWindow : public MainWindowSuite {
   protected:
-    static void SetUpTestSuite() {
-        start_app();
-        window = open_main_window(1000, 700);
-    }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-    }
+    static void SetUpTestSuite() { open_window(1000, 700); }
+    static void TearDownTestSuite() { close_window(); }
     void TearDown() override { gl_man.remove_all_layers(); }
     void use_projection(int type, float lon, float lat, int ruler) {
         ::use_projection(window, type, lon, lat, ruler, HomeView::stopped);
     }
     QImage save(const char* name) { return export_picture(window, own_file_name(name)); }
-    static MainWindow* window;
 };
-
-MainWindow* ModelLayersWindow::window = nullptr;
 
 graphicsLayerManager* sub_layers_of_first() {
     return gl_man.layer_count() ? gl_man.graphics_layers[0].layer->sub_layers() : nullptr;

@@ -26,16 +26,10 @@
 
 namespace {
 
-class MouseNavigation : public testing::Test {
+class MouseNavigation : public MainWindowSuite {
 protected:
-    static void SetUpTestSuite() {
-        start_app();
-        window = open_main_window(1000, 700);
-    }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-    }
+    static void SetUpTestSuite() { open_window(1000, 700); }
+    static void TearDownTestSuite() { close_window(); }
     void SetUp() override { ASSERT_TRUE(window->canvas()->initialised()); }
 
     GLWidget* canvas() const { return window->canvas(); }
@@ -93,11 +87,8 @@ protected:
         QApplication::processEvents();
     }
 
-    static MainWindow* window;
     Qt::MouseButtons held_ = Qt::NoButton;
 };
-
-MainWindow* MouseNavigation::window = nullptr;
 
 // Of the pixels where the first picture has an edge (its colour changes to the right), the
 // share that the second picture has at the same place moved by (dx, dy).

@@ -31,16 +31,12 @@ std::string folder(const std::string& name) {
     return dir;
 }
 
-class OpenAndStep : public testing::Test {
+class OpenAndStep : public MainWindowSuite {
   protected:
-    static void SetUpTestSuite() {
-        start_app();
-        window = open_main_window(1000, 700);
-    }
+    static void SetUpTestSuite() { open_window(1000, 700); }
     static void TearDownTestSuite() {
         gl_man.remove_all_layers();
-        delete window;
-        window = nullptr;
+        close_window();
     }
     void TearDown() override { gl_man.remove_all_layers(); }
 
@@ -58,10 +54,7 @@ class OpenAndStep : public testing::Test {
         stepped = window->canvas()->grabFrameBuffer();
         stepped.save(QString::fromStdString(gltest_output_dir() + "/" + picture + "_next.png"));
     }
-    static MainWindow* window;
 };
-
-MainWindow* OpenAndStep::window = nullptr;
 
 }  // namespace
 

@@ -39,21 +39,14 @@ int count(const QImage& img, int x0, int y0, int x1, int y1, Test test) {
     return n;
 }
 
-class PageViewTest : public testing::Test {
+class PageViewTest : public MainWindowSuite {
   protected:
-    static void SetUpTestSuite() {
-        start_app();
-        window = open_main_window(1000, 760);
-    }
+    static void SetUpTestSuite() { open_window(1000, 760); }
     static void TearDownTestSuite() {
         gMainWindowLayoutMan.LayoutView = 0;
-        delete window;
-        window = nullptr;
+        close_window();
     }
-    static MainWindow* window;
 };
-
-MainWindow* PageViewTest::window = nullptr;
 
 TEST_F(PageViewTest, LayoutCommandsSwitchThePageView) {
     QAction* browse = window->action("Browse View");

@@ -28,24 +28,20 @@ std::string write_file(const std::string& name, const std::string& text) {
     return path;
 }
 
-class SiteAndTrackFilesInTheWindow : public testing::Test {
+class SiteAndTrackFilesInTheWindow : public MainWindowSuite {
   protected:
     static void SetUpTestSuite() {
-        start_app();
-        window = open_main_window(1100, 800);
+        open_window(1100, 800);
         saved = proj_param;
     }
     static void TearDownTestSuite() {
         gl_man.remove_all_layers();
         proj_param = saved;
-        delete window;
-        window = nullptr;
+        close_window();
     }
-    static MainWindow* window;
     static micapsproj_param saved;
 };
 
-MainWindow* SiteAndTrackFilesInTheWindow::window = nullptr;
 micapsproj_param SiteAndTrackFilesInTheWindow::saved;
 
 std::string fixture(const char* name) {

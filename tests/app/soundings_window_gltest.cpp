@@ -55,17 +55,15 @@ const char* const kOtherStations =
     "57494 114.13 30.62 23 18\n"
     "1000 9 29 23 180 3 850 150 21 16 200 7 500 587 -5 -14 240 15\n";
 
-class SoundingsInTheWindow : public testing::Test {
+class SoundingsInTheWindow : public MainWindowSuite {
   protected:
     static void SetUpTestSuite() {
-        start_app();
-        window = open_main_window(1100, 800);
+        open_window(1100, 800);
         switch_view(window, "2D Plane");
     }
     static void TearDownTestSuite() {
         gl_man.remove_all_layers();
-        delete window;
-        window = nullptr;
+        close_window();
     }
     void SetUp() override { gl_man.remove_all_layers(); }
     SoundingWindow* soundings() const { return window->soundingWindow(); }
@@ -84,10 +82,7 @@ class SoundingsInTheWindow : public testing::Test {
         }
         return image;
     }
-    static MainWindow* window;
 };
-
-MainWindow* SoundingsInTheWindow::window = nullptr;
 
 TEST_F(SoundingsInTheWindow, ATypeFiveFileOpensTheWindowAndStationsFillThePanes) {
     ASSERT_TRUE(window->openFile(QString::fromStdString(write_file("two.000", kTwoStations))));

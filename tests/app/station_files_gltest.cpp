@@ -19,21 +19,14 @@
 
 namespace {
 
-class StationFilesInTheWindow : public testing::Test {
+class StationFilesInTheWindow : public MainWindowSuite {
   protected:
-    static void SetUpTestSuite() {
-        start_app();
-        window = open_main_window(1100, 800);
-    }
+    static void SetUpTestSuite() { open_window(1100, 800); }
     static void TearDownTestSuite() {
         gl_man.remove_all_layers();
-        delete window;
-        window = nullptr;
+        close_window();
     }
-    static MainWindow* window;
 };
-
-MainWindow* StationFilesInTheWindow::window = nullptr;
 
 std::string fixture(const char* name) {
     return std::string(TALVIX_FIXTURE_DIR) + "/micaps/" + name;

@@ -27,16 +27,10 @@
 
 namespace {
 
-class TileLayersWindow : public testing::Test {
+class TileLayersWindow : public MainWindowSuite {
  protected:
-  static void SetUpTestSuite() {
-    start_app();
-    window = open_main_window(1000, 700);
-  }
-  static void TearDownTestSuite() {
-    delete window;
-    window = nullptr;
-  }
+  static void SetUpTestSuite() { open_window(1000, 700); }
+  static void TearDownTestSuite() { close_window(); }
   void SetUp() override {
     if (finest_shipped_level(2) < 2) GTEST_SKIP() << "no tile pyramids built";
     ASSERT_NE(map_graph, nullptr);
@@ -60,9 +54,7 @@ class TileLayersWindow : public testing::Test {
     ::use_projection(window, type, lon, lat, ruler);
   }
   QImage save(const char* name) { return export_picture(window, name); }
-  static MainWindow* window;
 };
-MainWindow* TileLayersWindow::window = nullptr;
 
 TEST_F(TileLayersWindow, BlueMarbleAndGtopoUnderTheFlatMaps) {
   EXPECT_EQ(gMapTileMan.GetScreenDPI(), 227);

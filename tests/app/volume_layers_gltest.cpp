@@ -35,16 +35,10 @@ namespace {
 
 const char kGfs[] = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
 
-class VolumeLayersWindow : public testing::Test {
+class VolumeLayersWindow : public MainWindowSuite {
   protected:
-    static void SetUpTestSuite() {
-        start_app();
-        window = open_main_window(1000, 700);
-    }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-    }
+    static void SetUpTestSuite() { open_window(1000, 700); }
+    static void TearDownTestSuite() { close_window(); }
     void SetUp() override {
         if (FILE* f = std::fopen(kGfs, "rb")) {
             std::fclose(f);
@@ -92,12 +86,9 @@ class VolumeLayersWindow : public testing::Test {
         p.rendererType = renderer;
         v->setVolumeParam(p);
     }
-    static MainWindow* window;
     mGraphicLayerUniversalModel* model = nullptr;
     int t = -1;
 };
-
-MainWindow* VolumeLayersWindow::window = nullptr;
 
 }  // namespace
 

@@ -147,3 +147,15 @@ int open_alone(MainWindow* window, const std::string& path, const char* picture)
     EXPECT_TRUE(window->exportImage(QString::fromStdString(out)));
     return changed_pixels(QImage(QString::fromStdString(out)), before);
 }
+
+MainWindow* MainWindowSuite::window = nullptr;
+
+void MainWindowSuite::open_window(int width, int height) {
+    start_app();
+    window = open_main_window(width, height);
+}
+
+void MainWindowSuite::close_window() {
+    delete window;
+    window = nullptr;
+}

@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 
@@ -64,5 +66,16 @@ std::string own_file_name(const std::string& name);
 // Opens the file alone on the flat map and exports the picture as `picture`;
 // the pixels it changed against the map before.
 int open_alone(MainWindow* window, const std::string& path, const char* picture);
+
+// A suite of tests sharing one main window.
+class MainWindowSuite : public testing::Test {
+  protected:
+    // For a suite's SetUpTestSuite: the application, and the window at that size with its
+    // first frame drawn.
+    static void open_window(int width, int height);
+    // For a suite's TearDownTestSuite.
+    static void close_window();
+    static MainWindow* window;
+};
 
 #endif
