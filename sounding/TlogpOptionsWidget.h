@@ -112,6 +112,7 @@ class TlogpOptionsWidget : public QStackedWidget {
     void setupDiagramPage();
     void setupProfilePage();
     void retranslateUi(QWidget* page);
+    void fitTextsToTheirBoxes();
     void setupConnections();
     void setupProfileConnections();
 

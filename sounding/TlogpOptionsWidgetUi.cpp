@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "sounding/TlogpOptionsWidget.h"
 
@@ -189,6 +191,7 @@ void TlogpOptionsWidget::setupUi() {
     setupDiagramPage();
     setupProfilePage();
     retranslateUi(widget(0));
+    fitTextsToTheirBoxes();
     setCurrentIndex(0);
 }
 
@@ -220,6 +223,10 @@ void TlogpOptionsWidget::setupDiagramPage() {
     specialHeightColor_ = new QPushButton(special);
     specialHeightColor_->setGeometry(81, 60, 51, 23);
 
+    for (QComboBox* combo : properties_->findChildren<QComboBox*>()) {
+        if (combo->objectName().endsWith("LineWidth")) combo->addItems({"1", "2", "3", "4"});
+        if (combo->objectName().endsWith("LineStyle")) combo->addItems({"Solid", "Dashed"});
+    }
     for (QPushButton* button : properties_->findChildren<QPushButton*>()) {
         button->setStyle(style_);
         colorButtons_.push_back(button);
@@ -243,4 +250,40 @@ void TlogpOptionsWidget::retranslateUi(QWidget* page) {
     for (int i = 0; i < int(items_.size()); ++i)
         items_[i]->setText(0, QCoreApplication::translate("tlogpOptionsWidget", kTreeTexts[i]));
     loading_ = wasLoading;
+}
+
+// The pages place their texts in fixed boxes sized for a narrower system font. Page titles have
+// the row to themselves and take their text's width; for the rest the pages' font is made
+// smaller until every label and check box text fits its box (not below 7 points).
+void TlogpOptionsWidget::fitTextsToTheirBoxes() {
+    std::vector<QLabel*> rowLabels;
+    for (QLabel* label : properties_->findChildren<QLabel*>()) {
+        if (label->objectName().endsWith("Options") || label->text() == "Special Height Options")
+            continue;
+        rowLabels.push_back(label);
+    }
+    QFont font = properties_->font();
+    auto fits = [&](const QFont& f) {
+        const QFontMetrics metrics(f);
+        for (QLabel* label : rowLabels)
+            if (metrics.horizontalAdvance(label->text()) > label->width()) return false;
+        for (QCheckBox* box : properties_->findChildren<QCheckBox*>()) {
+            const int indicator =
+                box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) +
+                box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box);
+            if (metrics.horizontalAdvance(box->text()) + indicator > box->width()) return false;
+        }
+        return true;
+    };
+    while (font.pointSizeF() > 7 && !fits(font))
+        font.setPointSizeF(std::max(7.0, font.pointSizeF() - 0.5));
+    properties_->setFont(font);
+    const QFontMetrics metrics(font);
+    for (QLabel* label : properties_->findChildren<QLabel*>())
+        if (std::find(rowLabels.begin(), rowLabels.end(), label) == rowLabels.end())
+            label->resize(std::max(label->width(), metrics.horizontalAdvance(label->text()) + 2),
+                          label->height());
+    // Combos end their rows: they grow to show their longest item.
+    for (QComboBox* combo : properties_->findChildren<QComboBox*>())
+        combo->resize(std::max(combo->width(), combo->sizeHint().width()), combo->height());
 }

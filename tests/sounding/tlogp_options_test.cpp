@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -139,6 +140,22 @@ TEST_F(TlogpOptions, BuildingThePaneLeavesTheDiagramAndShowsItsValues) {
     EXPECT_FALSE(child<QLineEdit>("lineEdit_dryadiabatIncrement")->isEnabled());
     EXPECT_EQ(child<QLineEdit>("lineEdit_wetadiabatIncrement")->text(), "20");
     EXPECT_FALSE(child<QCheckBox>("checkBox_showOutsideDiagram")->isEnabled());
+}
+
+// The form's boxes were sized for a narrower font: no text of the property pages is cut.
+TEST_F(TlogpOptions, EveryTextFitsItsBox) {
+    build();
+    QWidget* pages = pane->propertyStack();
+    const QFontMetrics metrics(pages->font());
+    EXPECT_GE(pages->font().pointSizeF(), 7.0);
+    for (QLabel* label : pages->findChildren<QLabel*>())
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width())
+            << label->text().toStdString();
+    for (QCheckBox* box : pages->findChildren<QCheckBox*>())
+        EXPECT_LE(metrics.horizontalAdvance(box->text()) + 16, box->width())
+            << box->text().toStdString();
+    for (QComboBox* combo : pages->findChildren<QComboBox*>())
+        EXPECT_GE(combo->width(), combo->sizeHint().width()) << combo->objectName().toStdString();
 }
 
 TEST_F(TlogpOptions, TreeChecksShowAndHideTheirElements) {
