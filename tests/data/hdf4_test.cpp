@@ -58,7 +58,42 @@ std::string make_file() {
     return path;
 }
 
+// A scalar (rank 0) data set with an attribute, before a 2 x 3 one.
+std::string make_file_with_scalar() {
+    std::string path = temp_path();
+    int32 sd = SDstart(path.c_str(), DFACC_CREATE);
+    int32 none[1] = {0};
+    int32 scalar = SDcreate(sd, "scalar", DFNT_FLOAT32, 0, none);
+    float32 value = 4.5f;
+    SDsetattr(scalar, "units", DFNT_CHAR8, 1, "K");
+    SDwritedata(scalar, none, nullptr, none, &value);
+    SDendaccess(scalar);
+    int32 dims[2] = {2, 3}, start[2] = {0, 0};
+    int32 grid = SDcreate(sd, "grid", DFNT_FLOAT32, 2, dims);
+    float32 values[6] = {1, 2, 3, 4, 5, 6};
+    SDwritedata(grid, start, nullptr, dims, values);
+    SDendaccess(grid);
+    SDend(sd);
+    return path;
+}
+
 }  // namespace
+
+TEST(Hdf4, ScalarDataSetReadsWithoutValuesBesideAGrid) {
+    std::string path = make_file_with_scalar();
+    HDF4_DATA hdf;
+    ASSERT_EQ(read_hdf4(path.c_str(), hdf), 0);
+    remove(path.c_str());
+    EXPECT_EQ(hdf.dataset_count, 2);
+    ASSERT_EQ(hdf.datasets.size(), 2u);
+    const HDF_DATASET& scalar = hdf.datasets[0];
+    EXPECT_STREQ(scalar.name, "scalar");
+    EXPECT_EQ(scalar.rank, 0);
+    EXPECT_EQ(scalar.element_count(), 0);
+    EXPECT_EQ(scalar.attributes.size(), 1u);
+    EXPECT_FLOAT_EQ(scalar.get_data_element_as_float(0), scalar.missing_value);
+    EXPECT_FLOAT_EQ(hdf.datasets[1].get_data_element_as_float(5), 6.f);
+}
 
 TEST(Hdf4, ReadsDataSetsAttributesAndCoordinates) {
     std::string path = make_file();
