@@ -37,6 +37,16 @@ struct BatchRun {
     std::string err;
 };
 
+// Under AddressSanitizer the program keeps Mesa's driver loaded to its end: closing the display
+// unloads it, and the leak checker can then neither name nor pass over the driver's own blocks.
+std::string sanitizer_preload() {
+#if defined(__SANITIZE_ADDRESS__)
+    const char driver[] = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
+    if (access(driver, R_OK) == 0) return std::string("env LD_PRELOAD=") + driver + " ";
+#endif
+    return "";
+}
+
 // Runs "talvix -d -f config" under xvfb-run with HOME and the clock given.
 BatchRun run_batch(const std::string& home, const std::string& config, const std::string& now) {
     const std::string err = home + "/stderr.txt";
@@ -47,7 +57,7 @@ BatchRun run_batch(const std::string& home, const std::string& config, const std
     const std::string scratch = home + "/xvfb" + std::to_string(runs);
     QDir().mkpath(QString::fromStdString(scratch));
     const std::string command = "cd '" + home + "' && env HOME='" + home + "' TMPDIR='" + scratch + "' TALVIX_NOW='" + now +
-                                "' xvfb-run -a -n " + std::to_string(display) + " -s '-screen 0 1440x900x24' '" + TALVIX_PROGRAM + "' -d -f '" + config +
+                                "' xvfb-run -a -n " + std::to_string(display) + " -s '-screen 0 1440x900x24' " + sanitizer_preload() + "'" + TALVIX_PROGRAM + "' -d -f '" + config +
                                 "' > /dev/null 2> '" + err + "'";
     int raw = std::system(command.c_str());
     // 5 is xvfb-run's own failure to clean up after the program ended; the program never says 5.
