@@ -54,7 +54,7 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-// ---- the windows, each run in a process of its own (disabled unless asked for)
+// ---- the windows, each run in a process of its own: this test again, given a role
 
 // The home shared by the processes of one run.
 std::string shared_home() {
@@ -87,7 +87,7 @@ void draw_line(GLWidget* canvas, int dy) {
     QApplication::processEvents();
 }
 
-TEST(SessionWindows, DISABLED_DrawThenWaitForTheKill) {
+void draw_then_wait_for_the_kill() {
     ASSERT_FALSE(shared_home().empty());
     window_seams().ask_yes_no = [](QWidget*, const QString& title, const QString&, bool, bool) {
         ADD_FAILURE() << "asked: " << title.toStdString();
@@ -115,7 +115,7 @@ TEST(SessionWindows, DISABLED_DrawThenWaitForTheKill) {
     QTest::qWait(600000);  // until killed
 }
 
-TEST(SessionWindows, DISABLED_SecondInstanceKeepsOff) {
+void second_instance_keeps_off() {
     window_seams().ask_yes_no = [](QWidget*, const QString& title, const QString&, bool, bool) {
         ADD_FAILURE() << "asked: " << title.toStdString();
         return false;
@@ -128,7 +128,7 @@ TEST(SessionWindows, DISABLED_SecondInstanceKeepsOff) {
     delete window;
 }
 
-TEST(SessionWindows, DISABLED_RestoreAfterTheKill) {
+void restore_after_the_kill() {
     std::vector<std::string> asked;
     window_seams().ask_yes_no = [&](QWidget*, const QString& title, const QString&, bool, bool) {
         asked.push_back(title.toStdString());
@@ -173,8 +173,8 @@ Child start(const std::string& test, const std::string& home) {
         dup2(fd, 1);
         dup2(fd, 2);
         setenv("TALVIX_SESSION_HOME", home.c_str(), 1);
-        const std::string filter = "--gtest_filter=SessionWindows.DISABLED_" + test;
-        execl("/proc/self/exe", "session_child", filter.c_str(), "--gtest_also_run_disabled_tests",
+        setenv("TALVIX_SESSION_ROLE", test.c_str(), 1);
+        execl("/proc/self/exe", "session_child", "--gtest_filter=SessionWindows.KilledSessionIsRestoredOnYes",
               static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -188,6 +188,14 @@ int finish(const Child& c) {
 }
 
 TEST(SessionWindows, KilledSessionIsRestoredOnYes) {
+    if (const char* role = std::getenv("TALVIX_SESSION_ROLE")) {
+        const std::string r = role;
+        if (r == "DrawThenWaitForTheKill") draw_then_wait_for_the_kill();
+        else if (r == "SecondInstanceKeepsOff") second_instance_keeps_off();
+        else if (r == "RestoreAfterTheKill") restore_after_the_kill();
+        else FAIL() << "unknown role " << r;
+        return;
+    }
     const std::string home = testing::TempDir() + "session_home";
     fs::remove_all(home);
     fs::create_directories(home);
