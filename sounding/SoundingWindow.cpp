@@ -50,6 +50,7 @@ soundingWindowSeams& sounding_window_seams() {
 SoundingWindow::SoundingWindow(mGraphicTlogp* diagram, QGLWidget* mainCanvas, QWidget* parent)
     : QWidget(parent), diagram_(diagram) {
     init_sounding_resources();
+    alignDiagramBit();
     createToolBars();
     status_ = new QLabel(this);
     soundingsStatusbar = status_;
@@ -166,6 +167,7 @@ void SoundingWindow::update() { refreshPanes(); }
 
 void SoundingWindow::setTlogpGraphics(mGraphicTlogp* diagram) {
     diagram_ = diagram;
+    alignDiagramBit();
     options_->setTlogpGraphics(diagram);
     display_->setTlogpGraphics(diagram);
     wind_->setTlogpGraphics(diagram);
@@ -179,6 +181,17 @@ void SoundingWindow::setTlogpGraphics(mGraphicTlogp* diagram) {
     }
     stationList_->blockSignals(blocked);
     applyCurrentStation();
+}
+
+// Bit 0 of the show flag goes with the first tab. A diagram restored from a session saved on
+// another tab comes without it: the diagram tab would draw the profiles.
+void SoundingWindow::alignDiagramBit() {
+    if (!diagram_) return;
+    const bool diagramTab = !display_ || display_->currentIndex() == 0;
+    const bool diagramBit = (diagram_->show_flag & TLOGP_SHOW_DIAGRAM) != 0;
+    if (diagramTab != diagramBit)
+        diagram_->setShowFlag(diagramTab ? (diagram_->show_flag | TLOGP_SHOW_DIAGRAM)
+                                         : (diagram_->show_flag & ~TLOGP_SHOW_DIAGRAM));
 }
 
 void SoundingWindow::applyCurrentStation() {

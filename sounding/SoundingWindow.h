@@ -72,6 +72,7 @@ class SoundingWindow : public QWidget {
     void createConnections();
     void refreshPanes();
     void applyCurrentStation();
+    void alignDiagramBit();
 
     mGraphicTlogp* diagram_;
     QToolBar* toolBar_ = nullptr;

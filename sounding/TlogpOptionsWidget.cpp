@@ -1,4 +1,6 @@
 // glew.h comes before any Qt GL header (through mgral).
+#include "mgral/mgral.h"
+
 #include "sounding/TlogpOptionsWidget.h"
 
 #include <QCheckBox>
@@ -12,7 +14,6 @@
 #include <QTreeWidget>
 #include <cmath>
 
-#include "mgral/mgral.h"
 #include "sounding/SoundingsDisplayWidget.h"
 #include "sounding/mGraphicTlogp.h"
 #include "sounding/tlogpCanvases.h"
@@ -437,7 +438,13 @@ void TlogpOptionsWidget::onTreeWidgetItemClicked(QTreeWidgetItem* item, int colu
         if (items_[i] == item) index = i;
     if (index < 0 || item->checkState(0) == Qt::PartiallyChecked) return;
     const bool visible = item->checkState(0) == Qt::Checked;
-    for (int e : kItemElements[index]) diagram_->param[e].visible = visible;
+    // A click on a check mark comes as a change and as a click: the second finds nothing to do.
+    bool changed = false;
+    for (int e : kItemElements[index]) {
+        changed = changed || diagram_->param[e].visible != visible;
+        diagram_->param[e].visible = visible;
+    }
+    if (!changed) return;
     if (index == 0) {
         QCheckBox* grid = named<QCheckBox>(this, "checkBox_coordShowGrid");
         const QSignalBlocker blocker(grid);

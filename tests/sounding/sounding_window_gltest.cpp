@@ -152,17 +152,28 @@ TEST_F(SoundingWindowTest, ToolBarTogglesAndThePressureListReloadThePane) {
     // Back through the pane: the diagram follows the box.
     skew->click();
     EXPECT_FALSE(diagram->skewAbscissa);
-    // A diagram handed over with profile bits shows them ticked on the physics page.
+    // A diagram handed over with profile bits shows them ticked on the physics page; one saved
+    // on another tab (bit 0 clear) gets the bit of the tab on display.
+    auto box = [pane](const char* text) -> QCheckBox* {
+        for (QCheckBox* b : pane->findChildren<QCheckBox*>())
+            if (b->text() == text) return b;
+        return nullptr;
+    };
+    ASSERT_TRUE(box("Relative Humidity") && box("Specific humidity"));
     mGraphicTlogp restored(two_station_soundings());
-    restored.setShowFlag(TLOGP_SHOW_DIAGRAM | TLOGP_SHOW_RH);
+    restored.setShowFlag(TLOGP_SHOW_RH);
     window->setTlogpGraphics(&restored);
+    EXPECT_EQ(restored.show_flag, TLOGP_SHOW_DIAGRAM | TLOGP_SHOW_RH) << "the diagram tab draws the diagram";
+    EXPECT_EQ(pane->findChild<QLineEdit*>("lineEdit_coordXMin")->text(), "-80");
     window->display()->setCurrentIndex(1);
-    QCheckBox* rh = nullptr;
-    for (QCheckBox* box : pane->findChildren<QCheckBox*>())
-        if (box->text() == "Relative Humidity") rh = box;
-    ASSERT_NE(rh, nullptr);
-    EXPECT_TRUE(rh->isChecked());
+    EXPECT_TRUE(box("Relative Humidity")->isChecked());
     EXPECT_EQ(restored.show_flag, TLOGP_SHOW_RH);
+    mGraphicTlogp other(two_station_soundings());
+    other.setShowFlag(TLOGP_SHOW_DIAGRAM | TLOGP_SHOW_Q);
+    window->setTlogpGraphics(&other);
+    EXPECT_EQ(other.show_flag, TLOGP_SHOW_Q) << "the physics tab draws the profiles";
+    EXPECT_TRUE(box("Specific humidity")->isChecked());
+    EXPECT_FALSE(box("Relative Humidity")->isChecked());
     window->display()->setCurrentIndex(0);
     window->setTlogpGraphics(diagram.get());
 }
