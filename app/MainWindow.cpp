@@ -37,7 +37,7 @@
 #include "app/preferenceDialog.h"
 #include "app/fileDispatch.h"
 #include "app/frameRate.h"
-#include "app/layerListWindow.h"
+#include "app/GraphlayerDialog.h"
 #include "app/modelNavigation.h"
 #include "app/openMessages.h"
 #include "app/optionDialogs.h"
@@ -97,6 +97,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     connect(canvas_, SIGNAL(drawingToolRefused(QString)), this, SLOT(showDrawingRefusal(QString)));
     setAcceptDrops(true);
     setFocusPolicy(Qt::WheelFocus);
+    layer_list_ = new GraphlayerDialog(this);
     register_built_dialogs();
     if (option_dialogs().toolbox) {
         toolbox_ = option_dialogs().toolbox(this);
@@ -116,6 +117,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     dialog_shell().repaint = [this] { updateWindow(); };
     dialog_shell().follow_particle_layers = [this] { toggleParticleAnimationTimer(); };
     fill_canvas_hooks(canvas_);
+    connect(actions_["E&xit"], SIGNAL(triggered()), layer_list_, SLOT(close()));
     if (toolbox_) connect(actions_["E&xit"], SIGNAL(triggered()), toolbox_, SLOT(close()));
     follow_leaving_layers();
     // Each finished edit command puts the edited charts into their autosave files.
@@ -168,6 +170,8 @@ MainWindow::~MainWindow() {
     dialog_shell().repaint = nullptr;
     dialog_shell().follow_particle_layers = nullptr;
     clear_canvas_hooks();
+    delete layer_list_;
+    layer_list_ = nullptr;
     close_soundings();
 }
 
@@ -376,7 +380,7 @@ bool MainWindow::openFile(const QString& path) {
                           path);
     }
     if (ok) {
-        if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
+        if (layer_list_) layer_list_->updateGraphicsLayers();
         if (gl_man.get_drawing_graphics()) {
             follow_edit_filename();
             autosave_timer_->start();
@@ -425,10 +429,22 @@ void MainWindow::setDimension(int dimension) {
     onDimensionChanged(dimension);
 }
 
+// Shown at the window's bottom right, on screen; nothing when it is up already.
 void MainWindow::viewGraphslayerManager() {
-    if (!layer_list_) layer_list_ = new layerListWindow(this);
+    if (!layer_list_ || layer_list_->isVisible()) return;
+    layer_list_->updateGraphicsLayers();
     layer_list_->show();
     layer_list_->raise();
+    const QRect frame = layer_list_->frameGeometry();
+    layer_list_->move(mapToGlobal(QPoint(width() - frame.width(), height() - frame.height())));
+}
+
+void MainWindow::focusInEvent(QFocusEvent* event) {
+    QMainWindow::focusInEvent(event);
+    if (layer_list_ && layer_list_->isVisible()) {
+        layer_list_->show();
+        layer_list_->raise();
+    }
 }
 
 void MainWindow::viewDimension2D() { setDimension(0); }

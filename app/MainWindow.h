@@ -14,7 +14,7 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class GLWidget;
-class layerListWindow;
+class GraphlayerDialog;
 class CheckUpdateThread;
 class mGraphicLayer;
 class SoundingWindow;
@@ -26,7 +26,7 @@ public:
     ~MainWindow() override;
 
     GLWidget* canvas() const { return canvas_; }
-    layerListWindow* layerList() const { return layer_list_; }  // null until first shown
+    GraphlayerDialog* layerList() const { return layer_list_; }  // the layer manager window
     QAction* action(const std::string& text) const;  // by its text, e.g. "&Open"; null when none
     QTimer* loggingTimer() const { return logging_timer_; }
     QTimer* autosaveTimer() const { return autosave_timer_; }
@@ -55,6 +55,8 @@ public:
     // Opens the file of a data-menu entry; empty: openFile. Tests put a stub here.
     std::function<bool(const QString& path)> data_menu_open;
     SoundingWindow* soundingWindow() const { return soundings_; }  // null until first needed
+    // Rewrites the session file; the file commands, the steps and the layer manager's edits call it.
+    void log_session();
 
 public slots:
     void updateWindow();
@@ -113,6 +115,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void createActions();
@@ -134,7 +137,6 @@ private:
     void enter_full_screen();
     void leave_full_screen();
     void open_web_page(const char* page);
-    void log_session();
     void set_layout_view(int mode);  // page layout view mode 0 or 1
     void showStatusMessage(const QString& text, const QString& path);
     QAction* add_action(const char* text, const char* icon, const char* shortcut, const char* slot, bool checkable,
@@ -146,7 +148,7 @@ private:
     void close_soundings();
 
     GLWidget* canvas_ = nullptr;
-    layerListWindow* layer_list_ = nullptr;
+    GraphlayerDialog* layer_list_ = nullptr;  // made with the window
     SoundingWindow* soundings_ = nullptr;  // a top-level window, owned here
     std::map<std::string, QAction*> actions_;
     QMenu* layout_menu_ = nullptr;

@@ -22,7 +22,7 @@
 #include "app/chartFiles.h"
 #include "app/frameRate.h"
 #include "app/hostsFile.h"
-#include "app/layerListWindow.h"
+#include "app/GraphlayerDialog.h"
 #include "app/modelNavigation.h"
 #include "app/optionDialogs.h"
 #include "app/performanceManager.h"
@@ -51,7 +51,7 @@ void MainWindow::fileNew() {
     cmnd_man.addCommand(new mNewGraphicsCommand(&gl_man));
     follow_edit_filename();
     enableToolbarButtons();
-    if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
+    if (layer_list_) layer_list_->updateGraphicsLayers();
     log_session();
     autosave_timer_->start();
     updateWindow();
@@ -102,7 +102,7 @@ bool MainWindow::save_chart(const QString& path) {
         return false;
     }
     follow_edit_filename();
-    if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
+    if (layer_list_) layer_list_->updateGraphicsLayers();
     log_session();
     showStatusMessage(tr("Saved %1").arg(QFileInfo(path).fileName()), path);
     return true;
@@ -144,7 +144,7 @@ void MainWindow::enableToolbarButtons() {
 
 void MainWindow::afterDrawingTool() {
     enableToolbarButtons();
-    if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
+    if (layer_list_) layer_list_->updateGraphicsLayers();
 }
 
 void MainWindow::showDrawingRefusal(const QString& reason) { statusBar()->showMessage(reason, 8000); }
@@ -226,7 +226,7 @@ void MainWindow::onDimensionChanged(int dimension) {
 void MainWindow::after_navigation() {
     restore_working_directory();
     updateWindow();
-    if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
+    if (layer_list_) layer_list_->updateGraphicsLayers();
     tlogpFileOpen();
     log_session();
 }
@@ -270,7 +270,7 @@ void MainWindow::doGraphicsAnimation() {
     navigate_in_time(true, true);  // a chart with unsaved edits is skipped, not asked about
     restore_working_directory();
     updateWindow();
-    if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
+    if (layer_list_) layer_list_->updateGraphicsLayers();
     tlogpFileOpen();
 }
 
@@ -389,7 +389,7 @@ void MainWindow::restoreLastSession() {
     const int restored = perf_man.RestoreSession();
     QApplication::restoreOverrideCursor();
     restore_working_directory();
-    if (layer_list_ && layer_list_->isVisible()) layer_list_->refresh();
+    if (layer_list_) layer_list_->updateGraphicsLayers();
     if (gl_man.get_drawing_graphics()) {
         follow_edit_filename();
         autosave_timer_->start();

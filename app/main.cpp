@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
             window.hide();
             status = talvix_daemon(&window, args.config_path.c_str());
         } else {
+            window.viewGraphslayerManager();
             status = app.exec();
         }
     }

@@ -84,6 +84,7 @@ ICONS = {
     'stock-help': (BLUE, lambda c: (c.circle(12, 9, 4.5, hole=2.5), c.rect(7, 9, 12, 12, BLUE), c.rect(11, 12, 13, 16), c.circle(12, 18.5, 1.5))),
     'stock-panel-internet': (TEAL, lambda c: (c.circle(12, 12, 8, hole=6.5), c.line(4, 12, 20, 12, 1.5), c.line(12, 4, 12, 20, 1.5), c.circle(12, 12, 4.5, hole=3.3))),
     'stock-about': (BLUE, lambda c: (c.circle(12, 7, 1.8), c.rect(11, 10, 13, 19))),
+    'stock-edit': (ORANGE, lambda c: (c.line(7, 17, 16, 8, 4), c.poly([(5, 19), (5.5, 15.5), (8.5, 18.5)]), c.line(16.5, 7.5, 18, 6, 4, (250, 200, 200)))),
     'talvix': (BLUE, lambda c: (c.circle(12, 12, 8, (120, 170, 220)), c.poly([(6, 9), (11, 7), (16, 10), (18, 14), (13, 17), (8, 15)], (240, 240, 230)), c.line(4, 15, 20, 8, 1.2, (40, 40, 40)))),
 }
 

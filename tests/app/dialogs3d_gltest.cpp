@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 #include <cmath>
@@ -25,7 +26,7 @@
 
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
-#include "app/layerListWindow.h"
+#include "app/GraphlayerDialog.h"
 #include "app/settingsFile.h"
 #include "dialogs/dialogSeams.h"
 #include "dialogs/dialogText.h"
@@ -135,22 +136,25 @@ TEST(Dialogs3d, SpheresAndCirclesOfAGradsDataset) {
     dialog_seams().message = [&](const QString& text) { messages << text; };
     window.action("Graph Layer Manager")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.layerList()));
-    QListWidget* list = window.layerList()->list();
-    // The model layer and its sub-layers: find the rows of the isosurface and the flow lines.
+    QTreeView* list = window.layerList()->treeView_graphicsLayers;
+    // The model layer and its sub-layers under it: find the rows of the isosurface and the flow lines.
+    const QModelIndex model_row = list->model()->index(0, 0);
     int isoRow = -1, flowRow = -1;
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->text().endsWith("[121]")) isoRow = row;
-        if (list->item(row)->text().endsWith("[123]")) flowRow = row;
+    for (int row = 0; row < list->model()->rowCount(model_row); ++row) {
+        const int sub = (list->model()->index(row, 0, model_row).data(Qt::UserRole).toInt() & 0xFFFF) - 1;
+        ASSERT_GE(sub, 0);
+        if (subs->graphics_layers[sub].layer_type == 121) isoRow = row;
+        if (subs->graphics_layers[sub].layer_type == 123) flowRow = row;
     }
-    ASSERT_GE(isoRow, 1);
-    ASSERT_GE(flowRow, 1);
+    ASSERT_GE(isoRow, 0);
+    ASSERT_GE(flowRow, 0);
     auto open_row = [&](int row, const std::function<void(QWidget*)>& act) {
         bool ran = false;
         QTimer* timer = when_modal([&](QWidget* modal) {
             ran = true;
             act(modal);
         });
-        double_click(list->viewport(), list->visualItemRect(list->item(row)).center());
+        double_click(list->viewport(), list->visualRect(list->model()->index(row, 0, list->model()->index(0, 0))).center());
         delete timer;
         EXPECT_TRUE(ran) << row;
     };

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -24,7 +25,7 @@
 
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
-#include "app/layerListWindow.h"
+#include "app/GraphlayerDialog.h"
 #include "app/layerOptions.h"
 #include "data/micapsGridFiles.h"
 #include "dialogs/dialogSeams.h"
@@ -67,8 +68,8 @@ TEST(LayerOptions, RainbowAppliedFromTheLayerListRepaintsTheCanvas) {
     window.action("Graph Layer Manager")->trigger();
     ASSERT_NE(window.layerList(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.layerList()));
-    QListWidget* list = window.layerList()->list();
-    ASSERT_EQ(list->count(), 1);
+    QTreeView* list = window.layerList()->treeView_graphicsLayers;
+    ASSERT_EQ(list->model()->rowCount(), 1);
 
     int repaints = 0;
     std::function<void()> repaint = dialog_shell().repaint;
@@ -91,7 +92,7 @@ TEST(LayerOptions, RainbowAppliedFromTheLayerListRepaintsTheCanvas) {
         if (box) box->button(QDialogButtonBox::Ok)->click();
         else modal->close();
     });
-    double_click(list->viewport(), list->visualItemRect(list->item(0)).center());
+    double_click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
     delete timer;
     dialog_shell().repaint = repaint;
     EXPECT_TRUE(was_contour_dialog);
@@ -126,8 +127,8 @@ TEST(LayerOptions, StationValuesShadedFromTheLayerList) {
     before.save(QString::fromStdString(gltest_output_dir() + "/station_options_before.png"));
     window.action("Graph Layer Manager")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.layerList()));
-    QListWidget* list = window.layerList()->list();
-    ASSERT_EQ(list->count(), 1);
+    QTreeView* list = window.layerList()->treeView_graphicsLayers;
+    ASSERT_EQ(list->model()->rowCount(), 1);
 
     QStringList messages;
     dialog_seams().message = [&](const QString& text) { messages << text; };
@@ -160,7 +161,7 @@ TEST(LayerOptions, StationValuesShadedFromTheLayerList) {
         if (box) box->button(QDialogButtonBox::Ok)->click();
         else modal->close();
     });
-    double_click(list->viewport(), list->visualItemRect(list->item(0)).center());
+    double_click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
     delete timer;
     reset_dialog_seams();
     EXPECT_TRUE(was_station_dialog);

@@ -33,7 +33,7 @@
 #include "app/frameRate.h"
 #include "app/hostsFile.h"
 #include "app/optionDialogs.h"
-#include "app/layerListWindow.h"
+#include "app/GraphlayerDialog.h"
 #include "app/settingsFile.h"
 #include "app/windowSeams.h"
 #include "app/mgui2/commandManager.h"

@@ -19,7 +19,7 @@
 
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
-#include "app/layerListWindow.h"
+#include "app/GraphlayerDialog.h"
 #include "app/settingsFile.h"
 #include "dialogs/dialogText.h"
 #include "dialogs/tools/universalModelDialog.h"
@@ -63,8 +63,9 @@ TEST(ModelBrowser, GradsSampleBrowsedAndAHeightContourMade) {
 
     window.action("Graph Layer Manager")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.layerList()));
-    QListWidget* list = window.layerList()->list();
-    ASSERT_EQ(list->count(), 1 + subs->layer_count());  // the model layer, then its sub-layers
+    QTreeView* list = window.layerList()->treeView_graphicsLayers;
+    ASSERT_EQ(list->model()->rowCount(), 1);  // the model layer, its sub-layers under it
+    ASSERT_EQ(list->model()->rowCount(list->model()->index(0, 0)), subs->layer_count());
 
     bool was_browser = false;
     int elements = 0, time_rows = 0;
@@ -101,7 +102,7 @@ TEST(ModelBrowser, GradsSampleBrowsedAndAHeightContourMade) {
         after = canvas->grabFrameBuffer();
         browser->close();
     });
-    double_click(list->viewport(), list->visualItemRect(list->item(0)).center());
+    double_click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
     delete timer;
 
     EXPECT_TRUE(was_browser);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -24,7 +25,7 @@
 
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
-#include "app/layerListWindow.h"
+#include "app/GraphlayerDialog.h"
 #include "dialogs/dialogSeams.h"
 #include "dialogs/dialogText.h"
 #include "dialogs/layers2d/surfaceOptionDialog.h"
@@ -61,7 +62,7 @@ tagContourRun contour_through_dialog(const char* sample, int element_row, const 
     run.before = window.canvas()->grabFrameBuffer();
     window.action("Graph Layer Manager")->trigger();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.layerList()));
-    QListWidget* list = window.layerList()->list();
+    QTreeView* list = window.layerList()->treeView_graphicsLayers;
     dialog_seams().message = [&](const QString& text) { run.messages << text; };
     QTimer* timer = when_modal([&](QWidget* modal) {
         run.right_dialog = qobject_cast<Dialog*>(modal) != nullptr;
@@ -79,7 +80,7 @@ tagContourRun contour_through_dialog(const char* sample, int element_row, const 
         run.after = window.canvas()->grabFrameBuffer();
         box->button(QDialogButtonBox::Ok)->click();
     });
-    double_click(list->viewport(), list->visualItemRect(list->item(0)).center());
+    double_click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
     delete timer;
     reset_dialog_seams();
     run.before.save(QString::fromStdString(gltest_output_dir() + "/" + picture + "_before.png"));

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -22,7 +23,7 @@
 
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
-#include "app/layerListWindow.h"
+#include "app/GraphlayerDialog.h"
 #include "dialogs/dialogText.h"
 #include "dialogs/layers2d/streamOptionDialog.h"
 #include "graphics/graphicsLayerManager.h"
@@ -45,7 +46,7 @@ TEST(StreamOptions, BarbsBecomeStreamlinesFromTheLayerList) {
     const QImage before = window.canvas()->grabFrameBuffer();
     window.action("Graph Layer Manager")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.layerList()));
-    QListWidget* list = window.layerList()->list();
+    QTreeView* list = window.layerList()->treeView_graphicsLayers;
 
     bool right_dialog = false;
     bool timer_after_barbs = true, timer_after_trajectories = false, timer_after_streamlines = true;
@@ -71,7 +72,7 @@ TEST(StreamOptions, BarbsBecomeStreamlinesFromTheLayerList) {
         after = window.canvas()->grabFrameBuffer();
         box->button(QDialogButtonBox::Ok)->click();
     });
-    double_click(list->viewport(), list->visualItemRect(list->item(0)).center());
+    double_click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
     delete timer;
     const std::string dir = gltest_output_dir();
     before.save(QString::fromStdString(dir + "/stream_barbs_before.png"));

@@ -23,7 +23,7 @@
 
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
-#include "app/layerListWindow.h"
+#include "app/GraphlayerDialog.h"
 #include "app/mgui2/mguiNavigateView.h"
 #include "app/settingsFile.h"
 #include "dialogs/dialogText.h"
@@ -78,7 +78,7 @@ TEST(VolumeDialogWindow, BrowserMakesATemperatureVolumeAndItsDialogRecoloursIt) 
 
     window.action("Graph Layer Manager")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.layerList()));
-    QListWidget* list = window.layerList()->list();
+    QTreeView* list = window.layerList()->treeView_graphicsLayers;
     QTimer* timer = when_modal([&](QWidget* modal) {
         universalModelDialog* browser = qobject_cast<universalModelDialog*>(modal);
         if (!browser) {
@@ -100,17 +100,19 @@ TEST(VolumeDialogWindow, BrowserMakesATemperatureVolumeAndItsDialogRecoloursIt) 
         }
         browser->close();
     });
-    double_click(list->viewport(), list->visualItemRect(list->item(0)).center());
+    double_click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
     delete timer;
     ASSERT_EQ(subs->layer_count(), 1);
     ASSERT_EQ(subs->graphics_layers[0].layer_type, 120);
     auto* volume = dynamic_cast<mGraphicLayerVolume*>(subs->graphics_layers[0].layer);
     ASSERT_NE(volume, nullptr);
 
-    window.layerList()->refresh();
-    ASSERT_EQ(list->count(), 2);  // the model layer and its volume, indented
-    EXPECT_TRUE(list->item(1)->text().startsWith("    ")) << list->item(1)->text().toStdString();
-    EXPECT_TRUE(list->item(1)->text().endsWith("[120]"));
+    window.layerList()->updateGraphicsLayers();
+    const QModelIndex model_row = list->model()->index(0, 0);
+    ASSERT_EQ(list->model()->rowCount(), 1);  // the model layer, its volume under it
+    ASSERT_EQ(list->model()->rowCount(model_row), 1);
+    const QModelIndex volume_row = list->model()->index(0, 0, model_row);
+    EXPECT_EQ(volume_row.data(Qt::UserRole).toInt(), 1);  // layer 0, sub-layer 0
 
     QImage before, after;
     bool wasDialog = false;
@@ -133,7 +135,7 @@ TEST(VolumeDialogWindow, BrowserMakesATemperatureVolumeAndItsDialogRecoloursIt) 
         after = canvas->grabFrameBuffer();
         dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
     });
-    double_click(list->viewport(), list->visualItemRect(list->item(1)).center());
+    double_click(list->viewport(), list->visualRect(list->model()->index(0, 0, list->model()->index(0, 0))).center());
     delete timer;
     ASSERT_TRUE(wasDialog);
     EXPECT_EQ(volume->param.transferFunction.id, schemeBefore == 1 ? 2 : 1);

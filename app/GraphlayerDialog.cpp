@@ -1,0 +1,331 @@
+// glew.h comes before any Qt GL header (through the canvas, which includes mgral).
+#include "mgral/mgral.h"
+
+#include "ui_GraphlayerDialog.h"
+
+#include "app/GraphlayerDialog.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTextCodec>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/GLWidget.h"
+#include "app/MainWindow.h"
+#include "app/appGlobals.h"
+#include "app/fileDispatch.h"
+#include "app/layerOptions.h"
+#include "app/windowSeams.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/layoutManager.h"
+#include "graphics/mGraphicLayer.h"
+#include "layers/chart/mGraphicSynopticChart.h"
+#include "sounding/SoundingWindow.h"
+#include "sounding/mGraphicLayerTlogp.h"
+
+namespace {
+
+const QColor kHiddenGrey(128, 128, 128);
+
+struct tagRowKey {
+    int layer, sub;
+};
+
+// The row's key, or false when the item carries none.
+bool read_key(const QModelIndex& index, tagRowKey& key) {
+    bool ok = false;
+    const int value = index.isValid() ? index.data(Qt::UserRole).toInt(&ok) : 0;
+    if (!ok || value < 0) return false;
+    key = {value >> 16, value & 0xFFFF};
+    return true;
+}
+
+// The entry of (layer, sub), or null.
+const tag_graphics_layer* find_entry(int layer, int sub) {
+    if (layer < 0 || layer >= gl_man.layer_count()) return nullptr;
+    const tag_graphics_layer& top = gl_man.graphics_layers[layer];
+    if (sub == 0) return &top;
+    graphicsLayerManager* subs = top.layer ? top.layer->sub_layers() : nullptr;
+    if (!subs || sub > subs->layer_count()) return nullptr;
+    return &subs->graphics_layers[sub - 1];
+}
+
+QColor shown_colour(const tag_graphics_layer& entry) {
+    if (!entry.visible || !entry.layer) return kHiddenGrey;
+    return QColor(QRgb(entry.layer->color()));  // opaque
+}
+
+// Layer names come from GBK data files; each is decoded on its own, no process-wide codec.
+QString gbk_text(const std::string& bytes) {
+    static QTextCodec* gbk = QTextCodec::codecForName("GBK");
+    return gbk ? gbk->toUnicode(bytes.c_str()) : QString::fromLocal8Bit(bytes.c_str());
+}
+
+mGraphicLayerTlogp* sounding_layer(int layer) {
+    if (layer < 0 || layer >= gl_man.layer_count() || gl_man.graphics_layers[layer].layer_type != 5) return nullptr;
+    return dynamic_cast<mGraphicLayerTlogp*>(gl_man.graphics_layers[layer].layer);
+}
+
+void print_row(const tagRowKey& key) { std::printf("(%5d, %5d), ", key.layer, key.sub); }
+
+}  // namespace
+
+// The row icons of visible and hidden layers are the dialogs library's.
+static void init_row_icons() { Q_INIT_RESOURCE(dialogs); }
+
+GraphlayerDialog::GraphlayerDialog(MainWindow* parent)
+    : QDialog(parent), main_(parent), model_(new QStandardItemModel) {
+    init_row_icons();
+    setupUi(this);
+    title_action_ = new QAction(tr("Use layer title as window &title"), this);
+    legend_action_ = new QAction(tr("Use layer colorbar as window &legend"), this);
+    connect(title_action_, SIGNAL(triggered()), this, SLOT(setWindowTitle()));
+    connect(legend_action_, SIGNAL(triggered()), this, SLOT(setWindowLegend()));
+    context_menu_ = new QMenu(this);
+    context_menu_->addAction(title_action_);
+    context_menu_->addAction(legend_action_);
+    treeView_graphicsLayers->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(treeView_graphicsLayers, SIGNAL(customContextMenuRequested(QPoint)), this,
+            SLOT(showContextMenu(QPoint)));
+    treeView_graphicsLayers->setModel(model_);
+    treeView_graphicsLayers->setSelectionMode(QAbstractItemView::MultiSelection);
+    treeView_graphicsLayers->setHeaderHidden(true);
+    treeView_graphicsLayers->setExpandsOnDoubleClick(false);
+}
+
+GraphlayerDialog::~GraphlayerDialog() {
+    treeView_graphicsLayers->setModel(nullptr);
+    delete model_;
+}
+
+// The form places its widgets for 510 x 300; a larger window gives the tree the room.
+void GraphlayerDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    horizontalLayoutWidget->setGeometry(10, 10, qMax(width() - 19, 0), qMax(height() - 19, 0));
+}
+
+// ---- tree
+
+void GraphlayerDialog::addItemToTree(const tag_graphics_layer& entry, int key, bool isDrawingLayer,
+                                     QStandardItem* parent) {
+    QStandardItem* item = new QStandardItem(entry.layer ? gbk_text(entry.layer->name()) : QString());
+    item->setEditable(false);
+    item->setData(key, Qt::UserRole);
+    item->setForeground(shown_colour(entry));
+    item->setCheckable(true);
+    item->setCheckState(entry.visible ? Qt::Checked : Qt::Unchecked);
+    const char* icon = isDrawingLayer ? ":images/stock-edit.png"
+                       : entry.visible ? ":images/stock-dnd.png"
+                                       : ":images/stock-dnd-empty.png";
+    item->setIcon(QIcon(icon));
+    if (parent) parent->appendRow(item);
+    else model_->appendRow(item);
+}
+
+void GraphlayerDialog::updateGraphicsLayers() {
+    model_->clear();
+    for (int i = 0; i < gl_man.layer_count(); ++i) {
+        const tag_graphics_layer& entry = gl_man.graphics_layers[i];
+        if (!IsUniversalModelLayer(entry.layer_type)) {
+            addItemToTree(entry, row_key(i, 0), i == gl_man.drawing_layer, nullptr);
+            continue;
+        }
+        addItemToTree(entry, row_key(i, 0), false, nullptr);
+        QStandardItem* top = model_->item(model_->rowCount() - 1);
+        graphicsLayerManager* subs = entry.layer ? entry.layer->sub_layers() : nullptr;
+        for (int j = 0; subs && j < subs->layer_count(); ++j)
+            addItemToTree(subs->graphics_layers[j], row_key(i, j + 1), false, top);
+        treeView_graphicsLayers->expand(top->index());
+    }
+}
+
+// ---- selection and check boxes
+
+void GraphlayerDialog::on_treeView_graphicsLayers_clicked() {
+    const QModelIndexList rows = treeView_graphicsLayers->selectionModel()->selectedIndexes();
+    // The list's selection follows the tree's, also when its last row was deselected.
+    gl_man.deselect_all_layers();
+    if (rows.isEmpty()) return;
+    std::printf("Selected Indexes:");
+    for (const QModelIndex& row : rows) {
+        tagRowKey key;
+        if (!read_key(row, key)) continue;
+        gl_man.toggle_layer_selection_state(key.layer, key.sub);
+        print_row(key);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void GraphlayerDialog::on_treeView_graphicsLayers_clicked(const QModelIndex& index) {
+    QStandardItem* item = model_->itemFromIndex(index);
+    tagRowKey key;
+    if (!item || !read_key(index, key)) return;
+    if (item->checkState() == Qt::Checked) showOneGraphicsLayer(key.layer, key.sub);
+    else hideOneGraphicsLayer(key.layer, key.sub);
+    if (main_ && main_->canvas()) main_->canvas()->updateGL();
+    const tag_graphics_layer* entry = find_entry(key.layer, key.sub);
+    item->setForeground(entry ? shown_colour(*entry) : kHiddenGrey);
+    if (main_) main_->log_session();
+}
+
+void GraphlayerDialog::on_treeView_graphicsLayers_doubleClicked(const QModelIndex& index) {
+    tagRowKey key;
+    if (!read_key(index, key)) return;
+    setupOneGraphicsLayer(key.layer, key.sub);
+    manageCommon(kProperties);
+}
+
+// ---- one row
+
+void GraphlayerDialog::showOneGraphicsLayer(int layer, int sub) {
+    if (sub > 0) gl_man.show_layer(layer, sub - 1);
+    else gl_man.show_layer(layer);
+    SoundingWindow* soundings = main_ ? main_->soundingWindow() : nullptr;
+    mGraphicLayerTlogp* tlogp = sub == 0 ? sounding_layer(layer) : nullptr;
+    if (soundings && tlogp && tlogp->diagram && !soundings->isVisible()) {
+        soundings->setTlogpGraphics(tlogp->diagram);
+        soundings->show();
+    }
+}
+
+void GraphlayerDialog::hideOneGraphicsLayer(int layer, int sub) {
+    if (sub > 0) gl_man.hide_layer(layer, sub - 1);
+    else gl_man.hide_layer(layer);
+    SoundingWindow* soundings = main_ ? main_->soundingWindow() : nullptr;
+    mGraphicLayerTlogp* tlogp = sub == 0 ? sounding_layer(layer) : nullptr;
+    if (soundings && tlogp && tlogp->diagram && soundings->diagram() == tlogp->diagram) soundings->hide();
+}
+
+bool GraphlayerDialog::may_drop_chart(int layer, const char* what) {
+    const tag_graphics_layer* entry = find_entry(layer, 0);
+    auto* chart = entry ? dynamic_cast<mGraphicSynopticChart*>(entry->layer) : nullptr;
+    if (!chart || !chart->is_unsaved()) return true;
+    const QString name = gbk_text(chart->name());
+    return window_seams().ask_yes_no(
+        this, tr("Unsaved chart"),
+        tr("The synoptic chart \"%1\" has edits that are not saved. %2 it anyway?").arg(name, tr(what)), true, false);
+}
+
+// The slots stay in the list until the follow-up drops them, so the other rows' keys hold.
+void GraphlayerDialog::deleteOneGraphicsLayer(int layer, int sub) {
+    if (sub > 0) {
+        gMainWindowLayoutMan.RemoveGraphicsLayer(layer, sub, false);
+        gl_man.remove_layer(layer, sub - 1, true);
+        return;
+    }
+    if (!find_entry(layer, 0) || !may_drop_chart(layer, "Delete")) return;
+    SoundingWindow* soundings = main_ ? main_->soundingWindow() : nullptr;
+    mGraphicLayerTlogp* tlogp = sounding_layer(layer);
+    if (soundings && tlogp && tlogp->diagram && soundings->diagram() == tlogp->diagram) {
+        soundings->setTlogpGraphics(nullptr);
+        soundings->hide();
+    }
+    gMainWindowLayoutMan.RemoveGraphicsLayer(layer, 0, false);
+    gl_man.remove_layer(layer, true);
+}
+
+// Opened again in replace mode; the soundings window follows a replaced diagram through the
+// list's leaving hook.
+void GraphlayerDialog::reloadOneGraphicsLayer(int layer, int sub) {
+    if (sub != 0 || layer < 0 || layer >= gl_man.layer_count()) return;
+    gl_man.current_layer = layer;
+    const std::string path = gl_man.get_layer_filename(layer);
+    if (path.empty() || !may_drop_chart(layer, "Reload")) return;
+    if (main_ && main_->canvas()) main_->canvas()->makeCurrent();
+    process_micaps_file(path.c_str(), false);
+    if (szAppWorkingDir[0] && chdir(szAppWorkingDir) != 0) std::perror(szAppWorkingDir);
+}
+
+void GraphlayerDialog::setupOneGraphicsLayer(int layer, int sub) { ::setupOneGraphicsLayer(layer, sub, this); }
+
+// ---- the buttons
+
+void GraphlayerDialog::manageLayers(int action) {
+    const QModelIndexList rows = treeView_graphicsLayers->selectionModel()->selectedIndexes();
+    if (rows.isEmpty()) return;
+    std::vector<tagRowKey> keys;  // read first: a dialog or a reload may touch the tree
+    for (const QModelIndex& row : rows) {
+        tagRowKey key;
+        if (read_key(row, key)) keys.push_back(key);
+    }
+    std::printf("Selected Indexes:");
+    for (const tagRowKey& key : keys) {
+        print_row(key);
+        switch (action) {
+        case kShow: showOneGraphicsLayer(key.layer, key.sub); break;
+        case kHide: hideOneGraphicsLayer(key.layer, key.sub); break;
+        case kModify:
+            if (key.sub == 0) gl_man.set_drawing_layer(key.layer);
+            break;
+        case kView: {
+            const std::string path = key.sub == 0 && find_entry(key.layer, 0) && gl_man.graphics_layers[key.layer].layer
+                                         ? gl_man.graphics_layers[key.layer].layer->filename()
+                                         : std::string();
+            if (!path.empty()) window_seams().launch(QByteArray(textViewer), QByteArray(path.c_str()));
+            break;
+        }
+        case kDelete: deleteOneGraphicsLayer(key.layer, key.sub); break;
+        case kReload: reloadOneGraphicsLayer(key.layer, key.sub); break;
+        case kProperties: setupOneGraphicsLayer(key.layer, key.sub); break;
+        default: break;
+        }
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+    manageCommon(action);
+}
+
+void GraphlayerDialog::manageCommon(int action) {
+    if (action == kDelete) {
+        gMainWindowLayoutMan.RemoveGraphicsLayer(0, 0, true);
+        gl_man.remove_zombie_layers(false);
+        if (gl_man.get_all_drawn_graphics().empty() && main_ && main_->autosaveTimer()) main_->autosaveTimer()->stop();
+    }
+    updateGraphicsLayers();
+    mGraphicLayer* drawing = gl_man.get_drawing_graphics();
+    const std::string name = drawing ? drawing->filename() : std::string();
+    if (name.size() < sizeof editFilename) std::snprintf(editFilename, sizeof editFilename, "%s", name.c_str());
+    else editFilename[0] = '\0';  // too long to keep: Save asks for a name
+    if (!main_) return;
+    main_->updateWindow();
+    main_->log_session();
+    main_->toggleParticleAnimationTimer();
+}
+
+void GraphlayerDialog::on_pushButton_Graphlayer_Show_clicked() { manageLayers(kShow); }
+void GraphlayerDialog::on_pushButton_Graphlayer_Hide_clicked() { manageLayers(kHide); }
+void GraphlayerDialog::on_pushButton_Graphlayer_Modify_clicked() { manageLayers(kModify); }
+void GraphlayerDialog::on_pushButton_Graphlayer_View_clicked() { manageLayers(kView); }
+void GraphlayerDialog::on_pushButton_Graphlayer_Delete_clicked() { manageLayers(kDelete); }
+void GraphlayerDialog::on_pushButton_Graphlayer_Reload_clicked() { manageLayers(kReload); }
+void GraphlayerDialog::on_pushButton_Graphlayer_Properties_clicked() { manageLayers(kProperties); }
+
+// ---- context menu
+
+void GraphlayerDialog::showContextMenu(const QPoint& at) {
+    context_menu_->popup(treeView_graphicsLayers->viewport()->mapToGlobal(at));
+}
+
+void GraphlayerDialog::setWindowTitle() {
+    tagRowKey key;
+    if (!read_key(treeView_graphicsLayers->currentIndex(), key)) return;
+    gMainWindowLayoutMan.SetTitleGraphicsLayerIndex(key.layer, key.sub);
+    if (main_) main_->updateWindow();
+}
+
+// Only a contour or model layer has a colour bar to lend.
+void GraphlayerDialog::setWindowLegend() {
+    tagRowKey key;
+    if (!read_key(treeView_graphicsLayers->currentIndex(), key)) return;
+    const int type = gl_man.get_layer_type(key.layer);
+    if (IsContourGraphicsLayer(type) || IsUniversalModelLayer(type)) gMainWindowLayoutMan.LegendLayerIndex = row_key(key.layer, key.sub);
+    if (main_) main_->updateWindow();
+}
