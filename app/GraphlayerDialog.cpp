@@ -232,14 +232,17 @@ void GraphlayerDialog::deleteOneGraphicsLayer(int layer, int sub) {
     gl_man.remove_layer(layer, true);
 }
 
-// Opened again in replace mode; the soundings window follows a replaced diagram through the
-// list's leaving hook.
+// Opened again in replace mode, as File > Open would; the soundings window follows a replaced
+// diagram through the list's leaving hook.
 void GraphlayerDialog::reloadOneGraphicsLayer(int layer, int sub) {
     if (sub != 0 || layer < 0 || layer >= gl_man.layer_count()) return;
     gl_man.current_layer = layer;
     const std::string path = gl_man.get_layer_filename(layer);
     if (path.empty() || !may_drop_chart(layer, "Reload")) return;
-    if (main_ && main_->canvas()) main_->canvas()->makeCurrent();
+    if (main_) {
+        main_->openFile(QFile::decodeName(path.c_str()), false);  // a failure shows in the status bar
+        return;
+    }
     process_micaps_file(path.c_str(), false);
     if (szAppWorkingDir[0] && chdir(szAppWorkingDir) != 0) std::perror(szAppWorkingDir);
 }

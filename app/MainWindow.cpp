@@ -352,7 +352,7 @@ void MainWindow::updateWindow() {
     if (canvas_) canvas_->updateGL();
 }
 
-bool MainWindow::openFile(const QString& path) {
+bool MainWindow::openFile(const QString& path, bool add) {
     const QByteArray local = QFile::encodeName(path);
     const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
     const std::string unusable = unopenable_reason(local.constData());
@@ -364,7 +364,7 @@ bool MainWindow::openFile(const QString& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (canvas_) canvas_->makeCurrent();
     StderrCapture capture;
-    const bool ok = process_micaps_file(local.constData(), true);
+    const bool ok = process_micaps_file(local.constData(), add);
     const std::string written = capture.finish();
     QApplication::restoreOverrideCursor();
     if (ok) {

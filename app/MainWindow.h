@@ -33,9 +33,10 @@ public:
     QTimer* animationTimer() const { return animation_timer_; }
     QTimer* particleTimer() const { return particle_timer_; }
     QTimer* benchmarkTimer() const { return benchmark_timer_; }
-    // Opens a data file into a new layer; false when nothing could take it. Either way the
-    // status bar says what happened (the reader's reason, or what opened).
-    bool openFile(const QString& path);
+    // Opens a data file into a new layer, or with add false in place of the current layer (a
+    // reload); false when nothing could take it. Either way the status bar says what happened
+    // (the reader's reason, or what opened).
+    bool openFile(const QString& path, bool add = true);
     QString statusMessage() const;  // the text the status bar shows now
     // Writes the canvas frame to a picture (PNG or JPEG by the suffix); false on failure, with
     // the reason in why.

@@ -321,6 +321,13 @@ TEST_F(LayerManagerWindow, ChartsAskBeforeGoingAndTheLastStopsTheAutosave) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_FALSE(fresh->is_unsaved());  // read again from its file
     EXPECT_EQ(fresh->filename(), chart_path);
+    // Its file gone, a reload keeps the layer and the status bar says why.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(chart_path)));
+    click(row(1));
+    press("Reload");
+    ASSERT_EQ(gl_man.layer_count(), 2);
+    EXPECT_EQ(gl_man.graphics_layers[1].layer, fresh);
+    EXPECT_TRUE(window->statusMessage().startsWith("Cannot open")) << window->statusMessage().toStdString();
 
     questions.clear();
     click(row(1));
