@@ -2,13 +2,13 @@
 // keys, the selection handed to the list, the buttons, the check boxes, the double click and
 // the page's title and legend from the context menu. Boxes and launches are scripted.
 #include "support/gltest_context.h"
+#include "support/window_test_kit.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -29,7 +29,6 @@
 #include "app/appGlobals.h"
 #include "app/windowSeams.h"
 #include "data/micaps_station_data.h"
-#include "dialogs/dialogText.h"
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/layoutManager.h"
 #include "graphics/mGraphicLayer.h"
@@ -40,10 +39,6 @@
 #include "sounding/mGraphicLayerTlogp.h"
 
 namespace {
-
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
 
 const std::string kMicaps = std::string(TALVIX_FIXTURE_DIR) + "/micaps/";
 const char kGrads[] = "/usr/share/doc/grads/examples/model.ctl";
@@ -71,54 +66,12 @@ const char* const kTwoStations =
     "58238 118.80 32.00 7 30\n"
     "1000 10 28 24 160 3 850 151 20 15 190 6 700 312 10 4 220 9 500 586 -5 -15 250 14 300 962 -29 -40 260 21\n";
 
-// Counts the modal dialogs that come up while it lives, closing each.
-struct ModalWatch {
-    int seen = 0;
-    QTimer timer;
-    ModalWatch() {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ++seen;
-                modal->close();
-            }
-        });
-        timer.start(30);
-    }
-};
-
-void double_click(QWidget* target, const QPoint& at) {
-    const QPoint global = target->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-}
-
-double changed_share(const QImage& image, const QImage& base) {
-    if (image.size() != base.size() || image.isNull()) return 0;
-    long n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) != (base.pixel(x, y) & 0xffffff)) ++n;
-    return double(n) / (image.width() * image.height());
-}
-
 class LayerManagerWindow : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            qputenv("LC_NUMERIC", "C");
-            new QApplication(g_argc, g_argv);
-            set_numeric_locale_c();
-        }
-        window = new MainWindow;
-        window->resize(1000, 700);
-        window->show();
-        QApplication::processEvents();
-        window->action("2D Plane")->trigger();
-        QApplication::processEvents();
+        start_app();
+        window = open_main_window(1000, 700);
+        switch_view(window, "2D Plane");
     }
     static void TearDownTestSuite() {
         gl_man.remove_all_layers();
@@ -393,19 +346,25 @@ TEST_F(LayerManagerWindow, CheckBoxGreysAndRecoloursItsRow) {
 // contour entries has none to open.
 TEST_F(LayerManagerWindow, GridWithoutContoursOpensNoDialog) {
     open(sample("type4/15021208.000"));
-    {
-        ModalWatch watch;
-        double_click(tree()->viewport(), tree()->visualRect(row(0)).center());
-        QTest::qWait(100);
-        EXPECT_EQ(watch.seen, 1);  // the contour dialog
-    }
+    auto dialog_opened = [&](const std::function<void()>& act) {
+        bool opened = false;
+        QTimer* timer = when_modal([&](QWidget* modal) {
+            opened = true;
+            modal->close();
+        });
+        act();
+        QTest::qWait(150);
+        delete timer;
+        return opened;
+    };
+    auto double_click_row = [&] { double_click(tree()->viewport(), tree()->visualRect(row(0)).center()); };
+    EXPECT_TRUE(dialog_opened(double_click_row));  // the contour dialog
     dynamic_cast<mGraphicLayerGrid*>(gl_man.graphics_layers[0].layer)->contours.clear();
-    ModalWatch watch;
-    double_click(tree()->viewport(), tree()->visualRect(row(0)).center());
-    if (!tree()->selectionModel()->isSelected(row(0))) click(row(0));
-    press("Properties");
-    QTest::qWait(100);
-    EXPECT_EQ(watch.seen, 0);
+    EXPECT_FALSE(dialog_opened(double_click_row));
+    EXPECT_FALSE(dialog_opened([&] {
+        if (!tree()->selectionModel()->isSelected(row(0))) click(row(0));
+        press("Properties");
+    }));
     EXPECT_EQ(rows()->rowCount(), 1);
 }
 
