@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest/QTest>
 #include <cstdlib>
 #include <functional>
@@ -19,7 +20,7 @@
 
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
-#include "app/layerListWindow.h"
+#include "app/GraphlayerDialog.h"
 #include "dialogs/dialogSeams.h"
 #include "dialogs/dialogText.h"
 #include "dialogs/layers2d/cityforecastOptionDialog.h"
@@ -65,8 +66,8 @@ class OptionsInTheWindow : public MainWindowSuite {
         before.save(QString::fromStdString(gltest_output_dir() + "/" + name + "_before.png"));
         window->action("Graph Layer Manager")->trigger();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window->layerList()));
-        QListWidget* list = window->layerList()->list();
-        EXPECT_EQ(list->count(), 1);
+        QTreeView* list = window->layerList()->treeView_graphicsLayers;
+        EXPECT_EQ(list->model()->rowCount(), 1);
         dialog = nullptr;
         after = QImage();
         QTimer* timer = when_modal([&](QWidget* modal) {
@@ -83,8 +84,8 @@ class OptionsInTheWindow : public MainWindowSuite {
             after = window->canvas()->grabFrameBuffer();
             box->button(QDialogButtonBox::Ok)->click();
         });
-        if (list->count() > 0)
-            double_click(list->viewport(), list->visualItemRect(list->item(0)).center());
+        if (list->model()->rowCount() > 0)
+            double_click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
         delete timer;
         window->layerList()->hide();
         after.save(QString::fromStdString(gltest_output_dir() + "/" + name + "_after.png"));
