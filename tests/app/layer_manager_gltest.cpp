@@ -28,6 +28,7 @@
 #include "app/MainWindow.h"
 #include "app/appGlobals.h"
 #include "app/windowSeams.h"
+#include "data/micapsGridFiles.h"
 #include "data/micaps_station_data.h"
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/layoutManager.h"
@@ -359,7 +360,13 @@ TEST_F(LayerManagerWindow, GridWithoutContoursOpensNoDialog) {
     };
     auto double_click_row = [&] { double_click(tree()->viewport(), tree()->visualRect(row(0)).center()); };
     EXPECT_TRUE(dialog_opened(double_click_row));  // the contour dialog
-    dynamic_cast<mGraphicLayerGrid*>(gl_man.graphics_layers[0].layer)->contours.clear();
+    // The same grid read without analysis: a layer without contour entries.
+    gl_man.remove_all_layers();
+    micaps_data4 grid;
+    ASSERT_EQ(read_datatype4(sample("type4/15021208.000").c_str(), grid), 0);
+    gl_man.add_graphic_layer(4, new mGraphicLayerGrid(sample("type4/15021208.000").c_str(), grid));
+    ASSERT_TRUE(dynamic_cast<mGraphicLayerGrid*>(gl_man.graphics_layers[0].layer)->contours.empty());
+    manager()->updateGraphicsLayers();
     EXPECT_FALSE(dialog_opened(double_click_row));
     EXPECT_FALSE(dialog_opened([&] {
         if (!tree()->selectionModel()->isSelected(row(0))) click(row(0));
