@@ -19,6 +19,7 @@
 #include <QtTest/QTest>
 
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "app/GraphlayerDialog.h"
 #include "app/MainWindow.h"
 #include "app/appGlobals.h"
+#include "app/performanceManager.h"
 #include "app/windowSeams.h"
 #include "data/micapsGridFiles.h"
 #include "data/micaps_station_data.h"
@@ -225,6 +227,13 @@ TEST_F(LayerManagerWindow, DeletingThreeSelectedRowsInAnyOrder) {
         EXPECT_EQ(names(), kept) << order[0] << order[1] << order[2];
         EXPECT_EQ(rows()->rowCount(), 2);
         EXPECT_TRUE(questions.isEmpty());
+        // The session file was written again with the layers left.
+        std::ifstream in(perf_man.path());
+        const std::string session((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (int i = 0; i < 5; ++i) {
+            const bool deleted = std::find(order.begin(), order.end(), i) != order.end();
+            EXPECT_EQ(session.find(files[i]) == std::string::npos, deleted) << files[i];
+        }
     }
     // A model layer's sub-layer goes alone, its siblings and the layer stay.
     gl_man.remove_all_layers();
