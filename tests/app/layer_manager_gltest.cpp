@@ -69,17 +69,15 @@ const char* const kTwoStations =
     "58238 118.80 32.00 7 30\n"
     "1000 10 28 24 160 3 850 151 20 15 190 6 700 312 10 4 220 9 500 586 -5 -15 250 14 300 962 -29 -40 260 21\n";
 
-class LayerManagerWindow : public testing::Test {
+class LayerManagerWindow : public MainWindowSuite {
   protected:
     static void SetUpTestSuite() {
-        start_app();
-        window = open_main_window(1000, 700);
+        open_window(1000, 700);
         switch_view(window, "2D Plane");
     }
     static void TearDownTestSuite() {
         gl_man.remove_all_layers();
-        delete window;
-        window = nullptr;
+        close_window();
     }
     void SetUp() override {
         gl_man.remove_all_layers();
@@ -130,13 +128,10 @@ class LayerManagerWindow : public testing::Test {
         return out;
     }
 
-    static MainWindow* window;
     QStringList questions;
     bool answer_yes = false;
     std::vector<std::pair<std::string, std::string>> launches;
 };
-
-MainWindow* LayerManagerWindow::window = nullptr;
 
 // A grid, a wind field and a model dataset with its sub-layers: the keys, the shown names, the
 // window's place and the selection reaching the list with its trace.
