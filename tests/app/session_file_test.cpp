@@ -211,6 +211,13 @@ TEST_F(SessionFile, SoundingLayerKeepsItsDiagramSettings) {
     EXPECT_FLOAT_EQ(s2->diagram->t_min, -60);
     EXPECT_EQ(s2->diagram->param.element[3].color, 0xff00ff00u);
     EXPECT_EQ(s2->diagram->param.element[3].lineWidth, 3);
+    // Its file gone, the diagram block is still read: the grid after it comes back.
+    ASSERT_TRUE(open(kGrid));
+    log(gl_man);
+    fs::remove(path);
+    graphicsLayerManager without;
+    ASSERT_EQ(restore(without), 1) << messages;
+    EXPECT_EQ(without.get_layer_filename(0), kGrid);
 }
 
 // A satellite picture keeps the palette chosen for it.
@@ -301,19 +308,46 @@ TEST_F(SessionFile, GribModelLayerRebuildsItsSubLayers) {
     EXPECT_EQ(again.str(), text);
 }
 
-// A KML overlay is written with its entry and name lines only, and not restored; the second
-// record's grid was deleted: the first and third layers come back.
+// A model layer whose dataset is gone still reads its nested list: the grid after it comes back.
+TEST_F(SessionFile, ModelLayerWithoutItsDatasetIsSkippedInStep) {
+    if (access(kGfs, R_OK) != 0) GTEST_SKIP() << "python-grib-doc is not installed";
+    const std::string gfs = copy(kGfs, "gfs.grib2");
+    UniversalModel model;
+    ASSERT_EQ(read_grib_gribapi(gfs.c_str(), nullptr, model, true), 0);
+    model.AddDerivedGridField();
+    model.FindCommonIndexBitCounts();
+    auto* layer = new mGraphicLayerUniversalModel(gfs.c_str(), model);
+    const int t = field(layer->model, {"t", "TMP"}, 100);
+    const int flow[3] = {field(layer->model, {"u", "UGRD"}, 100), field(layer->model, {"v", "VGRD"}, 100),
+                         field(layer->model, {"w", "VVEL"}, 100)};
+    ASSERT_TRUE(layer->CreateGraphicsLayer(t, _upperair_oa_param, isoline_analysis_param()));
+    ASSERT_TRUE(layer->CreateVolumeLayer(t, 121));
+    ASSERT_TRUE(layer->CreateFlowLayer(flow));
+    gl_man.add_graphic_layer(108, layer);
+    ASSERT_TRUE(open(kGrid));
+    log(gl_man);
+    fs::remove(gfs);
+    graphicsLayerManager back;
+    ASSERT_EQ(restore(back), 1) << messages;
+    EXPECT_EQ(back.get_layer_filename(0), kGrid);
+    EXPECT_EQ(messages.find("read_graphics_layers"), std::string::npos) << messages;
+}
+
+// A KML overlay is written with its entry and name lines only, and not restored; the grid and
+// the city forecasts after it were deleted: the first and last layers come back.
 TEST_F(SessionFile, DeletedDataAndKmlRecordsAreSkippedInStep) {
     const std::string a = copy(kGrid, "a.000"), b = copy(kGrid, "b.000"), c = copy(kWind, "c.048");
+    const std::string city = copy(kFixtures + "/micaps/type8/15031220.024", "city.024");
     const std::string kml = dir + "track.kml";
     put(kml,
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><LineString><coordinates>100,30 110,35"
         "</coordinates></LineString></Placemark></kml>\n");
-    for (const std::string& path : {a, kml, b, c}) ASSERT_TRUE(open(path)) << path << messages;
+    for (const std::string& path : {a, kml, b, city, c}) ASSERT_TRUE(open(path)) << path << messages;
     ASSERT_EQ(gl_man.get_layer_type(1), 113);
     const std::string text = log(gl_man);
     EXPECT_NE(text.find("No.1 113 0 1\n" + kml + "\nNo.2 4 0 1\n"), std::string::npos) << text;
     fs::remove(b);
+    fs::remove(city);  // its settings line is passed over
     graphicsLayerManager back;
     ASSERT_EQ(restore(back), 2) << messages;
     EXPECT_EQ(back.get_layer_filename(0), a);
