@@ -6,7 +6,9 @@
 class CoordinateConverter {
   public:
     explicit CoordinateConverter(int k) : kind(k) {}
-    virtual void convert(float x, float y, float* out_x, float* out_y) = 0;
+    // False when the point has no place (outside the projection's domain); the
+    // outputs are then not to be used.
+    virtual bool convert(float x, float y, float* out_x, float* out_y) = 0;
     virtual int projection_handle() const { return -1; }  // the target handle, when one
     virtual int source_handle() const { return -1; }      // preprojected: the grid's own
     int kind;

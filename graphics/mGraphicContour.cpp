@@ -75,21 +75,23 @@ std::string mGraphicContour::name() const { return grid.description; }
 unsigned int mGraphicContour::color() const { return contour_raw_color(param); }
 void mGraphicContour::OnDimensionChanged() { OnProjChange(); }
 
-void mGraphicContour::place_point(double x, double y, bool above, tag_mpoint* out) {
+bool mGraphicContour::place_point(double x, double y, bool above, tag_mpoint* out) {
     if (dimension == GRAPHICS_3D_SPHERE) {
         float lon = static_cast<float>(x), lat = static_cast<float>(y);
-        if (converter && converter->kind == 3)
+        if (converter && converter->kind == 3 &&
             project_image2world(converter->source_handle(), lon, lat, 0, static_cast<float>(x),
-                                static_cast<float>(y));
+                                static_cast<float>(y)) != 0)
+            return false;
         float r = sphere_radius * (above ? 1.01f : 1.0f);
         geographic2cardisian(r, lon, lat, &out->x, &out->y, &out->z);
-        return;
+        return true;
     }
     float X = 0, Y = 0;
-    if (converter) converter->convert(static_cast<float>(x), static_cast<float>(y), &X, &Y);
+    bool placed = !converter || converter->convert(static_cast<float>(x), static_cast<float>(y), &X, &Y);
     out->x = X;
     out->y = dimension == GRAPHICS_3D_CUBE ? -Y : Y;
     out->z = 0.0f;
+    return placed;
 }
 
 void mGraphicContour::create_isoline_list() {
@@ -136,19 +138,55 @@ void mGraphicContour::drawIsoline() {
                                : 1;
     }
     std::vector<tag_mpoint> pts;
+    std::vector<unsigned char> placed;
     for (const tag_isoline& l : clipped_isolines) {
         size_t n = l.nodes.size();
         try {
             pts.resize(n);
+            placed.resize(n);
         } catch (const std::bad_alloc&) {
             return;
         }
         if (by_value) set_color(value_color(l.value));
-        for (size_t i = 0; i < n; ++i) place_point(l.nodes[i].x, l.nodes[i].y, false, &pts[i]);
+        bool whole = true;
+        for (size_t i = 0; i < n; ++i) {
+            placed[i] = place_point(l.nodes[i].x, l.nodes[i].y, false, &pts[i]);
+            whole = whole && placed[i];
+        }
         if (l.value < 0) mgral::setLineStyle(1, 2);
-        if (n > 0) mgral::drawGeometricObject(l.closed ? 2 : 3, pts.data(), static_cast<int>(n));
+        if (whole && n > 0)
+            mgral::drawGeometricObject(l.closed ? 2 : 3, pts.data(), static_cast<int>(n));
+        else if (!whole)
+            draw_placed_runs(pts, placed, l.closed);
         if (l.value < 0) mgral::setLineStyle(0, 0);
     }
+}
+
+// A line with points the projection cannot place (a pole in Mercator, the far side
+// of the globe in the orthographic projection) breaks there: each run of placed
+// points is a strip of its own, the last and first runs of a closed line joined.
+void mGraphicContour::draw_placed_runs(const std::vector<tag_mpoint>& pts,
+                                       const std::vector<unsigned char>& placed, bool closed) {
+    const size_t n = pts.size();
+    size_t gap = 0;
+    while (gap < n && placed[gap]) ++gap;
+    if (gap == n) return;
+    // A closed line is walked from just after an unplaced point, so that the run
+    // over its end stays one.
+    const size_t start = closed ? gap + 1 : 0;
+    std::vector<tag_mpoint> run;
+    auto flush = [&run]() {
+        if (run.size() >= 2) mgral::drawGeometricObject(3, run.data(), static_cast<int>(run.size()));
+        run.clear();
+    };
+    for (size_t k = 0; k < n; ++k) {
+        size_t i = (start + k) % n;
+        if (placed[i])
+            run.push_back(pts[i]);
+        else
+            flush();
+    }
+    flush();
 }
 
 void mGraphicContour::drawLabels() {
@@ -161,16 +199,14 @@ void mGraphicContour::drawLabels() {
         if (by_value) set_color(value_color(l.value));
         for (const tag_isoline_label& lab : l.labels) {
             tag_mpoint p;
+            if (!place_point(lab.x, lab.y, true, &p)) continue;
             if (dimension == GRAPHICS_2D_PLANE) {
-                place_point(lab.x, lab.y, true, &p);
                 drawString(lab.text, p.x, p.y, 0, 0, 0, 1);
             } else if (dimension == GRAPHICS_3D_CUBE) {
-                place_point(lab.x, lab.y, true, &p);
                 // The box's text grows with its tilt: smaller than on the flat chart, or the
                 // labels of a zoomed-out box run together.
                 drawString3dcube(lab.text, p.x, p.y, 0.01f, 0, 0, 0, 0, 0, 0, 0.35f);
             } else {
-                place_point(lab.x, lab.y, true, &p);
                 drawString3dsphere(lab.text, p.x, p.y, p.z, 0, 0, 0, p.x, p.y, p.z, 0.5f);
             }
         }
@@ -264,7 +300,7 @@ void mGraphicContour::drawGridField() {
             if (value == micaps_data4::undef) continue;
             std::snprintf(text, sizeof text, "%.1f", value);
             tag_mpoint p;
-            place_point(lon, lat, true, &p);
+            if (!place_point(lon, lat, true, &p)) continue;
             if (dimension == GRAPHICS_2D_PLANE)
                 drawString(text, p.x, p.y, 0, 0, 0, 1);
             else if (dimension == GRAPHICS_3D_CUBE)

@@ -73,11 +73,14 @@ class mGraphicContour : public mGraphicComponent {
     void create_shade_isoline_list();
     void createFilledContourImage();
     void drawIsoline();
+    void draw_placed_runs(const std::vector<tag_mpoint>& pts, const std::vector<unsigned char>& placed,
+                          bool closed);
     void drawLabels();
     void drawShadedIsoline();
     void drawShadedIsolineAsMesh();
     // A traced point in the current view; label points sit slightly above the globe.
-    void place_point(double x, double y, bool above, tag_mpoint* out);
+    // False when the view's projection has no place for it.
+    bool place_point(double x, double y, bool above, tag_mpoint* out);
     void reset_legend();
     void insert_legend(int color_class, double value);
     unsigned int shade_class_color(int color_class, int min_class, int classes) const;

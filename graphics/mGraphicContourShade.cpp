@@ -82,6 +82,19 @@ size_t max_nodes(const std::vector<tag_shade_isoline>& shades) {
     return m;
 }
 
+// Triangles with a corner the projection cannot place are left out of the mesh.
+void drop_unplaced_triangles(tagContourShadeMesh& m, const std::vector<unsigned char>& placed) {
+    std::vector<unsigned int> kept;
+    kept.reserve(m.triangles.size());
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+        const unsigned int* c = &m.triangles[t];
+        bool all = true;
+        for (int k = 0; k < 3; ++k) all = all && c[k] < placed.size() && placed[c[k]];
+        if (all) kept.insert(kept.end(), c, c + 3);
+    }
+    m.triangles.swap(kept);
+}
+
 }  // namespace
 
 void mGraphicContour::drawShadedIsoline() {
@@ -106,9 +119,12 @@ void mGraphicContour::drawShadedIsoline() {
         mgral::foregroundColor3f(r, g, b);
         insert_legend(static_cast<int>(index), s.value);
         if (!s.nodes.empty() && i < shown_shade_count) {
+            // Corners the projection cannot place are left out: the band ends on
+            // the last placed ones.
+            int count = 0;
             for (size_t k = 0; k < s.nodes.size(); ++k)
-                place_point(s.nodes[k].x, s.nodes[k].y, false, &pts[k]);
-            mgral::addTesselationPolygon(pts.data(), static_cast<int>(s.nodes.size()));
+                if (place_point(s.nodes[k].x, s.nodes[k].y, false, &pts[count])) ++count;
+            if (count >= 3) mgral::addTesselationPolygon(pts.data(), count);
         }
     }
     mgral::endTesselation();
@@ -166,18 +182,23 @@ void mGraphicContour::create_shade_isoline_list() {
     drawShadedIsolineAsMesh();
     if (!converter || (converter->kind != 1 && converter->kind != 3)) return;
     for (tagContourShadeMesh& m : shade_meshes) {
-        for (tag_mpoint& p : m.nodes) {
+        std::vector<unsigned char> placed(m.nodes.size(), 1);
+        for (size_t k = 0; k < m.nodes.size(); ++k) {
+            tag_mpoint& p = m.nodes[k];
             float lon = p.x, lat = p.y;
-            if (converter->kind == 3)
-                project_image2world(converter->source_handle(), lon, lat, 0, p.x, p.y);
+            if (converter->kind == 3 &&
+                project_image2world(converter->source_handle(), lon, lat, 0, p.x, p.y) != 0)
+                placed[k] = 0;
             if (dimension == GRAPHICS_3D_SPHERE) {
                 geographic2cardisian(sphere_radius, lon, lat, &p.x, &p.y, &p.z);
             } else {
                 float X = 0, Y = 0;
-                project_world2image(converter->projection_handle(), X, Y, 1, lon, lat);
+                if (project_world2image(converter->projection_handle(), X, Y, 1, lon, lat) != 0)
+                    placed[k] = 0;
                 p = {X, -Y, 0.0f};
             }
         }
+        drop_unplaced_triangles(m, placed);
     }
     shade_list = mgral::newBatchList();
     if (!shade_list) return;

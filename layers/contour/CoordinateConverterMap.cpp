@@ -6,9 +6,10 @@ CoordinateConverterMap::CoordinateConverterMap() : CoordinateConverter(1), view(
 
 int CoordinateConverterMap::projection_handle() const { return view == 0 ? hMP : hMP3d; }
 
-void CoordinateConverterMap::convert(float x, float y, float* out_x, float* out_y) {
+bool CoordinateConverterMap::convert(float x, float y, float* out_x, float* out_y) {
     float X = 0, Y = 0;
-    project_world2image(projection_handle(), X, Y, 1, x, y);
+    bool placed = project_world2image(projection_handle(), X, Y, 1, x, y) == 0;
     *out_x = X;
     *out_y = Y;
+    return placed;
 }

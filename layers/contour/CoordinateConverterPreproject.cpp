@@ -7,10 +7,11 @@ CoordinateConverterPreproject::CoordinateConverterPreproject()
 
 int CoordinateConverterPreproject::projection_handle() const { return view == 0 ? hMP : hMP3d; }
 
-void CoordinateConverterPreproject::convert(float x, float y, float* out_x, float* out_y) {
+bool CoordinateConverterPreproject::convert(float x, float y, float* out_x, float* out_y) {
     float lon = 0, lat = 0, X = 0, Y = 0;
-    project_image2world(source, lon, lat, 0, x, y);
-    project_world2image(projection_handle(), X, Y, 1, lon, lat);
+    bool placed = project_image2world(source, lon, lat, 0, x, y) == 0 &&
+                  project_world2image(projection_handle(), X, Y, 1, lon, lat) == 0;
     *out_x = X;
     *out_y = Y;
+    return placed;
 }

@@ -8,7 +8,7 @@
 class CoordinateConverterPreproject : public CoordinateConverter {
   public:
     CoordinateConverterPreproject();
-    void convert(float x, float y, float* out_x, float* out_y) override;
+    bool convert(float x, float y, float* out_x, float* out_y) override;
     int projection_handle() const override;  // the chart's hMP or hMP3d, as they are now
     int source_handle() const override { return source; }
     int projection_type;  // 3 north, 4 south polar stereographic; 0 none

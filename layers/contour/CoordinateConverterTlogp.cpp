@@ -21,11 +21,12 @@ float CoordinateConverterTlogp::lookup(const std::vector<float>& table, float po
     return (i + 1 - position) * table[i] + (position - i) * table[i + 1];
 }
 
-void CoordinateConverterTlogp::convert(float x, float y, float* out_x, float* out_y) {
+bool CoordinateConverterTlogp::convert(float x, float y, float* out_x, float* out_y) {
     x = lookup(x_table, x);
     y = lookup(y_table, y);
     *out_x = (x - x_origin) * x_scale + x_offset;
     *out_y = static_cast<float>(y_scale * (std::log(static_cast<double>(y)) -
                                            std::log(static_cast<double>(reference_pressure))) +
                                 y_offset);
+    return std::isfinite(*out_x) && std::isfinite(*out_y);
 }

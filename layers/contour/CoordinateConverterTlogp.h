@@ -10,7 +10,7 @@
 class CoordinateConverterTlogp : public CoordinateConverter {
   public:
     CoordinateConverterTlogp();
-    void convert(float x, float y, float* out_x, float* out_y) override;
+    bool convert(float x, float y, float* out_x, float* out_y) override;
     // Table value at a fractional position, interpolated, clamped to the table.
     static float lookup(const std::vector<float>& table, float position);
 

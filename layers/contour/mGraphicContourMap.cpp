@@ -75,6 +75,11 @@ std::vector<tag_mpoint> densified(const std::vector<tag_mpoint>& pts, bool close
     return out;
 }
 
+// Latitudes beyond the chart's limits brought back to them.
+void hold_within(float south, float north, std::vector<tag_mpoint>& pts) {
+    for (tag_mpoint& p : pts) p.y = std::max(south, std::min(north, p.y));
+}
+
 bool coincide(const std::vector<tag_isoline_node>& n) {
     return !n.empty() && std::fabs(n.front().x - n.back().x) < 1e-9 &&
            std::fabs(n.front().y - n.back().y) < 1e-9;
@@ -88,12 +93,15 @@ void mGraphicContourMap::clip_contour() {
         return;
     }
     float seam = contour_seam_longitude();
+    float south, north;
+    contour_latitude_limits(converter ? converter->projection_handle() : -1, &south, &north);
     clipped_isolines.clear();
     std::vector<tag_mpoint> pieces[2];
     for (const tag_isoline& line : isolines) {
         int n = cut_at_seam(seam, as_points(line.nodes), line.closed, pieces);
         for (int k = 0; k < n; ++k) {
             if (pieces[k].empty()) continue;
+            hold_within(south, north, pieces[k]);
             tag_isoline piece;
             piece.value = line.value;
             piece.nodes = as_nodes(pieces[k]);
@@ -111,6 +119,7 @@ void mGraphicContourMap::clip_contour() {
         int n = cut_at_seam(seam, wrapped(densified(raw_points(shade.nodes), true)), true, pieces);
         for (int k = 0; k < n; ++k) {
             if (pieces[k].empty()) continue;
+            hold_within(south, north, pieces[k]);
             tag_shade_isoline piece;
             piece.level_index = shade.level_index;
             piece.value = shade.value;

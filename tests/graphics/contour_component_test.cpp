@@ -19,9 +19,10 @@ namespace {
 class TimesTen : public CoordinateConverter {
   public:
     TimesTen() : CoordinateConverter(2) {}
-    void convert(float x, float y, float* ox, float* oy) override {
+    bool convert(float x, float y, float* ox, float* oy) override {
         *ox = 10 * x;
         *oy = 10 * y;
+        return true;
     }
 };
 
