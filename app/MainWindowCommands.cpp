@@ -170,7 +170,7 @@ void MainWindow::optionMapproj() { run_option_dialog(option_dialogs().map_projec
 void MainWindow::optionLayout() { run_option_dialog(option_dialogs().page_layout, "Page Layout", this); }
 
 void MainWindow::viewZoomToArea() {
-    if (run_option_dialog(option_dialogs().zoom_area, "Zoom to Area", this)) updateWindow();
+    run_option_dialog(option_dialogs().zoom_area, "Zoom to Area", this);
 }
 
 void MainWindow::toolsSynopticscaleToolbox() {

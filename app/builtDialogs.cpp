@@ -10,7 +10,10 @@
 #include "app/settingsFile.h"
 #include "dialogs/dialogShell.h"
 #include "dialogs/tools/SynopticscaleToolbox.h"
+#include "dialogs/layers2d/zoomToAreaDialog.h"
+#include "dialogs/tools/layoutDialog.h"
 #include "dialogs/tools/mapProjectionDialog.h"
+#include "graphics/layoutManager.h"
 
 void register_built_dialogs() {
     tagOptionDialogs& dialogs = option_dialogs();
@@ -19,6 +22,22 @@ void register_built_dialogs() {
         dialogs.map_projection = [](QWidget* parent) {
             mapProjectionDialog dialog(map_graph, parent);
             dialog.exec();
+        };
+    if (!dialogs.page_layout)
+        dialogs.page_layout = [](QWidget* parent) {
+            layoutDialog dialog(&gMainWindowLayoutMan, parent);
+            dialog.exec();
+        };
+    // The canvas's range, edited in place; an accepted range is shown at once.
+    if (!dialogs.zoom_area)
+        dialogs.zoom_area = [](QWidget* parent) {
+            GLWidget* canvas = parent ? parent->findChild<GLWidget*>() : nullptr;
+            if (!canvas) return;
+            QRectF area = canvas->getZoomArea();
+            zoomToAreaDialog dialog(&area, parent);
+            if (dialog.exec() != QDialog::Accepted) return;
+            canvas->setZoomArea(area);
+            canvas->updateGL();
         };
 }
 

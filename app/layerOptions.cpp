@@ -16,6 +16,7 @@
 #include "dialogs/layers2d/synopticChartDialog.h"
 #include "dialogs/layers2d/typhoonOptionDialog.h"
 #include "dialogs/layers2d/upperairOptionDialog.h"
+#include "dialogs/layers2d/vectorStyleDialog.h"
 #include "dialogs/tools/DvrDialog.h"
 #include "dialogs/tools/FlowDialog.h"
 #include "dialogs/tools/IsosurfaceDialog.h"
@@ -134,6 +135,17 @@ QDialog* flow_dialog(mGraphicLayer* layer, QWidget* parent) {
     return flow ? new FlowDialog(flow, parent) : nullptr;
 }
 
+// Shapefile and KML overlays: their border and fill style.
+QDialog* shape_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicLayerEsriShape* shape = dynamic_cast<mGraphicLayerEsriShape*>(layer);
+    return shape ? new EsriShapeDialog(shape, parent) : nullptr;
+}
+
+QDialog* kml_dialog(mGraphicLayer* layer, QWidget* parent) {
+    mGraphicLayerGoogleKml* kml = dynamic_cast<mGraphicLayerGoogleKml*>(layer);
+    return kml ? new GoogleKmlDialog(kml, parent) : nullptr;
+}
+
 }  // namespace
 
 bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
@@ -162,6 +174,8 @@ bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
     case 108:
     case 109:
     case 201: dialog.reset(model_dialog(entry->layer, parent)); break;
+    case 112: dialog.reset(shape_dialog(entry->layer, parent)); break;
+    case 113: dialog.reset(kml_dialog(entry->layer, parent)); break;
     case 120: dialog.reset(volume_dialog(entry->layer, parent)); break;
     case 121: dialog.reset(isosurface_dialog(entry->layer, parent)); break;
     case 123: dialog.reset(flow_dialog(entry->layer, parent)); break;

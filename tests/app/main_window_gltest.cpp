@@ -251,7 +251,8 @@ TEST_F(MainWindowTest, UnbuiltCommandsAreGreyed) {
         "Browse View", "Image Export View", "Thumbnails View", "Copy", "2D Plane", "3D Cube", "3D Sphere", "Previous Time Instance",
         "Next Time Instance", "Lower Level", "Higher Level", "Animation", "Auto", "6 Hours", "12 Hours", "24 Hours",
         "Full Screen", "&Help Contents", "&Talvora Home Page", "&About Talvora", "&View Update",
-        "Synoptic-scale Toolbox", "Projection and Map", "Preferences", "Show Data Menu"};
+        "Synoptic-scale Toolbox", "Projection and Map", "Preferences", "Show Data Menu", "Zoom to Area",
+        "Page Layout"};
     QStringList enabled;
     for (QAction* a : window->findChildren<QAction*>()) {
         if (a->menu() || a->isSeparator() || a->text().isEmpty() || !a->isEnabled()) continue;
@@ -262,7 +263,7 @@ TEST_F(MainWindowTest, UnbuiltCommandsAreGreyed) {
     QStringList expected = enabled_expected;
     expected.sort();
     EXPECT_EQ(enabled, expected);
-    for (const char* greyed : {"Undo", "Redo", "Zoom to Area"})
+    for (const char* greyed : {"Undo", "Redo"})
         EXPECT_FALSE(window->action(greyed)->isEnabled()) << greyed;
 }
 
