@@ -39,43 +39,10 @@
 #include "map/core/mMapProjection.h"
 #include "map/vector/mGraphicLayerEsriShape.h"
 #include "map/vector/mGraphicLayerGoogleKml.h"
+#include "support/window_test_kit.h"
 #include "util/mViewTransform.h"
 
 namespace {
-
-int g_argc = 1;
-char g_arg0[] = "talvix_test";
-char* g_argv[] = {g_arg0, nullptr};
-
-void start_app() {
-    if (QApplication::instance()) return;
-    qputenv("LC_NUMERIC", "C");
-    new QApplication(g_argc, g_argv);
-    set_numeric_locale_c();
-}
-
-// Runs `act` on the first modal dialog that comes up while the returned timer runs.
-QTimer* when_modal(const std::function<void(QWidget*)>& act) {
-    QTimer* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        timer->stop();
-        act(modal);
-    });
-    timer->start(50);
-    return timer;
-}
-
-void double_click(QWidget* target, const QPoint& at) {
-    const QPoint global = target->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-}
 
 void press(QWidget* dialog, QDialogButtonBox::StandardButton which) {
     QDialogButtonBox* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
@@ -124,12 +91,8 @@ protected:
     void SetUp() override {
         start_app();
         gl_man.remove_all_layers();
-        window.reset(new MainWindow);
-        window->resize(1000, 700);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->action("2D Plane")->trigger();
-        QApplication::processEvents();
+        window.reset(open_main_window(1000, 700));
+        switch_view(window.get(), "2D Plane");
     }
     void TearDown() override {
         gl_man.remove_all_layers();
@@ -152,8 +115,8 @@ TEST_F(OverlayLayoutWindow, StyleDialogsFromTheLayerList) {
             titles << modal->windowTitle();
             QLineEdit* width = modal->findChild<QLineEdit*>("lineEdit_lineWidth");
             if (width) width->setText("4");
-            modal->grab().save(QString::fromStdString(gltest_output_dir() + "/style_dialog_" +
-                                                      modal->objectName().toStdString() + ".png"));
+            modal->grab().save(QString::fromStdString(gltest_output_dir() + "/" +
+                                                      own_file_name(modal->objectName().toStdString() + ".png")));
             press(modal, QDialogButtonBox::Ok);
         });
         double_click(list->viewport(), list->visualItemRect(list->item(row)).center());
@@ -168,7 +131,7 @@ TEST_F(OverlayLayoutWindow, StyleDialogsFromTheLayerList) {
         else ADD_FAILURE() << "layer " << i << " is no overlay";
     }
     QApplication::processEvents();
-    window->canvas()->grabFrameBuffer().save(QString::fromStdString(gltest_output_dir() + "/overlays_styled.png"));
+    window->canvas()->grabFrameBuffer().save(QString::fromStdString(gltest_output_dir() + "/" + own_file_name("overlays_styled.png")));
 }
 
 // The four edits typed in: the canvas then shows that range, its larger extent filling the canvas.
@@ -184,7 +147,7 @@ TEST_F(OverlayLayoutWindow, ZoomToAreaShowsTheTypedRange) {
         const char* values[4] = {"100", "120", "20", "45"};
         for (int i = 0; i < 4; ++i)
             if (QLineEdit* e = modal->findChild<QLineEdit*>(edits[i])) e->setText(values[i]);
-        modal->grab().save(QString::fromStdString(gltest_output_dir() + "/zoom_dialog.png"));
+        modal->grab().save(QString::fromStdString(gltest_output_dir() + "/" + own_file_name("zoom_dialog.png")));
         press(modal, QDialogButtonBox::Ok);
     });
     zoom->trigger();
@@ -192,7 +155,7 @@ TEST_F(OverlayLayoutWindow, ZoomToAreaShowsTheTypedRange) {
     EXPECT_TRUE(right_dialog);
     QApplication::processEvents();
     const QImage picture = window->canvas()->grabFrameBuffer();
-    picture.save(QString::fromStdString(gltest_output_dir() + "/zoom_to_area_100_120E_20_45N.png"));
+    picture.save(QString::fromStdString(gltest_output_dir() + "/" + own_file_name("zoom_to_area_100_120E_20_45N.png")));
     // The range's edge midpoints on the canvas: inside it, and one pair of edges on its border.
     window->canvas()->makeCurrent();
     const tagLayoutRect c = gMainWindowLayoutMan.GetActualCanvasRect();
@@ -248,7 +211,7 @@ TEST_F(OverlayLayoutWindow, PageLayoutFromItsMenu) {
     QTimer* timer = when_modal([&](QWidget* modal) {
         right_dialog = qobject_cast<layoutDialog*>(modal) != nullptr;
         if (QSpinBox* s = modal->findChild<QSpinBox*>("spinBox_legendWidth")) s->setValue(width + 15);
-        modal->grab().save(QString::fromStdString(gltest_output_dir() + "/page_layout_dialog.png"));
+        modal->grab().save(QString::fromStdString(gltest_output_dir() + "/" + own_file_name("page_layout_dialog.png")));
         press(modal, QDialogButtonBox::Ok);
     });
     layout->trigger();
