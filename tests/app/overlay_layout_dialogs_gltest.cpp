@@ -9,12 +9,12 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 #include <shapefil.h>
@@ -27,7 +27,7 @@
 
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
-#include "app/layerListWindow.h"
+#include "app/GraphlayerDialog.h"
 #include "app/mgui2/mguiNavigateView.h"
 #include "dialogs/dialogShell.h"
 #include "dialogs/dialogText.h"
@@ -86,19 +86,16 @@ std::string kml_file() {
     return path;
 }
 
-class OverlayLayoutWindow : public ::testing::Test {
+class OverlayLayoutWindow : public MainWindowSuite {
 protected:
+    static void SetUpTestSuite() { open_window(1000, 700); }
+    static void TearDownTestSuite() { close_window(); }
     void SetUp() override {
-        start_app();
+        ASSERT_NE(window, nullptr);
         gl_man.remove_all_layers();
-        window.reset(open_main_window(1000, 700));
-        switch_view(window.get(), "2D Plane");
+        switch_view(window, "2D Plane");
     }
-    void TearDown() override {
-        gl_man.remove_all_layers();
-        window.reset();
-    }
-    std::unique_ptr<MainWindow> window;
+    void TearDown() override { gl_man.remove_all_layers(); }
 };
 
 TEST_F(OverlayLayoutWindow, StyleDialogsFromTheLayerList) {
@@ -107,8 +104,8 @@ TEST_F(OverlayLayoutWindow, StyleDialogsFromTheLayerList) {
     ASSERT_EQ(gl_man.layer_count(), 2);
     window->action("Graph Layer Manager")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window->layerList()));
-    QListWidget* list = window->layerList()->list();
-    ASSERT_EQ(list->count(), 2);
+    QTreeView* list = window->layerList()->treeView_graphicsLayers;
+    ASSERT_EQ(list->model()->rowCount(), 2);
     QStringList titles;
     for (int row = 0; row < 2; ++row) {
         QTimer* timer = when_modal([&](QWidget* modal) {
@@ -119,7 +116,7 @@ TEST_F(OverlayLayoutWindow, StyleDialogsFromTheLayerList) {
                                                       own_file_name(modal->objectName().toStdString() + ".png")));
             press(modal, QDialogButtonBox::Ok);
         });
-        double_click(list->viewport(), list->visualItemRect(list->item(row)).center());
+        double_click(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
         delete timer;
     }
     titles.sort();
