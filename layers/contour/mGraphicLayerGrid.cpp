@@ -1,9 +1,11 @@
 #include "layers/contour/mGraphicLayerGrid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "analysis/do_isoline_analysis.h"
+#include "layers/contour/mGlobalGridSeam.h"
 
 mGraphicLayerGrid::mGraphicLayerGrid(const char* path, micaps_data4 g)
     : mGraphicLayerContour(path), grid(g) {
@@ -65,15 +67,26 @@ bool mGraphicLayerGrid::ComputeIsoline(int kind, obj_analysis_param oa,
         kinds.push_back(kind);
     }
     default_isoline_param(grid, ia);
+    // A global grid is analysed closed across its seam when the settings take
+    // all its columns; the entries keep the settings as given.
+    micaps_data4 analysed = grid;
+    isoline_analysis_param across = ia;
+    if (grid_is_open_global(grid) && std::fabs(ia.lon_start - grid.lon_start) < 0.001 &&
+        std::fabs(ia.lon_end - grid.lon_end) < 0.001) {
+        analysed = closed_global_grid(grid);
+        across.lon_end = analysed.lon_end;
+    }
     bool ok = false;
     for (int k : kinds) {
         tag_isoline_layer traced;
-        ok = do_isoline_analysis(grid, traced, ia);
+        ok = do_isoline_analysis(analysed, traced, across);
         if (!ok) continue;
         if (kind == -1 || get_contour_param(k))
-            replace_contour(k, grid, traced, oa, ia, &converter);
+            replace_contour(k, analysed, traced, oa, across, &converter);
         else
-            add_contour(k, grid, traced, oa, ia, &converter);
+            add_contour(k, analysed, traced, oa, across, &converter);
+        for (mContourData& e : contours)
+            if (e.contour_kind == k) e.ia = ia;
     }
     return ok;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -91,12 +92,57 @@ TEST_P(GlobalGridPicture, PolarRowsDoNotRadiateFromTheOrigin) {
     EXPECT_EQ(gltest_count_near(corner, kLine, 60), 0) << "isolines reach the image origin";
 }
 
+// The grid's last column is 357.5 E: the shading must run on to 360 E. A point
+// on 358.75 E showing the black background where both 356.25 E and 1.25 E are
+// shaded is the gap (a wider black patch is a band hole, not the seam).
+TEST_P(GlobalGridPicture, ShadingIsClosedAcrossZeroLongitude) {
+    if (GetParam().shade == 0) GTEST_SKIP() << "no shading";
+    mGraphicLayerGrid* l = layer();
+    tagGraphicContourParam p = l->contours[0].param;
+    p.line_width = 0;  // the shading alone
+    l->set_contour_param(1, p);
+    graphicsLayerManager list;
+    list.add_graphic_layer(4, l);
+    // The frame without the map's lines and their dark-haloed labels.
+    mgral::backgroundColor(1, 1, 1, 1);
+    mgral::updateBackgroundColor();
+    map->DrawShadeMap();
+    list.draw_graphics(false);
+    list.draw_graphics(true);
+    glFinish();
+    QImage img = gltest_read_pixels(0, 0, W, H);
+    gltest_save_png(img, std::string("global_grid_u10_") + GetParam().name + "_seam");
+    // 1 black, 0 shaded, -1 off the picture (or on the colour bar's strip).
+    auto black_at = [&](float lon, float lat) {
+        float x = 0, y = 0;
+        if (project_world2image(hMP, x, y, 1, lon, lat) != 0) return -1;
+        int px = int(std::lround(x)), py = int(std::lround(y));
+        if (px < 0 || py < 0 || px >= W || py >= H - 30) return -1;
+        QColor c(img.pixel(px, py));
+        return c.red() + c.green() + c.blue() < 40 ? 1 : 0;
+    };
+    int inside = 0, gaps = 0;
+    std::string where;
+    for (float lat = -60; lat <= 80; lat += 2.5f) {
+        int west = black_at(356.25f, lat), seam = black_at(358.75f, lat), east = black_at(1.25f, lat);
+        if (seam < 0 || west < 0 || east < 0) continue;
+        ++inside;
+        if (seam == 1 && west == 0 && east == 0) {
+            ++gaps;
+            where += " " + std::to_string(lat);
+        }
+    }
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(gaps, 0) << "of " << inside << " points on 358.75 E, at latitudes" << where;
+}
+
 INSTANTIATE_TEST_SUITE_P(Charts, GlobalGridPicture,
                          ::testing::Values(WorldChart{"mercator", 2, 0, 20, 0.012f, 0},
                                            WorldChart{"mercator_bands", 2, 0, 20, 0.012f, 1},
                                            WorldChart{"mercator_raster", 2, 0, 20, 0.012f, 2},
                                            WorldChart{"lambert_bands", 1, 110, 35, 0.02f, 1},
                                            WorldChart{"north_polar_bands", 3, 110, 70, 0.02f, 1},
+                                           WorldChart{"north_polar_raster", 3, 110, 70, 0.02f, 2},
                                            WorldChart{"south_polar_bands", 4, 110, -70, 0.02f, 1}),
                          [](const testing::TestParamInfo<WorldChart>& i) { return std::string(i.param.name); });
 

@@ -1,0 +1,14 @@
+#ifndef LAYERS_CONTOUR_MGLOBALGRIDSEAM_H
+#define LAYERS_CONTOUR_MGLOBALGRIDSEAM_H
+
+#include "data/micaps_data4.h"
+
+// True for a longitude-latitude grid whose columns go once round the globe and
+// stop one step short of closing it (0 to 357.5 by 2.5).
+bool grid_is_open_global(const micaps_data4& grid);
+
+// The grid with its first column repeated after its last at lon_start + 360, so
+// isolines, bands and the raster shading run across the seam; other grids as they are.
+micaps_data4 closed_global_grid(const micaps_data4& grid);
+
+#endif

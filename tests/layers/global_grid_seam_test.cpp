@@ -1,0 +1,154 @@
+// A global grid whose last column lies one step short of 360 E is analysed
+// closed across its seam; regional grids and the stored settings are not.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "graphics/mGraphicContour.h"
+#include "layer_fixture.h"
+#include "layers/contour/mGlobalGridSeam.h"
+#include "layers/contour/mGraphicLayerGrid.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+double wave(double lon, double lat) { return lat + 15 * std::sin(lon * kPi / 180); }
+double high_on_the_seam(double lon, double lat) {
+    double d = lon > 180 ? lon - 360 : lon;
+    return 50 - (d * d + (lat - 40) * (lat - 40)) / 10;
+}
+
+struct Field {
+    const char* name;
+    double (*f)(double, double);
+};
+
+class GlobalGridSeam : public LayerFixture {
+  protected:
+    // Columns from 0 E by 10 degrees, rows 80 S to 80 N; level 0 only.
+    static micaps_data4 ten_degree_grid(int nx, const std::function<double(double, double)>& f) {
+        micaps_data4 g = grid(nx, 17, [&](int c, int r) { return f(10.0 * c, -80.0 + 10 * r); }, 0, 10, 0);
+        g.lon_start = 0;
+        g.lon_step = 10;
+        g.lon_end = 10.0 * (nx - 1);
+        g.lat_start = -80;
+        g.lat_step = 10;
+        g.lat_end = 80;
+        return g;
+    }
+    // The layer's only entry after an analysis of the grid with the shading asked.
+    mGraphicLayerGrid* analyse(const micaps_data4& g, int shade) {
+        layer = new mGraphicLayerGrid("", g);
+        isoline_analysis_param ia;
+        ia.shade = shade != 0;
+        ia.vector_shade = shade == 1;
+        EXPECT_TRUE(layer->ComputeIsoline(1, obj_analysis_param(), ia));
+        EXPECT_EQ(layer->contours.size(), 1u);
+        return layer;
+    }
+    void TearDown() override {
+        delete layer;
+        LayerFixture::TearDown();
+    }
+    mGraphicLayerGrid* layer = nullptr;
+};
+
+double east_most(const std::vector<tag_isoline_node>& nodes) {
+    double e = -1e9;
+    for (const tag_isoline_node& n : nodes) e = std::max(e, n.x);
+    return e;
+}
+
+TEST_F(GlobalGridSeam, IsolinesOfAGlobalGridMeetAtZeroLongitude) {
+    for (const Field& field : {Field{"wave round the globe", wave}, Field{"high on the seam", high_on_the_seam}}) {
+        mGraphicLayerGrid* l = analyse(ten_degree_grid(36, field.f), 0);
+        const std::vector<tag_isoline>& lines = l->contours[0].contour->isolines;
+        ASSERT_FALSE(lines.empty()) << field.name;
+        // Every open end on 360 E has an end on 0 E at the same latitude, and back.
+        std::vector<double> at0, at360;
+        for (const tag_isoline& line : lines) {
+            EXPECT_LE(east_most(line.nodes), 360 + 1e-9) << field.name;
+            if (line.closed) continue;
+            for (const tag_isoline_node* n : {&line.nodes.front(), &line.nodes.back()}) {
+                if (std::fabs(n->x) < 1e-9) at0.push_back(n->y);
+                else if (std::fabs(n->x - 360) < 1e-9) at360.push_back(n->y);
+                else ADD_FAILURE() << field.name << ": a line ends inside the globe at " << n->x << ", " << n->y;
+            }
+        }
+        std::sort(at0.begin(), at0.end());
+        std::sort(at360.begin(), at360.end());
+        ASSERT_FALSE(at0.empty()) << field.name;
+        ASSERT_EQ(at0.size(), at360.size()) << field.name;
+        for (size_t k = 0; k < at0.size(); ++k) EXPECT_NEAR(at0[k], at360[k], 1e-9) << field.name;
+        delete layer;
+        layer = nullptr;
+    }
+}
+
+TEST_F(GlobalGridSeam, BandsAndRasterRunToThreeSixtyWhileTheLayerKeepsItsGridAndSettings) {
+    for (int shade : {1, 2}) {
+        mGraphicLayerGrid* l = analyse(ten_degree_grid(36, wave), shade);
+        const mGraphicContour& c = *l->contours[0].contour;
+        EXPECT_EQ(l->grid.nx, 36);
+        EXPECT_DOUBLE_EQ(l->grid.lon_end, 350);
+        EXPECT_DOUBLE_EQ(l->contours[0].ia.lon_end, 350) << "stored settings";
+        if (shade == 1) {
+            ASSERT_FALSE(c.shades.empty());
+            double e = -1e9;
+            for (const tag_shade_isoline& s : c.shades) e = std::max(e, east_most(s.nodes));
+            EXPECT_NEAR(e, 360, 1e-9) << "bands";
+        } else {
+            ASSERT_EQ(c.filled_grid.nx, 37) << "raster";
+            EXPECT_DOUBLE_EQ(c.filled_grid.lon_end, 360);
+            const double* v = c.filled_grid.gridPtr();
+            for (int r = 0; r < c.filled_grid.ny; ++r) EXPECT_EQ(v[r * 37 + 36], v[r * 37]) << r;
+        }
+        delete layer;
+        layer = nullptr;
+    }
+}
+
+TEST_F(GlobalGridSeam, RegionalGridsAndSubAreasStayOpen) {
+    // 0 to 340 E: two steps short of the globe.
+    mGraphicLayerGrid* l = analyse(ten_degree_grid(35, wave), 2);
+    EXPECT_EQ(l->contours[0].contour->filled_grid.nx, 35);
+    for (const tag_isoline& line : l->contours[0].contour->isolines) EXPECT_LE(east_most(line.nodes), 340 + 1e-9);
+    delete layer;
+    // A global grid analysed over part of its columns.
+    layer = new mGraphicLayerGrid("", ten_degree_grid(36, wave));
+    isoline_analysis_param ia;
+    mGraphicLayerGrid::default_isoline_param(layer->grid, ia);
+    ia.lon_end = 180;
+    ASSERT_TRUE(layer->ComputeIsoline(1, obj_analysis_param(), ia));
+    for (const tag_isoline& line : layer->contours[0].contour->isolines) EXPECT_LE(east_most(line.nodes), 180 + 1e-9);
+}
+
+TEST_F(GlobalGridSeam, OnlyGridsOneStepShortOfTheGlobeAreOpenGlobal) {
+    struct Case {
+        double start, step;
+        int nx, projection;
+        bool open;
+    } cases[] = {
+        {0, 2.5, 144, 0, true},      // 0 to 357.5
+        {-180, 1, 360, 0, true},     // -180 to 179
+        {0, 0.25, 1440, 0, true},    // fine steps
+        {0, 2.5, 145, 0, false},     // 0 to 360: closed already
+        {0, 2.5, 143, 0, false},     // 0 to 355: two steps short
+        {0, 2.5, 144, 20, false},    // not on longitudes and latitudes
+    };
+    for (const Case& c : cases) {
+        micaps_data4 g = grid(c.nx, 3, [](int col, int) { return col; });
+        g.lon_start = c.start;
+        g.lon_step = c.step;
+        g.lon_end = c.start + c.step * (c.nx - 1);
+        g.projection = c.projection;
+        EXPECT_EQ(grid_is_open_global(g), c.open) << c.start << " by " << c.step << " x " << c.nx;
+        micaps_data4 closed = closed_global_grid(g);
+        EXPECT_EQ(closed.nx, c.open ? c.nx + 1 : c.nx);
+        EXPECT_EQ(g.nx, c.nx) << "the grid given is left as it was";
+    }
+}
+
+}  // namespace
