@@ -93,6 +93,8 @@ void isoline_shade::shade_strip(int first_row, int last_row, const double* level
             }
         prepare_strip();
         find_strip_crossings(levels, level_count);
+        bool below_first = descending_ ? hi > levels[0] : lo <= levels[0];
+        if (below_first && lo <= hi) shade_below_first(lo, hi, levels[0], colours[0]);
         int w = 0;
         for (int k = 0; k < level_count; ++k) {
             int colour = colours[k];
@@ -202,6 +204,21 @@ void isoline_shade::shade_level(int k, double level, int w, int colour) {
                 follow(i, j, 4, level, w, colour);
         }
     }
+    start_on_edges(level, w, colour);
+}
+
+void isoline_shade::shade_below_first(double lo, double hi, double first_level, int colour) {
+    // The region on the near side of the first level has no line of its own to start from:
+    // the strip's whole valid area goes first in the first colour, and the first level's
+    // polygons are painted over it. A level just short of the strip's values makes every
+    // valid point inside, so the outlines run along the strip and missing-value edges only.
+    level_ = descending_ ? hi : std::nextafter(lo, -HUGE_VAL);
+    set_strip_flags();
+    start_on_edges(first_level, 0, colour);
+}
+
+void isoline_shade::start_on_edges(double level, int w, int colour) {
+    const int first = first_row_, last = last_row_;
     // Outlines that start on the strip edge or on a missing-value edge. Inner rows of a strip
     // without missing values can start only on the left and right columns.
     for (int j = first; j <= last; ++j) {

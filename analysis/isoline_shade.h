@@ -3,7 +3,9 @@
 // of rows (in the direction of increasing y), for each level the regions beyond the level
 // (above it for ascending levels, below for descending ones) in the level's colour (kind 0),
 // then, at the end of the strip, the regions enclosed by the level's own closed lines on the
-// near side (holes, kind 1) in the colour of the band before, last level first.
+// near side (holes, kind 1) in the colour of the band before, last level first. Where a strip
+// holds values on the near side of the first level, its valid area comes first in the first
+// level's colour, so that the lowest class is painted too.
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -44,6 +46,8 @@ class isoline_shade {
                int level_count, int strip_height, bool descending);
     void find_strip_crossings(const double* levels, int level_count);
     void shade_level(int k, double level, int w, int colour);
+    void shade_below_first(double lo, double hi, double first_level, int colour);
+    void start_on_edges(double level, int w, int colour);  // outlines along strip/missing edges
     void shade_strip(int first_row, int last_row, const double* levels, const int* colours,
                      int level_count);
     void prepare_strip();    // missing-value flags of the strip, once per strip

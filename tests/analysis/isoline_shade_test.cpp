@@ -129,7 +129,7 @@ struct PaintCheck {
 
 // Paints the polygons in delivery order on a raster of 4 x 4 samples per cell and compares
 // every sample with the band of the grid's bilinear value there. A region below the first
-// level may be unpainted or take colour 0 (holes of the first level carry colour 0).
+// level takes colour 0, as the raster shading paints it.
 PaintCheck paint(const Grid& g, const std::vector<double>& levels, bool descending,
                  const tag_isoline_layer& r, bool bilinear = false) {
     const int per = 4;
@@ -179,7 +179,7 @@ PaintCheck paint(const Grid& g, const std::vector<double>& levels, bool descendi
             int got = colour[size_t(row) * w + c];
             out.domain += cell;
             if (got >= 0) out.painted += cell;
-            if (!(got == band || (band == -1 && got == 0))) {
+            if (got != std::max(band, 0)) {
                 out.wrong += cell;
                 if (getenv("PAINT_DEBUG"))
                     printf("  mismatch at %g %g: got %d band %d\n", x, y, got, band);
@@ -308,12 +308,14 @@ TEST(IsolineShade, EdgeCases) {
     EXPECT_EQ(holes[0]->level_index, 1);
     EXPECT_EQ(holes[2]->value, 0.6);
     EXPECT_EQ(holes[2]->level_index, 0);
-    // A maximum gives a polygon delivered at once.
+    // A maximum gives a polygon delivered at once, over the strip's area below the level.
     Grid hill =
         analytic(9, 4, 0, 1, 0, 1, [](double x, double y) { return -std::hypot(x - 4, y - 1.5); });
     tag_isoline_layer m = shade(hill, {-1.2}, false);
-    ASSERT_EQ(m.shade_count, 1u);
-    EXPECT_EQ(m.shades[0].kind, 0);
+    ASSERT_EQ(m.shade_count, 2u);
+    EXPECT_NEAR(std::fabs(signed_area(m.shades[0])), 8.0 * 3.0, 1e-9);
+    EXPECT_EQ(m.shades[1].kind, 0);
+    EXPECT_LT(std::fabs(signed_area(m.shades[1])), 8.0);
     // Step y of 0 shades nothing and succeeds.
     bool ok = false;
     Grid zero = mid;
@@ -420,4 +422,28 @@ TEST(IsolineShade, SmallGridsWithMissingValuesShadeCompletely) {
         }
     }
     EXPECT_EQ(worst, 0);
+}
+
+TEST(IsolineShade, ALowBelowTheFirstLevelAcrossStripsTakesTheLowestClass) {
+    // A pit below the first level inside higher bands, over several strips, and a valley
+    // below it running out of the grid's edge: neither is a closed line within one strip.
+    Grid pit = analytic(12, 11, 0, 1, 0, 1, [](double x, double y) {
+        return std::min(std::hypot(x - 5.3, y - 4.6), 0.6 + std::fabs(y - 9.5));
+    });
+    std::vector<double> up = {1.5, 3, 4.5};
+    for (bool spline : {false, true})
+        for (bool descending : {false, true}) {
+            Grid g = pit;
+            std::vector<double> levels = up;
+            if (descending) {  // a peak above the first (highest) level
+                for (double& v : g.v) v = -v;
+                levels = {-1.5, -3, -4.5};
+            }
+            tag_isoline_layer r = shade(g, levels, descending, spline);
+            PaintCheck c = paint(g, levels, descending, r, spline);
+            std::string name = std::string(descending ? "peak" : "pit") + (spline ? " spline" : "");
+            EXPECT_NEAR(c.painted, c.domain, 0.005 * c.domain) << name;
+            // Smoothed lines stray from the bilinear surface of so coarse a grid by a little.
+            EXPECT_LT(c.wrong, (spline ? 0.02 : 0.002) * c.domain) << name;
+        }
 }

@@ -27,6 +27,7 @@ namespace {
 const int W = 800, H = 600;
 const char* const kGfs = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
 const QRgb kLine = qRgb(0, 0, 0xc0);
+const QRgb kFirstClass = qRgb(0x99, 0x33, 0xff);  // first colour of the default band scheme
 
 // The u field at 10 hPa, cut out of the sample with ecCodes' own tool.
 bool read_u10(micaps_data4& grid) {
@@ -63,13 +64,14 @@ class GlobalGridPicture : public ::testing::TestWithParam<WorldChart> {
         delete map;
         close_layer_canvas(gl);
     }
-    mGraphicLayerGrid* layer() {
+    mGraphicLayerGrid* layer() { return layer(GetParam().shade); }
+    mGraphicLayerGrid* layer(int shade) {
         micaps_data4 grid;
         EXPECT_TRUE(read_u10(grid));
         mGraphicLayerGrid* l = new mGraphicLayerGrid(kGfs, grid);
         isoline_analysis_param ia;
-        ia.shade = GetParam().shade != 0;
-        ia.vector_shade = GetParam().shade == 1;
+        ia.shade = shade != 0;
+        ia.vector_shade = shade == 1;
         EXPECT_TRUE(l->ComputeIsoline(1, _upperair_oa_param, ia));
         tagGraphicContourParam p = l->contours[0].param;
         p.color_index = -1;
@@ -134,6 +136,37 @@ TEST_P(GlobalGridPicture, ShadingIsClosedAcrossZeroLongitude) {
     }
     EXPECT_GT(inside, 10);
     EXPECT_EQ(gaps, 0) << "of " << inside << " points on 358.75 E, at latitudes" << where;
+}
+
+bool is_black(QRgb p) { return qRed(p) + qGreen(p) + qBlue(p) < 30; }
+
+TEST_P(GlobalGridPicture, BandsPaintTheLowestClassWhereTheRasterDoes) {
+    if (GetParam().shade != 1) GTEST_SKIP() << "a chart with bands only";
+    QImage bands, raster;
+    {
+        graphicsLayerManager list;
+        list.add_graphic_layer(4, layer(1));
+        bands = draw_layer_frame(map, list, W, H);
+    }
+    {
+        graphicsLayerManager list;
+        list.add_graphic_layer(4, layer(2));
+        raster = draw_layer_frame(map, list, W, H);
+    }
+    gltest_save_png(raster, std::string("global_grid_u10_") + GetParam().name + "_vs_raster");
+    // Values below the first level (the raster's first class): no unpainted holes in the bands.
+    int holes = 0, lowest = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            QRgb r = raster.pixel(x, y);
+            bool raster_lowest = std::abs(qRed(r) - qRed(kFirstClass)) +
+                                     std::abs(qGreen(r) - qGreen(kFirstClass)) +
+                                     std::abs(qBlue(r) - qBlue(kFirstClass)) < 40;
+            lowest += raster_lowest;
+            if (raster_lowest && is_black(bands.pixel(x, y))) ++holes;
+        }
+    EXPECT_GT(lowest, 1000) << "the raster shows the first class";
+    EXPECT_LT(holes, 20) << "black where the raster shows the first class";
 }
 
 INSTANTIATE_TEST_SUITE_P(Charts, GlobalGridPicture,
