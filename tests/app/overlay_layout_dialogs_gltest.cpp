@@ -39,6 +39,7 @@
 #include "map/core/mMapProjection.h"
 #include "map/vector/mGraphicLayerEsriShape.h"
 #include "map/vector/mGraphicLayerGoogleKml.h"
+#include "map/vector/vector_fixture.h"
 #include "support/window_test_kit.h"
 #include "util/mViewTransform.h"
 
@@ -50,39 +51,24 @@ void press(QWidget* dialog, QDialogButtonBox::StandardButton which) {
     else dialog->close();
 }
 
-std::string scratch(const std::string& name) {
-    static std::string dir;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/talvix_overlays_XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    return dir + "/" + name;
-}
-
 // A square polygon over south China, 105..115 E, 22..30 N.
 std::string polygon_shapefile() {
-    const std::string base = scratch("square");
-    SHPHandle h = SHPCreate(base.c_str(), SHPT_POLYGON);
-    double x[] = {105, 105, 115, 115, 105}, y[] = {22, 30, 30, 22, 22};
-    SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGON, 5, x, y, nullptr);
-    SHPWriteObject(h, -1, o);
-    SHPDestroyObject(o);
-    SHPClose(h);
-    return base + ".shp";
+    using namespace vector_fixture;
+    return write_shp("square", SHPT_POLYGON, {{SHPT_POLYGON, {ring(105, 22, 115, 30, true)}}});
 }
 
 std::string kml_file() {
-    const std::string path = scratch("line.kml");
-    std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                           "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
-                           "<Placemark><name>coast</name>\n"
-                           "<LineString>\n"
-                           "<coordinates>\n"
-                           "102,25 108,35 116,38 119,42\n"
-                           "</coordinates>\n"
-                           "</LineString>\n"
-                           "</Placemark>\n"
-                           "</kml>\n";
+    const std::string path = vector_fixture::path("line.kml");
+    vector_fixture::write_text(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+                                "<Placemark><name>coast</name>\n"
+                                "<LineString>\n"
+                                "<coordinates>\n"
+                                "102,25 108,35 116,38 119,42\n"
+                                "</coordinates>\n"
+                                "</LineString>\n"
+                                "</Placemark>\n"
+                                "</kml>\n");
     return path;
 }
 

@@ -21,42 +21,28 @@
 #include "layers/layer_fixture.h"
 #include "map/vector/mKmlReader.h"
 #include "map/vector/mShapeReader.h"
+#include "map/vector/vector_fixture.h"
 
 namespace {
 
-std::string scratch(const std::string& name) {
-    static std::string dir;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/talvix_style_XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    return dir + "/" + name;
-}
-
-// One square polygon, 100..110 E, 20..30 N.
+// A square polygon, 100..110 E, 20..30 N.
 std::string polygon_shapefile() {
-    const std::string base = scratch("square");
-    SHPHandle h = SHPCreate(base.c_str(), SHPT_POLYGON);
-    double x[] = {100, 100, 110, 110, 100}, y[] = {20, 30, 30, 20, 20};
-    SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGON, 5, x, y, nullptr);
-    SHPWriteObject(h, -1, o);
-    SHPDestroyObject(o);
-    SHPClose(h);
-    return base + ".shp";
+    using namespace vector_fixture;
+    return write_shp("square", SHPT_POLYGON, {{SHPT_POLYGON, {ring(100, 20, 110, 30, true)}}});
 }
 
 std::string kml_file() {
-    const std::string path = scratch("ring.kml");
-    std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                           "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
-                           "<Placemark><name>ring</name>\n"
-                           "<Polygon><outerBoundaryIs><LinearRing>\n"
-                           "<coordinates>\n"
-                           "100,20 110,20 110,30 100,30 100,20\n"
-                           "</coordinates>\n"
-                           "</LinearRing></outerBoundaryIs></Polygon>\n"
-                           "</Placemark>\n"
-                           "</kml>\n";
+    const std::string path = vector_fixture::path("ring.kml");
+    vector_fixture::write_text(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+                                "<Placemark><name>ring</name>\n"
+                                "<Polygon><outerBoundaryIs><LinearRing>\n"
+                                "<coordinates>\n"
+                                "100,20 110,20 110,30 100,30 100,20\n"
+                                "</coordinates>\n"
+                                "</LinearRing></outerBoundaryIs></Polygon>\n"
+                                "</Placemark>\n"
+                                "</kml>\n");
     return path;
 }
 
