@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dialog_app.h"
+#include "dialog_fixture.h"
 #include "dialogs/colorButton.h"
 #include "dialogs/dialogShell.h"
 #include "dialogs/layers2d/synopticChartDialog.h"
@@ -45,12 +46,10 @@ std::string look(const mGraphicComponent* c) {
     return s.str();
 }
 
-class ChartDialogTest : public LayerFixture {
+class ChartDialogTest : public DialogFixture<synopticChartDialog> {
   protected:
     void SetUp() override {
-        LayerFixture::SetUp();
-        start_dialog_app();
-        dialog_shell().repaint = [this] { ++repaints; };
+        DialogFixture::SetUp();
         micaps_data14 record;
         const std::string sample = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type14/14110508.000";
         ASSERT_EQ(read_datatype14(sample.c_str(), record), 0);
@@ -66,23 +65,13 @@ class ChartDialogTest : public LayerFixture {
     void TearDown() override {
         dialog.reset();
         chart.reset();
-        dialog_shell().repaint = nullptr;
-        LayerFixture::TearDown();
+        DialogFixture::TearDown();
     }
     void open() {
         dialog.reset(new synopticChartDialog(chart.get(), nullptr));
         dialog->show();
     }
-    template <class T>
-    T* child(const char* name) {
-        T* w = dialog->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     QComboBox* combo(const char* name) { return child<QComboBox>(name); }
-    void press(QDialogButtonBox::StandardButton which) {
-        child<QDialogButtonBox>("buttonBox")->button(which)->click();
-    }
     void pick(SeamRecorder& seams, const char* button, QColor colour) {
         seams.answer = colour;
         child<QPushButton>(button)->click();
@@ -92,14 +81,12 @@ class ChartDialogTest : public LayerFixture {
     }
 
     std::unique_ptr<mGraphicSynopticChart> chart;
-    std::unique_ptr<synopticChartDialog> dialog;
     size_t sample_count = 0;
     mGraphicWind* wind = nullptr;
     mGraphicWhetherSymbol* symbol = nullptr;
     mGraphicText* annotation = nullptr;
     mGraphicText* label = nullptr;
     mGraphicIsoline* isoline = nullptr;
-    int repaints = 0;
 };
 
 TEST_F(ChartDialogTest, ApplyRestylesTheChartsOwnElementsOnly) {

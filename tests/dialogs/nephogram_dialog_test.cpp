@@ -13,6 +13,7 @@
 #include <string>
 
 #include "dialog_app.h"
+#include "dialog_fixture.h"
 #include "dialogs/dialogShell.h"
 #include "dialogs/layers2d/ColorRampDelegate.h"
 #include "dialogs/layers2d/nephogramOptionDialog.h"
@@ -53,28 +54,12 @@ public:
     int builds = 0;
 };
 
-class NephogramDialogTest : public LayerFixture {
+class NephogramDialogTest : public DialogFixture<nephogramOptionDialog> {
 protected:
-    void SetUp() override {
-        LayerFixture::SetUp();
-        start_dialog_app();
-        dialog_shell().repaint = [this] { ++repaints; };
-    }
-    void TearDown() override {
-        dialog.reset();
-        dialog_shell().repaint = nullptr;
-        LayerFixture::TearDown();
-    }
     template <class Layer>
     void open(Layer* layer) {
         dialog.reset(new nephogramOptionDialog(layer, nullptr));
         dialog->show();
-    }
-    template <class T>
-    T* child(const char* name) {
-        T* w = dialog->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
     }
     QListWidget* list() { return child<QListWidget>("listWidget_paletteList"); }
     QString selected() {
@@ -83,12 +68,6 @@ protected:
     }
     bool checked(const char* name) { return child<QRadioButton>(name)->isChecked(); }
     void click(const char* name) { child<QAbstractButton>(name)->click(); }
-    void press(QDialogButtonBox::StandardButton which) {
-        child<QDialogButtonBox>("buttonBox")->button(which)->click();
-    }
-
-    std::unique_ptr<nephogramOptionDialog> dialog;
-    int repaints = 0;
 };
 
 TEST_F(NephogramDialogTest, FamiliesAndPalettesOfASingleImage) {

@@ -19,6 +19,7 @@
 #include "data/micaps_station_files.h"
 #include "dialogs/layers2d/stationOptionDialog.h"
 #include "dialog_app.h"
+#include "dialog_fixture.h"
 #include "dialogs/dialogShell.h"
 #include "layers/layer_fixture.h"
 #include "layers/station/mGraphicLayerSurface.h"
@@ -69,33 +70,12 @@ inline void when_modal(const std::function<void(QDialog*)>& act) {
     });
 }
 
-class ObservationDialogFixture : public LayerFixture {
+class ObservationDialogFixture : public DialogFixture<> {
 protected:
-    void SetUp() override {
-        LayerFixture::SetUp();
-        start_dialog_app();
-        dialog_shell().repaint = [this] { ++repaints; };
-    }
-    void TearDown() override {
-        dialog.reset();
-        dialog_shell().repaint = nullptr;
-        LayerFixture::TearDown();
-    }
-    template <class T>
-    T* child(const char* name) {
-        T* w = dialog->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     bool checked(const char* name) { return child<QAbstractButton>(name)->isChecked(); }
     void click(const char* name) { child<QAbstractButton>(name)->click(); }
     void set_text(const char* name, const char* text) { child<QLineEdit>(name)->setText(text); }
     QString text(const char* name) { return child<QLineEdit>(name)->text(); }
     int combo(const char* name) { return child<QComboBox>(name)->currentIndex(); }
     void choose(const char* name, int index) { child<QComboBox>(name)->setCurrentIndex(index); }
-    void press(QDialogButtonBox::StandardButton which) {
-        child<QDialogButtonBox>("buttonBox")->button(which)->click();
-    }
-    std::unique_ptr<QDialog> dialog;
-    int repaints = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "data/micaps_station_files.h"
 #include "dialog_app.h"
+#include "dialog_fixture.h"
 #include "dialogs/colorButton.h"
 #include "dialogs/dialogShell.h"
 #include "dialogs/layers2d/cityforecastOptionDialog.h"
@@ -20,33 +21,11 @@
 
 namespace {
 
-class OptionDialogTest : public LayerFixture {
+class OptionDialogTest : public DialogFixture<> {
   protected:
-    void SetUp() override {
-        LayerFixture::SetUp();
-        start_dialog_app();
-        dialog_shell().repaint = [this] { ++repaints; };
-    }
-    void TearDown() override {
-        dialog.reset();
-        dialog_shell().repaint = nullptr;
-        LayerFixture::TearDown();
-    }
-    template <class T>
-    T* child(const char* name) {
-        T* w = dialog->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     bool ticked(const char* name) { return child<QCheckBox>(name)->isChecked(); }
     void tick(const char* name, bool on) { child<QCheckBox>(name)->setChecked(on); }
     QColor face(const char* name) { return button_color(child<QPushButton>(name)); }
-    void press(QDialogButtonBox::StandardButton which) {
-        child<QDialogButtonBox>("buttonBox")->button(which)->click();
-    }
-
-    std::unique_ptr<QDialog> dialog;
-    int repaints = 0;
 };
 
 class TyphoonDialogTest : public OptionDialogTest {
