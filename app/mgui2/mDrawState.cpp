@@ -164,7 +164,9 @@ void mDrawMultipointElement::draw(mguiRubberbandView* v) {
     end_preview(v);
 }
 
-bool mDrawMultipointElement::handle(mguiRubberbandView* v, const mgui_event& e, float lon, float lat) {
+bool mDrawMultipointElement::stroke_finishes(mguiRubberbandView* v, const mgui_event& e, float lon, float lat,
+                                             bool* answer) {
+    *answer = false;
     if (e.type == DRAW) {
         draw(v);
         return false;
@@ -173,9 +175,15 @@ bool mDrawMultipointElement::handle(mguiRubberbandView* v, const mgui_event& e, 
     if (is_step(v, e)) {
         v->stroke_lons.push_back(lon);
         v->stroke_lats.push_back(lat);
-        return true;
+        *answer = true;
+        return false;
     }
-    if (!is_finish(v, e)) return false;
+    return is_finish(v, e);
+}
+
+bool mDrawMultipointElement::handle(mguiRubberbandView* v, const mgui_event& e, float lon, float lat) {
+    bool answer = false;
+    if (!stroke_finishes(v, e, lon, lat, &answer)) return answer;
     mguiRubberbandClient* client = v->rubberband_client();
     const int n = int(v->stroke_lons.size());
     const float* lons = v->stroke_lons.data();
@@ -215,17 +223,8 @@ void mDrawModifyLinestrip::draw(mguiRubberbandView* v) {
 }
 
 bool mDrawModifyLinestrip::handle(mguiRubberbandView* v, const mgui_event& e, float lon, float lat) {
-    if (e.type == DRAW) {
-        draw(v);
-        return false;
-    }
-    if (!stroke_usable(v)) return false;
-    if (is_step(v, e)) {
-        v->stroke_lons.push_back(lon);
-        v->stroke_lats.push_back(lat);
-        return true;
-    }
-    if (!is_finish(v, e)) return false;
+    bool answer = false;
+    if (!stroke_finishes(v, e, lon, lat, &answer)) return answer;
     const int n = int(v->stroke_lons.size());
     if (n > 2 && v->rubberband_client()) {
         v->rubberband_client()->modify_linestrip(n, v->stroke_lons.data(), v->stroke_lats.data());

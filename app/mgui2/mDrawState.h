@@ -42,6 +42,11 @@ public:
     bool handle(mguiRubberbandView* view, const mgui_event& e, float lon, float lat) override;
     // Whether the code's line takes the toolbox's colour, width and style.
     static bool carries_properties(int code);
+
+protected:
+    // The steps every stroke of points shares: a DRAW draws the preview, a step adds the point.
+    // True when e finishes a usable stroke; otherwise *answer is what handle answers.
+    bool stroke_finishes(mguiRubberbandView* view, const mgui_event& e, float lon, float lat, bool* answer);
 };
 
 class mDrawDeleteMoveObject : public mDrawState {
