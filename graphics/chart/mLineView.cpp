@@ -161,6 +161,16 @@ int mLineView::findPoint(const tag_mpointex* points, int count, float t, tag_mpo
     return count - 1;
 }
 
+int mLineView::findPoint(const tag_mpoint* points, int count, float t, tag_mpoint* out) const {
+    if (count <= 0) return -1;
+    std::vector<tag_mpointex> ex(count);
+    for (int i = 0; i < count; ++i) ex[i] = {points[i].x, points[i].y, points[i].z, 0.0f, 0.0f};
+    tag_mpointex found;
+    int k = findPoint(ex.data(), count, t, &found);
+    *out = {found.x, found.y, found.z};
+    return k;
+}
+
 double mLineView::direction(const tag_mpointex& a, const tag_mpointex& b) const {
     switch (dimension) {
         case GRAPHICS_2D_PLANE:

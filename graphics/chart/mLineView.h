@@ -42,6 +42,9 @@ class mLineView {
     // The point at distance t along the line and the index of its segment;
     // t = 0 gives vertex 0, t beyond the length the last vertex (index count - 1).
     int findPoint(const tag_mpointex* points, int count, float t, tag_mpointex* out) const;
+    // The same on plain points (longitude and latitude taken as 0): the index and
+    // the found point's x, y, z.
+    int findPoint(const tag_mpoint* points, int count, float t, tag_mpoint* out) const;
 
     // Direction from a to b in the screen frame.
     double direction(const tag_mpointex& a, const tag_mpointex& b) const;

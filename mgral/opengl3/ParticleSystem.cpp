@@ -1,6 +1,7 @@
 #include "mgral/opengl3/ParticleSystem.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "mgral/opengl3/ParticleRenderer.h"
 
@@ -52,6 +53,58 @@ void ParticleSystemWindStreamline::SetData(const tagWINDSTREAM_PARTICLE_SET* set
     for (tagWINDSTREAM_PARTICLE_TRAJECTORY& t : m_trajectories) t.count = t.points.size();
     m_count = m_trajectories.size();
     m_steps = set->steps > 0 ? set->steps : 1;
+}
+
+namespace {
+
+const std::size_t kPiecePoints = 20;  // points of one trajectory read from a file
+const std::size_t kShortestRemainder = 5;
+
+// A piece is kept when it starts north-east of (30, 10) and ends south-west of (150, 70).
+bool piece_in_bounds(const std::vector<tagWINDSTREAM_PARTICLE_POINT>& p) {
+    return p.front().x >= 30 && p.front().y >= 10 && p.back().x <= 150 && p.back().y <= 70;
+}
+
+void keep_piece(std::vector<tagWINDSTREAM_PARTICLE_POINT>& piece,
+                std::vector<tagWINDSTREAM_PARTICLE_TRAJECTORY>& out) {
+    if (piece_in_bounds(piece)) {
+        tagWINDSTREAM_PARTICLE_TRAJECTORY t;
+        t.count = piece.size();
+        t.points = piece;
+        t.color = 0;
+        t.rate = 0;
+        out.push_back(std::move(t));
+    }
+    piece.clear();
+}
+
+}  // namespace
+
+void ParticleSystemWindStreamline::ReadData(const char* path) {
+    std::FILE* f = path ? std::fopen(path, "r") : nullptr;
+    if (!f) return;
+    m_trajectories.clear();
+    m_count = 0;
+    int id = 0;
+    long long n = 0;
+    // The counts are not trusted: a record ends at its count or where the file does.
+    while (std::fscanf(f, "%d %lld", &id, &n) == 2) {
+        std::vector<tagWINDSTREAM_PARTICLE_POINT> piece;
+        bool complete = true;
+        for (long long i = 0; i < n; ++i) {
+            float x, y;
+            if (std::fscanf(f, "%f %f", &x, &y) != 2) {
+                complete = false;
+                break;
+            }
+            piece.push_back({x, y, 0.0f, 0.0f});
+            if (piece.size() == kPiecePoints) keep_piece(piece, m_trajectories);
+        }
+        if (piece.size() >= kShortestRemainder) keep_piece(piece, m_trajectories);
+        if (!complete) break;
+    }
+    std::fclose(f);
+    m_count = m_trajectories.size();
 }
 
 void ParticleSystemWindStreamline::Generate(int n) {

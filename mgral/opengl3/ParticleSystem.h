@@ -58,6 +58,9 @@ class ParticleSystemWindStreamline : public ParticleSystem {
                 const Matrix& projection) override;
     void Reset(int count);
     void SetData(const tagWINDSTREAM_PARTICLE_SET* set);
+    // Trajectories from a text file: records of an identifier, a point count n
+    // and n x, y pairs, cut into pieces of 20 points. Nothing when unreadable.
+    void ReadData(const char* path);
 
     int tick() const { return m_tick; }
     const std::vector<tagWINDSTREAM_PARTICLE_TRAJECTORY>& trajectories() const { return m_trajectories; }

@@ -221,6 +221,24 @@ TEST_F(ChartLines, FindPointEndsAndInterpolation) {
     EXPECT_NEAR(out.lon, 6.25, 1e-3);
 }
 
+TEST_F(ChartLines, FindPointOnPlainPointsMatchesTheLiftedForm) {
+    float lon[4] = {0, 10, 10, 20}, lat[4] = {0, 0, 5, 5};
+    mLineView view;
+    std::vector<tag_mpointex> ex = view.lift(4, lon, lat);
+    std::vector<tag_mpoint> plain;
+    for (const tag_mpointex& e : ex) plain.push_back({e.x, e.y, e.z});
+    for (float t : {0.0f, 40.0f, 100.0f, 125.0f, 210.0f, 1000.0f}) {
+        tag_mpointex a;
+        tag_mpoint b;
+        EXPECT_EQ(view.findPoint(plain.data(), 4, t, &b), view.findPoint(ex.data(), 4, t, &a)) << t;
+        EXPECT_FLOAT_EQ(b.x, a.x) << t;
+        EXPECT_FLOAT_EQ(b.y, a.y) << t;
+        EXPECT_FLOAT_EQ(b.z, a.z) << t;
+    }
+    tag_mpoint out;
+    EXPECT_EQ(view.findPoint(plain.data(), 0, 10, &out), -1);
+}
+
 TEST_F(ChartLines, ArrowHeadsAndBands) {
     for (int code : {236, 146}) {
         rec->clear();

@@ -1,6 +1,9 @@
 // Wind particle systems on the CPU: ticks, interpolation, restarts, managers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "mgral/opengl3/ParticleSystem.h"
 
 namespace {
@@ -113,4 +116,82 @@ TEST(ParticleSystemTest, ShortOrInconsistentSetsReadNothingOutside) {
     manager.Update(0, 0.2f, kI, kI, kI);
     manager.RemoveSystem(PARTICLE_SYSTEM_WIND_STREAMLINE, 7);
     EXPECT_EQ(manager.size(), 0u);
+}
+
+namespace {
+
+// One record of n points along a row, from x0 in steps of dx.
+std::string record(int id, int n, float x0, float dx, float y) {
+    std::string s = std::to_string(id) + " " + std::to_string(n) + "\n";
+    for (int i = 0; i < n; ++i) s += std::to_string(x0 + dx * i) + " " + std::to_string(y) + "\n";
+    return s;
+}
+
+std::string write_text(const std::string& name, const std::string& text) {
+    std::string path = testing::TempDir() + name;
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    return path;
+}
+
+}  // namespace
+
+TEST(ParticleSystemTest, ReadDataCutsRecordsIntoPiecesInsideTheBounds) {
+    // 47 points eastwards from x = 120: the first piece lies inside; the second
+    // ends east of 150 and is dropped, the remainder of 7 too. Then 46 points
+    // inside: two pieces and a remainder of 6. Then 24 points inside: one piece,
+    // and a remainder of 4, too short to keep.
+    std::string text = record(1, 47, 120, 1, 40) + record(2, 46, 40, 1, 20) + record(3, 24, 50, 1, 60);
+    ParticleSystemWindStreamline p;
+    p.ReadData(write_text("particles.txt", text).c_str());
+    const auto& t = p.trajectories();
+    ASSERT_EQ(t.size(), 5u);
+    EXPECT_EQ(t[0].points.size(), 20u);
+    EXPECT_FLOAT_EQ(t[0].points.front().x, 120);
+    EXPECT_FLOAT_EQ(t[0].points.back().x, 139);
+    EXPECT_FLOAT_EQ(t[0].points.back().y, 40);
+    EXPECT_FLOAT_EQ(t[1].points.front().x, 40);
+    EXPECT_FLOAT_EQ(t[2].points.front().x, 60);
+    EXPECT_EQ(t[3].points.size(), 6u);
+    EXPECT_FLOAT_EQ(t[3].points.front().x, 80);
+    EXPECT_EQ(t[4].points.size(), 20u);
+    EXPECT_FLOAT_EQ(t[4].points.front().y, 60);
+    for (const auto& tr : t) {
+        EXPECT_EQ(tr.count, tr.points.size());
+        EXPECT_EQ(tr.color, 0u);
+        EXPECT_EQ(tr.rate, 0u);
+        EXPECT_FLOAT_EQ(tr.points.back().z, 0);
+        EXPECT_FLOAT_EQ(tr.points.back().speed, 0);
+    }
+}
+
+TEST(ParticleSystemTest, ReadDataReadsAsFarAsTheFileGoes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t pieces;
+    };
+    const Case cases[] = {
+        // A count far beyond the points that follow: the piece and the remainder of 5 are kept.
+        {"huge_count", "7 2000000000\n" + record(0, 25, 40, 1, 20).substr(5), 2},
+        // A negative count reads no points; the next record still reads.
+        {"negative_count", "7 -5\n" + record(8, 20, 40, 1, 20), 1},
+        // A word where a number should be ends the reading.
+        {"garbage", record(1, 20, 40, 1, 20) + "2 20\n41 x\n", 1},
+        {"empty", "", 0},
+    };
+    for (const Case& c : cases) {
+        ParticleSystemWindStreamline p;
+        p.ReadData(write_text(std::string(c.name) + ".txt", c.text).c_str());
+        EXPECT_EQ(p.trajectories().size(), c.pieces) << c.name;
+    }
+}
+
+TEST(ParticleSystemTest, ReadDataOfAMissingFileKeepsTheTrajectories) {
+    auto s = set({line(10, 2)}, 2);
+    ParticleSystemWindStreamline p;
+    p.SetData(&s);
+    p.ReadData((testing::TempDir() + "no_such_particles.txt").c_str());
+    EXPECT_EQ(p.trajectories().size(), 1u);
 }
