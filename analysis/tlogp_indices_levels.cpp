@@ -237,7 +237,10 @@ bool energy_level(tag_physics_layer& l, const tlogp_layer* layers, int n, double
     return l.valid && known(l.z) && known(l.wind_speed);
 }
 
-double dry_energy(const tag_physics_layer& l) { return l.t + kG * l.z / kCp + 0.5 * l.wind_speed * l.wind_speed / kCp; }
+// Temperature of g*z (z in metres) over cp.
+double height_energy(const tag_physics_layer& l) { return kG * sounding_height_metres(l.z) / kCp; }
+
+double dry_energy(const tag_physics_layer& l) { return l.t + height_energy(l) + 0.5 * l.wind_speed * l.wind_speed / kCp; }
 
 double moist_energy(const tag_physics_layer& l) { return dry_energy(l) + q(l.p, l.td) * kL / kCp; }
 
@@ -252,7 +255,7 @@ double sigma_D(const tlogp_layer* layers, int n) {
 double sigma_L(const tlogp_layer* layers, int n) {
     tag_physics_layer l800, l850;
     if (!energy_level(l800, layers, n, 800) || !energy_level(l850, layers, n, 850)) return kMiss;
-    return (l800.t + kG * l800.z / kCp + q(l800.p, l800.t) * kL / kCp) - moist_energy(l850);
+    return (l800.t + height_energy(l800) + q(l800.p, l800.t) * kL / kCp) - moist_energy(l850);
 }
 
 double sigma_S(const tlogp_layer* layers, int n) {

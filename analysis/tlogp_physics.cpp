@@ -147,7 +147,7 @@ void fill_physics_layer(tag_physics_layer& l, const tag_tlogp_observe& o) {
     l.t_virtual = T * (1 + 0.6077 * l.qs) - 273.15;
     l.theta_v = std::pow(1000.0 / l.p, 0.286) * (l.t_virtual + 273.15) - 273.15;
     if (known(l.z)) {
-        const double tz = l.t + 9.81 * l.z / 1004.842;
+        const double tz = l.t + 9.81 * sounding_height_metres(l.z) / 1004.842;
         l.ts = tz + l.q * 2501000.0 / 1004.842;
         l.tss = tz + l.qs * 2501000.0 / 1004.842;
         if (known(l.wind_speed)) l.tt = l.ts + 0.5 * l.wind_speed * l.wind_speed / 1004.842;

@@ -50,6 +50,9 @@ double wvflux(double u, double v, double p, double t, double rh);    // rh in pe
 double t_wet_adiabat(double p, double theta_se);     // on the moist adiabat of theta_se_s (from the table)
 double t_iso_humidity(double p, double q);           // 9999 when out of range
 double t_lift2p(double p0, double t0, double td0, double p1);
+// Soundings store heights in decametres (geopotential); the energy terms g*z take metres.
+const double kMetresPerSoundingHeight = 10.0;
+inline double sounding_height_metres(double z) { return z * kMetresPerSoundingHeight; }
 double pressure2altitude(double p);   // Pa -> m
 double altitude2pressure(double z);   // m -> Pa
 double sigma2pressure(double sigma);  // -> Pa

@@ -119,6 +119,8 @@ const std::vector<Page>& pages() {
     return all;
 }
 
+const double kMissingIndex = 9999;
+
 }  // namespace
 
 PhysicsEstimationTable::PhysicsEstimationTable(mGraphicTlogp* diagram, QWidget* parent)
@@ -166,9 +168,12 @@ void PhysicsEstimationTable::update() {
     for (size_t k = 0; k < all.size(); ++k) {
         for (int r = 0; r < all[k].count; ++r) {
             const IndexRow& row = all[k].rows[r];
-            addModelItem(models_[k], tr(row.label), QString("%1").arg(station->index.value[row.position]),
+            const double value = station->index.value[row.position];
+            // A missing index is a blank cell, not the marker 9999.
+            addModelItem(models_[k], tr(row.label), value == kMissingIndex ? QString() : QString("%1").arg(value),
                          tr(row.description));
         }
         views_[k]->setModel(models_[k]);
+        views_[k]->resizeColumnsToContents();
     }
 }

@@ -20,6 +20,7 @@ class PhysicsEstimationTable : public QToolBox {
     static void addModelItem(QStandardItemModel* model, const QString& name, const QString& value,
                              const QString& description);
     QStandardItemModel* pageModel(int page) const { return models_[page]; }
+    QTableView* pageView(int page) const { return views_[page]; }
     int pageCount() const { return int(models_.size()); }
 
   private:

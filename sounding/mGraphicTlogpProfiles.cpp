@@ -19,11 +19,10 @@ double es(const tag_physics_layer& l) { return l.e; }
 double th(const tag_physics_layer& l) { return l.theta; }
 double thSe(const tag_physics_layer& l) { return l.theta_se; }
 double thSes(const tag_physics_layer& l) { return l.theta_se_s; }
-// Sounding heights are decametres; the energy takes metres.
 double td(const tag_physics_layer& l) {
     if (l.p == kMissing || l.t == kMissing || l.z == kMissing || l.wind_speed == kMissing)
         return kMissing;
-    return Td(l.p, l.t, l.z * 10, l.wind_speed);
+    return Td(l.p, l.t, sounding_height_metres(l.z), l.wind_speed);
 }
 double tsigma(const tag_physics_layer& l) { return l.ts; }
 double tsigmas(const tag_physics_layer& l) { return l.tss; }

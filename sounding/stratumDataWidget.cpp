@@ -35,7 +35,7 @@ const char* const kHeaders[stratumDataWidget::kColumns] = {
     "Tv (Virtual Temperature)",
     "Theta_v (Virtual Potential Temperature)"};
 
-// A missing value stays "9999" and takes part in no arithmetic.
+// A missing value takes part in no arithmetic and shows as a blank cell.
 double difference(double a, double b) { return a == kMissing || b == kMissing ? kMissing : a - b; }
 double times10(double a) { return a == kMissing ? kMissing : a * 10; }
 
@@ -79,7 +79,7 @@ void stratumDataWidget::addModelItem(const tag_physics_layer* l, const QString& 
                                  l->theta,    l->theta_se,   l->theta_se_s, l->tw,
                                  l->tt,       l->ts,         l->tss,        l->t_virtual,
                                  l->theta_v};
-        for (double v : values) row.append(new QStandardItem(QString::number(v, 'g', 6)));
+        for (double v : values) row.append(new QStandardItem(v == kMissing ? QString() : QString::number(v, 'g', 6)));
     } else {
         for (int c = 1; c < columnCount_; ++c) row.append(new QStandardItem(QString()));
     }
@@ -104,4 +104,5 @@ void stratumDataWidget::update() {
                                           &station->level_m20, &station->level_m30};
     const char* const labels[] = {"LCL", "CCL", "LFC", "EL", "ZH", "-10H", "-20H", "-30H"};
     for (int k = 0; k < 8; ++k) addModelItem(special[k], labels[k]);
+    view_->resizeColumnsToContents();
 }

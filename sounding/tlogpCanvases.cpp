@@ -41,8 +41,9 @@ tlogpCanvas::tlogpCanvas(mGraphicTlogp* diagram, const QGLWidget* shareWith, QWi
 
 void tlogpCanvas::setTlogpGraphics(mGraphicTlogp* diagram) {
     diagram_ = diagram;
-    // A diagram handed over takes this canvas's geometry at once, not at the next resize.
-    if (diagram_ && width() > 0 && height() > 0) diagram_->setSize(width(), height());
+    // A diagram handed over takes the shown canvas's geometry at once, not at the next
+    // resize; a canvas behind its tab leaves it alone (the diagram's size is shared).
+    if (diagram_ && isVisible() && width() > 0 && height() > 0) diagram_->setSize(width(), height());
 }
 
 void tlogpCanvas::initializeGL() {
@@ -65,7 +66,10 @@ void tlogpCanvas::paintGL() {
     if (!mgral::_instance) return;
     useOwnViewState();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (diagram_) diagram_->Draw();
+    if (!diagram_) return;
+    // Both canvases draw the one diagram: each frame is laid out for the canvas drawing it.
+    diagram_->setSize(width(), height());
+    diagram_->Draw();
 }
 
 QImage tlogpCanvas::captureFrame() {

@@ -49,19 +49,63 @@ TEST(TlogpPhysics, PerLevelValues) {
     EXPECT_LT(l.tw, 10);
     EXPECT_DOUBLE_EQ(l.t_virtual, (1 + 0.6077 * q(850, 10)) * 283.15 - 273.15);
 
-    fill_physics_layer(l, {850, 1500, 10, 5, M, M});
+    // Heights are decametres; g*z takes them in metres.
+    fill_physics_layer(l, {850, 150, 10, 5, M, M});
     EXPECT_NE(l.ts, M);
     EXPECT_NEAR(l.tss, 10 + 9.81 * 1500 / 1004.842 + q(850, 10) * 2501000 / 1004.842, 1e-9);
     EXPECT_EQ(l.tt, M);
-    fill_physics_layer(l, {850, 1500, 10, 5, 200, 10});
+    fill_physics_layer(l, {850, 150, 10, 5, 200, 10});
     EXPECT_NEAR(l.tt, l.ts + 50 / 1004.842, 1e-9);
 
-    fill_physics_layer(l, {850, 1500, 10, M, 200, 10});
+    fill_physics_layer(l, {850, 150, 10, M, 200, 10});
     EXPECT_FALSE(l.valid);
     EXPECT_EQ(l.p, 850);
     EXPECT_EQ(l.wind_speed, 10);
     EXPECT_EQ(l.e, M);
     EXPECT_EQ(l.theta_v, M);
+}
+
+TEST(TlogpPhysics, StaticTemperaturesMeetTheDryOneWhereTheAirIsDry) {
+    // Aloft q is near 0: the wet and saturated static temperatures come down to
+    // the dry static temperature t + g z / cp, z being the level's decametres in metres.
+    struct Case {
+        double p, z, t, td;
+    } cases[] = {{700, 305, -2, -9}, {500, 584, -16, -40}, {300, 950, -42, -70}, {200, 1220, -55, -85}};
+    for (const Case& c : cases) {
+        tag_physics_layer l;
+        fill_physics_layer(l, {int(c.p), int(c.z), int(c.t), int(c.td), 0, 0});
+        const double dry = Td(c.p, c.t, sounding_height_metres(c.z), 0);
+        EXPECT_NEAR(dry, c.t + 9.81 * c.z * 10 / 1004.842, 1e-9) << c.p;
+        EXPECT_NEAR(l.ts, dry + q(c.p, c.td) * 2501000 / 1004.842, 1e-9) << c.p;
+        EXPECT_NEAR(l.tss, dry + q(c.p, c.t) * 2501000 / 1004.842, 1e-9) << c.p;
+        if (c.p <= 300) {
+            EXPECT_NEAR(l.ts, dry, 0.1) << c.p;
+            EXPECT_NEAR(l.tss, dry, 1.0) << c.p;
+        }
+        EXPECT_GT(l.ts, 25) << c.p;  // never the 0 C of decametres taken as metres
+    }
+}
+
+TEST(TlogpPhysics, StaticStabilityIndicesTakeHeightsInMetres) {
+    // 850 hPa at 150 dam, 800 hPa at 200 dam, no wind: D(800) - D(850) is the
+    // temperature change plus g * 500 m / cp.
+    tag_micaps_data5 d;
+    tag_tlogp_station st;
+    st.id = 1;
+    st.levels = {{1000, 10, 20, 15, 0, 0}, {850, 150, 12, 8, 0, 0}, {800, 200, 9, 5, 0, 0},
+                 {500, 584, -15, -30, 0, 0}};
+    st.level_count = 4;
+    d.stations = {st};
+    d.station_count = 1;
+    std::vector<tag_physics_station> stations;
+    create_tlogp_physics(d, stations, 1);
+    ASSERT_EQ(stations.size(), 1u);
+    const double* x = stations[0].index.value;
+    EXPECT_NEAR(x[IDX_Wd_D], (9 - 12) + 9.81 * 500 / 1004.842, 1e-6);
+    EXPECT_NEAR(x[IDX_Wd_S], -15 - (12 + 9.81 * 1500 / 1004.842 + q(850, 8) * 2501000 / 1004.842), 1e-6);
+    EXPECT_NEAR(x[IDX_Wd_L], (9 + 9.81 * 2000 / 1004.842 + q(800, 9) * 2501000 / 1004.842) -
+                                 (12 + 9.81 * 1500 / 1004.842 + q(850, 8) * 2501000 / 1004.842),
+                1e-6);
 }
 
 TEST(TlogpPhysics, CreateComputesTheChosenStationsOnce) {

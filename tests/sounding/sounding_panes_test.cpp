@@ -3,7 +3,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QStandardItemModel>
+#include <QTableView>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -62,7 +66,7 @@ TEST_F(SoundingPanes, IndexTablePagesAndValueTexts) {
         const char* name;
         const char* value;
     } expected[] = {{0, "A", "123.457"}, {2, "SI", "0.5"}, {3, "CAPE", "1.23457e+06"}, {5, "CIN", "1.234e-05"},
-                    {7, "TCL_P", "9999"}};
+                    {7, "TCL_P", ""}};
     for (const Expect& e : expected) {
         EXPECT_EQ(cell(common, e.row, 0), e.name);
         EXPECT_EQ(cell(common, e.row, 1), e.value) << e.name;
@@ -71,7 +75,7 @@ TEST_F(SoundingPanes, IndexTablePagesAndValueTexts) {
     EXPECT_EQ(cell(table.pageModel(1), 4, 0), "LI");
     EXPECT_EQ(cell(table.pageModel(4), 4, 0), "BRN");
     EXPECT_EQ(cell(table.pageModel(5), 6, 0), "LCL_P");
-    EXPECT_EQ(cell(table.pageModel(5), 6, 1), "9999");
+    EXPECT_EQ(cell(table.pageModel(5), 6, 1), "") << "a missing index is blank";
     EXPECT_EQ(cell(table.pageModel(0), 0, 2), "A index");
     EXPECT_EQ(cell(table.pageModel(2), 3, 2), QString::fromUtf8("下沉气流潜势指数"));
 }
@@ -116,8 +120,8 @@ TEST_F(SoundingPanes, StrataTableRowsAndCells) {
     EXPECT_EQ(m->rowCount(), 0) << "a hand-over empties the table until the next update";
 }
 
-// A missing value shows as 9999 and takes part in no arithmetic.
-TEST_F(SoundingPanes, StrataTableShowsMissingValuesAsMissing) {
+// A missing value shows as a blank cell and takes part in no arithmetic.
+TEST_F(SoundingPanes, StrataTableShowsMissingValuesAsBlanks) {
     diagram.reset(new mGraphicTlogp(pane_soundings(
         {1}, {{{1000, 9999, 20, 9999, 180, 4}, {850, 150, 9999, 9999, 200, 8}, {700, 310, 9, 2, 240, 12}}})));
     diagram->computeTlogpPhysics();
@@ -125,11 +129,31 @@ TEST_F(SoundingPanes, StrataTableShowsMissingValuesAsMissing) {
     strata.update();
     const QStandardItemModel* m = strata.model();
     ASSERT_GE(m->rowCount(), 3);
-    EXPECT_EQ(cell(m, 0, 3), "9999");  // dew point
-    EXPECT_EQ(cell(m, 0, 4), "9999");  // depression of a missing dew point
-    EXPECT_EQ(cell(m, 0, 5), "9999");  // missing height, not 99990
-    EXPECT_EQ(cell(m, 1, 4), "9999");  // both missing
+    EXPECT_EQ(cell(m, 0, 3), "");  // dew point
+    EXPECT_EQ(cell(m, 0, 4), "");  // depression of a missing dew point
+    EXPECT_EQ(cell(m, 0, 5), "");  // missing height, not 99990
+    EXPECT_EQ(cell(m, 1, 4), "");  // both missing
     EXPECT_EQ(cell(m, 2, 4), "7");
+}
+
+// Every cell and header text fits its column at the installed fonts.
+void expect_columns_fit(const QTableView* view, const QStandardItemModel* m, const char* what) {
+    const QFontMetrics fm(view->font());
+    for (int c = 0; c < m->columnCount(); ++c) {
+        int widest = QFontMetrics(view->horizontalHeader()->font())
+                         .horizontalAdvance(m->headerData(c, Qt::Horizontal).toString());
+        for (int r = 0; r < m->rowCount(); ++r) widest = std::max(widest, fm.horizontalAdvance(cell(m, r, c)));
+        EXPECT_GE(view->columnWidth(c), widest) << what << ", column " << c;
+    }
+}
+
+TEST_F(SoundingPanes, TableColumnsFitTheirTexts) {
+    PhysicsEstimationTable table(diagram.get(), nullptr);
+    table.update();
+    for (int k = 0; k < table.pageCount(); ++k) expect_columns_fit(table.pageView(k), table.pageModel(k), "index page");
+    stratumDataWidget strata(diagram.get(), nullptr);
+    strata.update();
+    expect_columns_fit(strata.view(), strata.model(), "strata");
 }
 
 TEST(WindScales, DialScaleBarAxisAndBands) {

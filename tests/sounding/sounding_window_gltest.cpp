@@ -268,6 +268,32 @@ TEST_F(SoundingWindowTest, ExportAsksForAPathAndReportsAFailure) {
 
 // The symbol lists were recorded in the toolkit's context; the diagram canvas replays them in
 // its own, which needs its own vertex-array objects.
+TEST_F(SoundingWindowTest, AHandedOverDiagramFillsTheShownCanvas) {
+    // Next, Previous and Reload hand a new diagram to both canvases; the physics
+    // canvas behind its tab must not leave the diagram at its own size.
+    open(two_station_soundings());
+    std::unique_ptr<mGraphicTlogp> next(new mGraphicTlogp(two_station_soundings()));
+    window->setTlogpGraphics(next.get());
+    QApplication::processEvents();
+    diagramCanvas()->updateGL();
+    EXPECT_EQ(mGraphicTlogp::widget_width, diagramCanvas()->width());
+    EXPECT_EQ(mGraphicTlogp::widget_height, diagramCanvas()->height());
+    const QImage shown = diagramCanvas()->grabFrameBuffer();
+    gltest_save_png(shown, "soundings_canvas_handed_over");
+    // The plot's frame reaches the right and bottom twentieths of the canvas.
+    const QRgb background = shown.pixel(2, 2);
+    int right = 0, bottom = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = shown.width() * 17 / 20; x < shown.width() - 2; ++x)
+            if (shown.pixel(x, y) != background) ++right;
+    for (int y = shown.height() * 17 / 20; y < shown.height() - 2; ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != background) ++bottom;
+    EXPECT_GT(right, shown.height() / 2);
+    EXPECT_GT(bottom, shown.width() / 2);
+    window->setTlogpGraphics(diagram.get());
+}
+
 TEST_F(SoundingWindowTest, WindBarbsShowInTheDiagramCanvas) {
     tag_micaps_data5 d;
     if (!ncarg_test_sounding(d, true, true)) GTEST_SKIP() << "libncarg-data is not installed";
