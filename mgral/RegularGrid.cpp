@@ -141,14 +141,11 @@ float RegularGrid::_GetValueLinear(float x, float y, float z) const {
     // Only the corners a non-zero fraction weighs are read; one outside the
     // window, or equal to the missing value of a grid that has one, makes the
     // result missing. Corners not read count as 0.
+    const size_type step[3] = {fx != 0.0f, fy != 0.0f, fz != 0.0f};
+    if (!blocks || i + step[0] > extent(0) || j + step[1] > extent(1) || k + step[2] > extent(2))
+        return missingValue;
     float s[2][2][2] = {};  // [dz][dy][dx]
-    for (int dz = 0; dz <= (fz != 0.0f); ++dz)
-        for (int dy = 0; dy <= (fy != 0.0f); ++dy)
-            for (int dx = 0; dx <= (fx != 0.0f); ++dx) {
-                float& v = s[dz][dy][dx];
-                if (!readSample(i + dx, j + dy, k + dz, &v)) return missingValue;
-                if (hasMissingData && v == missingValue) return missingValue;
-            }
+    if (!readCorners(i, j, k, step, s)) return missingValue;
     float a0 = s[0][0][0] + (s[0][0][1] - s[0][0][0]) * fx;
     float b0 = s[0][1][0] + (s[0][1][1] - s[0][1][0]) * fx;
     float c0 = a0 + (b0 - a0) * fy;
@@ -156,6 +153,40 @@ float RegularGrid::_GetValueLinear(float x, float y, float z) const {
     float b1 = s[1][1][0] + (s[1][1][1] - s[1][1][0]) * fx;
     float c1 = a1 + (b1 - a1) * fy;
     return c0 + (c1 - c0) * fz;
+}
+
+// The corners of the cell at region voxel (i, j, k) that step takes in, all
+// inside the window; false on a missing value. A cell inside one block is read
+// by strides from one address, one across blocks corner by corner.
+bool RegularGrid::readCorners(size_type i, size_type j, size_type k, const size_type step[3],
+                              float s[2][2][2]) const {
+    const size_type p[3] = {i + firstOffset[0], j + firstOffset[1], k + firstOffset[2]};
+    const size_type strideY = blockSize[0], strideZ = blockSize[0] * blockSize[1];
+    const float* base = nullptr;
+    if (totalBlocks == 1) {
+        // One block: the window's voxels are the block's own.
+        base = blocks[0] + (p[2] * blockSize[1] + p[1]) * blockSize[0] + p[0];
+    } else {
+        size_type inBlock[3];
+        bool oneBlock = true;
+        for (int a = 0; a < 3; ++a) {
+            inBlock[a] = p[a] % blockSize[a];
+            oneBlock = oneBlock && inBlock[a] + step[a] < blockSize[a];
+        }
+        if (oneBlock) {
+            const size_type block =
+                ((p[2] / blockSize[2]) * blockCount[1] + p[1] / blockSize[1]) * blockCount[0] + p[0] / blockSize[0];
+            base = blocks[block] + (inBlock[2] * blockSize[1] + inBlock[1]) * blockSize[0] + inBlock[0];
+        }
+    }
+    for (size_type dz = 0; dz <= step[2]; ++dz)
+        for (size_type dy = 0; dy <= step[1]; ++dy)
+            for (size_type dx = 0; dx <= step[0]; ++dx) {
+                float v = base ? base[dz * strideZ + dy * strideY + dx] : *address(p[0] + dx, p[1] + dy, p[2] + dz);
+                if (hasMissingData && v == missingValue) return false;
+                s[dz][dy][dx] = v;
+            }
+    return true;
 }
 
 void RegularGrid::GetDimensions(int dims[3]) const {

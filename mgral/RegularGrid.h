@@ -92,6 +92,7 @@ class RegularGrid {
     bool readSample(size_type i, size_type j, size_type k, float* value) const;
     float _GetValueNearestNeighbor(float x, float y, float z) const;
     float _GetValueLinear(float x, float y, float z) const;
+    bool readCorners(size_type i, size_type j, size_type k, const size_type step[3], float s[2][2][2]) const;
 };
 
 #endif

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,42 @@ std::string repacked(const std::string& source, const char* packing)
     return std::system(command.c_str()) == 0 ? out : std::string();
 }
 
+// A 0.25 degree global field (1440 x 721, 1.04 M values) written with ecCodes in the
+// given packing, two messages, into /tmp once; "" when that is not possible.
+std::string quarter_degree(const char* packing)
+{
+    std::string out = std::string("/tmp/talvix_bench_quarter_") + packing + ".grb";
+    if (access(out.c_str(), R_OK) == 0) return out;
+    codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "regular_ll_sfc_grib2");
+    if (!h) return std::string();
+    const long ni = 1440, nj = 721;
+    codes_set_long(h, "Ni", ni);
+    codes_set_long(h, "Nj", nj);
+    codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 90);
+    codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 0);
+    codes_set_double(h, "latitudeOfLastGridPointInDegrees", -90);
+    codes_set_double(h, "longitudeOfLastGridPointInDegrees", 359.75);
+    codes_set_double(h, "iDirectionIncrementInDegrees", 0.25);
+    codes_set_double(h, "jDirectionIncrementInDegrees", 0.25);
+    codes_set_long(h, "bitsPerValue", 16);
+    std::vector<double> values(size_t(ni * nj));
+    for (long j = 0; j < nj; j++)
+        for (long i = 0; i < ni; i++)
+            values[size_t(j * ni + i)] = 250 + 40 * std::cos(j * 0.25 * M_PI / 180.0) +
+                                         5 * std::sin(i * 0.25 * 4 * M_PI / 180.0) * std::sin(j * 0.01);
+    codes_set_double_array(h, "values", values.data(), values.size());
+    size_t length = std::strlen(packing);
+    int err = codes_set_string(h, "packingType", packing, &length);
+    FILE* f = err == 0 ? fopen(out.c_str(), "wb") : nullptr;
+    const void* message = nullptr;
+    size_t size = 0;
+    if (f && codes_get_message(h, &message, &size) == 0)
+        for (int k = 0; k < 2; k++) fwrite(message, 1, size, f);
+    if (f) fclose(f);
+    codes_handle_delete(h);
+    return f && err == 0 ? out : std::string();
+}
+
 std::vector<Input> inputs()
 {
     std::string gfs = EXAMPLES + "gfs.t12z.pgrbf120.2p5deg.grib2";
@@ -44,6 +82,10 @@ std::vector<Input> inputs()
         {"png/gfs", repacked(gfs, "grid_png")},
         {"jpeg2000/gfs", repacked(gfs, "grid_jpeg")},
         {"ieee/gfs", repacked(gfs, "grid_ieee")},
+        {"ieee/quarter_degree", quarter_degree("grid_ieee")},
+        {"simple/quarter_degree", quarter_degree("grid_simple")},
+        {"png/quarter_degree", quarter_degree("grid_png")},
+        {"jpeg2000/quarter_degree", quarter_degree("grid_jpeg")},
     };
 }
 
