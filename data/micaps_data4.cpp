@@ -30,6 +30,7 @@ micaps_data4::micaps_data4()
       contour_first(0),
       contour_last(0),
       projection(0),
+      projection_param{0, 0, 0, 0},
       bold_value(0),
       block(data_smartPtr<double>::create(nullptr)) {
     description[0] = '\0';
@@ -72,6 +73,7 @@ void micaps_data4::copy_header(const micaps_data4& other) {
     contour_first = other.contour_first;
     contour_last = other.contour_last;
     projection = other.projection;
+    projection_param = other.projection_param;
     bold_value = other.bold_value;
 }
 

@@ -4,6 +4,12 @@
 // a private copy of the values is made with malloc + set_gridPtr.
 #include "data/data_smartPtr.h"
 
+// Parameters of a grid's own map projection beyond those kept in the header fields.
+struct tagGridProjection {
+    double standard_parallel1, standard_parallel2;  // degrees, Lambert conformal
+    double earth_major, earth_minor;                // m; equal for a sphere, 0 for WGS84
+};
+
 class micaps_data4 {
   public:
     static const double undef;  // missing value, 9999
@@ -17,7 +23,11 @@ class micaps_data4 {
     double lon_start, lon_end, lat_start, lat_end;         // degrees, first and last grid point
     int nx, ny;                                            // columns, rows
     double contour_interval, contour_first, contour_last;  // or a model reader's locator
-    int projection;                                        // 0 lon-lat, 20 polar stereographic
+    // 0 lon-lat; 20 polar stereographic, 30 Lambert conformal: then lon_start and lat_start
+    // are the first grid point, lon_end the orientation longitude, lat_end the latitude where
+    // the grid length is true, the steps are metres (signed by the scanning direction).
+    int projection;
+    tagGridProjection projection_param;
     double bold_value;
 
     micaps_data4();

@@ -195,6 +195,38 @@ void set_geometry(const unsigned char* gds, int nx, int ny, micaps_data4& g) {
     g.bold_value = 0;
 }
 
+// A Lambert conformal grid section (representation 3): placed through its own projection (code 30).
+void set_lambert_geometry(const unsigned char* gds, int nx, int ny, micaps_data4& g) {
+    double dx = grib2::uint_n(gds + 20, 3), dy = grib2::uint_n(gds + 23, 3);  // m
+    int scan = gds[27];
+    if (scan & 0x80) dx = -dx;
+    if (!(scan & 0x40)) dy = -dy;
+    g.lat_start = grib2::int_n(gds + 10, 3) * 0.001;
+    g.lon_start = grib2::int_n(gds + 13, 3) * 0.001;
+    g.lon_end = grib2::int_n(gds + 17, 3) * 0.001;  // orientation longitude
+    g.lon_step = dx;
+    g.lat_step = dy;
+    g.nx = nx;
+    g.ny = ny;
+    tagGridProjection& p = g.projection_param;
+    p.standard_parallel1 = grib2::int_n(gds + 28, 3) * 0.001;
+    p.standard_parallel2 = grib2::int_n(gds + 31, 3) * 0.001;
+    g.lat_end = p.standard_parallel1;  // the grid length is true on the first standard parallel
+    // The earth of edition 1: a sphere, or the IAU 1965 spheroid when the flag says oblate.
+    bool oblate = gds[16] & 0x40;
+    p.earth_major = oblate ? 6378160 : 6367470;
+    p.earth_minor = oblate ? 6356775 : 6367470;
+    g.projection = 30;
+    g.bold_value = 0;
+}
+
+void set_grid_geometry(const unsigned char* gds, int nx, int ny, micaps_data4& g) {
+    if (gds[5] == 3)
+        set_lambert_geometry(gds, nx, ny, g);
+    else
+        set_geometry(gds, nx, ny, g);
+}
+
 // Converts the unpacked values of an element into the grid's block and contour fields.
 int store_values(const float* v, long n, int id, bool kelvin_sst, micaps_data4& g, const char* where) {
     double* out = static_cast<double*>(malloc(size_t(n ? n : 1) * sizeof(double)));
@@ -291,8 +323,9 @@ private:
     long size_ = -1;
 };
 
-// Checks a message's grid; 0 with the grid's size, 1 to skip it (reported).
-int grid_size(const Message& m, long record, int& nx, int& ny, long& points) {
+// Checks a message's grid; 0 with the grid's size, 1 to skip it (reported). Lambert grids
+// (representation 3) pass when lambert is set, for readers that place them.
+int grid_size(const Message& m, long record, int& nx, int& ny, long& points, bool lambert = false) {
     nx = ny = -1;
     points = 0;
     if (m.gds) GDS_grid(m.gds, m.bds, &nx, &ny, &points);
@@ -319,7 +352,8 @@ int grid_size(const Message& m, long record, int& nx, int& ny, long& points) {
     }
     if (!m.gds && !m.bms && m.bds[10] == 0)
         fprintf(stderr, "Missing GDS, constant record .. cannot determine number of data points\n");
-    if (!m.gds || representation != 0 || nx == -1 || nx < 1 || ny < 1 || (long)nx * ny != points) {
+    bool placeable = representation == 0 || (lambert && representation == 3 && grib2::uint_n(m.gds, 3) >= 34);
+    if (!m.gds || !placeable || nx == -1 || nx < 1 || ny < 1 || (long)nx * ny != points) {
         fprintf(stderr, "Unsupported grid type: %d\n", representation);
         return 1;
     }
@@ -361,7 +395,7 @@ int read_grib1(const char* path, UniversalModel& model, bool index_only) {
         if ((r = locate(walker.bytes(), walker.length(), m)) != 0) return r;
         int nx, ny;
         long points;
-        if (grid_size(m, record, nx, ny, points) != 0) {
+        if (grid_size(m, record, nx, ny, points, true) != 0) {
             walker.skip();
             ++record;
             continue;
@@ -384,7 +418,7 @@ int read_grib1(const char* path, UniversalModel& model, bool index_only) {
         grid.hour = ref.hour;
         grid.forecast_hour = fh;
         grid.level = level;
-        set_geometry(m.gds, nx, ny, grid);
+        set_grid_geometry(m.gds, nx, ny, grid);
         const int listed = table_id(NcepImportTable, 27, name.c_str());
         if (index_only) {
             grid.set_gridPtr(nullptr);
@@ -450,7 +484,8 @@ int read_grib1_direct(const char* path, micaps_data4* grid) {
     // The file may have changed since it was indexed: the grid must still be the one indexed.
     int nx, ny;
     long points;
-    if (grid_size(m, 0, nx, ny, points) != 0 || nx != grid->nx || ny != grid->ny) {
+    if (grid_size(m, 0, nx, ny, points, true) != 0 || nx != grid->nx || ny != grid->ny ||
+        (m.gds[5] == 3) != (grid->projection == 30)) {
         fprintf(stderr, "read_grib1_direct(): the message no longer matches the grid %s\n", grid->description);
         return 4;
     }

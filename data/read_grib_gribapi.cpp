@@ -145,6 +145,41 @@ void set_geometry(grib_handle* h, micaps_data4& g) {
     g.bold_value = 0;
 }
 
+// Geometry of a Lambert conformal message: placed through its own projection (code 30).
+void set_lambert_geometry(grib_handle* h, micaps_data4& g) {
+    double dx = get_double(h, "DxInMetres"), dy = get_double(h, "DyInMetres");
+    if (get_long(h, "iScansNegatively")) dx = -dx;
+    if (!get_long(h, "jScansPositively")) dy = -dy;
+    g.lon_step = dx;
+    g.lat_step = dy;
+    g.lon_start = get_double(h, "longitudeOfFirstGridPointInDegrees");
+    g.lat_start = get_double(h, "latitudeOfFirstGridPointInDegrees");
+    g.lon_end = get_double(h, "LoVInDegrees");
+    g.lat_end = get_double(h, "LaDInDegrees");
+    g.nx = int(get_long(h, "Nx"));
+    g.ny = int(get_long(h, "Ny"));
+    tagGridProjection& p = g.projection_param;
+    p.standard_parallel1 = get_double(h, "Latin1InDegrees");
+    p.standard_parallel2 = get_double(h, "Latin2InDegrees");
+    if (get_long(h, "earthIsOblate")) {
+        p.earth_major = get_double(h, "earthMajorAxis");
+        p.earth_minor = get_double(h, "earthMinorAxis");
+    } else {
+        p.earth_major = p.earth_minor = get_double(h, "radius");
+    }
+    g.projection = 30;
+    g.bold_value = 0;
+}
+
+bool placeable(const std::string& grid_type) { return grid_type == "regular_ll" || grid_type == "lambert"; }
+
+void set_grid_geometry(grib_handle* h, const std::string& grid_type, micaps_data4& g) {
+    if (grid_type == "lambert")
+        set_lambert_geometry(h, g);
+    else
+        set_geometry(h, g);
+}
+
 // Reads, converts and stores the values: 0, -1 or 2 (reported).
 int read_values(grib_handle* h, int id, micaps_data4& g) {
     double missing = get_double(h, "missingValue", 9999);
@@ -303,7 +338,7 @@ int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const d
         Header m = read_header(handle.h);
         const tagNCEPELEMENT* row = find_row(import, import_rows, m.short_name);
         if (rows && !row) continue;
-        if (m.grid_type != "regular_ll") {
+        if (!placeable(m.grid_type)) {
             fprintf(stderr, "Unsupported grid type: %s\n", m.grid_type.c_str());
             if (any) finish(model, path, last);
             return -1;
@@ -316,7 +351,7 @@ int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const d
         // An accumulation is valid at the end of its step range.
         g.forecast_hour = m.end;
         g.level = m.level;
-        set_geometry(handle.h, g);
+        set_grid_geometry(handle.h, m.grid_type, g);
         const int id = row ? row->id : -1;
         if (index_only) {
             // The locator: the message's place in the file, so a later load can seek to it.
@@ -385,8 +420,9 @@ int read_grib_gribapi_direct(const char* path, micaps_data4* grid) {
     }
     // The file may have changed since it was indexed: the grid must still be the one indexed.
     micaps_data4 check;
-    set_geometry(handle.h, check);
-    if (m.grid_type != "regular_ll" || check.nx != grid->nx || check.ny != grid->ny) {
+    set_grid_geometry(handle.h, m.grid_type, check);
+    if (!placeable(m.grid_type) || check.projection != grid->projection || check.nx != grid->nx ||
+        check.ny != grid->ny) {
         fprintf(stderr, "read_grib_gribapi_direct(): the message no longer matches the grid %s\n",
                 grid->description);
         return -1;

@@ -1,6 +1,6 @@
 #pragma once
 // GRIB editions 1 and 2 through ecCodes' grib_api interface: every regular latitude-longitude
-// message becomes a grid of a UniversalModel. ecCodes finds its own definitions: the
+// or Lambert conformal message becomes a grid of a UniversalModel. ecCodes finds its own definitions: the
 // definitions directory of the callers is accepted and not used.
 #include <vector>
 
@@ -16,8 +16,8 @@ extern const tagNCEPELEMENT EcImportTable[25];
 // terminator). 0; -55 when the key is missing; -24 for another type (reported).
 int grib_get_key_value(grib_handle* handle, const char* key, void* value);
 
-// 0 when the messages are exhausted; -1 the file cannot be opened, a grid is not regular
-// latitude-longitude or values cannot be read; 2 lack of memory.
+// 0 when the messages are exhausted; -1 the file cannot be opened, a grid is neither regular
+// latitude-longitude nor Lambert conformal or values cannot be read; 2 lack of memory.
 int read_grib_gribapi(const char* path, const char* definitions_dir, UniversalModel& model, bool index_only);
 int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const double* area,
                       const char* definitions_dir, UniversalModel& model, bool index_only);

@@ -96,9 +96,62 @@ int convert_values(int element_id, const float* values, unsigned n, micaps_data4
     return 0;
 }
 
+// A scaled value of section 3: the four octets at value over ten to the power of the octet at factor.
+static double scaled(const unsigned char* s, int factor, int value)
+{
+    return uint4(s + value) / std::pow(10.0, s[factor]);
+}
+
+// Axes of the earth of section 3 (shape of the earth, code table 3.2), metres; 0 for WGS84.
+static void earth_axes(const unsigned char* s, tagGridProjection& p)
+{
+    double a = 0, b = 0;
+    switch (s[14]) {
+    case 0: a = b = 6367470; break;
+    case 1: a = b = scaled(s, 15, 16); break;
+    case 2: a = 6378160, b = 6356775; break;
+    case 3: a = scaled(s, 20, 21) * 1000, b = scaled(s, 25, 26) * 1000; break;
+    case 4: a = 6378137, b = 6356752.314; break;
+    case 6: a = b = 6371229; break;
+    case 7: a = scaled(s, 20, 21), b = scaled(s, 25, 26); break;
+    case 8: a = b = 6371200; break;
+    default: break;
+    }
+    p.earth_major = a > 0 && b > 0 ? a : 0;
+    p.earth_minor = a > 0 && b > 0 ? b : 0;
+}
+
+// The Lambert conformal grid text: first point, orientation, standard parallels and steps (m).
+static int read_lambert(int scan, micaps_data4& grid)
+{
+    double lat1 = 0, lon1 = 0, lov = 0, lad = 0, latin1 = 0, latin2 = 0, dx = 0, dy = 0;
+    char w[8][64];
+    const char* p = strstr(inv_out, "Lat1 ");
+    const char* q = strstr(inv_out, "LatD ");
+    const char* r = strstr(inv_out, "Dx ");
+    if (!p || !q || !r || sscanf(p, "%63s%lf%63s%lf%63s%lf", w[0], &lat1, w[1], &lon1, w[2], &lov) != 6 ||
+        sscanf(q, "%63s%lf%63s%lf%63s%lf", w[3], &lad, w[4], &latin1, w[5], &latin2) != 6 ||
+        sscanf(r, "%63s%lf%63s%63s%lf", w[6], &dx, w[7], w[7], &dy) != 5) {
+        fprintf(stderr, "read_grib2: read lambert comformal grid information error.\n");
+        return 1;
+    }
+    if (scan & 0x80) dx = -dx;
+    if (!(scan & 0x40)) dy = -dy;
+    grid.lat_start = lat1;
+    grid.lon_start = lon1;
+    grid.lat_end = lad;  // latitude where the grid length is true
+    grid.lon_end = lov;  // orientation longitude
+    grid.lon_step = dx;  // m
+    grid.lat_step = dy;  // m
+    grid.projection_param.standard_parallel1 = latin1;
+    grid.projection_param.standard_parallel2 = latin2;
+    return 0;
+}
+
 // Geometry of the grid text into the record; 0, or 1 (reported) when the text cannot be read.
 static int read_geometry(int g, int scan, micaps_data4& grid)
 {
+    if (g == 30) return read_lambert(scan, grid);
     double lat1 = 0, lat2 = 0, dlat = 0, lon1 = 0, lon2 = 0, dlon = 0;
     char w[20][64];
     const char* p;
@@ -288,12 +341,7 @@ int read_grib2_common(int mode, FILE* file, unsigned char** message, unsigned ch
     int g = code_table_3_1(sec);
     f_grid(0, sec, nullptr, 0, inv_out, nullptr);
     state.field_number++;
-    if (g == 30) {
-        fprintf(stderr, "read_grib2: Lambert conformal grid of field %d.%d is not supported.\n",
-                state.message_number, this_field);
-        return 1;
-    }
-    if (g != 0 && g != 20) return 1;
+    if (g != 0 && g != 20 && g != 30) return 1;
     if (state.nx <= 0 || state.ny <= 0 || uint64_t(state.nx) * uint64_t(state.ny) != n) {
         fprintf(stderr, "read_grib2: grid of %d x %d points does not hold the %u values of field %d.%d.\n", state.nx,
                 state.ny, n, state.message_number, this_field);
@@ -302,7 +350,8 @@ int read_grib2_common(int mode, FILE* file, unsigned char** message, unsigned ch
     if (read_geometry(g, state.scan < 0 ? 0 : state.scan, grid) != 0) return 1;
     grid.nx = state.nx;
     grid.ny = state.ny;
-    grid.projection = g == 20 ? 20 : 0;
+    grid.projection = g;
+    if (g == 30) earth_axes(sec[3], grid.projection_param);
     grid.bold_value = 0;
 
     if (index_only) {

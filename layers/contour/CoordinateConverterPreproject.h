@@ -3,7 +3,7 @@
 
 #include "graphics/CoordinateConverter.h"
 
-// Kilometres of a grid's own polar stereographic projection to image
+// Kilometres of a grid's own polar stereographic or Lambert projection to image
 // coordinates of the chart's current projection.
 class CoordinateConverterPreproject : public CoordinateConverter {
   public:
@@ -11,7 +11,7 @@ class CoordinateConverterPreproject : public CoordinateConverter {
     bool convert(float x, float y, float* out_x, float* out_y) override;
     int projection_handle() const override;  // the chart's hMP or hMP3d, as they are now
     int source_handle() const override { return source; }
-    int projection_type;  // 3 north, 4 south polar stereographic; 0 none
+    int projection_type;  // 1 Lambert conformal, 3 north, 4 south polar stereographic; 0 none
     int view;             // 0 flat map (hMP), 1 3D views (hMP3d)
     int source;           // handle of the grid's projection, -1 none
 };

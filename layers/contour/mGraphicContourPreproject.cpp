@@ -23,10 +23,10 @@ mGraphicContourPreproject::mGraphicContourPreproject(const micaps_data4& grid,
 
 mGraphicContourPreproject::~mGraphicContourPreproject() {}
 
-bool mGraphicContourPreproject::polar() const {
+bool mGraphicContourPreproject::placed() const {
     const CoordinateConverterPreproject* c =
         dynamic_cast<const CoordinateConverterPreproject*>(converter);
-    return c && (c->projection_type == 3 || c->projection_type == 4) && c->source >= 0;
+    return c && c->projection_type != 0 && c->source >= 0;
 }
 
 bool mGraphicContourPreproject::first_point_km(float* x0, float* y0) const {
@@ -37,7 +37,7 @@ bool mGraphicContourPreproject::first_point_km(float* x0, float* y0) const {
 }
 
 void mGraphicContourPreproject::cs2cs_transform() {
-    if (!polar()) return;
+    if (!placed()) return;
     float x0, y0;
     if (!first_point_km(&x0, &y0)) return;
     float sx = static_cast<float>(grid.lon_step * 0.001);
@@ -72,7 +72,7 @@ void mGraphicContourPreproject::clip_contour() {
     float seam = contour_seam_longitude();
     clipped_isolines.clear();
     clipped_shades.clear();  // no vector shading of these grids in the flat map and the box
-    if (!polar()) {
+    if (!placed()) {
         clipped_isolines = isolines;  // unconverted grid index units
         return;
     }
@@ -115,7 +115,7 @@ void mGraphicContourPreproject::drawGridField() {
     float r, g, b;
     mcolor_get_norm_component(c, r, g, b);
     mgral::foregroundColor3f(r * 0.5f, g * 0.5f, b * 0.5f);
-    if (!polar()) return;
+    if (!placed()) return;
     float x0, y0;
     if (!first_point_km(&x0, &y0)) return;
     double dx = grid.lon_step * 0.001, dy = grid.lat_step * 0.001;

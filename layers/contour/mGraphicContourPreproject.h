@@ -3,7 +3,7 @@
 
 #include "graphics/mGraphicContour.h"
 
-// A contour of a polar stereographic model grid: traced in grid index units,
+// A contour of a polar stereographic or Lambert conformal model grid: traced in grid index units,
 // turned into kilometres of the grid's own projection, cut at the seam of
 // the chart's projection and placed through it.
 class mGraphicContourPreproject : public mGraphicContour {
@@ -18,7 +18,7 @@ class mGraphicContourPreproject : public mGraphicContour {
     void cs2cs_transform();  // grid index units to kilometres, on the received lists
 
   private:
-    bool polar() const;
+    bool placed() const;
     bool first_point_km(float* x0, float* y0) const;
 };
 

@@ -1,10 +1,29 @@
 #include "layers/contour/mGraphicLayerPreprojectedGrid.h"
 
 #include <cstdio>
+#include <string>
 
 #include "analysis/do_isoline_analysis.h"
 #include "graphics/mGraphicContour.h"
 #include "map/core/mMapProjection.h"
+
+namespace {
+
+// The PROJ definition (kilometres) of a Lambert conformal grid on its own earth.
+std::string lambert_definition(const micaps_data4& g) {
+    const tagGridProjection& p = g.projection_param;
+    char earth[96] = "+ellps=WGS84";
+    if (p.earth_major > 0 && p.earth_minor > 0 && p.earth_major != p.earth_minor)
+        std::snprintf(earth, sizeof earth, "+a=%.3f +b=%.3f", p.earth_major, p.earth_minor);
+    else if (p.earth_major > 0)
+        std::snprintf(earth, sizeof earth, "+R=%.3f", p.earth_major);
+    char text[256];
+    std::snprintf(text, sizeof text, "+proj=lcc %s +lon_0=%.6f +lat_0=%.6f +lat_1=%.6f +lat_2=%.6f +units=km", earth,
+                  g.lon_end, g.lat_end, p.standard_parallel1, p.standard_parallel2);
+    return text;
+}
+
+}  // namespace
 
 mGraphicLayerPreprojectedGrid::mGraphicLayerPreprojectedGrid(const char* path, micaps_data4 g)
     : mGraphicLayerContour(path), grid(g) {
@@ -14,6 +33,9 @@ mGraphicLayerPreprojectedGrid::mGraphicLayerPreprojectedGrid(const char* path, m
         converter.source = GetMP(converter.projection_type, 0, 0,
                                  static_cast<float>(grid.lon_end),
                                  static_cast<float>(grid.lat_end), 1.0f);
+    } else if (grid.projection == 30) {
+        converter.projection_type = 1;
+        converter.source = GetMPFromDefinition(lambert_definition(grid).c_str());
     }
 }
 
@@ -38,7 +60,7 @@ void mGraphicLayerPreprojectedGrid::OnDimensionChanged() {
 
 bool mGraphicLayerPreprojectedGrid::ComputeIsoline(int kind, obj_analysis_param oa,
                                                    isoline_analysis_param ia) {
-    if (converter.projection_type != 3 && converter.projection_type != 4) {
+    if (converter.projection_type == 0) {
         std::fprintf(stderr,
                      "mGraphicLayerPreprojectedGrid::ComputeIsoline(): map projection %d of the "
                      "grid is not supported.\n",

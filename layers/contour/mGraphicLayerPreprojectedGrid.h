@@ -4,7 +4,7 @@
 #include "layers/contour/CoordinateConverterPreproject.h"
 #include "layers/contour/mGraphicLayerContour.h"
 
-// A model field on a polar stereographic grid: contoured in grid index space
+// A model field on a polar stereographic or Lambert conformal grid: contoured in grid index space
 // and placed through the grid's own projection. Grids on any other map
 // projection are refused.
 class mGraphicLayerPreprojectedGrid : public mGraphicLayerContour {

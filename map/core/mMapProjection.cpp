@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "map/core/mMapCountries.h"
 #include "map/core/micapsproj_param.h"
@@ -27,6 +28,7 @@ struct mProjectionSlot {
   float scale = 0;
   int x0 = 0;
   int y0 = 0;
+  std::string definition;  // set for a grid's own projection (type 0)
 };
 
 mProjectionSlot pmp[MAP_PROJECTION_SLOTS];
@@ -84,7 +86,7 @@ const char* projection_definition(int type, float lon, float lat, char* buffer, 
 int GetMP(int type, int x0, int y0, float lon, float lat, float scale) {
   for (int i = 0; i < MAP_PROJECTION_SLOTS; ++i) {
     mProjectionSlot& s = pmp[i];
-    if (s.proj && s.type == type && s.lon == lon && s.lat == lat && s.scale == scale &&
+    if (s.proj && s.definition.empty() && s.type == type && s.lon == lon && s.lat == lat && s.scale == scale &&
         s.x0 == x0 && s.y0 == y0) {
       ++s.refcount;
       return i;
@@ -111,6 +113,29 @@ int GetMP(int type, int x0, int y0, float lon, float lat, float scale) {
   s.scale = scale;
   s.x0 = x0;
   s.y0 = y0;
+  ++num_proj;
+  return slot;
+}
+
+int GetMPFromDefinition(const char* definition) {
+  if (!definition || !*definition) return -1;
+  for (int i = 0; i < MAP_PROJECTION_SLOTS; ++i)
+    if (pmp[i].proj && pmp[i].definition == definition) {
+      ++pmp[i].refcount;
+      return i;
+    }
+  int slot = -1;
+  for (int i = 0; i < MAP_PROJECTION_SLOTS && slot < 0; ++i)
+    if (!pmp[i].proj) slot = i;
+  if (slot < 0) return -1;
+  PJ* proj = proj_create(context(), definition);
+  if (!proj) return -1;
+  mProjectionSlot& s = pmp[slot];
+  s.refcount = 1;
+  s.proj = proj;
+  s.type = 0;
+  s.scale = 1;
+  s.definition = definition;
   ++num_proj;
   return slot;
 }

@@ -14,6 +14,10 @@ extern int hMP3d;
 // A handle for projection `type` centred at lon/lat (degrees) with image origin
 // x0/y0 and `scale` image units per km, shared with an equal live one; -1 on failure.
 int GetMP(int type, int x0, int y0, float lon, float lat, float scale);
+// A handle for a grid's own projection from its PROJ definition (kilometres, image
+// scale 1 and origin 0, type 0), shared with a live handle of the same definition;
+// -1 when the pool is full or PROJ refuses the definition.
+int GetMPFromDefinition(const char* definition);
 // Gives back one reference; -1 is ignored.
 void ReleaseMP(int handle);
 // The arguments a live handle was made with; false for a free or bad handle.

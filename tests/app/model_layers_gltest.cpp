@@ -1,6 +1,6 @@
 // Model datasets opened in the running program: the GrADS sample's 500 hPa
-// heights and winds on the flat map and the globe, the GFS GRIB2 sample, and a
-// polar-stereographic GRIB2 field drawn in its own projection.
+// heights and winds on the flat map and the globe, the GFS GRIB2 sample, and
+// polar-stereographic and Lambert conformal GRIB fields drawn in their own projections.
 #include "support/gltest_context.h"
 #include "support/window_test_kit.h"
 #include <gtest/gtest.h>
@@ -10,10 +10,14 @@
 #include <QDir>
 #include <QImage>
 
+#include <grib_api.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GLWidget.h"
@@ -29,6 +33,58 @@
 #include "support/polar_grib.h"
 
 namespace {
+
+// Temperature (K) of a smooth field of geographic position, several isolines across China.
+double field_at(double lat, double lon) { return 273.15 + 12 * std::sin(lon / 9) + 10 * std::cos(lat / 7); }
+
+// The field on a grid of ecCodes' edition 2 sample made by keys; its values from each point's
+// latitude and longitude as ecCodes places them.
+std::string field_grib2(const std::string& path, const std::vector<std::pair<const char*, double>>& keys,
+                        const char* grid_type, long points) {
+    grib_handle* h = grib_handle_new_from_samples(nullptr, "GRIB2");
+    if (!h) return "";
+    size_t length = std::strlen(grid_type);
+    grib_set_string(h, "gridType", grid_type, &length);
+    for (const auto& k : keys) grib_set_double(h, k.first, k.second);
+    const char* name = "t";
+    length = std::strlen(name);
+    grib_set_string(h, "shortName", name, &length);
+    std::vector<double> values(size_t(points), 273.15);
+    grib_set_double_array(h, "values", values.data(), values.size());
+    int err = 0;
+    grib_iterator* it = grib_iterator_new(h, 0, &err);
+    double lat, lon, v;
+    for (size_t k = 0; it && k < values.size() && grib_iterator_next(it, &lat, &lon, &v); ++k)
+        values[k] = field_at(lat, lon);
+    if (it) grib_iterator_delete(it);
+    grib_set_double_array(h, "values", values.data(), values.size());
+    err = err ? err : grib_write_message(h, path.c_str(), "w");
+    grib_handle_delete(h);
+    return err == 0 ? path : "";
+}
+
+// Pixels of a picture that differ from the bare map, in the part of the chart both grids cover.
+std::vector<QPoint> drawn_pixels(const QImage& shown, const QImage& base) {
+    std::vector<QPoint> out;
+    for (int y = shown.height() / 4; y < shown.height() * 3 / 4; ++y)
+        for (int x = shown.width() / 4; x < shown.width() * 3 / 4; ++x)
+            if (shown.pixel(x, y) != base.pixel(x, y)) out.push_back(QPoint(x, y));
+    return out;
+}
+
+// Share of the pixels of a that have a pixel of b within r pixels.
+double matched_share(const std::vector<QPoint>& a, const std::vector<QPoint>& b, const QSize& size, int r) {
+    std::vector<char> near(size_t(size.width() * size.height()), 0);
+    for (const QPoint& p : b)
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                int x = p.x() + dx, y = p.y() + dy;
+                if (x >= 0 && y >= 0 && x < size.width() && y < size.height()) near[size_t(y * size.width() + x)] = 1;
+            }
+    size_t hit = 0;
+    for (const QPoint& p : a) hit += near[size_t(p.y() * size.width() + p.x())];
+    return a.empty() ? 0 : double(hit) / double(a.size());
+}
 
 const char kGrads[] = "/usr/share/doc/grads/examples/model.ctl";
 const char kGfs[] = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
@@ -88,6 +144,40 @@ TEST_F(ModelLayersWindow, PolarStereographicFieldInItsOwnProjection) {
     EXPECT_EQ(sub_layers_of_first()->graphics_layers[0].layer_type, 4);
     QImage shown = save("model_polar_stereographic_t500.png");
     EXPECT_GT(changed_share(shown, base), 0.005);
+}
+
+// The same field on a Lambert grid (its own parallels 25 and 47 N, orientation 120 E) and on a
+// 0.5 degree lon-lat grid: their isolines fall on the same pixels of the chart.
+TEST_F(ModelLayersWindow, LambertFieldIsDrawnWhereTheLonLatFieldIs) {
+    const std::string lambert = field_grib2(
+        testing::TempDir() + "lambert_t.grib2",
+        {{"Nx", 60}, {"Ny", 45}, {"DxInMetres", 60000}, {"DyInMetres", 60000},
+         {"latitudeOfFirstGridPointInDegrees", 15}, {"longitudeOfFirstGridPointInDegrees", 85},
+         {"LoVInDegrees", 120}, {"LaDInDegrees", 25}, {"Latin1InDegrees", 25}, {"Latin2InDegrees", 47},
+         {"jScansPositively", 1}, {"shapeOfTheEarth", 6}},
+        "lambert", 60 * 45);
+    const std::string lonlat = field_grib2(
+        testing::TempDir() + "lonlat_t.grib2",
+        {{"Ni", 171}, {"Nj", 111}, {"iDirectionIncrementInDegrees", 0.5}, {"jDirectionIncrementInDegrees", 0.5},
+         {"latitudeOfFirstGridPointInDegrees", 60}, {"longitudeOfFirstGridPointInDegrees", 65},
+         {"latitudeOfLastGridPointInDegrees", 5}, {"longitudeOfLastGridPointInDegrees", 150}},
+        "regular_ll", 171 * 111);
+    ASSERT_FALSE(lambert.empty());
+    ASSERT_FALSE(lonlat.empty());
+    use_projection(1, 105, 35, 40);
+    QImage base = save("model_base_lambert.png");
+    ASSERT_TRUE(window->openFile(QString::fromStdString(lambert)));
+    ASSERT_EQ(gl_man.layer_count(), 1);
+    ASSERT_NE(sub_layers_of_first(), nullptr);
+    ASSERT_EQ(sub_layers_of_first()->layer_count(), 1);
+    QImage on_lambert = save("model_lambert_t_lambert_chart.png");
+    gl_man.remove_all_layers();
+    ASSERT_TRUE(window->openFile(QString::fromStdString(lonlat)));
+    QImage on_lonlat = save("model_lonlat_t_lambert_chart.png");
+    const std::vector<QPoint> a = drawn_pixels(on_lambert, base), b = drawn_pixels(on_lonlat, base);
+    ASSERT_GT(a.size(), 500u);
+    ASSERT_GT(b.size(), 500u);
+    EXPECT_GT(matched_share(a, b, base.size(), 3), 0.9);
 }
 
 TEST_F(ModelLayersWindow, GoToStepsTheOpenedSubLayers) {

@@ -183,13 +183,26 @@ TEST(Grib2ModelFields, FileOpensAsModelAndGridsLoadOnDemand)
     EXPECT_LT(loaded.contour_first, loaded.contour_last);
 }
 
-TEST(Grib2ModelFields, LambertFileIsRefusedNotMisplaced)
+// NCEP's 80 km Lambert grid: kept in its own projection, with its standard parallels and sphere.
+TEST(Grib2ModelFields, LambertFileKeepsItsOwnProjection)
 {
     std::string path = grib_doc_file("eta.grb");
     if (path.empty()) GTEST_SKIP() << "python-grib-doc is not installed";
-    std::vector<Added> fields;
-    std::string title, errors;
-    EXPECT_EQ(read_all(path, &fields, &title, &errors), 1);
-    EXPECT_TRUE(fields.empty());
-    EXPECT_NE(errors.find("read_grib2: Lambert conformal grid of field 1.1 is not supported."), std::string::npos);
+    UniversalModel model;
+    ASSERT_EQ(read_grib2(path.c_str(), model, true), 0);
+    ASSERT_NE(model.begin(), model.end());
+    const micaps_data4& g = *model.begin();
+    EXPECT_EQ(g.projection, 30);
+    EXPECT_EQ(g.nx, 93);
+    EXPECT_EQ(g.ny, 65);
+    EXPECT_DOUBLE_EQ(g.lat_start, 12.19);
+    EXPECT_DOUBLE_EQ(g.lon_start, 226.541);
+    EXPECT_DOUBLE_EQ(g.lon_end, 265);  // orientation
+    EXPECT_DOUBLE_EQ(g.lat_end, 25);
+    EXPECT_DOUBLE_EQ(g.lon_step, 81271);  // m, rows from the south
+    EXPECT_DOUBLE_EQ(g.lat_step, 81271);
+    EXPECT_DOUBLE_EQ(g.projection_param.standard_parallel1, 25);
+    EXPECT_DOUBLE_EQ(g.projection_param.standard_parallel2, 25);
+    EXPECT_DOUBLE_EQ(g.projection_param.earth_major, 6371229);
+    EXPECT_DOUBLE_EQ(g.projection_param.earth_minor, 6371229);
 }

@@ -163,19 +163,15 @@ TEST(Grib2Reader, RefusesWhatItCannotPlace)
 {
     FakeField rotated = small_field();
     rotated.u16(3, 13, 1);
-    FakeField lambert = small_field();
-    lambert.resize(3, 81);
-    lambert.u16(3, 13, 30);
     FakeField wrong_count = small_field();
     wrong_count.u32(3, 7, 6);
     wrong_count.u32(5, 6, 6);
     int last = 0;
     std::string errors;
     std::vector<micaps_data4> grids = index_fields(
-        write_messages("mixed.grb", {small_field(), rotated, lambert, wrong_count, small_field()}), &last, &errors);
+        write_messages("mixed.grb", {small_field(), rotated, wrong_count, small_field()}), &last, &errors);
     EXPECT_EQ(grids.size(), 2u) << "unsupported fields are skipped, later fields still read";
     EXPECT_EQ(last, -1);
-    EXPECT_NE(errors.find("Lambert conformal grid of field 3.1 is not supported"), std::string::npos) << errors;
     EXPECT_NE(errors.find("does not hold the 6 values"), std::string::npos) << errors;
 }
 

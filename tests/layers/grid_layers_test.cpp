@@ -66,7 +66,7 @@ TEST_F(GridLayers, ConverterFollowsTheViewButNotOntoTheGlobe) {
 
 TEST_F(GridLayers, GridsOnProjectionsTheLayersCannotPlaceAreRefused) {
     micaps_data4 g = bowl();
-    g.projection = 30;
+    g.projection = 10;  // Mercator
     mGraphicLayerPreprojectedGrid odd("p", g);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(odd.ComputeIsoline(1, no_oa(), isoline_analysis_param()));

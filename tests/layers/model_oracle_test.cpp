@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/grib2/read_grib2.h"
+#include "data/read_grib1.h"
 #include "data/read_grib_gribapi.h"
 #include "data/read_netcdf.h"
 #include "layers/contour/mGraphicLayerGrid.h"
@@ -16,6 +17,7 @@
 #include "layers/contour/mGraphicLayerPreprojectedGrid.h"
 #include "map/core/mMapProjection.h"
 #include "model_layer_fixture.h"
+#include "support/lambert_grib.h"
 #include "support/polar_grib.h"
 
 namespace {
@@ -177,5 +179,77 @@ TEST_F(ModelOracles, PolarStereographicFieldIsPlacedWhereEcCodesPutsItAndStaysPr
     EXPECT_EQ(moved->grid.level, 700);
     EXPECT_NEAR(moved->grid.gridPtr()[0], first_value + 5, 1e-3);
 }
+
+struct LambertCase {
+    const char* name;
+    int edition;
+    bool oblate;
+    int (*read)(const char* path, UniversalModel& model);
+};
+
+void PrintTo(const LambertCase& c, std::ostream* out) { *out << c.name; }
+
+int read_by_eccodes(const char* path, UniversalModel& m) { return read_grib_gribapi(path, nullptr, m, true); }
+int read_by_grib1(const char* path, UniversalModel& m) { return read_grib1(path, m, true); }
+int read_by_grib2(const char* path, UniversalModel& m) { return read_grib2(path, m, true); }
+
+class LambertOracles : public ModelOracles, public testing::WithParamInterface<LambertCase> {};
+
+// Four corners and the centre of the grid through the sub-layer's own projection land where
+// grib_get_data puts them (a tenth of a 40 km step), with grib_get_data's values in Celsius.
+TEST_P(LambertOracles, FieldIsPlacedWhereEcCodesPutsIt) {
+    const LambertCase& c = GetParam();
+    std::string file = lambert_grib(testing::TempDir() + "lambert_" + c.name + ".grib", c.edition, c.oblate);
+    ASSERT_FALSE(file.empty());
+    UniversalModel model;
+    ASSERT_EQ(c.read(file.c_str(), model), 0);
+    ASSERT_FALSE(model.elements.empty());
+    complete_model(model);
+    layer.reset(new mGraphicLayerUniversalModel(file.c_str(), model));
+    const tagUniversalModelElement& t = layer->model.elements[0];
+    ASSERT_TRUE(layer->CreateGraphicsLayer(layer->model.MakeCommonIndex(t.id, t.level_type, 0, 0), no_oa(),
+                                           isoline_analysis_param()));
+    auto* sub = dynamic_cast<mGraphicLayerPreprojectedGrid*>(layer->layers->graphics_layers[0].layer);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_GE(sub->converter.source, 0);
+    EXPECT_FALSE(sub->contours.empty());
+    const micaps_data4& g = sub->grid;
+    ASSERT_EQ(g.nx, 30);
+    ASSERT_EQ(g.ny, 24);
+    float x0 = 0, y0 = 0;
+    ASSERT_EQ(project_world2image(sub->converter.source, x0, y0, 0, float(g.lon_start), float(g.lat_start)), 0);
+    std::istringstream lines(run("grib_get_data " + file));
+    std::string header;
+    std::getline(lines, header);
+    const double step = 40.0 / 111.2;  // degrees of latitude
+    int checked = 0;
+    double lat, lon, value;
+    for (int k = 0; k < g.nx * g.ny && lines >> lat >> lon >> value; ++k) {
+        int i = k % g.nx, j = k / g.nx;
+        bool corner = (i == 0 || i == g.nx - 1) && (j == 0 || j == g.ny - 1);
+        if (!corner && !(i == g.nx / 2 && j == g.ny / 2)) continue;
+        float plon = 0, plat = 0;
+        ASSERT_EQ(project_image2world(sub->converter.source, plon, plat, 0, x0 + float(i * g.lon_step * 0.001),
+                                      y0 + float(j * g.lat_step * 0.001)),
+                  0);
+        EXPECT_NEAR(plat, lat, 0.1 * step) << i << "," << j;
+        EXPECT_NEAR(std::remainder(plon - lon, 360.0) * std::cos(lat * M_PI / 180), 0, 0.1 * step) << i << "," << j;
+        EXPECT_NEAR(g.gridPtr()[j * g.nx + i], value - 273.15, 1e-2) << i << "," << j;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, LambertOracles,
+    testing::Values(LambertCase{"eccodes_grib2", 2, false, read_by_eccodes},
+                    LambertCase{"eccodes_grib2_wgs84", 2, true, read_by_eccodes},
+                    LambertCase{"eccodes_grib1", 1, false, read_by_eccodes},
+                    LambertCase{"eccodes_grib1_oblate", 1, true, read_by_eccodes},
+                    LambertCase{"grib2", 2, false, read_by_grib2},
+                    LambertCase{"grib2_wgs84", 2, true, read_by_grib2},
+                    LambertCase{"grib1", 1, false, read_by_grib1},
+                    LambertCase{"grib1_oblate", 1, true, read_by_grib1}),
+    [](const testing::TestParamInfo<LambertCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
