@@ -63,6 +63,9 @@ TEST_F(StationOpeners, RealSamplesOpenAsTheirLayers) {
     ASSERT_NE(values, nullptr);
     EXPECT_EQ(values->data.stations.size(), 12u);
     EXPECT_TRUE(values->contours.empty()) << "its header lists no contour level";
+    // Temperatures, not rainfall: frost is printed as its value, never as a trace "T".
+    ASSERT_EQ(values->data.stations[0].value, -3.2);
+    EXPECT_EQ(mGraphicLayerStation::value_label(values->data.stations[0].value, values->data.level, 1), "-3.2");
 
     mGraphicLayerStation* snow = open<mGraphicLayerStation>(fixture("type3/15012908.dat"), 3);
     ASSERT_NE(snow, nullptr);
