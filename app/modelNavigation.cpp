@@ -66,6 +66,22 @@ std::string wrapped_file(mFileSystem& cursor, const std::string& name, bool forw
     return any ? found : std::string();
 }
 
+// The next file in the direction whose kind (as the dispatcher detects it) is that of name,
+// wrapping at the ends of the directory; empty when the directory holds no other.
+std::string neighbour_of_same_kind(mFileSystem& cursor, const std::string& name, bool forward) {
+    const int kind = find_data_type(name.c_str());
+    std::string at = name;
+    // A directory's listing bounds the walk; the cap only guards against a listing that changes.
+    for (int walked = 0; walked < 100000; ++walked) {
+        OwnedPath next(cursor.getNeighborFile(at.c_str(), forward ? 1 : -1, 1));
+        const std::string candidate = next.text ? std::string(next.text) : wrapped_file(cursor, at, forward);
+        if (candidate.empty() || candidate == name || candidate == at) return std::string();
+        if (find_data_type(candidate.c_str()) == kind) return candidate;
+        at = candidate;
+    }
+    return std::string();
+}
+
 void step_in_time(int index, bool forward, bool animating) {
     gl_man.current_layer = index;
     const std::string name = gl_man.get_layer_filename(index);
@@ -79,8 +95,7 @@ void step_in_time(int index, bool forward, bool animating) {
         return;
     }
     mFileSystem cursor = cursor_for(type);
-    OwnedPath next(cursor.getNeighborFile(name.c_str(), direction, 1));
-    const std::string target = next.text ? std::string(next.text) : wrapped_file(cursor, name, forward);
+    const std::string target = neighbour_of_same_kind(cursor, name, forward);
     if (!target.empty()) process_micaps_file(target.c_str(), false);
 }
 

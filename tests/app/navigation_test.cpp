@@ -114,6 +114,31 @@ TEST_F(Navigation, NeighbouringFileWrapsAtBothEnds) {
     EXPECT_EQ(name(), dir + "/16070120.000");  // back past the first: the last
 }
 
+// The shipped samples side by side: the 500 hPa heights step over the 2 m temperatures and the
+// read-me to the next height grid, and wrap back over them.
+TEST_F(Navigation, NeighbouringFileIsOfTheSameKind) {
+    const std::string dir = folder("kind");
+    const std::string samples = std::string(TALVIX_SOURCE_DIR) + "/resources/samples/";
+    copy(samples + "24011508.000", dir + "/24011508.000");
+    copy(samples + "24011508.t2m", dir + "/24011508.t2m");
+    copy(samples + "README.txt", dir + "/README.txt");
+    copy(samples + "24011508.000", dir + "/24011520.000");
+    gAppPreferences.AnimationInterval = 0;
+    open(dir + "/24011508.000");
+    step_time(true);
+    EXPECT_EQ(name(), dir + "/24011520.000");
+    EXPECT_EQ(gl_man.get_layer_type(0), 4);
+    step_time(true);
+    EXPECT_EQ(name(), dir + "/24011508.000");
+    step_time(false);
+    EXPECT_EQ(name(), dir + "/24011520.000");
+    // A file alone of its kind stays.
+    std::remove((dir + "/24011508.000").c_str());
+    step_time(true);
+    EXPECT_EQ(name(), dir + "/24011520.000");
+    EXPECT_EQ(gl_man.layer_count(), 1);
+}
+
 TEST_F(Navigation, GradsLayerStepsAmongDescriptorsAndAMicapsLayerAmongAllItsFiles) {
     const std::string grads = folder("grads"), micaps = folder("grads_micaps");
     for (const char* n : {"a.ctl", "b.ctl"}) {
