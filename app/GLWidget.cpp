@@ -3,6 +3,8 @@
 
 #include "app/GLWidget.h"
 
+#include <QCursor>
+
 #include <QAction>
 #include <QLabel>
 #include <QLocale>
@@ -111,7 +113,7 @@ void GLWidget::initializeGL() {
     gViewDimension = 2;
     if (first_init_) {
         settings_path_ = settings_file_path();
-        if (!settings_path_.empty()) load_app_data(settings_path_.c_str(), true);
+        if (!settings_path_.empty()) load_settings_head(settings_path_.c_str());
     }
     mgral::toolkit(render_toolkit, nullptr);
     mgral::setDimension(gViewDimension);
@@ -143,7 +145,7 @@ void GLWidget::first_initialisation() {
     viewer.scale = 1;
     viewer.offset_x = viewer.offset_y = 0;
     connect_views();
-    if (!settings_path_.empty() && load_app_data(settings_path_.c_str(), false)) {
+    if (load_held_settings()) {
         home_view_pending_ = false;
         mgral::setDimension(gViewDimension);
         gl_man.set_graphics_dimension(GRAPHICS_DIMENSION(gViewDimension));
@@ -410,6 +412,15 @@ bool GLWidget::offer_to_drawing_tools(const mgui_event& e) {
     if (!rubberband.handle(e)) return false;
     emit drawingToolUsed();
     return true;
+}
+
+bool GLWidget::offer_delete_key() {
+    mgui_event e(KEY_PRESS);
+    e.key = DELETE;
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    e.wx = at.x();
+    e.wy = at.y();
+    return offer_to_drawing_tools(e);
 }
 
 void GLWidget::do_mouse(QMouseEvent* event) {

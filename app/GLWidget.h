@@ -100,6 +100,8 @@ public:
     // A Qt mouse event as a view event: press, double click, release or move; left, middle,
     // right; Control, Shift or Alt alone, any other combination as no modifier.
     static mgui_event to_mgui_event(const QMouseEvent* event);
+    // The Delete key, offered to the drawing tools: true when it removed the highlighted element.
+    bool offer_delete_key();
 
 private:
     void first_initialisation();

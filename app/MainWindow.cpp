@@ -182,6 +182,9 @@ QAction* MainWindow::add_action(const char* text, const char* icon, const char* 
     a->setCheckable(checkable);
     if (checkable) a->setChecked(checked);
     connect(a, SIGNAL(triggered()), this, slot);
+    // Held by the window too: the shortcuts keep working while the menus and tool bars are
+    // hidden (full screen).
+    addAction(a);
     actions_[text] = a;
     return a;
 }
@@ -478,6 +481,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         leave_full_screen();
         return;
     }
+    if (event && event->key() == Qt::Key_Delete && canvas_ && canvas_->offer_delete_key()) return;
     QMainWindow::keyPressEvent(event);
 }
 

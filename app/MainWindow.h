@@ -138,6 +138,7 @@ private:
     void enter_full_screen();
     void leave_full_screen();
     void open_web_page(const char* page);
+    void launch_page(const QByteArray& page);
     void set_layout_view(int mode);  // page layout view mode 0 or 1
     void showStatusMessage(const QString& text, const QString& path);
     QAction* add_action(const char* text, const char* icon, const char* shortcut, const char* slot, bool checkable,

@@ -334,7 +334,7 @@ void MainWindow::helpContents() {
     char path[260];
     const int region = window_seams().region ? window_seams().region() : GLWidget::FindGeographicRegion();
     if (!absoluteBundleResourcePath(user_guide_for_region(region), nullptr, path)) return;
-    window_seams().launch(webBrowser, QFile::encodeName(QString::fromLocal8Bit(path)));
+    launch_page(QFile::encodeName(QString::fromLocal8Bit(path)));
 }
 
 void MainWindow::helpHomepage() { open_web_page("/software/talvix.html"); }
@@ -350,7 +350,14 @@ void MainWindow::open_web_page(const char* page) {
         showStatusMessage(tr("No web host is set: add \"web_host = ...\" to %1").arg(file), file);
         return;
     }
-    window_seams().launch(webBrowser, address.toUtf8());
+    launch_page(address.toUtf8());
+}
+
+// The window says so when no browser (nor xdg-open) could be started.
+void MainWindow::launch_page(const QByteArray& page) {
+    if (window_seams().launch(webBrowser, page)) return;
+    const QString text = QString::fromLocal8Bit(page);
+    showStatusMessage(tr("Cannot open %1: no web browser or xdg-open could be started").arg(text), text);
 }
 
 // ---- timers

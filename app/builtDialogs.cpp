@@ -15,18 +15,19 @@
 #include "dialogs/tools/mapProjectionDialog.h"
 #include "graphics/layoutManager.h"
 
+// The settings dialogs write the settings file when they are confirmed.
 void register_built_dialogs() {
     tagOptionDialogs& dialogs = option_dialogs();
     if (!dialogs.toolbox) dialogs.toolbox = [](QWidget* parent) -> QWidget* { return new SynopticscaleToolbox(parent); };
     if (!dialogs.map_projection)
         dialogs.map_projection = [](QWidget* parent) {
             mapProjectionDialog dialog(map_graph, parent);
-            dialog.exec();
+            if (dialog.exec() == QDialog::Accepted) save_settings_now();
         };
     if (!dialogs.page_layout)
         dialogs.page_layout = [](QWidget* parent) {
             layoutDialog dialog(&gMainWindowLayoutMan, parent);
-            dialog.exec();
+            if (dialog.exec() == QDialog::Accepted) save_settings_now();
         };
     // The canvas's range, edited in place; an accepted range is shown at once.
     if (!dialogs.zoom_area)

@@ -14,6 +14,7 @@
 #include "app/appGlobals.h"
 #include "app/mgui2/mguiNavigateView.h"
 #include "app/optionDialogs.h"
+#include "app/settingsFile.h"
 #include "dialogs/dialogSeams.h"
 #include "graphics/mGraphicComponent.h"
 #include "util/BenchmarkTimer.h"
@@ -144,6 +145,6 @@ void install_preference_dialog() {
     if (option_dialogs().preferences) return;
     option_dialogs().preferences = [](QWidget* parent) {
         preferenceDialog dialog(parent);
-        dialog.exec();
+        if (dialog.exec() == QDialog::Accepted) save_settings_now();
     };
 }

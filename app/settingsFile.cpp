@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -169,7 +170,9 @@ bool home_directory(std::string& out) {
 namespace {
 
 // Reads the file into s; false with one message when a line is missing or does not match.
-bool read_settings(const char* path, Settings& s, size_t lines_wanted) {
+// *good counts the lines read before the first refused one.
+bool read_settings(const char* path, Settings& s, size_t lines_wanted, size_t* good = nullptr) {
+    if (good) *good = 0;
     std::ifstream in(path);
     if (!in) return false;
     in.imbue(std::locale::classic());
@@ -191,6 +194,7 @@ bool read_settings(const char* path, Settings& s, size_t lines_wanted) {
         if (!f.key) {
             // A text line keeps its blanks; "nullstring" stands for an empty text.
             *static_cast<std::string*>(f.target) = line == "nullstring" ? std::string() : line;
+            if (good) *good = i + 1;
             continue;
         }
         std::istringstream words(line);
@@ -202,6 +206,7 @@ bool read_settings(const char* path, Settings& s, size_t lines_wanted) {
                     path, i + 1, f.key);
             return false;
         }
+        if (good) *good = i + 1;
     }
     // A whole file ends with its last setting: more lines are another file's or a torn save's.
     if (lines_wanted == fields.size()) {
@@ -324,6 +329,29 @@ void apply_rest(const Settings& s) {
         mCopyText(gAppPreferences.data_directory, sizeof gAppPreferences.data_directory, s.data_directory.c_str());
 }
 
+// Lines 1 to 6: toolkit, view dimension and the projection block.
+const size_t kHeadLines = 6;
+
+// The start's one reading: the rest of a whole file, kept until the base map exists.
+struct HeldSettings {
+    Settings s;
+    bool projection_usable = false;
+};
+std::unique_ptr<HeldSettings>& held_settings() {
+    static std::unique_ptr<HeldSettings> held;
+    return held;
+}
+
+// The projection of the file, when it differs: new handles and a re-projected base map, or the
+// previous projection when no handle can be made.
+void take_projection(const micapsproj_param& projection) {
+    if (projection == proj_param) return;
+    micapsproj_param previous = proj_param;
+    proj_param = projection;
+    if (!get_proj_handle(0.25)) proj_param = previous;
+    else if (map_graph) map_graph->OnProjChange();
+}
+
 }  // namespace
 
 const char* settings_file_path() {
@@ -342,19 +370,37 @@ bool load_app_data(const char* path, bool projection_only) {
         if (usable_projection(s.projection)) proj_param = s.projection;
         return true;
     }
-    if (s.projection != proj_param && usable_projection(s.projection)) {
-        micapsproj_param previous = proj_param;
-        proj_param = s.projection;
-        if (!get_proj_handle(0.25)) proj_param = previous;
-        else if (map_graph) map_graph->OnProjChange();
-    }
+    if (s.projection != proj_param && usable_projection(s.projection)) take_projection(s.projection);
     apply_rest(s);
     return true;
 }
 
-bool save_app_data(const char* path) {
+bool load_settings_head(const char* path) {
+    held_settings().reset();
     if (!path || !*path) return false;
-    Settings s = capture();
+    auto held = std::make_unique<HeldSettings>();
+    held->s = capture();
+    size_t good = 0;
+    const bool whole = read_settings(path, held->s, size_t(-1), &good);
+    if (good < kHeadLines) return false;
+    apply_head(held->s);
+    held->projection_usable = usable_projection(held->s.projection);
+    if (held->projection_usable) proj_param = held->s.projection;
+    if (whole) held_settings() = std::move(held);
+    return true;
+}
+
+bool load_held_settings() {
+    std::unique_ptr<HeldSettings> held = std::move(held_settings());
+    if (!held) return false;
+    if (held->projection_usable) take_projection(held->s.projection);
+    apply_rest(held->s);
+    return true;
+}
+
+namespace {
+
+bool write_settings(const char* path, Settings s) {
     std::vector<Field> fields = fields_of(s);
     std::ostringstream out;
     out.imbue(std::locale::classic());
@@ -376,6 +422,23 @@ bool save_app_data(const char* path) {
         return false;
     }
     return file.commit();
+}
+
+}  // namespace
+
+bool save_app_data(const char* path) {
+    if (!path || !*path) return false;
+    return write_settings(path, capture());
+}
+
+bool save_settings_now() {
+    if (gBatchMode) return false;
+    const char* path = settings_file_path();
+    if (!*path) return false;
+    // The page layout's title and legend layers are this run's; the next start has none.
+    Settings s = capture();
+    s.title_index = s.legend_index = -1;
+    return write_settings(path, s);
 }
 
 bool get_proj_handle(float scale) {

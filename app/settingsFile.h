@@ -6,8 +6,18 @@
 // are taken. A file whose keys or values do not match leaves every setting as it was, with one
 // line on stderr. False when the file cannot be opened or is refused.
 bool load_app_data(const char* path, bool projection_only);
+// The start's one reading of the file, so each refusal is printed once: the head (toolkit, view
+// dimension, projection) is taken now, before the toolkit exists; the rest of a whole file is kept
+// for load_held_settings(), once the base map exists. False when the file cannot be opened or its
+// head is refused.
+bool load_settings_head(const char* path);
+// Takes the rest kept by load_settings_head(); false when none is kept (no file, or a refused one).
+bool load_held_settings();
 // Writes every setting through a temporary file that replaces the old one; false on failure.
 bool save_app_data(const char* path);
+// Writes the settings file of the home directory now (not in batch mode), as the canvas does at
+// the end of the run: a confirmed settings dialog's changes outlive a crash. False on failure.
+bool save_settings_now();
 // Renews hMP and hMP3d for the current projection and viewport. On failure the previous handles
 // and projection stay, with one line on stderr; false then.
 bool get_proj_handle(float scale);

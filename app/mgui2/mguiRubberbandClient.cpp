@@ -76,3 +76,7 @@ void mguiRubberbandClient::set_highlighted(mGraphicComponent* element) {
 void mguiRubberbandClient::update_highlighted(float lon, float lat) {
     if (layers) layers->update_highlight(lon, lat);
 }
+
+void mguiRubberbandClient::set_hit_tolerance(double degrees) {
+    if (layers) layers->hit_tolerance = degrees;
+}

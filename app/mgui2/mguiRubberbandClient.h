@@ -28,6 +28,9 @@ struct mguiRubberbandClient : mguiHostClient {
     mGraphicComponent* get_highlighted() const;
     void set_highlighted(mGraphicComponent* element);
     void update_highlighted(float lon, float lat);
+    // The distance in degrees within which the pointer hits an element (and a reshape stroke
+    // starts on its line).
+    void set_hit_tolerance(double degrees);
 
 private:
     // Adds a command that changed something to the list; drops one that did not.

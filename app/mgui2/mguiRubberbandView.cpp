@@ -8,6 +8,9 @@
 #include "map/core/mMapProjection.h"
 #include "util/mViewTransform.h"
 
+#include <algorithm>
+#include <cmath>
+
 mguiRubberbandView rubberband(1, nullptr, nullptr, &viewer);
 
 namespace {
@@ -78,20 +81,28 @@ void mguiRubberbandView::repaint() const {
     if (adaptor) adaptor->post_redraw(true);
 }
 
-void mguiRubberbandView::event_position(const mgui_event& e, float* lon, float* lat) const {
-    float ix = 0, iy = 0;
+bool mguiRubberbandView::event_position(const mgui_event& e, float* lon, float* lat) const {
+    float ix = 0, iy = 0, tolerance = 1;
     if (toolkit == 1 && adaptor && navigation_) {
         float tx = 0, ty = 0;
         adaptor->convert_coordinate_dev2gl(e.wx, e.wy, &tx, &ty);
         convert_coordinate_gl2im(tx, ty, &ix, &iy, navigation_->offset_x, navigation_->offset_y, navigation_->scale);
+        if (navigation_->scale > 0) tolerance = 1 / navigation_->scale;  // one pixel
     } else if (toolkit == 0 && adaptor) {
         int lx = 0, ly = 0;
         adaptor->convert_coordinate_dev2log(e.wx, e.wy, &lx, &ly);
         ix = float(lx);
         iy = float(ly);
     }
-    if (image_to_world_hook) image_to_world_hook(ix, iy, lon, lat);
-    else project_image2world(hMP, *lon, *lat, 1, ix, iy);
+    float x_lon = *lon, y_lat = *lat;
+    const bool placed = image_to_world_hook ? image_to_world_hook(ix, iy, &x_lon, &y_lat)
+                                            : project_image2world(hMP, x_lon, y_lat, 1, ix, iy) == 0;
+    if (!placed || !std::isfinite(x_lon) || !std::isfinite(y_lat)) return false;
+    *lon = x_lon;
+    *lat = y_lat;
+    float bx = 0, by = 0;
+    world_to_image(x_lon, y_lat, &bx, &by);
+    return std::fabs(bx - ix) <= tolerance && std::fabs(by - iy) <= tolerance;
 }
 
 void mguiRubberbandView::world_to_image(float lon, float lat, float* x, float* y) const {
@@ -108,19 +119,50 @@ bool mguiRubberbandView::over_highlighted_line(bool labels_only) const {
     return rb_client_ && named_line(rb_client_->get_highlighted(), labels_only);
 }
 
+// Degrees within a few pixels of the pointer, and never less than a tenth of a degree: zoomed
+// out, a tenth of a degree is less than a pixel and no line could be hit.
+double mguiRubberbandView::pointer_tolerance(const mgui_event& e, float lon, float lat) const {
+    const int kPixels = 4;
+    double degrees = 0.1;
+    for (int k = 0; k < 2; ++k) {
+        mgui_event near = e;
+        (k == 0 ? near.wx : near.wy) += kPixels;
+        float near_lon = lon, near_lat = lat;
+        if (!event_position(near, &near_lon, &near_lat)) continue;
+        degrees = std::max(degrees, double(std::max(std::fabs(near_lon - lon), std::fabs(near_lat - lat))));
+    }
+    return degrees;
+}
+
+// Off the chart an open stroke takes nothing: its points never jump to the other side of the map.
+bool mguiRubberbandView::handle_stroke(const mgui_event& e, float lon, float lat, bool on_chart) {
+    if (!on_chart) return e.type != MOTION;
+    if (e.type == MOTION) {
+        current_lon = lon;
+        current_lat = lat;
+        mgui_event draw_event(DRAW);
+        return state_ && state_->handle(this, draw_event, lon, lat);
+    }
+    return code_ != 0 && state_ && state_->handle(this, e, lon, lat);
+}
+
+// The Delete key removes the highlighted element of the edit tools, as their right click does.
+bool mguiRubberbandView::delete_key(const mgui_event& e) {
+    if (e.type != KEY_PRESS || e.key != DELETE || !edit_mode || !rb_client_ || !rb_client_->get_highlighted())
+        return false;
+    rb_client_->remove_highlighted();
+    repaint();
+    return true;
+}
+
 bool mguiRubberbandView::handle(const mgui_event& e) {
     float lon = current_lon, lat = current_lat;
-    event_position(e, &lon, &lat);
-    if (stroke_open) {
-        if (e.type == MOTION) {
-            current_lon = lon;
-            current_lat = lat;
-            mgui_event draw_event(DRAW);
-            return state_ && state_->handle(this, draw_event, lon, lat);
-        }
-        return code_ != 0 && state_ && state_->handle(this, e, lon, lat);
-    }
+    const bool on_chart = event_position(e, &lon, &lat);
+    if (stroke_open) return handle_stroke(e, lon, lat, on_chart);
+    if (e.type == KEY_PRESS) return delete_key(e);
+    if (!on_chart) return false;
     if (e.type == MOTION && edit_mode && rb_client_) {
+        rb_client_->set_hit_tolerance(pointer_tolerance(e, lon, lat));
         rb_client_->update_highlighted(lon, lat);
         repaint();
     }
@@ -133,7 +175,8 @@ bool mguiRubberbandView::handle(const mgui_event& e) {
         break;
     case 157:
     case 249:
-        if (!start_condition(e) || !over_highlighted_line(false)) return false;
+        if (!start_condition(e)) return false;
+        if (!over_highlighted_line(false)) return true;  // nothing to reshape; the press does not pan either
         break;
     case 158:
     case 250:

@@ -37,8 +37,10 @@ public:
     mguiNavigateView* navigation_view() const { return navigation_; }
     void SubscribeRubberbandEvent(void* receiver, unsigned message, long number);
 
-    // Longitude and latitude of a window position, through the 2D view and projection.
-    void event_position(const mgui_event& e, float* lon, float* lat) const;
+    // Longitude and latitude of a window position, through the 2D view and projection; false
+    // when the position is off the chart (no place, or one that projects back elsewhere, as the
+    // margin beyond a world chart's edge does).
+    bool event_position(const mgui_event& e, float* lon, float* lat) const;
     // Image coordinates of a geographic point through the 2D projection (hMP).
     void world_to_image(float lon, float lat, float* x, float* y) const;
     // Stand-ins for the 2D projection (tests); empty: hMP. True when the point converts.
@@ -63,6 +65,9 @@ public:
 
 private:
     bool start_stroke(const mgui_event& e, float lon, float lat);
+    bool handle_stroke(const mgui_event& e, float lon, float lat, bool on_chart);
+    bool delete_key(const mgui_event& e);
+    double pointer_tolerance(const mgui_event& e, float lon, float lat) const;
     bool may_start(const mgui_event& e) const;
     bool over_highlighted_line(bool labels_only) const;
 

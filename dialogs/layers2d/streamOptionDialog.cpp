@@ -200,6 +200,7 @@ bool streamOptionDialog::write_entries() {
 bool streamOptionDialog::applyChanges() {
     streamlineDataExchange(false);
     if (wind.density != layer->param.density) layer->ComputeStreamline(wind.density);
+    if (wind.skip != layer->param.skip) layer->skip_typed = true;
     layer->param = wind;
     derivedElementDataExchange(false);
     store_element();

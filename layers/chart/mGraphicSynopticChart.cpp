@@ -21,7 +21,7 @@ const char kUntitledGbk[] = "\xD0\xC2\xBD\xA8\xBD\xBB\xBB\xA5\xCD\xBC\xB2\xE3";
 }  // namespace
 
 mGraphicSynopticChart::mGraphicSynopticChart()
-    : mGraphicLayerContour(nullptr), autosave_reserved(false), modified(true), unsaved(true) {
+    : mGraphicLayerContour(nullptr), autosave_reserved(false), modified(true), unsaved(false) {  // nothing drawn yet
     init();
 }
 

@@ -328,7 +328,7 @@ void mGraphicLayerStream::Draw() {
     } else {
         // Thinned for the view: by the spacing of the grid at the centre of what is seen, or of
         // the grid when no range can be found (the box's corners may miss its floor).
-        if (apply_dynamic_content &&
+        if (apply_dynamic_content && !skip_typed &&
             (scale != prev_scale || prev_title != wind.description)) {
             float clon = 0.5f * (visible[0] + visible[1]), clat = 0.5f * (visible[2] + visible[3]);
             if (!have_range) {
@@ -590,6 +590,7 @@ int mGraphicLayerStream::update_graph_param(mGraphicLayerContour* old, unsigned 
         int mine = param.color_index;
         param = other->param;
         other->param.color_index = mine;
+        skip_typed = other->skip_typed;
     }
     return mGraphicLayerContour::update_graph_param(old, mask);
 }

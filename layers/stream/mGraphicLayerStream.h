@@ -75,6 +75,9 @@ class mGraphicLayerStream : public mGraphicLayerContour {
 
     float prev_scale;  // map scale and title of this layer's last skip computation
     std::string prev_title;
+    // A skip typed in the options: the view no longer thins the barbs (carried to the layer
+    // that replaces this one in time or level steps).
+    bool skip_typed = false;
 
   private:
     void delete_streamline_list();

@@ -292,12 +292,15 @@ TEST_F(DrawingTools, HighAndLowCentres) {
     }
 }
 
-// 157: no stroke without a highlighted line; a two-point reshape changes nothing.
+// 157: no stroke without a highlighted line (the press is taken all the same, so it does not
+// pan); a two-point reshape changes nothing.
 TEST_F(DrawingTools, ReshapeNeedsALineAndThreePoints) {
     view->changeDrawState(157);
-    EXPECT_FALSE(send(BUTTON_DOWN, BUTTON_LEFT, 100, 30));
+    EXPECT_TRUE(send(BUTTON_DOWN, BUTTON_LEFT, 100, 30));
+    EXPECT_FALSE(view->stroke_open);
     layers.set_highlight(client.add_weather_symbol(101, 100, 30));
-    EXPECT_FALSE(send(BUTTON_DOWN, BUTTON_LEFT, 100, 30));
+    EXPECT_TRUE(send(BUTTON_DOWN, BUTTON_LEFT, 100, 30));
+    EXPECT_FALSE(view->stroke_open);
     commands.undoCommand();
     ASSERT_FALSE(commands.canUndo());
     auto* line = dynamic_cast<mGraphicIsoline*>(highlighted_isoline());

@@ -297,6 +297,23 @@ TEST_F(LayerManagerWindow, ChartsAskBeforeGoingAndTheLastStopsTheAutosave) {
     EXPECT_STREQ(editFilename, "");
 }
 
+// A chart made by File > New with nothing drawn on it has nothing to lose: Delete asks nothing.
+// Once drawn on, it asks.
+TEST_F(LayerManagerWindow, ANewChartWithNothingDrawnGoesWithoutAQuestion) {
+    for (bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "drawn on" : "empty");
+        questions.clear();
+        answer_yes = true;
+        window->action("&New")->trigger();
+        ASSERT_EQ(gl_man.layer_count(), 1);
+        if (drawn) ASSERT_NE(gl_man.add_graphic_element(112, 116.0f, 40.0f), nullptr);
+        click(row(0));
+        press("Delete");
+        EXPECT_EQ(questions.size(), drawn ? 1 : 0);
+        EXPECT_EQ(gl_man.layer_count(), 0);
+    }
+}
+
 // View opens a layer's file in the text viewer, without a shell; rows without a file, and
 // sub-layer rows, open nothing. Modify makes a chart the drawing layer.
 TEST_F(LayerManagerWindow, ViewAndModify) {

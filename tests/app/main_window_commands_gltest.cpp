@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QtTest/QTest>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,7 @@
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/layoutManager.h"
 #include "layers/chart/mGraphicSynopticChart.h"
+#include "support/chart_elements.h"
 #include "support/gltest_context.h"
 #include "support/window_test_kit.h"
 
@@ -183,7 +185,6 @@ TEST_F(MainWindowCommandsTest, SaveWritesBackSaveAsAlwaysAsks) {
     EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
     micaps_data14 back;
     ASSERT_EQ(read_datatype14(QFile::encodeName(chart).constData(), back), 0);
-    EXPECT_GT(back.lines.size() + back.point_symbols.size(), 10u);
 
     const QString other = scratch("charts/copy.000");
     answers.save_answers << other;
@@ -194,6 +195,29 @@ TEST_F(MainWindowCommandsTest, SaveWritesBackSaveAsAlwaysAsks) {
     window->action("&Save As")->trigger();  // cancelled: nothing happens
     EXPECT_EQ(answers.save_dialogs, 2);
     EXPECT_EQ(QFile::decodeName(editFilename), other);
+}
+
+// Every element a save writes comes back from the file: lines and isolines with their points,
+// widths, colours and styles, fronts, symbols, winds, texts and the isolines' label positions.
+TEST_F(MainWindowCommandsTest, SavedChartsReadBackElementByElement) {
+    for (const char* name : {"14110508.000", "rr041508.024", "wt020508.024"}) {
+        SCOPED_TRACE(name);
+        gl_man.remove_all_layers();
+        testing::internal::CaptureStderr();  // the charts' unknown codes are named
+        ASSERT_TRUE(window->fileOpen(copy_of((std::string("type14/") + name).c_str(), scratch("saved_charts"))));
+        auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics());
+        ASSERT_NE(chart, nullptr);
+        const QString target = scratch("saved_charts/again_") + name;
+        answers.save_answers << target;
+        window->action("&Save As")->trigger();
+        micaps_data14 back;
+        ASSERT_EQ(read_datatype14(QFile::encodeName(target).constData(), back), 0);
+        mGraphicSynopticChart again(QFile::encodeName(target).constData(), back);
+        testing::internal::GetCapturedStderr();
+        again.set_contour_param(-1, chart->contours.front().param);  // the isolines' colour is the chart's
+        EXPECT_GT(chart->children.size(), 3u);
+        EXPECT_EQ(chart_elements(again), chart_elements(*chart));
+    }
 }
 
 // After opening chart A and then New, Save asks for a name and leaves A as it was.
@@ -397,6 +421,29 @@ TEST_F(MainWindowCommandsTest, FullScreenTwiceAndEscapeBringTheBarsBack) {
     EXPECT_TRUE(bars_visible());
 }
 
+// With the menus and tool bars hidden the window itself holds every command, so F11 and
+// Ctrl+Meta+F leave full screen again and the other shortcuts (undo here) still work.
+TEST_F(MainWindowCommandsTest, FullScreenKeepsEveryShortcut) {
+    for (QAction* a : window->findChildren<QAction*>())
+        if (!a->shortcut().isEmpty()) EXPECT_TRUE(window->actions().contains(a)) << a->text().toStdString();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F11), QKeySequence("Ctrl+Meta+F")}) {
+        SCOPED_TRACE(keys.toString().toStdString());
+        window->action("Full Screen")->trigger();
+        ASSERT_TRUE(window->isFullScreen());
+        ASSERT_FALSE(window->menuBar()->isVisible());
+        cmnd_man.addCommand(new NoOpEdit);
+        window->enableToolbarButtons();
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_FALSE(cmnd_man.canUndo()) << "Ctrl+Z undid the edit";
+        QTest::keySequence(window, keys);
+        EXPECT_FALSE(window->isFullScreen());
+        EXPECT_TRUE(window->menuBar()->isVisible());
+    }
+}
+
 TEST_F(MainWindowCommandsTest, HelpPagesAndTheWebHost) {
     answers.region = 156;
     window->action("&Help Contents")->trigger();
@@ -425,6 +472,14 @@ TEST_F(MainWindowCommandsTest, HelpPagesAndTheWebHost) {
     ASSERT_EQ(answers.launched.size(), 2u);
     EXPECT_EQ(answers.launched[0].second, "http://www.example.org/software/talvix.html");
     EXPECT_EQ(answers.launched[1].second, "http://www.example.org/downloads.html");
+
+    // Nothing could be started (no browser, no xdg-open): the window says so.
+    window_seams().launch = [](const QByteArray&, const QByteArray&) { return false; };
+    std::ofstream(hosts_file_path()) << "web_host = www.example.org\n";
+    window->action("&Talvora Home Page")->trigger();
+    std::remove(hosts_file_path().c_str());
+    EXPECT_TRUE(window->statusMessage().contains("xdg-open")) << window->statusMessage().toStdString();
+    EXPECT_TRUE(window->statusMessage().contains("http://www.example.org/software/talvix.html"));
 }
 
 TEST_F(MainWindowCommandsTest, TimersWriteTheirTraceLines) {

@@ -1,6 +1,6 @@
 // The wind-field options dialog in the running program: the real type-11 sample opened, its
 // dialog reached by a double click in the layer list, the particle timer following the
-// graphics type, and barbs switched to streamlines.
+// graphics type, and barbs switched to streamlines; a skip typed there outlives the next zoom.
 #include "support/gltest_context.h"
 #include "support/window_test_kit.h"
 #include "mgral/mgral.h"
@@ -10,9 +10,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -27,6 +29,7 @@
 #include "dialogs/dialogText.h"
 #include "dialogs/layers2d/streamOptionDialog.h"
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/mGraphicComponent.h"
 #include "layers/stream/mGraphicLayerStream.h"
 
 namespace {
@@ -86,6 +89,50 @@ TEST(StreamOptions, BarbsBecomeStreamlinesFromTheLayerList) {
     EXPECT_GT(layer->streamlines.line_count, 0);
     EXPECT_GT(changed_pixels(before, after), 2000);
     EXPECT_TRUE(window.findChildren<streamOptionDialog*>().isEmpty());
+    gl_man.remove_all_layers();
+}
+
+// A wheel step over the canvas's centre: zooms in by one step.
+void zoom_in(GLWidget* canvas) {
+    const QPoint centre(canvas->width() / 2, canvas->height() / 2);
+    QWheelEvent wheel(QPointF(centre), QPointF(canvas->mapToGlobal(centre)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &wheel);
+    canvas->grabFrameBuffer();
+}
+
+TEST(StreamOptions, ATypedSkipIsKeptAtTheNextZoom) {
+    start_app();
+    MainWindow window;
+    show_main_window(&window, 1000, 700);
+    window.action("2D Plane")->trigger();
+    ASSERT_TRUE(window.openFile(QString::fromStdString(std::string(TALVIX_FIXTURE_DIR) +
+                                                       "/micaps/type11/17041020.000")));
+    auto* layer = dynamic_cast<mGraphicLayerStream*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(mGraphicComponent::apply_dynamic_content);
+    window.canvas()->grabFrameBuffer();
+    const int thinned = layer->param.skip;
+    zoom_in(window.canvas());
+    zoom_in(window.canvas());
+    ASSERT_NE(layer->param.skip, thinned) << "untyped, the skip follows the zoom";
+
+    const int typed = layer->param.skip + 3;
+    QTimer* timer = when_modal([&](QWidget* modal) {
+        QLineEdit* skip = modal->findChild<QLineEdit*>("lineEdit_skipGridCount");
+        if (skip) skip->setText(QString::number(typed));
+        modal->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+    });
+    window.action("Graph Layer Manager")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.layerList()));
+    QTreeView* list = window.layerList()->treeView_graphicsLayers;
+    double_click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
+    delete timer;
+    ASSERT_EQ(layer->param.skip, typed);
+    zoom_in(window.canvas());
+    zoom_in(window.canvas());
+    EXPECT_EQ(layer->param.skip, typed);
     gl_man.remove_all_layers();
 }
 

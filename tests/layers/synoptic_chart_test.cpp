@@ -23,6 +23,7 @@
 #include "graphics/chart/mGraphicWhetherSymbol.h"
 #include "graphics/chart/mGraphicWind.h"
 #include "layers/chart/mGraphicSynopticChart.h"
+#include "support/chart_elements.h"
 #include "util/mColorTables.h"
 
 namespace fs = std::filesystem;
@@ -63,39 +64,7 @@ std::vector<std::string> autosave_files() {
     return out;
 }
 
-// Everything of an element that a round trip keeps.
-std::string describe(const mGraphicComponent* c) {
-    std::ostringstream s;
-    s.precision(5);
-    s << c->name();
-    if (auto* line = dynamic_cast<const mGraphicLinestrip*>(c)) {
-        s << " code " << line->code << " width " << line->line_width << " colour " << std::hex
-          << line->colour << std::dec << " style " << line->line_style;
-        for (int i = 0; i < line->point_count; ++i)
-            s << " " << line->longitudes[i] << "," << line->latitudes[i];
-    } else if (auto* iso = dynamic_cast<const mGraphicIsoline*>(c)) {
-        s << " code " << iso->code << " [";
-        for (const mGraphicComponent* part : iso->children) s << describe(part) << "; ";
-        s << "]";
-    } else if (auto* text = dynamic_cast<const mGraphicText*>(c)) {
-        s << " code " << text->code << " " << text->x << "," << text->y << " '" << text->text
-          << "' size " << text->size << " colour " << std::hex << text->colour;
-    } else if (auto* symbol = dynamic_cast<const mGraphicWhetherSymbol*>(c)) {
-        s << " code " << symbol->code << " " << symbol->x << "," << symbol->y;
-    } else if (auto* wind = dynamic_cast<const mGraphicWind*>(c)) {
-        s << " code " << wind->code << " " << wind->x << "," << wind->y << " dir "
-          << wind->direction << " speed " << wind->speed;
-    }
-    return s.str();
-}
-
-// A chart read back lists its elements by section: compare them in any order.
-std::vector<std::string> elements_of(const mGraphicSynopticChart& chart) {
-    std::vector<std::string> out;
-    for (const mGraphicComponent* c : chart.children) out.push_back(describe(c));
-    std::sort(out.begin(), out.end());
-    return out;
-}
+std::vector<std::string> elements_of(const mGraphicSynopticChart& chart) { return chart_elements(chart); }
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -174,7 +143,7 @@ TEST(SynopticChart, CodesOfTheFileEdgeCases) {
     ASSERT_EQ(again->children.size(), 4u);
     // By section: the property line, the line symbols (its twin made once), the wind.
     auto* wind = dynamic_cast<mGraphicWind*>(again->children[3]);
-    ASSERT_NE(wind, nullptr) << describe(again->children[3]);
+    ASSERT_NE(wind, nullptr) << describe_chart_element(again->children[3]);
     EXPECT_NEAR(wind->direction, 90, 1e-3);
     EXPECT_EQ(wind->speed, 12);
     auto* iso = dynamic_cast<mGraphicIsoline*>(again->children[0]);
