@@ -1,5 +1,6 @@
 #include "data/radar_mosaic.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -107,6 +108,13 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
     memcpy(mosaic.header, header, sizeof header);
     if (uint16_t(mosaic.data_label()) != kDataLabel) {
         fprintf(stderr, "DataLabel is inconsistent in read_radarmosaic().\n");
+        fclose(f);
+        return -1;
+    }
+    if (!(std::fabs(mosaic.west()) <= 360 && std::fabs(mosaic.east()) <= 360 &&
+          std::fabs(mosaic.south()) <= 90 && std::fabs(mosaic.north()) <= 90)) {
+        fprintf(stderr, "read_radarmosaic(): the mosaic's edges %g..%g E, %g..%g N lie off the earth.\n",
+                mosaic.west(), mosaic.east(), mosaic.south(), mosaic.north());
         fclose(f);
         return -1;
     }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/calccontourvalues.h"
+#include "data/gribSections.h"
 #include "data/umTime.h"
 
 const tagNCEPELEMENT EcImportTable[25] = {
@@ -247,6 +248,14 @@ std::string short_name_of(const char* description) {
     return cut ? std::string(cut + 1) : std::string();
 }
 
+// False (reported) when a message's sections do not hold together: ecCodes would not survive it.
+bool sections_sound(const char* path) {
+    std::string reason;
+    if (grib_sections_sound(path, reason)) return true;
+    fprintf(stderr, "read_grib_gribapi(): %s is damaged: %s\n", path, reason.c_str());
+    return false;
+}
+
 struct Handle {
     grib_handle* h = nullptr;
     ~Handle() {
@@ -322,6 +331,7 @@ int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const d
         fprintf(stderr, "Fail to open file %s\n", path ? path : "(null)");
         return -1;
     }
+    if (!sections_sound(path)) return -1;
     const tagNCEPELEMENT* import = rows ? table : EcImportTable;
     const int import_rows = rows ? rows : 25;
     grib_context* context = grib_context_get_default();
@@ -394,6 +404,7 @@ int read_grib_gribapi_direct(const char* path, micaps_data4* grid) {
         fprintf(stderr, "Fail to open file %s\n", path ? path : "(null)");
         return -1;
     }
+    if (!sections_sound(path)) return -1;
     if (!grid || grid->contour_first < 0 || fseek(file.f, long(grid->contour_first), SEEK_SET) != 0) return -1;
     // The field of the message whose short name the grid's description carries.
     grib_context* context = grib_context_get_default();
@@ -450,6 +461,7 @@ int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, std::ve
         fprintf(stderr, "Fail to open file %s\n", path ? path : "(null)");
         return -1;
     }
+    if (!sections_sound(path)) return -1;
     const tagNCEPELEMENT* import = rows ? table : EcImportTable;
     const int import_rows = rows ? rows : 25;
     std::vector<long> members;

@@ -245,8 +245,12 @@ void mGraphicImage2D::build_part(mGraphicSubImage& p, float from, float to, bool
         // At least one cell each way: a part narrower than a step still draws.
         if (!(p.lon_step > 0) || !std::isfinite(p.lon_step)) p.lon_step = 1.0f;
         if (!(std::fabs(p.lat_step) > 0) || !std::isfinite(p.lat_step)) p.lat_step = 1.0f;
-        int cells = std::max(1, static_cast<int>((to - from) / p.lon_step));
-        int nrows = std::max(1, static_cast<int>(std::fabs((y1 - y0) / p.lat_step)));
+        // No more cells than the picture has pixels, or than a degree each over the earth:
+        // an extent read from a damaged header must not size the mesh.
+        const double most_cells = std::max(count, 360), most_rows = std::max(height, 180);
+        int cells = static_cast<int>(std::max(1.0, std::min(most_cells, double(to - from) / p.lon_step)));
+        int nrows = static_cast<int>(
+            std::max(1.0, std::min(most_rows, std::fabs(double(y1 - y0) / p.lat_step))));
         p.lon_step = (to - from) / cells;
         p.lat_step = (y1 - y0) / nrows;
         p.columns = cells + 1;

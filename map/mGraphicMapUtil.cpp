@@ -34,16 +34,22 @@ bool same_point(const tag_mpoint& a, const tag_mpoint& b) {
 // An outline crossing the date line jumps by a whole turn there; carried on
 // past +-180 it stays one simple polygon (the globe takes any longitude). An
 // outline around a pole does not come back to its start that way: it is kept.
+const float kMaximumLongitude = 720.0f;
+
 void unwrap_longitudes(tag_mpoint* p, int n) {
   if (n < 3) return;
   std::vector<float> lon(n);
   lon[0] = p[0].x;
   float shift = 0;
   bool jumped = false;
+  // A ring holding a longitude no map can place is left as it is.
+  for (int i = 0; i < n; ++i)
+    if (!(std::fabs(p[i].x) <= kMaximumLongitude)) return;
   for (int i = 1; i < n; ++i) {
     float x = p[i].x + shift;
-    while (x - lon[i - 1] > 180) x -= 360, shift -= 360, jumped = true;
-    while (x - lon[i - 1] < -180) x += 360, shift += 360, jumped = true;
+    const float d = x - lon[i - 1];
+    const float turns = d > 180 ? std::ceil((d - 180) / 360) : (d < -180 ? std::floor((d + 180) / 360) : 0);
+    if (turns != 0) x -= 360 * turns, shift -= 360 * turns, jumped = true;
     lon[i] = x;
   }
   if (!jumped || std::fabs(lon[n - 1] - lon[0]) > 180) return;

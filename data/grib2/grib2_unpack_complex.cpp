@@ -44,8 +44,10 @@ int unpk_complex(unsigned char** sec, float* values, unsigned n)
     if (packing == 3) {
         order = s[47];
         extra = s[48];
-        if (order != 1 && order != 2) {
-            fatal_error_i("unsupported: code table 5.6=%d", order);
+        // Order 0 is no differencing at all (what repacking with ecCodes may write); ecCodes
+        // reads such fields as plain complex packing, and so does this decoder.
+        if (order > 2 || (order == 0 && extra != 0)) {
+            fatal_error_i("complex packing with spatial differencing of order %d is not supported", order);
             return 1;
         }
     }
@@ -152,7 +154,7 @@ int unpk_complex(unsigned char** sec, float* values, unsigned n)
         }
     }
 
-    if (packing == 3) {
+    if (packing == 3 && order != 0) {
         int64_t prev = 0, prev2 = 0;
         uint64_t seen = 0;
         for (uint64_t i = 0; i < m; i++) {

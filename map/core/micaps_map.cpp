@@ -1,5 +1,7 @@
 #include "map/core/micaps_map.h"
 
+#include <cmath>
+
 #include <cstdio>
 
 void micaps_map::clear() {
@@ -9,6 +11,10 @@ void micaps_map::clear() {
   raw_lines.clear();
   drawn_lines.clear();
   grid_lines.clear();
+}
+
+bool map_point_placeable(double lon, double lat) {
+  return std::fabs(lon) <= 360.0 && std::fabs(lat) <= 90.0;
 }
 
 void normalize_map_point(float& lon, float& lat) {

@@ -65,6 +65,10 @@ int write_map(const char* path, micaps_map& map);
 // Brings a point read from a file into -179.999..179.999 / -89.999..89.999.
 void normalize_map_point(float& lon, float& lat);
 
+// True for a point a map can place: finite, longitude within -360..360, latitude within
+// -90..90 (degrees). Readers drop other points of a file (a longitude of 1e30 is no place).
+bool map_point_placeable(double lon, double lat);
+
 // Name of the shipped file of a country: kind 2 outline, 3 detail, 4 counties
 // ("map3_156.bin"); buffer of at least 16 bytes.
 const char* map_file_name(int kind, int iso_code, char* buffer);

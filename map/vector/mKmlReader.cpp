@@ -23,10 +23,15 @@ bool CoordinatesObserver::EndElement(const kmldom::ElementPtr& parent,
       line.points.reserve(n);
       for (size_t i = 0; i < n; ++i) {
         kmlbase::Vec3 v = coordinates->get_coordinates_array_at(i);
+        if (!map_point_placeable(v.get_longitude(), v.get_latitude())) {
+          ++dropped;
+          continue;
+        }
         line.points.push_back({float(v.get_longitude()), float(v.get_latitude()),
                                float(v.get_altitude())});
       }
-      line.count = int(n);
+      if (line.points.empty()) break;
+      line.count = int(line.points.size());
       const tag_mappoint& a = line.points.front();
       const tag_mappoint& b = line.points.back();
       line.closed = std::fabs(a.x - b.x) < 1e-6f && std::fabs(a.y - b.y) < 1e-6f;
@@ -87,6 +92,9 @@ int read_googlekml(const char* path, micaps_map& map) {
     std::fprintf(stderr, "parse failed: %s\n", errors.c_str());
     return 1;
   }
+  if (observer.dropped)
+    std::fprintf(stderr, "read_googlekml(): %ld points of %s lie outside -360..360 E, -90..90 N and are left out\n",
+                 observer.dropped, path);
   traverse_simplify(working, map, 0.01f, true);
   return 0;
 }

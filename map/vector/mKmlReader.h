@@ -13,6 +13,7 @@ class CoordinatesObserver : public kmldom::ParserObserver {
   explicit CoordinatesObserver(micaps_map* map) : map(map) {}
   ~CoordinatesObserver() override = default;
   bool EndElement(const kmldom::ElementPtr& parent, const kmldom::ElementPtr& child) override;
+  long dropped = 0;  // points no map can place, left out
 
  private:
   micaps_map* map;

@@ -55,7 +55,7 @@ bool projected_prj(const std::string& path) {
   return false;
 }
 
-tag_mapline part_line(const SHPObject* shape, int begin, int end, int kind) {
+tag_mapline part_line(const SHPObject* shape, int begin, int end, int kind, long& dropped) {
   tag_mapline line;
   line.kind = MAPLINE_LAND;
   line.color = 0x808080;
@@ -64,8 +64,12 @@ tag_mapline part_line(const SHPObject* shape, int begin, int end, int kind) {
   line.closed = kind == SHAPE_KIND_POLYGON;
   std::vector<tag_mappoint> all;
   all.reserve(size_t(end - begin));
-  for (int v = begin; v < end; ++v)
-    all.push_back({float(shape->padfX[v]), float(shape->padfY[v]), 0.0f});
+  for (int v = begin; v < end; ++v) {
+    if (map_point_placeable(shape->padfX[v], shape->padfY[v]))
+      all.push_back({float(shape->padfX[v]), float(shape->padfY[v]), 0.0f});
+    else
+      ++dropped;
+  }
   const int n = int(all.size());
   if (n <= 50) {
     line.points.swap(all);
@@ -162,6 +166,7 @@ int read_shape(const char* path, micaps_map& map, int& kind) {
     return -1;
   }
   int count = 0, type = 0;
+  long dropped = 0;
   SHPGetInfo(file, &count, &type, nullptr, nullptr);
   kind = shape_kind_of_type(type);
   for (int i = 0; i < count; ++i) {
@@ -178,7 +183,8 @@ int read_shape(const char* path, micaps_map& map, int& kind) {
         int begin = shape->nParts > 0 ? shape->panPartStart[p] : 0;
         int end = (shape->nParts > 0 && p + 1 < parts) ? shape->panPartStart[p + 1] : vertices;
         if (begin < 0 || end > vertices || begin >= end) continue;
-        tag_mapline line = part_line(shape, begin, end, kind);
+        tag_mapline line = part_line(shape, begin, end, kind, dropped);
+        if (line.points.empty()) continue;
         if (line.closed) {
           line.inner = counter_clockwise(line) ? 1 : 0;
           if (line.count > map.max_points) map.max_points = line.count;
@@ -189,6 +195,9 @@ int read_shape(const char* path, micaps_map& map, int& kind) {
     SHPDestroyObject(shape);
   }
   SHPClose(file);
+  if (dropped)
+    std::fprintf(stderr, "read_shape(): %ld points of %s lie outside -360..360 E, -90..90 N and are left out\n",
+                 dropped, path);
   size_t slash = map.path.find_last_of('/');
   map.name = slash == std::string::npos ? map.path : map.path.substr(slash + 1);
   return 0;

@@ -169,3 +169,26 @@ TEST(RadarMosaic, NoDataOutsideTheCellRangeIsHeldToIt) {
         EXPECT_EQ(m.cells()[1], c.cell) << c.no_data;
     }
 }
+
+// Edges no map can place (a damaged header gave an east edge of 8.5e6 degrees, and the picture
+// built from it grew without bound) refuse the file with one line.
+TEST(RadarMosaic, EdgesOffTheEarthAreRefused) {
+    struct Case {
+        int offset;
+        float value;
+    } cases[] = {{192, 8.5e6f}, {184, -361.f}, {180, -90.5f}, {188, std::nanf("")}, {192, HUGE_VALF}};
+    for (const Case& c : cases) {
+        BinaryWriter w = radar_file(false, 1, 2, 1, {3, 5});
+        w.put_f32(c.offset, c.value);
+        RADAR_MOSAIC m;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read(w, m), -1) << c.offset << " " << c.value;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind("read_radarmosaic(): the mosaic's edges ", 0), 0u) << said;
+        EXPECT_NE(said.find("lie off the earth.\n"), std::string::npos) << said;
+    }
+    RADAR_MOSAIC edge;
+    BinaryWriter w = radar_file(false, 1, 2, 1, {3, 5});
+    w.put_f32(184, -360.f).put_f32(192, 360.f).put_f32(180, -90.f).put_f32(188, 90.f);
+    EXPECT_EQ(read(w, edge), 0);
+}

@@ -84,4 +84,22 @@ TEST_P(Grib2Repacked, AgreesWithEccodes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitmap, Grib2Repacked,
-                         ::testing::Values("grid_simple", "grid_ieee", "grid_jpeg", "grid_png", "grid_complex"));
+                         ::testing::Values("grid_simple", "grid_ieee", "grid_jpeg", "grid_png", "grid_complex",
+                                           "grid_complex_spatial_differencing"));
+
+// Repacking with spatial differencing can write order 0 (no differencing): ecCodes reads those
+// fields as plain complex packing, and its values are the original's.
+TEST(Grib2Repacked, SpatialDifferencingOfOrderZeroReadsLikeEccodes)
+{
+    std::string source = grib_doc_file("regular_latlon_surface.grib2");
+    if (source.empty()) GTEST_SKIP() << "python-grib-doc is not installed";
+    std::string packed = scratch_dir() + "/order0.grb";
+    ASSERT_TRUE(run_tool("grib_set -r -s packingType=grid_complex_spatial_differencing " + source + " " + packed));
+    ASSERT_TRUE(run_tool("grib_get -p orderOfSpatialDifferencing " + packed + " | grep -qx 0"));
+    testing::internal::CaptureStderr();
+    expect_same_fields(packed, 10);
+    std::vector<DecodedField> ours = our_fields(packed);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(ours.size(), 1u);
+    EXPECT_EQ(ours[0].values.size(), 496u);
+}

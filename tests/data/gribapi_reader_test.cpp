@@ -182,3 +182,70 @@ TEST(ReadGribApi, SameModelAsTheGrib1Reader) {
                         1e-3);
     }
 }
+
+namespace {
+
+Bytes read_bytes(const char* path) {
+    Bytes out;
+    FILE* f = fopen(path, "rb");
+    if (!f) return out;
+    for (int c; (c = fgetc(f)) != EOF;) out.push_back(static_cast<unsigned char>(c));
+    fclose(f);
+    return out;
+}
+
+Bytes joined(Bytes a, const Bytes& b, size_t count) {
+    for (size_t i = 0; i < count && i < b.size(); ++i) a.push_back(b[i]);
+    return a;
+}
+
+Bytes with_bytes(Bytes b, size_t at, const Bytes& put) {
+    for (size_t i = 0; i < put.size() && at + i < b.size(); ++i) b[at + i] = put[i];
+    return b;
+}
+
+}  // namespace
+
+// Sections that run past their message made ecCodes free a buffer twice or loop: each such file
+// is refused with one line, before ecCodes reads it, by all three ways in.
+TEST(ReadGribApi, DamagedSectionsAreRefusedBeforeEcCodesReadsThem) {
+    const Bytes good = read_bytes("/usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib2");
+    ASSERT_EQ(good.size(), 1188u) << "python-grib-doc is not installed";
+    struct Case {
+        const char* what;
+        Bytes file;
+        const char* fault;
+    } cases[] = {
+        {"section 4 length", with_bytes(good, 127, {0x7f, 0xff, 0xff, 0xff}), "message 1 at byte 0 has a section"},
+        {"section 6 length", with_bytes(good, 178, {0xff, 0xff, 0xff, 0xff}), "runs past its end"},
+        {"section 7 length 0", with_bytes(good, 187, {0, 0, 0, 0}), "runs past its end"},
+        {"section 5 length", with_bytes(good, 157, {0xff, 0xff, 0xff, 0xff}), "has a section 5 that runs past"},
+        {"section 5 numbered 3", with_bytes(good, 164, {3}), "has a section 3 out of order"},
+        {"cut short", Bytes(good.begin(), good.end() - 100), "is cut short"},
+        {"no 7777", with_bytes(good, 1184, {'7', '7', '7', 'x'}), "does not end in 7777"},
+        {"second message cut", joined(good, good, 600), "message 2 at byte 1188 is cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = write_file({c.file});
+        UniversalModel index, full;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_grib_gribapi(path.c_str(), "", index, true), -1);
+        EXPECT_EQ(read_grib_gribapi(path.c_str(), "", full, false), -1);
+        std::vector<micaps_data4> grids;
+        std::vector<int> ids;
+        EXPECT_EQ(read_grib_gribapi(path.c_str(), grids, ids, ""), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("read_grib_gribapi(): " + path + " is damaged: "), std::string::npos) << said;
+        EXPECT_NE(said.find(c.fault), std::string::npos) << said;
+        EXPECT_TRUE(index.elements.empty());
+        EXPECT_TRUE(grids.empty());
+    }
+    // The sound file, and the same file after some bytes of no GRIB, still read.
+    const Bytes padded = joined(Bytes(40, 'x'), good, good.size());
+    for (const Bytes& b : {good, padded}) {
+        UniversalModel model;
+        EXPECT_EQ(read_grib_gribapi(write_file({b, b}).c_str(), "", model, false), 0);
+        EXPECT_EQ(model.elements.size(), 1u);
+    }
+}

@@ -122,3 +122,27 @@ TEST_F(Image2D, CopiesShareTheTextureUntilTheLastGoes) {
 }
 
 }  // namespace
+
+// An extent from a damaged header (east edge at 8.5e6 degrees) grew the mesh to gigabytes: the
+// mesh has no more cells than the picture's pixels or a degree each over the earth.
+TEST_F(Image2D, MeshSizeIsBoundedByThePictureNotTheExtent) {
+    struct Case {
+        int kind;
+        float x1, y1;
+        int width, height;
+    } cases[] = {{1, 8.5e6f, 40.f, 6, 4}, {1, 130.f, 9e7f, 6, 4}, {1, 1e30f, 40.f, 1000, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << " " << c.y1);
+        std::vector<unsigned char> px = rgba(c.width, c.height);
+        mGraphicImage2D image(c.kind, c.width, c.height, px.data(), 100.0f, c.x1, 20.0f, c.y1, true);
+        for (int i = 0; i < 2; ++i) {
+            const mGraphicSubImage& p = image.GetSubImage(i);
+            EXPECT_LE(p.columns, std::max(c.width, 360) + 1);
+            EXPECT_LE(p.rows, std::max(c.height, 180));
+        }
+    }
+    std::vector<unsigned char> px = rgba(6, 4);
+    mGraphicImage2D lons(2, 6, 4, px.data(), 2, 2, std::vector<float>{100, 8.5e6f, 100, 8.5e6f}.data(),
+                         std::vector<float>{20, 20, 40, 40}.data());
+    EXPECT_LE(lons.GetSubImage(0).columns, 361);
+}

@@ -152,6 +152,23 @@ TEST(KmlReader, TraverseSimplifyKeepsEveryFourthPoint) {
             "0 points in source file, 0 points (0.00%) in output file\n");
 }
 
+// A coordinate 1e30,32,0 froze the window in the fill's unwrapping: it is left out with one line.
+TEST(KmlReader, CoordinatesNoMapCanPlaceAreLeftOut) {
+  write_text(path("far.kml"),
+             "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><Polygon><outerBoundaryIs>"
+             "<LinearRing><coordinates>110,30,0 112,30,0 1e30,32,0 110,32,0 110,30,0</coordinates>"
+             "</LinearRing></outerBoundaryIs></Polygon></Placemark>"
+             "<Placemark><LineString><coordinates>1e30,32,0 inf,95,0</coordinates></LineString></Placemark></kml>");
+  micaps_map map;
+  std::string err;
+  EXPECT_EQ(read_quiet(path("far.kml"), map, nullptr, &err), 0);
+  EXPECT_EQ(err, "read_googlekml(): 3 points of " + path("far.kml") +
+                     " lie outside -360..360 E, -90..90 N and are left out\n");
+  ASSERT_EQ(map.raw_lines.size(), 1u);
+  EXPECT_EQ(map.raw_lines[0].count, 4);
+  EXPECT_TRUE(map.raw_lines[0].closed);
+}
+
 TEST(KmlReader, BadDocumentsFailWithAMessage) {
   std::string kml = kml_samples();
   write_text(path("empty.kml"), "");

@@ -1,6 +1,7 @@
 // Shapefile geometry as map lines: parts against shpdump, thinning, rings and odd files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "map/vector/mShapeReader.h"
@@ -192,3 +193,25 @@ TEST(ShapeReader, BadFilesFailWithAMessage) {
 }
 
 }  // namespace
+
+// A longitude of 1e30 froze the window in the unwrapping of the fill: such points are left out
+// with one line naming the file, and the rest of the ring is kept.
+TEST(ShapeReader, PointsNoMapCanPlaceAreLeftOut) {
+  Part bad;
+  bad.x = {110, 112, -3e305, 110, 110};
+  bad.y = {30, 30, 30, 32, 30};
+  Part nan_lat;
+  nan_lat.x = {100, 101, 101, 100};
+  nan_lat.y = {10, std::nan(""), 11, 10};
+  std::string p = write_shp("far", SHPT_POLYGON, {{SHPT_POLYGON, {bad}}, {SHPT_POLYGON, {nan_lat}}});
+  micaps_map map;
+  int kind = 0;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(read_shape(p.c_str(), map, kind), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "read_shape(): 2 points of " + p + " lie outside -360..360 E, -90..90 N and are left out\n");
+  ASSERT_EQ(map.raw_lines.size(), 2u);
+  EXPECT_EQ(map.raw_lines[0].count, 4);
+  for (const tag_mapline& l : map.raw_lines)
+    for (const tag_mappoint& q : l.points) EXPECT_TRUE(map_point_placeable(q.x, q.y));
+}

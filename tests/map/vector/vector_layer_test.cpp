@@ -77,6 +77,32 @@ TEST_F(VectorLayer, HolesStayOpenInTheMesh) {
   EXPECT_NEAR(filled, 109, 1e-3);
 }
 
+// Subtracting 360 from 1e30 changes nothing: the unwrapping of such a ring looped for ever. It
+// ends, for every ring the readers could not have given too.
+TEST_F(VectorLayer, FillOfRingsWithFarLongitudesEnds) {
+  for (float far : {1e30f, -3e30f, INFINITY, NAN, 5000.f}) {
+    micaps_map m;
+    tag_mapline l;
+    l.closed = true;
+    l.points = {{110, 30, 0}, {112, 30, 0}, {far, 30, 0}, {110, 32, 0}, {110, 30, 0}};
+    l.count = 5;
+    m.raw_lines.push_back(l);
+    mGraphicMesh mesh;
+    mGraphicMapUtil::triangulate_polygons(m, &mesh, false);
+  }
+  // A ring across the date line is still carried past it, by whole turns.
+  micaps_map m;
+  tag_mapline l;
+  l.closed = true;
+  l.points = {{170, 0, 0}, {-170, 0, 0}, {-170, 10, 0}, {170, 10, 0}, {170, 0, 0}};
+  l.count = 5;
+  m.raw_lines.push_back(l);
+  mGraphicMesh mesh;
+  mGraphicMapUtil::triangulate_polygons(m, &mesh, false);
+  ASSERT_FALSE(mesh.patches.empty());
+  for (const auto& n : mesh.patches[0].nodes) EXPECT_GE(n.x, 169.9f);
+}
+
 TEST_F(VectorLayer, FlatMapRecordsOutlinesAndOneTessellation) {
   int kind = 0;
   micaps_map m = square_with_hole(kind);

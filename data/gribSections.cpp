@@ -1,0 +1,142 @@
+#include "data/gribSections.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct File {
+    FILE* f;
+    long long size = 0;
+    explicit File(const char* path) : f(path ? std::fopen(path, "rb") : nullptr) {
+        if (f && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+        if (f) std::fseek(f, 0, SEEK_SET);
+    }
+    ~File() {
+        if (f) std::fclose(f);
+    }
+    bool read_at(long long at, unsigned char* out, size_t n) const {
+        return at >= 0 && at + (long long)n <= size && std::fseek(f, long(at), SEEK_SET) == 0 &&
+               std::fread(out, 1, n, f) == n;
+    }
+};
+
+unsigned long long big_endian(const unsigned char* p, int n) {
+    unsigned long long v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// The offset of the next "GRIB" at or after `from`, or -1; ecCodes skips what lies between.
+long long next_message(const File& file, long long from) {
+    unsigned char chunk[65536];
+    for (long long at = from; at + 4 <= file.size;) {
+        size_t n = size_t(std::min<long long>(sizeof chunk, file.size - at));
+        if (!file.read_at(at, chunk, n)) return -1;
+        for (size_t i = 0; i + 4 <= n; ++i)
+            if (std::memcmp(chunk + i, "GRIB", 4) == 0) return at + (long long)i;
+        if (n < 4) return -1;
+        at += (long long)n - 3;
+    }
+    return -1;
+}
+
+// Whether section `next` may follow section `last` (0 before section 1, 8 for the end).
+bool grib2_follows(int last, int next) {
+    switch (last) {
+        case 0: return next == 1;
+        case 1: return next == 2 || next == 3;
+        case 7: return next == 2 || next == 3 || next == 4 || next == 8;
+        default: return last >= 2 && last <= 6 && next == last + 1;
+    }
+}
+
+// "" when the edition-2 message at `at` of `length` bytes is sound, else the cause.
+std::string grib2_fault(const File& file, long long at, unsigned long long length) {
+    if (length < 16 + 4) return "is shorter than its own header";
+    int last = 0;
+    unsigned long long p = 16;
+    unsigned char head[5];
+    while (p + 4 < length) {
+        if (!file.read_at(at + (long long)p, head, 5)) return "is cut short";
+        const unsigned long long size = big_endian(head, 4);
+        const int number = head[4];
+        if (number < 1 || number > 7 || !grib2_follows(last, number))
+            return "has a section " + std::to_string(number) + " out of order";
+        if (size < 5 || size > length - 4 - p)
+            return "has a section " + std::to_string(number) + " that runs past its end";
+        p += size;
+        last = number;
+    }
+    unsigned char tail[4];
+    if (p != length - 4 || !grib2_follows(last, 8) || !file.read_at(at + (long long)p, tail, 4) ||
+        std::memcmp(tail, "7777", 4) != 0)
+        return "does not end in 7777 after its sections";
+    return std::string();
+}
+
+// "" when the edition-1 message is sound. Messages of ECMWF's large form (the length's top bit
+// set) give their real length in the data section; those are left to ecCodes.
+std::string grib1_fault(const File& file, long long at, unsigned long long length) {
+    if (length & 0x800000) return std::string();
+    if (length < 8 + 28 + 11 + 4) return "is shorter than its sections";
+    unsigned char pds[8], tail[4];
+    if (!file.read_at(at + 8, pds, 8)) return "is cut short";
+    unsigned long long p = 8 + big_endian(pds, 3);
+    if (big_endian(pds, 3) < 28 || p > length - 4) return "has a product section that runs past its end";
+    unsigned char head[3];
+    for (int flag : {0x80, 0x40}) {
+        if (!(pds[7] & flag)) continue;
+        if (!file.read_at(at + (long long)p, head, 3)) return "is cut short";
+        const unsigned long long size = big_endian(head, 3);
+        if (size < 6 || size > length - 4 - p) return "has a grid or bitmap section that runs past its end";
+        p += size;
+    }
+    if (!file.read_at(at + (long long)p, head, 3)) return "is cut short";
+    const unsigned long long data = big_endian(head, 3);
+    if (data < 11 || data > length - 4 - p) return "has a data section that runs past its end";
+    if (!file.read_at(at + (long long)length - 4, tail, 4) || std::memcmp(tail, "7777", 4) != 0)
+        return "does not end in 7777";
+    return std::string();
+}
+
+}  // namespace
+
+bool grib_sections_sound(const char* path, std::string& reason) {
+    File file(path);
+    if (!file.f) {
+        reason = std::string("cannot open ") + (path ? path : "(null)");
+        return false;
+    }
+    long long at = 0;
+    for (int number = 1;; ++number) {
+        at = next_message(file, at);
+        if (at < 0) return true;
+        unsigned char head[16];
+        std::string fault;
+        unsigned long long length = 0;
+        if (!file.read_at(at, head, 8)) {
+            fault = "is cut short";
+        } else if (head[7] == 2) {
+            if (!file.read_at(at, head, 16)) fault = "is cut short";
+            else length = big_endian(head + 8, 8);
+        } else if (head[7] == 1) {
+            length = big_endian(head + 4, 3);
+        } else {
+            fault = "is of GRIB edition " + std::to_string(head[7]);
+        }
+        const bool large = head[7] == 1 && (length & 0x800000);
+        if (fault.empty() && !large && length > (unsigned long long)(file.size - at))
+            fault = "is cut short (" + std::to_string(length) + " bytes declared, " +
+                    std::to_string(file.size - at) + " left)";
+        if (fault.empty()) fault = head[7] == 2 ? grib2_fault(file, at, length) : grib1_fault(file, at, length);
+        if (!fault.empty()) {
+            reason = "message " + std::to_string(number) + " at byte " + std::to_string(at) + " " + fault;
+            return false;
+        }
+        if (large) return true;  // ecCodes finds its end
+        at += (long long)length;
+    }
+}

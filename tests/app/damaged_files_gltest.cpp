@@ -1,0 +1,137 @@
+// Damaged files opened in the running window as File > Open does: each opens or is refused with
+// a message, and none takes the window down, freezes it or makes its memory grow.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QString>
+
+#include <shapefil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/GLWidget.h"
+#include "app/MainWindow.h"
+#include "graphics/graphicsLayerManager.h"
+#include "support/binary_writer.h"
+#include "support/window_test_kit.h"
+
+namespace {
+
+const std::string kSurface = "/usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib2";
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string write_file(const std::string& name, const std::string& bytes) {
+    std::string path = testing::TempDir() + own_file_name(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string shapefile_polygon(const std::string& name, const std::vector<double>& x, const std::vector<double>& y);
+
+class DamagedFiles : public MainWindowSuite {
+  protected:
+    static void SetUpTestSuite() { open_window(900, 600); }
+    static void TearDownTestSuite() {
+        gl_man.remove_all_layers();
+        close_window();
+    }
+    void TearDown() override { gl_man.remove_all_layers(); }
+    // Opens the file through the window, a frame drawn after; the messages in `said`.
+    bool open(const std::string& path) {
+        testing::internal::CaptureStderr();
+        bool ok = window->openFile(QString::fromStdString(path));
+        QApplication::processEvents();
+        window->canvas()->grabFrameBuffer();
+        said = testing::internal::GetCapturedStderr();
+        return ok;
+    }
+    std::string said;
+};
+
+}  // namespace
+
+// Four changed bytes in the length of section 4 made ecCodes free a buffer twice.
+TEST_F(DamagedFiles, GribWithSectionsPastItsEndIsRefused) {
+    std::string bytes = read_all(kSurface);
+    if (bytes.size() != 1188) GTEST_SKIP() << "python-grib-doc is not installed";
+    for (size_t at : {127u, 178u, 187u}) {
+        std::string damaged = bytes;
+        damaged.replace(at, 4, at == 187 ? std::string(4, '\0') : std::string("\x7f\xff\xff\xff", 4));
+        const std::string path = write_file("damaged_" + std::to_string(at) + ".grib2", damaged);
+        EXPECT_FALSE(open(path)) << at;
+        EXPECT_NE(said.find("read_grib_gribapi(): " + path + " is damaged: message 1 at byte 0"), std::string::npos)
+            << said;
+        EXPECT_NE(said.find(path + ": not a readable GRIB file"), std::string::npos) << said;
+        EXPECT_EQ(gl_man.layer_count(), 0);
+    }
+}
+
+// ecCodes' repacking with spatial differencing writes order 0: read like ecCodes reads it.
+TEST_F(DamagedFiles, GribWithSpatialDifferencingOfOrderZeroOpens) {
+    if (read_all(kSurface).empty()) GTEST_SKIP() << "python-grib-doc is not installed";
+    const std::string path = testing::TempDir() + own_file_name("order0.grib2");
+    ASSERT_EQ(std::system(("grib_set -r -s packingType=grid_complex_spatial_differencing " + kSurface + " " + path)
+                              .c_str()),
+              0);
+    EXPECT_TRUE(open(path)) << said;
+    EXPECT_EQ(said.find("FATAL"), std::string::npos) << said;
+    EXPECT_EQ(gl_man.layer_count(), 1);
+}
+
+// One longitude of 1e30 froze the window while the polygon was filled.
+TEST_F(DamagedFiles, PolygonWithALongitudeOf1e30OpensWithoutIt) {
+    switch_view(window, "2D Plane");
+    const std::string shp = shapefile_polygon("far", {110, 112, 1e30, 110, 110}, {30, 30, 30, 32, 30});
+    EXPECT_TRUE(open(shp)) << said;
+    EXPECT_NE(said.find("read_shape(): 1 points of " + shp + " lie outside"), std::string::npos) << said;
+    const std::string kml = write_file(
+        "far.kml",
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><Polygon><outerBoundaryIs><LinearRing>"
+        "<coordinates>110,30,0 112,30,0 1e30,32,0 110,32,0 110,30,0</coordinates></LinearRing>"
+        "</outerBoundaryIs></Polygon></Placemark></kml>");
+    for (const char* view : {"2D Plane", "3D Cube", "3D Sphere"}) {
+        switch_view(window, view);
+        EXPECT_TRUE(open(kml)) << said;
+        EXPECT_NE(said.find("read_googlekml(): 1 points of " + kml + " lie outside"), std::string::npos) << said;
+    }
+    EXPECT_EQ(gl_man.layer_count(), 4);
+    switch_view(window, "2D Plane");
+}
+
+// An east edge of 8.5e6 degrees grew the window by gigabytes; the mosaic is refused.
+TEST_F(DamagedFiles, RadarMosaicWithAnEastEdgeOffTheEarthIsRefused) {
+    BinaryWriter w;
+    w.fill(256);
+    w.put_i16(176, 19532).put_f32(180, 20.f).put_f32(184, 100.f).put_f32(188, 40.f).put_f32(192, 8.5e6f);
+    w.put_i32(204, 2).put_i32(208, 3).put_f32(220, -32.f).put_i32(224, 12).put_i16(230, 1);
+    for (int v : {1, 2, 3, 4, 5, 6}) w.i16(v);
+    const std::string path = w.save();
+    EXPECT_FALSE(open(path));
+    EXPECT_NE(said.find("read_radarmosaic(): the mosaic's edges 100..8.5e+06 E, 20..40 N lie off the earth."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(gl_man.layer_count(), 0);
+}
+
+namespace {
+
+std::string shapefile_polygon(const std::string& name, const std::vector<double>& x, const std::vector<double>& y) {
+    const std::string base = testing::TempDir() + own_file_name(name);
+    SHPHandle h = SHPCreate(base.c_str(), SHPT_POLYGON);
+    SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGON, int(x.size()), x.data(), y.data(), nullptr);
+    SHPWriteObject(h, -1, o);
+    SHPDestroyObject(o);
+    SHPClose(h);
+    return base + ".shp";
+}
+
+}  // namespace
