@@ -438,7 +438,7 @@ void isoline_shade::follow(int i, int j, int state, double level, int w, int col
             // Direction along the strip edge: corner, side ahead, next point, cell on a crossing.
             int corner_state = 0, missing_state, next_state, di = 0, dj = 0, cell_state, ci, cj;
             bool at_corner;
-            int* ahead;
+            int* ahead = nullptr;
             switch (state) {
                 case 5:
                 case 12:

@@ -221,7 +221,8 @@ int convert_datatype4_rainbow1(const std::vector<micaps_data4>& grids,
                              return grids[a].level < grids[b].level;
                          });
     const size_t n = size_t(first.nx) * size_t(first.ny);
-    double* block = static_cast<double*>(malloc((n * grids.size() ? n * grids.size() : 1) * 8));
+    const size_t cells = n * grids.size();
+    double* block = static_cast<double*>(malloc((cells ? cells : 1) * 8));
     if (!block) {
         fprintf(stderr, "convert_datatype4_rainbow1: memory allocation error\n");
         return -1;

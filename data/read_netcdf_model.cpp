@@ -184,8 +184,6 @@ struct Levels {
     const char* text = "Surface";
 };
 
-const nc_variable* var_at(const nc_dataset& ds, size_t i) { return i < ds.vars.size() ? &ds.vars[i] : nullptr; }
-
 uint64_t dim_length(const nc_dataset& ds, int d) {
     return d >= 0 && size_t(d) < ds.dims.size() ? ds.dims[size_t(d)].length : 0;
 }

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVIX_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-600}
 mkdir -p "$build"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTALVIX_FUZZ=ON -DTALVIX_BUILD_BENCHMARKS=OFF \
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTALVIX_FUZZ=ON -DTALVIX_BUILD_BENCHMARKS=OFF -DTALVIX_WERROR=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log"
 cmake --build "$build" --target grads_descriptor_fuzzer rainbow_fuzzer -j"$(nproc)"
 mkdir -p "$build/grads-corpus" "$build/grads-crashes" "$build/rainbow-corpus" "$build/rainbow-crashes"

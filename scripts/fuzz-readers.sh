@@ -13,7 +13,7 @@ shift || true
 targets=${*:-micaps_station_fuzzer grib1_fuzzer satellite_radar_fuzzer hdf_fuzzer observation_text_fuzzer}
 jobs=${TALVIX_FUZZ_JOBS:-3}
 mkdir -p "$build"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTALVIX_FUZZ=ON -DTALVIX_BUILD_BENCHMARKS=OFF \
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTALVIX_FUZZ=ON -DTALVIX_BUILD_BENCHMARKS=OFF -DTALVIX_WERROR=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log"
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets fuzz_seeds -j"$(nproc)"

@@ -20,7 +20,7 @@ struct GridWindow;
 class DataMgr {
   public:
     DataMgr();
-    ~DataMgr();
+    virtual ~DataMgr();
     DataMgr(const DataMgr&) = delete;
     DataMgr& operator=(const DataMgr&) = delete;
 
@@ -35,7 +35,7 @@ class DataMgr {
     virtual void GetDim(size_t* dims, int level) const;
     virtual RegularGrid* GetGrid(size_t timeStep, const std::string& name, int level, int detail,
                                  const size_t* minVoxel, const size_t* maxVoxel, bool flag);
-    virtual double GetTSUserTime(size_t timeStep) const { return 0.0; }
+    virtual double GetTSUserTime(size_t /*timeStep*/) const { return 0.0; }
     virtual void GetEnclosingRegion(size_t timeStep, const double* minUser, const double* maxUser,
                                     size_t* minVoxel, size_t* maxVoxel, int level, int detail);
 

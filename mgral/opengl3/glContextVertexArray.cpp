@@ -2,27 +2,12 @@
 
 #include <GL/glew.h>
 
-#include <QObject>
-#include <QOpenGLContext>
-#include <QVariant>
-
 namespace {
 
-const char* const kSerialProperty = "talvixContextSerial";
-unsigned long lastSerial = 0;
 int madeForOthers = 0;
-// The last context asked about: every draw asks, mostly of the same context.
-QOpenGLContext* cachedContext = nullptr;
-unsigned long cachedSerial = 0;
-
-// Arrays whose owner went while another context was current, by context.
-std::map<unsigned long, std::vector<unsigned int>>& pendingDeletes() {
-    static std::map<unsigned long, std::vector<unsigned int>> pending;
-    return pending;
-}
 
 void deletePendingOfCurrent(unsigned long serial) {
-    auto& pending = pendingDeletes();
+    auto& pending = glPendingVertexArrays();
     auto it = pending.find(serial);
     if (it == pending.end()) return;
     glDeleteVertexArrays(static_cast<GLsizei>(it->second.size()), it->second.data());
@@ -30,28 +15,6 @@ void deletePendingOfCurrent(unsigned long serial) {
 }
 
 }  // namespace
-
-unsigned long glCurrentContextSerial() {
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (!context) return 0;
-    if (context == cachedContext) return cachedSerial;
-    const QVariant known = context->property(kSerialProperty);
-    unsigned long serial = 0;
-    if (known.isValid()) {
-        serial = known.toULongLong();
-    } else {
-        serial = ++lastSerial;
-        context->setProperty(kSerialProperty, QVariant::fromValue<qulonglong>(serial));
-        // The context's arrays go with it.
-        QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, [context, serial] {
-            pendingDeletes().erase(serial);
-            if (cachedContext == context) cachedContext = nullptr;
-        });
-    }
-    cachedContext = context;
-    cachedSerial = serial;
-    return serial;
-}
 
 std::shared_ptr<glContextVertexArray> glContextVertexArray::create() {
     GLuint name = 0;
@@ -69,7 +32,7 @@ glContextVertexArray::~glContextVertexArray() {
         if (entry.first == current)
             glDeleteVertexArrays(1, &entry.second);
         else
-            pendingDeletes()[entry.first].push_back(entry.second);
+            glPendingVertexArrays()[entry.first].push_back(entry.second);
     }
 }
 

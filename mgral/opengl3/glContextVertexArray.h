@@ -9,6 +9,10 @@
 // no context is current.
 unsigned long glCurrentContextSerial();
 
+// Array names whose owner went while another context was current, by context
+// serial; a context's entry goes with the context.
+std::map<unsigned long, std::vector<unsigned int>>& glPendingVertexArrays();
+
 // The vertex array object of one recorded primitive, in every context that
 // draws it. Buffers are shared by the contexts of a share group, array
 // objects are not: the array is made where the item is recorded and again,

@@ -158,8 +158,9 @@ TEST(BsplineLSsystem, SolversReduceTheResidual)
         else
             ls.relaxCG(500);
         EXPECT_LT(ls.residual_l2(), 0.5 * r0) << solver;
-        if (solver == 2)
+        if (solver == 2) {
             EXPECT_LT(ls.residual_linf(), 1e-5 * r0);  // every coefficient has point support and s = 0
+        }
     }
 }
 

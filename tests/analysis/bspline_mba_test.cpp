@@ -226,8 +226,9 @@ TEST(BsplineMBA, ZeroSmoothingPassesAndEvenCounts)
               "Smoothing zeros with 2 iterations.\nFlagging zeros:\n");
     for (int j = 0; j < before.noY(); ++j)
         for (int i = 0; i < before.noX(); ++i)
-            if (!zeros(i, j))
+            if (!zeros(i, j)) {
                 EXPECT_EQ((*mba.getPHI())(i, j), before(i, j)) << i << "," << j;
+            }
 
     testing::internal::CaptureStdout();
     mba.checkSparsity();

@@ -66,7 +66,7 @@ TEST(TlogpRobustness, SingleLevelHasAlmostNothing) {
     // mean wind of 0..600 m above a low-level wind that cannot be found (0).
     const std::set<int> known = {IDX_TCL_P, IDX_TCL_T, IDX_MDPI, IDX_SRH, IDX_Shr};
     for (int i = 0; i < kPhysicsIndexCount; ++i)
-        if (!known.count(i)) EXPECT_EQ(s.index.value[i], M) << physics_index_name(i);
+        if (!known.count(i)) { EXPECT_EQ(s.index.value[i], M) << physics_index_name(i); }
     EXPECT_EQ(s.index.value[IDX_MDPI], 0);
     EXPECT_EQ(s.index.value[IDX_SRH], 0);
     EXPECT_NEAR(s.index.value[IDX_Shr], 5, 1e-12);
@@ -110,7 +110,7 @@ TEST(TlogpRobustness, WalkAnswersAsTheInterpolations) {
         a = interpolate_t_at_p_far(L.data(), n, t1, td1, p);
         b = walk.far(p, t2, td2);
         ASSERT_EQ(a, b) << p;
-        if (a) EXPECT_EQ(t1, t2) << p;
+        if (a) { EXPECT_EQ(t1, t2) << p; }
     }
 }
 

@@ -36,6 +36,6 @@ TEST(AppStart, Arguments) {
         EXPECT_EQ(a.batch, c.batch) << c.args.size();
         EXPECT_EQ(a.valid, c.valid) << c.args.size();
         EXPECT_EQ(a.config_path, c.config);
-        if (!c.valid) EXPECT_NE(err.find("Usage: talvix [-d -f config_filename]\n"), std::string::npos);
+        if (!c.valid) { EXPECT_NE(err.find("Usage: talvix [-d -f config_filename]\n"), std::string::npos); }
     }
 }

@@ -71,6 +71,7 @@ TEST(Grib2Message, SearchSkipsGarbageAndEditionOneAndCrossesBlocks)
     Bytes one = fake_message(f);
     Bytes grib1 = {'G', 'R', 'I', 'B', 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     Bytes file(2040, 'x');  // the first "GRIB" starts 8 octets before the end of a 2048-octet block
+    file.reserve(file.size() + one.size() + 2 * grib1.size() + 3);  // GCC 12 misreads the growth as overflow
     file.insert(file.end(), one.begin(), one.end());
     file.insert(file.end(), grib1.begin(), grib1.end());
     file.insert(file.end(), grib1.begin(), grib1.end());
@@ -159,6 +160,6 @@ TEST(Grib2Message, DamagedMessagesAreReportedAndSkipped)
         EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
         size_t expected = c.bytes.size() == truncated.size() ? 0 : 1;
         EXPECT_EQ(offsets.size(), expected);
-        if (expected) EXPECT_EQ(offsets[0], long(c.bytes.size()));
+        if (expected) { EXPECT_EQ(offsets[0], long(c.bytes.size())); }
     }
 }

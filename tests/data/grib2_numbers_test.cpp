@@ -36,7 +36,7 @@ TEST(Grib2Numbers, IeeeFloats)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ieee2flt_nan(c.octets), c.nan_aware);
-        if (c.plain_is_same) EXPECT_EQ(ieee2flt(c.octets), c.nan_aware);
+        if (c.plain_is_same) { EXPECT_EQ(ieee2flt(c.octets), c.nan_aware); }
     }
     EXPECT_FALSE(std::signbit(ieee2flt((const unsigned char[]){0x80, 0, 0, 0})));
 }

@@ -254,7 +254,7 @@ TEST(Grib2Texts, AddTime)
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(r, c.result);
         EXPECT_EQ(std::vector<int>(t, t + 6), std::vector<int>(c.expected, c.expected + 6));
-        if (c.result) EXPECT_EQ(err, "add_time: undefined time unit 9\n");
+        if (c.result) { EXPECT_EQ(err, "add_time: undefined time unit 9\n"); }
     }
 }
 

@@ -147,6 +147,6 @@ TEST(Hdf4, RealAvhrrFileReads) {
     EXPECT_GT(hdf.datasets.size(), 0u);
     for (const HDF_DATASET& set : hdf.datasets) {
         EXPECT_GT(std::string(set.name).size(), 0u);
-        if (set.data) EXPECT_GT(set.element_count(), 0);
+        if (set.data) { EXPECT_GT(set.element_count(), 0); }
     }
 }

@@ -218,7 +218,7 @@ TEST(LBandZupar, BrokenFiles) {
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(r, c.result) << c.what;
         EXPECT_EQ(err.empty(), r == 0) << c.what << ": " << err;
-        if (r == 0) EXPECT_EQ(z.minutes.size(), c.minutes) << c.what;
+        if (r == 0) { EXPECT_EQ(z.minutes.size(), c.minutes) << c.what; }
     }
     LBandSoundingsZUPAR z;
     ASSERT_EQ(read_lbandsoundings_zupar(temp_file("zczc_sec.txt", cases[0].text).c_str(), z), 0);

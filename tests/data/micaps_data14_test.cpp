@@ -110,8 +110,9 @@ TEST(MicapsChart, RealSamplesRead) {
         EXPECT_EQ(chart.closed_contours.size(), c.closed) << c.file;
         EXPECT_EQ(chart.notes.size(), c.notes) << c.file;
         EXPECT_EQ(chart.property_lines.size(), c.props) << c.file;
-        if (std::string(c.file) == "wt020508.024")
+        if (std::string(c.file) == "wt020508.024") {
             EXPECT_NE(err.find("Unknown symbol name: FORECASTER_INFORMATION\n"), std::string::npos);
+        }
     }
     micaps_data14 chart;
     testing::internal::CaptureStderr();

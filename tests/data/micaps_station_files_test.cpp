@@ -58,7 +58,7 @@ TEST(MicapsStationFiles, RealSamplesRead) {
         EXPECT_EQ(values.clip_point_count, c.clip) << c.file;
         EXPECT_EQ(values.station_count, c.stations) << c.file;
         EXPECT_EQ(int(values.stations.size()), c.stations) << c.file;
-        if (c.contours) EXPECT_EQ(values.contour_levels[0], c.first) << c.file;
+        if (c.contours) { EXPECT_EQ(values.contour_levels[0], c.first) << c.file; }
     }
 
     micaps_data8 city;

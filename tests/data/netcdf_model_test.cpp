@@ -140,7 +140,7 @@ TEST(NetcdfModel, TimeUnitsAndOffsets) {
         }
         const size_t warnings = o.errors.find("time data is inconsistent");
         EXPECT_EQ(warnings != std::string::npos, c.warning);
-        if (c.warning) EXPECT_EQ(o.errors.find("time data is inconsistent", warnings + 1), std::string::npos);
+        if (c.warning) { EXPECT_EQ(o.errors.find("time data is inconsistent", warnings + 1), std::string::npos); }
     }
     Opened minutes = open_cdl(cf_file("minutes since 2012-07-01 00:00", "0, 30, 60", "Pa"), "minutes.nc");
     ASSERT_EQ(minutes.result, 0);

@@ -30,7 +30,7 @@ Message make_message(const char* sample, const std::vector<std::pair<const char*
         codes_set_double(h, "missingValue", 9999);
         codes_set_long(h, "bitmapPresent", 1);
     }
-    if (!values.empty()) EXPECT_EQ(codes_set_double_array(h, "values", values.data(), values.size()), 0);
+    if (!values.empty()) { EXPECT_EQ(codes_set_double_array(h, "values", values.data(), values.size()), 0); }
     const void* buf = nullptr;
     size_t size = 0;
     codes_get_message(h, &buf, &size);

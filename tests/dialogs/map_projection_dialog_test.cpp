@@ -224,8 +224,6 @@ TEST_F(MapProjectionDialogTest, RefusalsKeepTheDialogOpenAndTheSettings) {
 }
 
 TEST_F(MapProjectionDialogTest, UnknownCountryOpensOnWorld) {
-    tagGraphicMapParam p = map->get_map_graph_param();
-    p.ShowCountry = 12345;
     map->param.ShowCountry = 12345;
     open();
     EXPECT_EQ(child<QComboBox>("comboBox_countryRegion")->currentIndex(), 0);

@@ -96,7 +96,7 @@ protected:
     // The layer with a kind-1 entry of levels 1 to 9 mm when analyse is true.
     void make_layer(bool analyse = true) {
         layer.reset(new CountingStation(sample().c_str(), values));
-        if (analyse) ASSERT_TRUE(layer->ComputeIsoline(1, kStationOa, rain_ia()));
+        if (analyse) { ASSERT_TRUE(layer->ComputeIsoline(1, kStationOa, rain_ia())); }
         layer->computes = layer->sets = 0;
     }
     stationOptionDialog* open() {

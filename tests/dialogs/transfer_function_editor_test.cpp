@@ -175,7 +175,7 @@ TEST_F(TransferFunctionEditorTest, PickerFollowsItsPointByIndex) {
     EXPECT_FLOAT_EQ(mine.x, 0.6f);
     EXPECT_FLOAT_EQ(mine.hue, 0.25f);
     for (size_t j = 0; j < others.size(); ++j)
-        if (int(j) != at06 - 1) EXPECT_FLOAT_EQ(tf.colorControlPoints[j].hue, others[j].hue) << j;
+        if (int(j) != at06 - 1) { EXPECT_FLOAT_EQ(tf.colorControlPoints[j].hue, others[j].hue) << j; }
     // The bound point itself removed: the picker has no point any more.
     ASSERT_TRUE(choose(x06, 192, "Remove Color Control Point"));
     EXPECT_EQ(editor->boundColorIndex(), -1);

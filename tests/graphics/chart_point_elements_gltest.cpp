@@ -58,7 +58,7 @@ class ChartElementsPicture : public ::testing::Test {
         mGraphicComponent::scale = 1;
         mGraphicComponent::offsetx = mGraphicComponent::offsety = mGraphicComponent::offsetz = 0;
         std::fill(mGraphicComponent::quaterion, mGraphicComponent::quaterion + 4, 0.0f);
-        if (gl) EXPECT_EQ(gltest_drain_errors(), 0u);
+        if (gl) { EXPECT_EQ(gltest_drain_errors(), 0u); }
     }
     void use_view(GRAPHICS_DIMENSION d, const float q[4], float scale) {
         mGraphicComponent::dimension = d;

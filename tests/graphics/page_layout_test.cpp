@@ -185,7 +185,7 @@ TEST_F(PageView, TitlesAreCentredInTheTitleStrip) {
             EXPECT_EQ(t[i].y, c.want[i].second) << t[i].text;
             EXPECT_EQ(t[i].x, 450) << t[i].text;
         }
-        if (!t.empty()) EXPECT_EQ(t[0].font, c.primary[0] ? 5 : 0);  // the big font for 32 points
+        if (!t.empty()) { EXPECT_EQ(t[0].font, c.primary[0] ? 5 : 0); }  // the big font for 32 points
     }
 }
 

@@ -206,7 +206,7 @@ TEST_F(CrossSection, LevelsWithinTheRangeWhateverTheOrder) {
         layer->SetLevelRange(c.a, c.b);
         const bool made = layer->CreateGraphicsLayer(t_index(), no_oa(), isoline_analysis_param());
         EXPECT_EQ(made, !c.rows.empty()) << c.a << " " << c.b;
-        if (made) EXPECT_EQ(grid_layer(0)->grid.levels, c.rows) << c.a << " " << c.b;
+        if (made) { EXPECT_EQ(grid_layer(0)->grid.levels, c.rows) << c.a << " " << c.b; }
     }
 
     // A list kept from the ground up, and the ascending list 100 ... 1000.
@@ -506,7 +506,7 @@ TEST_F(CrossSection, CanvasDrawsFrameAxesAndLabels) {
     EXPECT_FALSE(has("(125.0,  30.0)"));
     // 1000 hPa on the bottom edge, at the left and right of the plot.
     for (const mgral_recorded_call* c : rec->named("drawString"))
-        if (c->text == "1000") EXPECT_NEAR(c->args[1], 37 + 526, 1e-3);
+        if (c->text == "1000") { EXPECT_NEAR(c->args[1], 37 + 526, 1e-3); }
     EXPECT_EQ(rec->lineStylePattern, 0);
     // Without a line only the sub-layers would show: no axes.
     Section bare(path.c_str());

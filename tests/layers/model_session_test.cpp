@@ -139,8 +139,9 @@ TEST_F(ModelSession, FlowIdsEqualToAnotherFieldsIndexDoNotReplaceIt) {
     // Whatever field has that index as a contour sub-layer stands beside the flow lines.
     int element, lt, t, k;
     model.InterpretCommonIndex(sum, element, lt, t, k);
-    if (model.FindGridField(sum) && layer.CreateGraphicsLayer(sum, no_oa(), isoline_analysis_param()))
+    if (model.FindGridField(sum) && layer.CreateGraphicsLayer(sum, no_oa(), isoline_analysis_param())) {
         EXPECT_EQ(layer.layers->layer_count(), 2);
+    }
     ASSERT_TRUE(layer.CreateGraphicsLayer(index(1, 500), no_oa(), isoline_analysis_param()));
     EXPECT_EQ(layer.layers->graphics_layers[0].layer_type, 123);
 }

@@ -30,7 +30,7 @@ class BaseMapGL : public ::testing::Test {
     mgral::uninit();
     mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
     mGraphicComponent::theme = GRAPHICS_THEME_OPERATION;
-    if (gl) EXPECT_EQ(gltest_drain_errors(), 0u) << "GL error left behind";
+    if (gl) { EXPECT_EQ(gltest_drain_errors(), 0u) << "GL error left behind"; }
   }
   // The canvas's set-up of one view kind: projection handles and camera.
   void view(GRAPHICS_DIMENSION d, int type, float lon, float lat, float scale) {
@@ -93,7 +93,7 @@ TEST_F(BaseMapGL, ChinaInTheThreeThemes) {
         << names[theme];
     EXPECT_GT(count(img, c.MyCountry), 500) << names[theme];
     EXPECT_GT(count(img, c.Grid), 500) << names[theme];
-    if (theme == 0) EXPECT_GT(count(img, c.Province), 2000);
+    if (theme == 0) { EXPECT_GT(count(img, c.Province), 2000); }
     if (theme == 2) {
       // Provinces shaded in their colours: most of China is neither ocean nor land colour.
       ASSERT_EQ(project_world2image(hMP, x, y, 1, 103, 30), 0);  // Sichuan

@@ -391,7 +391,7 @@ TEST_F(BaseMapTest, MissingFilesAreLookedForOnce) {
   for (int i = 0; i < MAP_WORLD_BORDER_COUNT; ++i) {
     int n = lines_in(map->list_worldborder[i]);
     recorded += n;
-    if (country_codecs[i] == 10) EXPECT_EQ(n, 0);
+    if (country_codecs[i] == 10) { EXPECT_EQ(n, 0); }
   }
   EXPECT_EQ(recorded, 2);
   rec->clear();
@@ -473,7 +473,7 @@ TEST_F(BaseMapTest, BoxAndGlobeShadeWithMeshes) {
     EXPECT_EQ(rec->named("enableDepthTest")[0]->args[0], 0);
     // Box points come out of the image plane mirrored; globe points lie on the sphere.
     const tagTriangleNode& n = map->land_mesh.patches[0].nodes[0];
-    if (d == GRAPHICS_3D_SPHERE) EXPECT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1, 1e-5);
+    if (d == GRAPHICS_3D_SPHERE) { EXPECT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1, 1e-5); }
   }
 }
 

@@ -31,7 +31,7 @@ class MapOverlaysGL : public ::testing::Test {
     mgral::uninit();
     mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
     mGraphicComponent::theme = GRAPHICS_THEME_OPERATION;
-    if (gl) EXPECT_EQ(gltest_drain_errors(), 0u) << "GL error left behind";
+    if (gl) { EXPECT_EQ(gltest_drain_errors(), 0u) << "GL error left behind"; }
   }
   void view(GRAPHICS_DIMENSION d, float scale) {
     ASSERT_NO_FATAL_FAILURE(use_map_view(d, 1, W, H, 110, 35, scale));

@@ -346,8 +346,8 @@ TEST_F(MapOverlaysTest, FrameTicksName) {
     int x, y;
     device(p, &x, &y);
     char last = c->text.back();
-    if (last == 'W' || last == 'E') EXPECT_NEAR(y, 600, 1) << c->text;
-    if (last == 'N' || last == 'S') EXPECT_NEAR(x, 0, 1) << c->text;
+    if (last == 'W' || last == 'E') { EXPECT_NEAR(y, 600, 1) << c->text; }
+    if (last == 'N' || last == 'S') { EXPECT_NEAR(x, 0, 1) << c->text; }
   }
 
   rec->clear();

@@ -171,7 +171,7 @@ TEST_F(TilePyramid, ConverterIsReproducible) {
   ASSERT_EQ(std::system(("mkdir -p '" + out + "' && '" + dir + "/talvix_tileconvert' --out '" + out + "' > /dev/null").c_str()), 0);
   mMapTileSystem t(2);
   for (const char* set : {"BlueMarble", "GTOPO30"})
-    for (const std::string key : {t.GetTileKeyByTileXY(0, 0, 0), t.GetTileKeyByTileXY(3, 1, 1), t.GetTileKeyByTileXY(6, 2, 2)}) {
+    for (const std::string& key : {t.GetTileKeyByTileXY(0, 0, 0), t.GetTileKeyByTileXY(3, 1, 1), t.GetTileKeyByTileXY(6, 2, 2)}) {
       const std::string name = std::string(set) + "/" + key + ".bin";
       EXPECT_EQ(bytesOf(out + "/" + name), bytesOf(resourceFile(name))) << name;
       EXPECT_FALSE(bytesOf(out + "/" + name).empty()) << name;

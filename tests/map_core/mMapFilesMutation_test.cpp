@@ -78,7 +78,7 @@ TEST(DamagedFiles, MapReadersNeverCrash) {
   mutate_and_read(bytes_of(text), bad, [](const std::string& p) {
     micaps_map m;
     int rc = read_map(p.c_str(), m);
-    if (rc != 0) EXPECT_TRUE(m.raw_lines.empty());
+    if (rc != 0) { EXPECT_TRUE(m.raw_lines.empty()); }
     return rc;
   });
 }
@@ -103,7 +103,7 @@ TEST(DamagedFiles, TileReadersNeverCrash) {
     mutate_and_read(bytes_of(t), bad, [](const std::string& p) {
       micaps_terrain_map m;
       int rc = read_terrain_bin(p.c_str(), m);
-      if (rc == 0) EXPECT_NE(m.data, nullptr);
+      if (rc == 0) { EXPECT_NE(m.data, nullptr); }
       return rc;
     });
     mutate_and_read(bytes_of(s), bad, [](const std::string& p) {

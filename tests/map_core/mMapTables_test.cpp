@@ -63,8 +63,8 @@ TEST(ProvinceTables, CountsNumbersAndColours) {
     EXPECT_EQ(std::wstring(table[0].name), L"All");
     for (int row = 0; row < count; ++row) {
       EXPECT_EQ(table[row].country, t.country);
-      if (t.country != 250) EXPECT_EQ(table[row].province, row);
-      if (row > 0) EXPECT_TRUE(table[row].color_index >= 1 && table[row].color_index <= 7);
+      if (t.country != 250) { EXPECT_EQ(table[row].province, row); }
+      if (row > 0) { EXPECT_TRUE(table[row].color_index >= 1 && table[row].color_index <= 7); }
     }
   }
   int count = 7;

@@ -76,7 +76,7 @@ TEST(ShippedMaps, WorldFilesHoldTheirKinds) {
   EXPECT_EQ(kinds.size(), 3u);
   int antarctica = 0;
   for (const tag_mapline& l : world.raw_lines) {
-    if (l.kind == MAPLINE_LAND) EXPECT_TRUE(l.closed);
+    if (l.kind == MAPLINE_LAND) { EXPECT_TRUE(l.closed); }
     if (l.area == 7) {
       ++antarctica;
       EXPECT_GT(l.count, 500);

@@ -52,7 +52,7 @@ TEST(TerrainFile, BinaryCompressedAndRawBothRoundTrip) {
     int32_t ncols;
     std::memcpy(&ncols, bytes.data(), 4);
     EXPECT_EQ(ncols, compress ? -4 : 4);
-    if (!compress) EXPECT_EQ(bytes.size(), 24u + 48u);
+    if (!compress) { EXPECT_EQ(bytes.size(), 24u + 48u); }
     micaps_terrain_map back;
     ASSERT_EQ(read_terrain_bin(path.c_str(), back), 0);
     EXPECT_EQ(back.ncols, 4);

@@ -254,7 +254,7 @@ TEST_F(RayCastTest, IsosurfaceOfARadialFieldIsADisc) {
             }
         const float pixels = radius * scale * S / 2;
         EXPECT_NEAR(std::sqrt(count / M_PI), pixels, 2.0);
-        if (lit) EXPECT_GT(right, 1.3 * left);  // brightest towards the light
+        if (lit) { EXPECT_GT(right, 1.3 * left); }  // brightest towards the light
     }
     // Depth is written where the surface is.
     float depth = 0;
@@ -288,7 +288,7 @@ TEST_F(RayCastTest, EyeCrossingAFaceKeepsTheImage) {
         float path = std::min(float(n - 1), float(n - 1) + outside);
         float want = analytic(kColour[0], 0.02f, path);
         EXPECT_NEAR(red, want, 0.03f * want + 0.01f);
-        if (previous >= 0) EXPECT_LT(std::fabs(red - previous), 0.05f);
+        if (previous >= 0) { EXPECT_LT(std::fabs(red - previous), 0.05f); }
         previous = red;
     }
 }

@@ -134,7 +134,7 @@ TEST_F(ParticlesTest, BlendModesSpriteAndStateAfterwards) {
         glGetIntegerv(GL_FRONT_FACE, &after);
         EXPECT_EQ(dst, mode == 0 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
         EXPECT_EQ(after, before);
-        if (mode == 0) EXPECT_GT(redness(frame(), pixelOf({0.1f, 0, 0, 0})), 40);
+        if (mode == 0) { EXPECT_GT(redness(frame(), pixelOf({0.1f, 0, 0, 0})), 40); }
     }
     // A batch list drawn after the particles looks as it did before them.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -65,7 +65,7 @@ TEST_F(TlogpCurves, MissingLevelsLeaveOutTheirPartsOnly) {
     for (const char* kept : {"LCL", "EL", "  0\u00b0C", "-10\u00b0C", "1km", "9km"})
         EXPECT_EQ(count_text(*rec, kept), 1) << kept;
     for (const auto& t : recorded_texts(*rec))
-        if (t.text == "LCL") EXPECT_NEAR(t.y, d.yOfP(ph.lcl.p), 1e-3);
+        if (t.text == "LCL") { EXPECT_NEAR(t.y, d.yOfP(ph.lcl.p), 1e-3); }
 }
 
 TEST_F(TlogpCurves, HiddenTemperatureHidesDewPointAndAreas) {

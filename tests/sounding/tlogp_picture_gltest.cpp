@@ -36,7 +36,7 @@ class TlogpPicture : public ::testing::Test {
     void TearDown() override {
         delete diagram;
         mgral::uninit();
-        if (gl) EXPECT_EQ(gltest_drain_errors(), 0u);
+        if (gl) { EXPECT_EQ(gltest_drain_errors(), 0u); }
     }
     QImage draw(const std::string& name) {
         diagram->Draw();

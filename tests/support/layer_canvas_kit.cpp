@@ -70,5 +70,5 @@ void close_layer_canvas(GLTestContext* gl) {
     hMP = hMP3d = -1;
     proj_param.init();
     mgral::uninit();
-    if (gl) EXPECT_EQ(gltest_drain_errors(), 0u);
+    if (gl) { EXPECT_EQ(gltest_drain_errors(), 0u); }
 }

@@ -131,8 +131,9 @@ TEST(PolygonTriangulation, EachSwitchCombinationKeepsAreaAndBounds)
     ASSERT_TRUE(t.Triangulate(outer.data(), 6, {kHole}));
     EXPECT_NEAR(17.0, meshArea(t), 17.0 * 1e-3) << c.angle << " " << c.area;
     for (const auto& e : t.triangles) {
-      if (c.area > 0)
+      if (c.area > 0) {
         EXPECT_LE(triangleArea(t, e), c.area * (1 + 1e-5));
+      }
       EXPECT_FALSE(centroidInside(t, e, kHole));
     }
   }

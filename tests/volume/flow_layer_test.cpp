@@ -247,7 +247,7 @@ TEST_F(FlowLayer, ShapesAndColours) {
     l->setFlowParam(p);
     l->Draw();
     for (const mgral_recorded_call* c : rec->recordedInto(l->flowList))
-        if (c->name == "drawGeometricObject") EXPECT_TRUE(c->args[0] == 0 || c->args[0] == 4) << c->line();
+        if (c->name == "drawGeometricObject") { EXPECT_TRUE(c->args[0] == 0 || c->args[0] == 4) << c->line(); }
     const mgral_recorded_call* drawn = rec->last("flowRendering");
     ASSERT_NE(drawn, nullptr);
     // list, shape, lighting, constant colour, then red with the opacity as alpha.

@@ -140,7 +140,7 @@ class GfsVolumeTest : public ::testing::Test {
     }
     void TearDown() override {
         if (tk) mgral::uninit();
-        if (gl) EXPECT_EQ(gltest_drain_errors(), 0u);
+        if (gl) { EXPECT_EQ(gltest_drain_errors(), 0u); }
     }
     void view(const mat4& mv, const mat4& p) {
         tk->uniforms().mvMatrix = mv;

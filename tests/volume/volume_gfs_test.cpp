@@ -108,7 +108,7 @@ TEST_F(GfsVolumeLayers, VoxelsAreTheValuesGribGetDataDecodes) {
             if (l == level) k = z;
         }
         ASSERT_GE(k, 0) << level;
-        if (level == 1000) EXPECT_EQ(k, 0);
+        if (level == 1000) { EXPECT_EQ(k, 0); }
         std::istringstream lines(run("grib_get_data -w shortName=t,typeOfLevel=isobaricInhPa,level=" +
                                      std::to_string(level) + " " + kGfs));
         std::string header;

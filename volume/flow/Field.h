@@ -55,7 +55,7 @@ class CVectorField {
     int getFieldValue(VECTOR3& p, float t, VECTOR3& out);
     bool isTimeVarying() const { return timeSteps > 1; }
     void getDimension(int& x, int& y, int& z);
-    int at_comp(int i, int j, int k, float t, VECTOR3& out) const { return 1; }
+    int at_comp(int /*i*/, int /*j*/, int /*k*/, float /*t*/, VECTOR3& /*out*/) const { return 1; }
 
     CartesianGrid* GetGrid() { return grid; }
     Solution* GetSolution() { return solution; }

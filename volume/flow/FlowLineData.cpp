@@ -25,7 +25,7 @@ void freeRows(float** a, int rows) {
 }  // namespace
 
 FlowLineData::FlowLineData(int lines, int capacity, bool keepSpeeds, int direction, bool keepColours)
-    : lineCount(std::max(0, lines)), pointCapacity(std::max(0, capacity)), flowDirection(direction) {
+    : pointCapacity(std::max(0, capacity)), lineCount(std::max(0, lines)), flowDirection(direction) {
     seedSlot = direction < 0 ? pointCapacity - 1 : (direction == 0 ? pointCapacity / 2 : 0);
     firstSlots = new int[lineCount];
     pointCounts = new int[lineCount];

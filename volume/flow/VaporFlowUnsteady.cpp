@@ -117,7 +117,7 @@ namespace {
 
 // Sets up slots, field and integrator of an unsteady request from start to
 // end; false when a listed step is missing or the domain is empty.
-bool prepareUnsteady(VaporFlow& flow, const std::string names[3], int slotCount, int start, int end, int direction,
+bool prepareUnsteady(const std::string names[3], int slotCount, int start, int end, int direction,
                      double fieldScale, CartesianGrid* region, const bool periodic[3], UnsteadyRun* run) {
     if (!region) return false;
     for (int c = 0; c < 3; ++c) run->slots[c].assign(size_t(slotCount), nullptr);
@@ -147,7 +147,7 @@ bool VaporFlow::ExtendPathLines(PathLineData* paths, int start, int end, bool om
     // One slot per listed step of the span: the arrays the solution reads.
     const int slotCount = std::abs(pe - ps) + 1;
     UnsteadyRun run;
-    if (!prepareUnsteady(*this, unsteadyComponents, slotCount, start, end, d, unsteadyFieldScale,
+    if (!prepareUnsteady(unsteadyComponents, slotCount, start, end, d, unsteadyFieldScale,
                          makeRegion(size_t(start), regionMinVoxel, regionMaxVoxel), periodic, &run))
         return false;
     run.streak->setParticleLife(paths->pointCapacity);
@@ -200,7 +200,7 @@ bool VaporFlow::AdvectFieldLines(FlowLineData** perTimeStep, size_t storeCount, 
     const int dp = pe > ps ? 1 : -1;
     const int slotCount = std::abs(pe - ps) + 1;
     UnsteadyRun run;
-    if (!prepareUnsteady(*this, unsteadyComponents, slotCount, start, end, d, unsteadyFieldScale,
+    if (!prepareUnsteady(unsteadyComponents, slotCount, start, end, d, unsteadyFieldScale,
                          makeRegion(size_t(start), regionMinVoxel, regionMaxVoxel), periodic, &run))
         return false;
     run.streak->setParticleLife(std::abs(end - start) + 1);

@@ -34,7 +34,7 @@ class VectorLayerGL : public ::testing::Test {
     delete map;
     mgral::uninit();
     mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
-    if (gl) EXPECT_EQ(gltest_drain_errors(), 0u) << "GL error left behind";
+    if (gl) { EXPECT_EQ(gltest_drain_errors(), 0u) << "GL error left behind"; }
   }
   void view(GRAPHICS_DIMENSION d, int type, float lon, float lat, float scale) {
     ASSERT_NO_FATAL_FAILURE(use_map_view(d, type, W, H, lon, lat, scale));
