@@ -54,9 +54,8 @@
 
 namespace {
 
-// The commands this build carries out. Every other action is greyed until the code behind
-// it lands; add its text here then. Undo and Redo follow the undo list; the commands of the
-// option dialogs follow the dialog factory.
+// The commands the window carries out; every other action is greyed. Undo and Redo follow
+// the undo list; the commands of the option dialogs follow the dialog factory.
 const char* const kBuiltCommands[] = {
     "&New", "&Open", "&Save", "&Save As", "&Save As Image", "E&xit", "Default View", "Graph Layer Manager",
     "Browse View", "Image Export View", "Thumbnails View", "Copy", "Previous Time Instance", "Next Time Instance", "Lower Level",
@@ -498,7 +497,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
-// Commands whose parts this build does not have yet do nothing.
+// Copy puts the canvas picture on the clipboard.
 void MainWindow::editCopy() {
     if (!canvas_) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -509,7 +508,7 @@ void MainWindow::viewThumbnails() {
     const bool on = canvas_ && canvas_->viewThumbnails();
     actions_["Thumbnails View"]->setChecked(on);
 }
-void MainWindow::toolsEnsembleForecast() {}
+void MainWindow::toolsEnsembleForecast() {}  // greyed: no ensemble window
 
 // The page view: mode 0 browses the map over the whole window, mode 1 lays it out
 // as a page with canvas frame, titles, legend and frame ticks.

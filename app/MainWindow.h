@@ -48,7 +48,7 @@ public:
     void onDimensionChanged(int dimension);
     // Hands the current sounding layer's diagram to the soundings window.
     void tlogpFileOpen();
-    QWidget* toolbox() const { return toolbox_; }  // null when this build has none
+    QWidget* toolbox() const { return toolbox_; }  // null when no toolbox is registered
     bool animationRunning() const { return animation_running_; }
     CheckUpdateThread* updateCheck() const { return update_check_; }
     // The user guide for a region code (ISO 3166-1 numeric): the Chinese one for 156.

@@ -1,5 +1,5 @@
 #pragma once
-// The dialogs and tool windows of this build, handed to the main window's dialog factory, and
+// The program's dialogs and tool windows, handed to the main window's dialog factory, and
 // the services they ask of the canvas and the drawing tools.
 class GLWidget;
 

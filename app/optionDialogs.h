@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs that the Option, View and Tools commands open, made through one factory so the
-// main window does not depend on when each lands. An empty entry is a dialog this build does
-// not have: its command is greyed, and calling it prints one line and opens nothing.
+// main window does not depend on the dialogs' code. An empty entry is a dialog not registered:
+// its command is greyed, and calling it prints one line and opens nothing.
 #include <functional>
 
 class QWidget;

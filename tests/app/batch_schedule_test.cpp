@@ -1,4 +1,4 @@
-// When the batch charts are made: the Part's dates and python3's datetime for two whole years.
+// When the batch charts are made: hand-picked dates and python3's datetime for two whole years.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -244,7 +244,7 @@ TEST_F(MainWindowTest, OpeningTellsTheReasonInTheWindow) {
     gl_man.remove_layer(gl_man.layer_count() - 1, false);
 }
 
-// Only the commands this build carries out are enabled; Undo and Redo follow the undo list.
+// Only the commands the window carries out are enabled; Undo and Redo follow the undo list.
 TEST_F(MainWindowTest, UnbuiltCommandsAreGreyed) {
     const QStringList enabled_expected = {
         "&New", "&Open", "&Save", "&Save As", "&Save As Image", "E&xit", "Default View", "Graph Layer Manager",

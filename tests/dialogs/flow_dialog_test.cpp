@@ -83,7 +83,7 @@ protected:
 }  // namespace
 
 TEST_F(FlowDialogTest, DefaultForm) {
-    layer->flowParams.rakeLonStart = layer->flowParams.rakeLonEnd = 0;  // the Part's default form
+    layer->flowParams.rakeLonStart = layer->flowParams.rakeLonEnd = 0;  // a new layer: rake not placed
     layer->flowParams.rakeLatStart = layer->flowParams.rakeLatEnd = 0;
     open();
     dialog->grab().save(QString::fromStdString(dialog_output_dir() + "/flow_dialog.png"));
