@@ -306,7 +306,7 @@ TEST_F(LayerManagerWindow, ANewChartWithNothingDrawnGoesWithoutAQuestion) {
         answer_yes = true;
         window->action("&New")->trigger();
         ASSERT_EQ(gl_man.layer_count(), 1);
-        if (drawn) ASSERT_NE(gl_man.add_graphic_element(112, 116.0f, 40.0f), nullptr);
+        if (drawn) { ASSERT_NE(gl_man.add_graphic_element(112, 116.0f, 40.0f), nullptr); }
         click(row(0));
         press("Delete");
         EXPECT_EQ(questions.size(), drawn ? 1 : 0);

@@ -425,7 +425,7 @@ TEST_F(MainWindowCommandsTest, FullScreenTwiceAndEscapeBringTheBarsBack) {
 // Ctrl+Meta+F leave full screen again and the other shortcuts (undo here) still work.
 TEST_F(MainWindowCommandsTest, FullScreenKeepsEveryShortcut) {
     for (QAction* a : window->findChildren<QAction*>())
-        if (!a->shortcut().isEmpty()) EXPECT_TRUE(window->actions().contains(a)) << a->text().toStdString();
+        if (!a->shortcut().isEmpty()) { EXPECT_TRUE(window->actions().contains(a)) << a->text().toStdString(); }
     window->activateWindow();
     QApplication::setActiveWindow(window);
     QApplication::processEvents();
