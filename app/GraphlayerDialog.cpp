@@ -244,7 +244,6 @@ void GraphlayerDialog::reloadOneGraphicsLayer(int layer, int sub) {
         return;
     }
     process_micaps_file(path.c_str(), false);
-    if (szAppWorkingDir[0] && chdir(szAppWorkingDir) != 0) std::perror(szAppWorkingDir);
 }
 
 void GraphlayerDialog::setupOneGraphicsLayer(int layer, int sub) { ::setupOneGraphicsLayer(layer, sub, this); }

@@ -27,7 +27,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "app/CheckUpdateThread.h"
 #include "app/GLWidget.h"
@@ -42,7 +41,6 @@
 #include "app/openMessages.h"
 #include "app/optionDialogs.h"
 #include "app/windowSeams.h"
-#include "app/stderrCapture.h"
 #include "app/mgui2/commandManager.h"
 #include "app/mgui2/mguiNavigateView.h"
 #include "app/settingsFile.h"
@@ -365,18 +363,17 @@ bool MainWindow::openFile(const QString& path, bool add) {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (canvas_) canvas_->makeCurrent();
-    StderrCapture capture;
-    const bool ok = process_micaps_file(local.constData(), add);
-    const std::string written = capture.finish();
+    const OpenedFile opened = open_data_file(local.constData(), add);
+    const bool ok = opened.ok;
     QApplication::restoreOverrideCursor();
     if (ok) {
-        const QString description = QString::fromStdString(description_as_utf8(last_opened_description()));
+        const QString description = QString::fromStdString(description_as_utf8(opened.description.c_str()));
         const int layers = gl_man.layer_count();
         const QString count = layers == 1 ? tr("1 layer") : tr("%1 layers").arg(layers);
         showStatusMessage(tr("%1: %2, %3").arg(name, description.isEmpty() ? tr("opened") : description, count),
                           path);
     } else {
-        const std::string reason = first_explanation(written, local.constData());
+        const std::string& reason = opened.reason;
         showStatusMessage(reason.empty() ? tr("Cannot open %1").arg(name)
                                          : tr("Cannot open %1: %2").arg(name, QString::fromStdString(reason)),
                           path);
@@ -390,7 +387,6 @@ bool MainWindow::openFile(const QString& path, bool add) {
         tlogpFileOpen();
         toggleParticleAnimationTimer();
     }
-    if (szAppWorkingDir[0] && chdir(szAppWorkingDir) != 0) perror(szAppWorkingDir);
     log_session();
     updateWindow();
     return ok;

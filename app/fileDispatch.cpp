@@ -1,30 +1,17 @@
 #include "app/fileDispatch.h"
 
-#include <strings.h>
-
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "app/fileOpeners.h"
+#include "app/layerKinds.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/mGraphicLayer.h"
+#include "util/mReaderMessage.h"
 
 namespace {
-
-struct Extension {
-    const char* text;
-    int code;
-};
-
-const Extension kExtensions[] = {{"awx", 101}, {"gpf", 102}, {"hdf", 103}, {"nc", 105},   {"grib", 106}, {"grib2", 107},
-                                 {"ctl", 109}, {"shp", 112}, {"kml", 113}, {"kmz", 114}, {"syn", 31}};
-
-std::string opened_description;
-
-// Kinds whose openers fall back to the chain when they refuse the file.
-bool falls_back(int code) { return code == 31 || code == 112 || code == 113 || code == 114 || code == 201 || code == 207; }
 
 // Rainbow kinds are 200 + version; a version no kind has leaves the bare 200 (no opener).
 int rainbow_code(long version) { return version >= 0 && version < 100 ? 200 + int(version) : 200; }
@@ -32,7 +19,7 @@ int rainbow_code(long version) { return version >= 0 && version < 100 ? 200 + in
 int by_header(const char* path) {
     FILE* f = fopen(path, "rb");
     if (!f) {
-        fprintf(stderr, "Fail to open file %s.\n", path);
+        reader_message("Fail to open file %s.\n", path);
         return 0;
     }
     int c;
@@ -52,14 +39,8 @@ int by_header(const char* path) {
     } else if (strcmp(word, "rainbow") == 0) {
         char number[16] = {0};
         code = rainbow_code(fscanf(f, "%15s", number) == 1 ? strtol(number, nullptr, 10) : -1);
-    } else if (strcmp(word, "WNDROBS") == 0) {
-        code = 111;
-    } else if (memcmp(word, "\x0e\x03\x13\x01", 4) == 0) {
-        code = 104;  // HDF4 signature
-    } else if (memcmp(word, "\x89HDF\r\n\x1a", 7) == 0) {
-        code = 103;  // HDF5 signature
-    } else {
-        fprintf(stderr, "Invalid file header, not a micaps data file.\n");
+    } else if ((code = kind_of_header_word(word, sizeof word - 1)) == 0) {
+        reader_message("Invalid file header, not a micaps data file.\n");
     }
     fclose(f);
     return code;
@@ -71,8 +52,16 @@ bool fallback_chain(const char* path, bool add) {
                                   process_grib_data};
     for (micaps_file_opener open : chain)
         if (open && open(path, add)) return true;
-    fprintf(stderr, "This data type cannot be processed yet\n");
+    reader_message("This data type cannot be processed yet\n");
     return false;
+}
+
+// A dataset is added when there is no layer to replace.
+void place_loaded(const LayerKind& kind, const LoadedLayer& loaded, bool add) {
+    if (!loaded.layer) return;
+    if (!kind.model()) place_layer(loaded.code, loaded.layer, add);
+    else if (add || !gl_man.get_current_graphics()) gl_man.add_graphic_layer(loaded.code, loaded.layer);
+    else gl_man.replace_graphic_layer(loaded.layer);
 }
 
 }  // namespace
@@ -81,66 +70,55 @@ int find_data_type(const char* path) {
     if (!path) return 0;
     const char* dot = strrchr(path, '.');
     if (dot) {
-        for (const Extension& e : kExtensions)
-            if (strcasecmp(dot + 1, e.text) == 0) return e.code;
+        const int code = kind_of_suffix(dot + 1);
+        if (code) return code;
     }
     return by_header(path);
 }
 
-micaps_file_opener opener_of(int code) {
-    switch (code) {
-        case 1: return process_micaps_datatype1;
-        case 2: return process_micaps_datatype2;
-        case 3: return process_micaps_datatype3;
-        case 4: return process_micaps_datatype4;
-        case 5: return process_micaps_datatype5;
-        case 7: return process_micaps_datatype7;
-        case 8: return process_micaps_datatype8;
-        case 10: return process_micaps_datatype10;
-        case 11: return process_micaps_datatype11;
-        case 13: return process_micaps_datatype13;
-        case 14: return process_micaps_datatype14;
-        case 17: return process_micaps_datatype17;
-        case 31: return process_synop_data;
-        case 101: return process_awx_data;
-        case 102: return process_gpf_data;
-        case 103:
-        case 104: return process_hdf_data;
-        case 105: return process_netcdf_data;
-        case 106:
-        case 107: return process_grib_data;
-        case 109: return process_grads_data;
-        case 111: return process_windprofile_data;
-        case 112: return process_esri_shape;
-        case 113:
-        case 114: return process_google_kml;
-        case 201: return process_rainbow_datatype1;
-        case 207: return process_rainbow_datatype7;
-        default: return nullptr;
+OpenedFile open_as_kind(int code, const char* path, bool add) {
+    OpenedFile opened;
+    const LayerKind* kind = layer_kind(code);
+    if (!kind || !kind->load) return opened;
+    ReaderMessageScope said;
+    LoadedLayer loaded = load_layer_of_kind(*kind, path);
+    if (loaded.layer && kind->open && !kind->open(loaded, add)) {
+        delete loaded.layer;
+        loaded.layer = nullptr;
+        loaded.reason = said.reason(path);
     }
+    opened.ok = loaded.layer || loaded.accepted;
+    opened.reason = loaded.reason;
+    opened.description = loaded.description;
+    place_loaded(*kind, loaded, add);
+    return opened;
 }
 
-const char* last_opened_description() { return opened_description.c_str(); }
-void set_opened_description(const char* text) { opened_description = text ? text : ""; }
-
-bool process_micaps_file(const char* path, bool add) {
-    opened_description.clear();
-    if (!path || !*path) return false;
+OpenedFile open_data_file(const char* path, bool add) {
+    OpenedFile opened;
+    if (!path || !*path) return opened;
+    ReaderMessageScope said;
     const int code = find_data_type(path);
-    if (code == 118) return true;  // accepted, opens nothing
-    micaps_file_opener open = opener_of(code);
-    if (!open) {
-        fprintf(stderr, "This data type is not formally supported yet\n");
-        return fallback_chain(path, add);
+    const LayerKind* kind = layer_kind(code);
+    if (!kind || !kind->load) {
+        reader_message("This data type is not formally supported yet\n");
+        opened.ok = fallback_chain(path, add);
+    } else {
+        // The opener's own verdict: a damaged file of a known kind makes no layer and no success.
+        opened = open_as_kind(code, path, add);
+        if (!opened.ok && kind->falls_back()) opened.ok = fallback_chain(path, add);
     }
-    // The opener's own verdict: a damaged file of a known kind makes no layer and no success.
-    if (open(path, add)) return true;
-    return falls_back(code) ? fallback_chain(path, add) : false;
+    if (!opened.ok && opened.reason.empty()) opened.reason = said.reason(path);
+    if (opened.ok) opened.reason.clear();
+    return opened;
 }
+
+bool process_micaps_file(const char* path, bool add) { return open_data_file(path, add).ok; }
 
 bool IsMicapsGraphicsLayer(int code) { return code >= 1 && code <= 103; }
-bool IsUniversalModelLayer(int code) { return (code >= 105 && code <= 109) || code == 201; }
-bool IsBitmapGraphicsLayer(int code) { return (code >= 100 && code <= 104) || code == 13; }
+bool IsUniversalModelLayer(int code) { return graphicsLayerManager::is_model_layer_type(code); }
+bool IsBitmapGraphicsLayer(int code) { return graphicsLayerManager::is_image_layer_type(code); }
 bool IsContourGraphicsLayer(int code) {
-    return code == 1 || code == 2 || code == 3 || code == 4 || code == 11 || code == 14 || code == 118;
+    const LayerKind* kind = layer_kind(code);
+    return kind && kind->contour();
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The openers that turn a file into a layer: each reads the file with its format's reader,
-// builds the layer and appends it to gl_man (add) or replaces the current layer with it.
-// True when a layer was made.
+// The openers that turn a file into a layer: each opens the file as its kind's row of the
+// layer-kind table says and appends the layer to gl_man (add) or replaces the current layer
+// with it. True when a layer was made.
 
 class mGraphicLayer;
 class micaps_data1;
+
+// An opener: true when it made (or replaced) a layer from the file.
+typedef bool (*micaps_file_opener)(const char* path, bool add);
 
 // Gives the layer the main page layout, then appends it to gl_man under its type code (add)
 // or puts it in place of the current layer.

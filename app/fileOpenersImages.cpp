@@ -1,8 +1,10 @@
-// Openers of the satellite, radar and MICAPS type-13 images.
+// Loads of the satellite, radar and MICAPS type-13 images.
 #include <cstdio>
 
 #include "app/appGlobals.h"
+#include "app/fileDispatch.h"
 #include "app/fileOpeners.h"
+#include "app/layerKindRows.h"
 #include "app/GLWidget.h"
 #include "app/hdfGuard.h"
 #include "app/settingsFile.h"
@@ -23,18 +25,17 @@
 #include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
 // A layer with no picture is refused: nothing of the file could be shown.
-bool place_picture(int code, mGraphicLayerNephogram* layer, bool add, const char* path) {
+LoadedLayer picture(int code, mGraphicLayerNephogram* layer, const char* path) {
     if (!layer->image()) {
-        std::fprintf(stderr, "%s: the picture could not be built from the file.\n", path);
         delete layer;
-        return false;
+        return refused("%s: the picture could not be built from the file.\n", path);
     }
-    place_layer(code, layer, add);
-    return true;
+    return loaded_layer(code, layer);
 }
 
 // The chart takes over projection `type`: the base map and the layers are re-projected. An
@@ -43,7 +44,7 @@ bool switch_projection(int type, const char* path) {
     char definition[256];
     if (!*projection_definition(type, proj_param.ProjectionCenterLon, proj_param.ProjectionCenterLat, definition,
                                 int(sizeof definition))) {
-        std::fprintf(stderr, "%s: unknown projection code %d in the file.\n", path, type);
+        reader_message("%s: unknown projection code %d in the file.\n", path, type);
         return false;
     }
     const int previous = proj_param.ProjectionType;
@@ -51,7 +52,7 @@ bool switch_projection(int type, const char* path) {
     proj_param.ProjectionType = type;
     if (!get_proj_handle(0.25)) {
         proj_param.ProjectionType = previous;
-        std::fprintf(stderr, "%s: no map projection can be made for projection code %d.\n", path, type);
+        reader_message("%s: no map projection can be made for projection code %d.\n", path, type);
         return false;
     }
     if (map_graph) map_graph->OnProjChange();
@@ -60,109 +61,99 @@ bool switch_projection(int type, const char* path) {
 }
 
 // Satellite pictures carry their own projection: the chart takes it over, and the new layer
-// is re-projected with it.
-bool take_projection_of_file(int file_code, int layer_type, const char* path, mGraphicLayer* layer) {
-    const int type = get_projection_type(file_code, layer_type);
+// is re-projected with it. Code 5 never switches the chart.
+bool take_projection(int type, mGraphicLayer* layer) {
     if (type == 5 || type == proj_param.ProjectionType) return true;
-    if (!switch_projection(type, path)) return false;
+    if (!switch_projection(type, layer->layer_name.c_str())) return false;
     layer->OnProjChange();
     return true;
 }
 
-// A type-13 image names its projection in the header; code 5 never switches the chart.
-bool take_image_projection(const char* path, int code) {
-    return code == 5 || code == proj_param.ProjectionType || switch_projection(code, path);
-}
-
 }  // namespace
 
-bool process_micaps_datatype13(const char* path, bool add) {
+LoadedLayer load_diamond_image(const char* path) {
     micaps_data13 image;
-    if (read_datatype13(path, image) != 0) return false;
-    if (!take_image_projection(path, image.extra_int)) return false;
-    return place_picture(13, new mGraphicLayerNephogramDiamond(path, image), add, path);
+    if (read_datatype13(path, image) != 0) return LoadedLayer();
+    return picture(13, new mGraphicLayerNephogramDiamond(path, image), path);
 }
 
-bool process_awx_data(const char* path, bool add) {
+// A type-13 image names its projection in the header.
+bool open_diamond_image(LoadedLayer& loaded, bool) {
+    auto* image = static_cast<mGraphicLayerNephogramDiamond*>(loaded.layer);
+    return take_projection(image->record.extra_int, image);
+}
+
+LoadedLayer load_awx(const char* path) {
     AWX_DATA awx;
-    if (read_awx(path, awx) != 0) {
-        std::fprintf(stderr, "%s: not a readable AWX file (damaged or cut short).\n", path);
-        return false;
-    }
+    if (read_awx(path, awx) != 0) return refused("%s: not a readable AWX file (damaged or cut short).\n", path);
     mGraphicLayerNephogramAWX* layer = new mGraphicLayerNephogramAWX(path, awx);
     if (!layer->drawable()) {
-        std::fprintf(stderr, "%s: AWX product of category %d has nothing this build can show.\n",
-                     path, awx.header1.category);
         delete layer;
-        return false;
+        return refused("%s: AWX product of category %d has nothing this build can show.\n", path,
+                       awx.header1.category);
     }
+    return loaded_layer(101, layer);
+}
+
+bool open_awx(LoadedLayer& loaded, bool) {
+    auto* layer = static_cast<mGraphicLayerNephogramAWX*>(loaded.layer);
+    const AWX_DATA& awx = layer->record;
     const int category = awx.header1.category;
-    if ((category == 1 || category == 2) && !take_projection_of_file(awx.image.projection, 101, path, layer)) {
-        delete layer;
-        return false;
-    }
-    place_layer(101, layer, add);
-    return true;
+    if (category != 1 && category != 2) return true;
+    return take_projection(get_projection_type(awx.image.projection, 101), layer);
 }
 
-bool process_radarmosaic(const char* path, bool add) {
+LoadedLayer load_radar(const char* path) {
     RADAR_MOSAIC mosaic;
-    if (read_radarmosaic(path, mosaic) != 0) return false;
-    return place_picture(100, new mGraphicLayerRadar(path, mosaic), add, path);
+    if (read_radarmosaic(path, mosaic) != 0) return LoadedLayer();
+    return picture(100, new mGraphicLayerRadar(path, mosaic), path);
 }
 
-bool process_gpf_data(const char* path, bool add) {
+LoadedLayer load_gpf(const char* path) {
     GPF_DATA gpf;
-    if (read_gpf(path, gpf) != 0) {
-        std::fprintf(stderr, "%s: not a readable GPF file (damaged or cut short).\n", path);
-        return false;
-    }
+    if (read_gpf(path, gpf) != 0) return refused("%s: not a readable GPF file (damaged or cut short).\n", path);
     mGraphicLayerMultichannelNephogramGPF* layer = new mGraphicLayerMultichannelNephogramGPF(path, gpf);
     if (layer->channel_count() == 0 || !layer->picture(0)) {
-        std::fprintf(stderr, "%s: the GPF file holds no channel that can be shown.\n", path);
         delete layer;
-        return false;
+        return refused("%s: the GPF file holds no channel that can be shown.\n", path);
     }
-    if (!take_projection_of_file(gpf.projection(), 102, path, layer)) {
-        delete layer;
-        return false;
-    }
-    place_layer(102, layer, add);
-    return true;
+    return loaded_layer(102, layer);
 }
 
-bool process_hdf_data(const char* path, bool add) {
+bool open_gpf(LoadedLayer& loaded, bool) {
+    auto* layer = static_cast<mGraphicLayerMultichannelNephogramGPF*>(loaded.layer);
+    return take_projection(get_projection_type(layer->record.projection(), 102), layer);
+}
+
+LoadedLayer load_hdf(const char* path) {
     const HdfKind kind = hdf_file_kind(path);
-    if (kind == HDF_KIND_NONE) {
-        std::fprintf(stderr, "%s: not an HDF4 or HDF5 file.\n", path);
-        return false;
-    }
+    if (kind == HDF_KIND_NONE) return refused("%s: not an HDF4 or HDF5 file.\n", path);
     char reason[256];
-    if (!hdf_file_reads_safely(path, kind, reason, sizeof reason)) {
-        std::fprintf(stderr, "%s: %s.\n", path, reason);
-        return false;
-    }
+    if (!hdf_file_reads_safely(path, kind, reason, sizeof reason)) return refused("%s: %s.\n", path, reason);
     mGraphicLayerMultichannelNephogram* layer = nullptr;
     int code = 0;
     if (kind == HDF_KIND_4) {
         HDF4_DATA hdf;
-        if (read_hdf4(path, hdf) != 0) return false;
+        if (read_hdf4(path, hdf) != 0) return LoadedLayer();
         layer = new mGraphicLayerMultichannelNephogramHDF(path, hdf);
         code = 104;
     } else {
         HDF5_DATA hdf;
-        if (read_hdf5(path, hdf) != 0) return false;
+        if (read_hdf5(path, hdf) != 0) return LoadedLayer();
         layer = new mGraphicLayerMultichannelNephogramHDF5(path, hdf);
         code = 103;
     }
     if (!layer->show_first_drawable_channel()) {
-        std::fprintf(stderr,
-                     "%s: the HDF file has no channel that can be placed on the map "
-                     "(no longitude and latitude arrays?).\n",
-                     path);
         delete layer;
-        return false;
+        return refused("%s: the HDF file has no channel that can be placed on the map "
+                       "(no longitude and latitude arrays?).\n",
+                       path);
     }
-    place_layer(code, layer, add);
-    return true;
+    return loaded_layer(code, layer);
 }
+
+bool process_micaps_datatype13(const char* path, bool add) { return open_as_kind(13, path, add).ok; }
+bool process_awx_data(const char* path, bool add) { return open_as_kind(101, path, add).ok; }
+bool process_radarmosaic(const char* path, bool add) { return open_as_kind(100, path, add).ok; }
+bool process_gpf_data(const char* path, bool add) { return open_as_kind(102, path, add).ok; }
+bool process_hdf_data(const char* path, bool add) { return open_as_kind(103, path, add).ok; }

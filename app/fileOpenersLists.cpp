@@ -11,8 +11,10 @@
 #include "app/appGlobals.h"
 #include "app/fileDispatch.h"
 #include "app/fileOpeners.h"
+#include "app/layerKindRows.h"
 #include "data/micaps_station_files.h"
 #include "util/mFileSystem.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -74,19 +76,17 @@ bool g_listing = false;
 
 }  // namespace
 
-bool process_micaps_datatype10(const char* path, bool) {
-    if (g_listing) {
-        std::fprintf(stderr, "%s: a type-10 list found while opening a list is skipped.\n", path);
-        return false;
-    }
+// The list's newest files open as layers of their own; the list itself is taken, with no layer.
+LoadedLayer load_list(const char* path) {
+    if (g_listing) return refused("%s: a type-10 list found while opening a list is skipped.\n", path);
     tag_micaps_data10 list;
-    if (read_datatype10(path, list) != 0) return false;
+    if (read_datatype10(path, list) != 0) return LoadedLayer();
     g_listing = true;
     mFileSystem cursor;
     for (const micapsData10Record& entry : list.entries) {
         const std::string directory = entry_directory(entry.directory);
         if (directory.size() > kLongestDirectory) {
-            std::fprintf(stderr, "%s: the directory %s is longer than %zu characters; entry skipped.\n", path,
+            reader_message("%s: the directory %s is longer than %zu characters; entry skipped.\n", path,
                          directory.c_str(), kLongestDirectory);
             continue;
         }
@@ -98,5 +98,15 @@ bool process_micaps_datatype10(const char* path, bool) {
         if (!newest.empty()) process_micaps_file(newest.c_str(), true);
     }
     g_listing = false;
-    return true;
+    LoadedLayer taken;
+    taken.accepted = true;
+    return taken;
+}
+
+bool process_micaps_datatype10(const char* path, bool add) { return open_as_kind(10, path, add).ok; }
+
+LoadedLayer load_nothing(const char*) {
+    LoadedLayer taken;
+    taken.accepted = true;
+    return taken;
 }

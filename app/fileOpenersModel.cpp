@@ -1,11 +1,12 @@
-// Openers of gridded model datasets (NetCDF, GRIB, GrADS, rainbow type 1):
+// Loads of gridded model datasets (NetCDF, GRIB, GrADS, rainbow type 1):
 // the dataset is read as an index and becomes a model layer whose first
 // sub-layers show a field or the fields of interest.
-#include <cstdio>
 #include <vector>
 
 #include "app/appGlobals.h"
+#include "app/fileDispatch.h"
 #include "app/fileOpeners.h"
+#include "app/layerKindRows.h"
 #include "app/gribReaderChain.h"
 #include "data/grib2/read_grib2.h"
 #include "data/rainbow_convert.h"
@@ -17,6 +18,7 @@
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/layoutManager.h"
 #include "layers/model/mGraphicLayerUniversalModel.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -67,26 +69,11 @@ bool recreate_sublayers(mGraphicLayerUniversalModel* layer) {
     return made || create_first_sublayers(layer);
 }
 
-bool place_model(const char* path, UniversalModel& model, int code, bool add) {
+// The dataset's layer, its derived fields added.
+LoadedLayer model_layer(const char* path, UniversalModel& model, int code) {
     model.AddDerivedGridField();
     model.FindCommonIndexBitCounts();
-    mGraphicLayerUniversalModel* layer = new mGraphicLayerUniversalModel(path, model);
-    layer->SetLayout(&gMainWindowLayoutMan);
-    const bool replacing = !add && gl_man.get_current_graphics() &&
-                           graphicsLayerManager::is_model_layer_type(gl_man.get_layer_type(gl_man.current_layer));
-    bool made = replacing ? recreate_sublayers(layer) : create_first_sublayers(layer);
-    if (!made) {
-        std::fprintf(stderr, "%s: no field of the dataset could be read and shown.\n", path);
-        delete layer;
-        return false;
-    }
-    // Until the dataset browser picks sub-layers, the opened ones are the ones Next and Prev move.
-    for (tag_graphics_layer& entry : layer->layers->graphics_layers) entry.selected = entry.layer != nullptr;
-    if (add || !gl_man.get_current_graphics())
-        gl_man.add_graphic_layer(code, layer);
-    else
-        gl_man.replace_graphic_layer(layer);
-    return true;
+    return loaded_layer(code, new mGraphicLayerUniversalModel(path, model));
 }
 
 std::vector<grib_reader> default_grib_readers() {
@@ -104,51 +91,58 @@ std::vector<grib_reader>& grib_reader_chain() {
 
 void reset_grib_reader_chain() { grib_reader_chain() = default_grib_readers(); }
 
-bool process_netcdf_data(const char* path, bool add) {
-    UniversalModel model;
-    if (read_netcdf(path, model, true) != 0 || model.elements.empty()) {
-        std::fprintf(stderr, "%s: not a NetCDF file of gridded model fields.\n", path);
+// Opened, a dataset shows its first fields, or those of the layer it replaces.
+bool open_model(LoadedLayer& loaded, bool add) {
+    mGraphicLayerUniversalModel* layer = static_cast<mGraphicLayerUniversalModel*>(loaded.layer);
+    layer->SetLayout(&gMainWindowLayoutMan);
+    const bool replacing = !add && gl_man.get_current_graphics() &&
+                           graphicsLayerManager::is_model_layer_type(gl_man.get_layer_type(gl_man.current_layer));
+    const bool made = replacing ? recreate_sublayers(layer) : create_first_sublayers(layer);
+    if (!made) {
+        reader_message("%s: no field of the dataset could be read and shown.\n", layer->layer_name.c_str());
         return false;
     }
-    pair_named_wind_components(model);
-    return place_model(path, model, 105, add);
+    // Until the dataset browser picks sub-layers, the opened ones are the ones Next and Prev move.
+    for (tag_graphics_layer& entry : layer->layers->graphics_layers) entry.selected = entry.layer != nullptr;
+    return true;
 }
 
-bool process_grib_data(const char* path, bool add) {
+LoadedLayer load_netcdf(const char* path) {
     UniversalModel model;
-    bool read = false;
+    if (read_netcdf(path, model, true) != 0 || model.elements.empty())
+        return refused("%s: not a NetCDF file of gridded model fields.\n", path);
+    pair_named_wind_components(model);
+    return model_layer(path, model, 105);
+}
+
+LoadedLayer load_grib(const char* path) {
+    UniversalModel model;
     for (const grib_reader& reader : grib_reader_chain()) {
         model.clear();
-        if (reader(path, model) == 0 && !model.elements.empty()) {
-            read = true;
-            break;
-        }
+        if (reader(path, model) == 0 && !model.elements.empty()) return model_layer(path, model, model.source);
     }
-    if (!read) {
-        model.clear();
-        std::fprintf(stderr, "%s: not a readable GRIB file (damaged, cut short or of unsupported grids).\n", path);
-        return false;
-    }
-    return place_model(path, model, model.source, add);
+    model.clear();
+    return refused("%s: not a readable GRIB file (damaged, cut short or of unsupported grids).\n", path);
 }
 
-bool process_grads_data(const char* path, bool add) {
+LoadedLayer load_grads(const char* path) {
     UniversalModel model;
-    if (read_grads(path, model, true) != 0 || model.elements.empty()) {
-        std::fprintf(stderr, "%s: not a readable GrADS descriptor and data set.\n", path);
-        return false;
-    }
+    if (read_grads(path, model, true) != 0 || model.elements.empty())
+        return refused("%s: not a readable GrADS descriptor and data set.\n", path);
     pair_named_wind_components(model);
-    return place_model(path, model, 109, add);
+    return model_layer(path, model, 109);
 }
 
-bool process_rainbow_datatype1(const char* path, bool add) {
+LoadedLayer load_rainbow_grids(const char* path) {
     rainbow_data1 grids;
     UniversalModel model;
     if (read_rainbow1(path, grids) != 0 || convert_rainbow1_universalmodel(grids, model) != 0 ||
-        model.elements.empty()) {
-        std::fprintf(stderr, "%s: not a readable rainbow type-1 file.\n", path);
-        return false;
-    }
-    return place_model(path, model, model.source ? model.source : 201, add);
+        model.elements.empty())
+        return refused("%s: not a readable rainbow type-1 file.\n", path);
+    return model_layer(path, model, model.source ? model.source : 201);
 }
+
+bool process_netcdf_data(const char* path, bool add) { return open_as_kind(105, path, add).ok; }
+bool process_grib_data(const char* path, bool add) { return open_as_kind(106, path, add).ok; }
+bool process_grads_data(const char* path, bool add) { return open_as_kind(109, path, add).ok; }
+bool process_rainbow_datatype1(const char* path, bool add) { return open_as_kind(201, path, add).ok; }

@@ -1,11 +1,13 @@
-// Openers of the observing-site files: MICAPS type-5 soundings and wind-profiler files.
+// Loads of the observing-site files: MICAPS type-5 soundings and wind-profiler files.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "app/appGlobals.h"
+#include "app/fileDispatch.h"
 #include "app/fileOpeners.h"
+#include "app/layerKindRows.h"
 #include "data/lband_soundings.h"
 #include "data/micaps_datatype5.h"
 #include "data/windprofiler.h"
@@ -13,6 +15,7 @@
 #include "graphics/layoutManager.h"
 #include "layers/station/mGraphicLayerWindProfile.h"
 #include "sounding/mGraphicLayerTlogp.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ bool usable_site(const WindProfileRadar& r) {
 // The sounding layer of a converted L-band file, with its type-5 copy in the cache folder.
 bool place_lband(const char* path, const tag_micaps_data5& soundings, bool add) {
     if (soundings.stations.empty()) {
-        std::fprintf(stderr, "%s: the L-band file holds no sounding.\n", path);
+        reader_message("%s: the L-band file holds no sounding.\n", path);
         return false;
     }
     place_layer(5, new mGraphicLayerTlogp(path, soundings), add);
@@ -43,26 +46,23 @@ bool place_lband(const char* path, const tag_micaps_data5& soundings, bool add) 
 
 }  // namespace
 
-bool process_micaps_datatype5(const char* path, bool add) {
+LoadedLayer load_sounding(const char* path) {
     tag_micaps_data5 soundings;
-    if (read_datatype5(path, soundings) != 0) return false;
-    place_layer(5, new mGraphicLayerTlogp(path, soundings), add);
-    return true;
+    if (read_datatype5(path, soundings) != 0) return LoadedLayer();
+    return loaded_layer(5, new mGraphicLayerTlogp(path, soundings));
 }
 
-bool process_windprofile_data(const char* path, bool add) {
+LoadedLayer load_windprofile(const char* path) {
     WindProfileRadar profile;
-    if (read_windprofileradar(path, profile) != 0) return false;
-    if (!usable_site(profile)) {
-        std::fprintf(stderr,
-                     "process_windprofile_data(): %s has no station number, position or "
-                     "observation time.\n",
-                     path);
-        return false;
-    }
-    place_layer(111, new mGraphicLayerWindProfile(path, profile), add);
-    return true;
+    if (read_windprofileradar(path, profile) != 0) return LoadedLayer();
+    if (!usable_site(profile))
+        return refused("process_windprofile_data(): %s has no station number, position or observation time.\n",
+                       path);
+    return loaded_layer(111, new mGraphicLayerWindProfile(path, profile));
 }
+
+bool process_micaps_datatype5(const char* path, bool add) { return open_as_kind(5, path, add).ok; }
+bool process_windprofile_data(const char* path, bool add) { return open_as_kind(111, path, add).ok; }
 
 bool process_lbandsoundings(const char* path, bool add) {
     LBandSoundings lband;

@@ -6,6 +6,7 @@
 #include "analysis/isoline_analysis_param.h"
 #include "analysis/obj_analysis_param.h"
 #include "app/appGlobals.h"
+#include "app/layerKindRows.h"
 #include "dialogs/dialogShell.h"
 #include "dialogs/layers2d/cityforecastOptionDialog.h"
 #include "dialogs/layers2d/contourDialog.h"
@@ -48,6 +49,8 @@ const tag_graphics_layer* find_entry(int layerIndex, int subLayerIndex) {
     if (!subs || subLayerIndex < 1 || subLayerIndex > subs->layer_count()) return nullptr;
     return &subs->graphics_layers[subLayerIndex - 1];
 }
+
+}  // namespace
 
 QDialog* grid_dialog(mGraphicLayer* layer, QWidget* parent) {
     mGraphicLayerGrid* grid = dynamic_cast<mGraphicLayerGrid*>(layer);
@@ -146,41 +149,12 @@ QDialog* kml_dialog(mGraphicLayer* layer, QWidget* parent) {
     return kml ? new GoogleKmlDialog(kml, parent) : nullptr;
 }
 
-}  // namespace
 
 bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
     const tag_graphics_layer* entry = find_entry(layerIndex, subLayerIndex);
     if (!entry || !entry->layer) return false;
-    std::unique_ptr<QDialog> dialog;
-    switch (entry->layer_type) {
-    case 1:
-    case 31: dialog.reset(surface_dialog(entry->layer, parent)); break;
-    case 2: dialog.reset(upperair_dialog(entry->layer, parent)); break;
-    case 3: dialog.reset(station_dialog(entry->layer, parent)); break;
-    case 4: dialog.reset(grid_dialog(entry->layer, parent)); break;
-    case 7: dialog.reset(typhoon_dialog(entry->layer, parent)); break;
-    case 8: dialog.reset(cityforecast_dialog(entry->layer, parent)); break;
-    case 11: dialog.reset(stream_dialog(entry->layer, parent)); break;
-    case 13:
-    case 100:
-    case 101: dialog.reset(image_dialog(entry->layer, parent)); break;
-    case 14: dialog.reset(chart_dialog(entry->layer, parent)); break;
-    case 102:
-    case 103:
-    case 104: dialog.reset(multichannel_dialog(entry->layer, parent)); break;
-    case 105:
-    case 106:
-    case 107:
-    case 108:
-    case 109:
-    case 201: dialog.reset(model_dialog(entry->layer, parent)); break;
-    case 112: dialog.reset(shape_dialog(entry->layer, parent)); break;
-    case 113: dialog.reset(kml_dialog(entry->layer, parent)); break;
-    case 120: dialog.reset(volume_dialog(entry->layer, parent)); break;
-    case 121: dialog.reset(isosurface_dialog(entry->layer, parent)); break;
-    case 123: dialog.reset(flow_dialog(entry->layer, parent)); break;
-    default: break;
-    }
+    const LayerKind* kind = layer_kind(entry->layer_type);
+    std::unique_ptr<QDialog> dialog(kind && kind->dialog ? kind->dialog(entry->layer, parent) : nullptr);
     if (!dialog) return false;
     dialog->exec();
     dialog.reset();

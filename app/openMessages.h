@@ -6,11 +6,6 @@
 // empty when it is a readable file with content.
 std::string unopenable_reason(const char* path);
 
-// The first line of what a reader wrote about the file, without the function and path
-// prefixes the readers put before it ("read_datatype4(): /a/b.000: short header" ->
-// "short header"); empty when nothing was written.
-std::string first_explanation(const std::string& written, const std::string& path);
-
 // The description read from a file's header may be GBK or UTF-8: as UTF-8, or empty when
 // it is neither.
 std::string description_as_utf8(const char* text);

@@ -1,5 +1,4 @@
-// One row per layer type code of the session file: what is read, in order, and which layer
-// it becomes.
+// The session blocks of each layer kind, read back in the order they were written.
 #include "app/sessionLayers.h"
 
 #include <QDateTime>
@@ -9,47 +8,26 @@
 
 #include <cstdio>
 #include <istream>
-#include <limits>
 #include <memory>
 #include <vector>
 
 #include "app/GLWidget.h"
-#include "app/fileOpeners.h"
-#include "app/hdfGuard.h"
-#include "data/awx_data.h"
-#include "data/gpf_data.h"
-#include "data/grib2/read_grib2.h"
-#include "data/hdf4_data.h"
-#include "data/hdf5_data.h"
-#include "data/micapsGridFiles.h"
+#include "app/layerKindRows.h"
+#include "layers/images/mGraphicLayerMultichannelNephogram.h"
+#include "layers/images/mGraphicLayerNephogram.h"
 #include "data/micaps_data14.h"
-#include "data/micaps_datatype5.h"
-#include "data/micaps_station_files.h"
-#include "data/radar_mosaic.h"
-#include "data/read_grads.h"
-#include "data/read_grib1.h"
-#include "data/read_grib_gribapi.h"
-#include "data/read_netcdf.h"
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/layoutManager.h"
 #include "layers/chart/mGraphicSynopticChart.h"
 #include "layers/contour/mGraphicLayerGrid.h"
-#include "layers/images/mGraphicLayerMultichannelNephogramGPF.h"
-#include "layers/images/mGraphicLayerMultichannelNephogramHDF.h"
-#include "layers/images/mGraphicLayerMultichannelNephogramHDF5.h"
-#include "layers/images/mGraphicLayerNephogramAWX.h"
-#include "layers/images/mGraphicLayerNephogramDiamond.h"
-#include "layers/images/mGraphicLayerRadar.h"
 #include "layers/model/mGraphicLayerCrossSection.h"
 #include "layers/model/mGraphicLayerUniversalModel.h"
 #include "layers/station/mGraphicLayerCityforecast.h"
 #include "layers/station/mGraphicLayerStation.h"
-#include "layers/station/mGraphicLayerStationInfo.h"
 #include "layers/station/mGraphicLayerSurface.h"
 #include "layers/station/mGraphicLayerTyphoon.h"
 #include "layers/station/mGraphicLayerUpperair.h"
 #include "layers/stream/mGraphicLayerStream.h"
-#include "map/mGraphicMap.h"
 #include "map/vector/mGraphicLayerEsriShape.h"
 #include "sounding/mGraphicLayerTlogp.h"
 #include "sounding/mGraphicTlogp.h"
@@ -83,13 +61,6 @@ layoutManager* page_of(graphicsLayerManager& list) {
     return list.layout ? list.layout : &gMainWindowLayoutMan;
 }
 
-template <class Layer>
-Layer* with_entries(Layer* layer, const Entries& entries, graphicsLayerManager& list) {
-    layer->SetLayout(page_of(list));
-    layer->set_contour_entries(entries);
-    return layer;
-}
-
 // The wind layer keeps the automatic colour it was given unless the saved one is the user's.
 void apply_stream_param(mGraphicLayerStream* layer, const tagGraphicLayerStreamParam& saved) {
     const int own = layer->param.color_index;
@@ -103,60 +74,59 @@ void apply_stream_param(mGraphicLayerStream* layer, const tagGraphicLayerStreamP
     }
 }
 
-mGraphicLayer* make_contour_layer(std::istream& in, int type, const char* path, graphicsLayerManager& list) {
+// A station or grid layer's blocks: its contour entries, then its own settings.
+template <class Layer, class Param>
+bool restore_contour_layer(std::istream& in, mGraphicLayer* layer, Param& param, bool has_param) {
     Entries entries;
-    if (!mGraphicLayerContour::read_contour_entries(in, entries)) return nullptr;
-    switch (type) {
-        case 1:
-        case 31: {
-            tagGraphicLayerSurfaceParam param;
-            if (!(in >> param)) return nullptr;
-            micaps_data1 observations;
-            const bool read = type == 31 ? read_synop_observations(path, observations)
-                                         : read_datatype1(path, observations) == 0;
-            if (!read) return nullptr;
-            auto* layer = with_entries(new mGraphicLayerSurface(path, observations), entries, list);
-            layer->param = param;
-            return layer;
-        }
-        case 2: {
-            tagGraphicLayerUpperairParam param;
-            if (!(in >> param)) return nullptr;
-            micaps_data2 observations;
-            if (read_datatype2(path, observations) != 0) return nullptr;
-            auto* layer = with_entries(new mGraphicLayerUpperair(path, observations), entries, list);
-            layer->param = param;
-            return layer;
-        }
-        case 3: {
-            tagGraphicLayerStationParam param;
-            if (!(in >> param)) return nullptr;
-            micaps_data3 values;
-            if (read_datatype3(path, values) != 0) return nullptr;
-            auto* layer = with_entries(new mGraphicLayerStation(path, values), entries, list);
-            layer->param = param;
-            return layer;
-        }
-        case 4: {
-            micaps_data4 grid;
-            if (read_datatype4(path, grid) != 0) return nullptr;
-            return with_entries(new mGraphicLayerGrid(path, grid), entries, list);
-        }
-        case 11: {
-            tagGraphicLayerStreamParam param;
-            if (!(in >> param)) return nullptr;
-            micaps_data11 wind;
-            if (read_datatype11(path, wind) != 0) return nullptr;
-            auto* layer = with_entries(new mGraphicLayerStream(path, wind), entries, list);
-            apply_stream_param(layer, param);
-            return layer;
-        }
-        default:
-            return nullptr;
+    if (!mGraphicLayerContour::read_contour_entries(in, entries)) return false;
+    if (has_param && !(in >> param)) return false;
+    if (Layer* own = dynamic_cast<Layer*>(layer)) own->set_contour_entries(entries);
+    return true;
+}
+
+template <class Layer, class Param>
+bool restore_station_plot(std::istream& in, mGraphicLayer* layer) {
+    Param param;
+    if (!restore_contour_layer<Layer>(in, layer, param, true)) return false;
+    if (Layer* own = dynamic_cast<Layer*>(layer)) own->param = param;
+    return true;
+}
+
+// An image layer takes the saved palette when it differs from its own, and rebuilds.
+void apply_palette(mGraphicLayerNephogram* layer, const tagGraphicNephogramParam& param) {
+    if (layer->param != param) {
+        layer->param = param;
+        layer->GenBatchList();
     }
 }
 
-mGraphicLayer* make_chart(std::istream& in, const std::string& name, graphicsLayerManager& list) {
+}  // namespace
+
+bool restore_surface(std::istream& in, mGraphicLayer* layer) {
+    return restore_station_plot<mGraphicLayerSurface, tagGraphicLayerSurfaceParam>(in, layer);
+}
+
+bool restore_upperair(std::istream& in, mGraphicLayer* layer) {
+    return restore_station_plot<mGraphicLayerUpperair, tagGraphicLayerUpperairParam>(in, layer);
+}
+
+bool restore_station(std::istream& in, mGraphicLayer* layer) {
+    return restore_station_plot<mGraphicLayerStation, tagGraphicLayerStationParam>(in, layer);
+}
+
+bool restore_grid(std::istream& in, mGraphicLayer* layer) {
+    int none = 0;
+    return restore_contour_layer<mGraphicLayerGrid>(in, layer, none, false);
+}
+
+bool restore_stream(std::istream& in, mGraphicLayer* layer) {
+    tagGraphicLayerStreamParam param;
+    if (!restore_contour_layer<mGraphicLayerStream>(in, layer, param, true)) return false;
+    if (auto* wind = dynamic_cast<mGraphicLayerStream*>(layer)) apply_stream_param(wind, param);
+    return true;
+}
+
+mGraphicLayer* restore_chart(std::istream& in, const std::string& name, graphicsLayerManager& list) {
     Entries entries;
     std::string autosave;
     if (!mGraphicLayerContour::read_contour_entries(in, entries) || !read_path_line(in, autosave)) return nullptr;
@@ -194,146 +164,78 @@ mGraphicLayer* make_chart(std::istream& in, const std::string& name, graphicsLay
     return chart.release();
 }
 
-mGraphicLayer* make_sounding(std::istream& in, const char* path) {
-    tag_micaps_data5 soundings;
-    if (read_datatype5(path, soundings) != 0) {
-        mGraphicTlogp scratch{tag_micaps_data5()};
-        in >> scratch;
-        return nullptr;
-    }
-    std::unique_ptr<mGraphicLayerTlogp> layer(new mGraphicLayerTlogp(path, soundings));
-    if (layer->diagram) {
-        if (!(in >> *layer->diagram)) return nullptr;
-    } else {
-        mGraphicTlogp scratch{tag_micaps_data5()};
-        in >> scratch;
-    }
-    return layer.release();
-}
-
-// An image layer takes the saved palette when it differs from its own, and rebuilds.
-mGraphicLayer* with_palette(mGraphicLayerNephogram* layer, const tagGraphicNephogramParam& param, const char* path) {
-    if (!layer->image()) {
-        std::fprintf(stderr, "%s: the picture could not be built from the file.\n", path);
-        delete layer;
-        return nullptr;
-    }
-    if (layer->param != param) {
-        layer->param = param;
-        layer->GenBatchList();
-    }
-    return layer;
-}
-
-mGraphicLayer* make_image(std::istream& in, int type, const char* path) {
-    tagGraphicNephogramParam param;
-    if (!(in >> param)) return nullptr;
-    if (type == 13) {
-        micaps_data13 image;
-        if (read_datatype13(path, image) != 0) return nullptr;
-        return with_palette(new mGraphicLayerNephogramDiamond(path, image), param, path);
-    }
-    if (type == 100) {
-        RADAR_MOSAIC mosaic;
-        if (read_radarmosaic(path, mosaic) != 0) return nullptr;
-        return with_palette(new mGraphicLayerRadar(path, mosaic), param, path);
-    }
-    AWX_DATA awx;
-    if (read_awx(path, awx) != 0) return nullptr;
-    return with_palette(new mGraphicLayerNephogramAWX(path, awx), param, path);
-}
-
-mGraphicLayerMultichannelNephogram* read_multichannel(int type, const char* path) {
-    if (type == 102) {
-        GPF_DATA gpf;
-        return read_gpf(path, gpf) == 0 ? new mGraphicLayerMultichannelNephogramGPF(path, gpf) : nullptr;
-    }
-    const HdfKind kind = type == 104 ? HDF_KIND_4 : HDF_KIND_5;
-    char reason[256];
-    if (hdf_file_kind(path) != kind || !hdf_file_reads_safely(path, kind, reason, sizeof reason)) {
-        std::fprintf(stderr, "%s: not a readable HDF file.\n", path);
-        return nullptr;
-    }
-    if (kind == HDF_KIND_4) {
-        HDF4_DATA hdf;
-        return read_hdf4(path, hdf) == 0 ? new mGraphicLayerMultichannelNephogramHDF(path, hdf) : nullptr;
-    }
-    HDF5_DATA hdf;
-    return read_hdf5(path, hdf) == 0 ? new mGraphicLayerMultichannelNephogramHDF5(path, hdf) : nullptr;
-}
-
-mGraphicLayer* make_multichannel(std::istream& in, int type, const char* path) {
-    tagGraphicMultichannelNephogramParam saved;
-    if (!(in >> saved)) return nullptr;
-    mGraphicLayerMultichannelNephogram* layer = read_multichannel(type, path);
-    if (!layer) return nullptr;
-    const int s = saved.shown;
-    const bool same = s >= 0 && s < int(saved.palettes.size()) && s < int(layer->param.palettes.size()) &&
-                      layer->param.palettes[s] == saved.palettes[s];
-    layer->set_param(saved);
-    bool shows = false;
-    if (layer->param.shown >= 0 && layer->param.shown < layer->channel_count()) {
-        if (!same) layer->OnPaletteChanged(layer->param.shown);
-        shows = true;
-    } else {
-        shows = layer->show_first_drawable_channel();
-    }
-    if (!shows) {
-        std::fprintf(stderr, "%s: no channel of the file can be shown.\n", path);
-        delete layer;
-        return nullptr;
-    }
-    return layer;
-}
-
-bool read_dataset(int type, const char* path, UniversalModel& model) {
-    int result = -1;
-    switch (type) {
-        case 105: result = read_netcdf(path, model, true); break;
-        case 106: result = read_grib1(path, model, true); break;
-        case 107: result = read_grib2(path, model, true); break;
-        case 108: result = read_grib_gribapi(path, nullptr, model, true); break;
-        case 109: result = read_grads(path, model, true); break;
-        default: break;
-    }
-    if (result != 0 || model.elements.empty()) return false;
-    if (type == 105 || type == 109) pair_named_wind_components(model);
-    model.AddDerivedGridField();
-    model.FindCommonIndexBitCounts();
+bool restore_sounding(std::istream& in, mGraphicLayer* layer) {
+    auto* sounding = dynamic_cast<mGraphicLayerTlogp*>(layer);
+    if (sounding && sounding->diagram) return bool(in >> *sounding->diagram);
+    mGraphicTlogp scratch{tag_micaps_data5()};
+    in >> scratch;
     return true;
 }
 
-mGraphicLayer* make_model(std::istream& in, int type, const char* path, graphicsLayerManager& list) {
-    UniversalModel model;
-    const bool read = read_dataset(type, path, model);
-    if (!read) model.clear();
-    // Without its dataset the layer still reads its block, making no sub-layer.
-    std::unique_ptr<mGraphicLayerUniversalModel> layer(new mGraphicLayerUniversalModel(path, model));
-    layer->SetLayout(page_of(list));
-    if (!layer->read_session_block(in)) return failed(in), nullptr;
-    if (!read) return nullptr;
-    // The restored sub-layers are the ones the time and level steps move, as when opened.
-    for (tag_graphics_layer& entry : layer->layers->graphics_layers) entry.selected = entry.layer != nullptr;
-    return layer.release();
+bool restore_typhoon(std::istream& in, mGraphicLayer* layer) {
+    auto* typhoon = dynamic_cast<mGraphicLayerTyphoon*>(layer);
+    return typhoon ? bool(in >> *typhoon) : skip_line_block(in);
 }
 
-mGraphicLayer* make_cross_section(std::istream& in, const char* path, graphicsLayerManager& list) {
-    std::unique_ptr<mGraphicLayerCrossSection> layer(new mGraphicLayerCrossSection(path));
+bool restore_cityforecast(std::istream& in, mGraphicLayer* layer) {
+    auto* cities = dynamic_cast<mGraphicLayerCityforecast*>(layer);
+    return cities ? bool(in >> *cities) : skip_line_block(in);
+}
+
+bool restore_no_blocks(std::istream&, mGraphicLayer*) { return true; }
+
+bool restore_image(std::istream& in, mGraphicLayer* layer) {
+    tagGraphicNephogramParam param;
+    if (!(in >> param)) return false;
+    if (auto* image = dynamic_cast<mGraphicLayerNephogram*>(layer)) apply_palette(image, param);
+    return true;
+}
+
+bool restore_multichannel(std::istream& in, mGraphicLayer* layer) {
+    tagGraphicMultichannelNephogramParam saved;
+    if (!(in >> saved)) return false;
+    auto* image = dynamic_cast<mGraphicLayerMultichannelNephogram*>(layer);
+    if (!image) return true;
+    const int s = saved.shown;
+    const bool same = s >= 0 && s < int(saved.palettes.size()) && s < int(image->param.palettes.size()) &&
+                      image->param.palettes[s] == saved.palettes[s];
+    image->set_param(saved);
+    if (image->param.shown >= 0 && image->param.shown < image->channel_count()) {
+        if (!same) image->OnPaletteChanged(image->param.shown);
+    } else {
+        image->show_first_drawable_channel();  // the saved channel is gone: the first that shows
+    }
+    return true;
+}
+
+// Without its dataset the layer's block is still read, into a layer with no fields.
+bool restore_model(std::istream& in, mGraphicLayer* layer) {
+    auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(layer);
+    if (!model) {
+        UniversalModel none;
+        mGraphicLayerUniversalModel scratch("", none);
+        scratch.SetLayout(&gMainWindowLayoutMan);
+        return scratch.read_session_block(in) || failed(in);
+    }
+    if (!model->read_session_block(in)) return failed(in);
+    // The restored sub-layers are the ones the time and level steps move, as when opened.
+    for (tag_graphics_layer& entry : model->layers->graphics_layers) entry.selected = entry.layer != nullptr;
+    return true;
+}
+
+mGraphicLayer* restore_cross_section(std::istream& in, const std::string& name, graphicsLayerManager& list) {
+    std::unique_ptr<mGraphicLayerCrossSection> layer(new mGraphicLayerCrossSection(name.c_str()));
     layer->SetLayout(page_of(list));
     if (!(in >> *layer)) return nullptr;
     return layer.release();
 }
 
-mGraphicLayer* make_shape(std::istream& in, const char* path, graphicsLayerManager& list) {
+bool restore_shape(std::istream& in, mGraphicLayer* layer) {
     tagGraphicEsriShapeParam style;
-    if (!(in >> style)) return nullptr;
-    const mGraphicMap* map = dynamic_cast<const mGraphicMap*>(page_of(list)->map);
-    auto* layer = new mGraphicLayerEsriShape(path, map ? map : map_graph, style);
-    layer->SetLayout(page_of(list));
-    return layer;
+    if (!(in >> style)) return false;
+    if (auto* shape = dynamic_cast<mGraphicLayerEsriShape*>(layer)) shape->set_shape_param(style);
+    return true;
 }
-
-}  // namespace
 
 bool is_chart_autosave_path(const std::string& path) {
     const QFileInfo info(QFile::decodeName(path.c_str()));
@@ -357,51 +259,16 @@ std::string chart_session_source(const std::string& name, const std::string& aut
 
 namespace {
 
+// A record of the kind: its file read as the kind's load reads it, then its blocks.
 mGraphicLayer* make_layer_of_code(std::istream& in, int type, const std::string& name, graphicsLayerManager& list) {
-    const char* path = name.c_str();
-    switch (type) {
-        case 1: case 2: case 3: case 4: case 11: case 31:
-            return make_contour_layer(in, type, path, list);
-        case 5:
-            return make_sounding(in, path);
-        case 7: {
-            micaps_data7 tracks;
-            if (read_datatype7(path, tracks) != 0) return skip_line_block(in), nullptr;
-            std::unique_ptr<mGraphicLayerTyphoon> layer(new mGraphicLayerTyphoon(path, tracks));
-            if (!(in >> *layer)) return nullptr;
-            layer->SetLayout(page_of(list));
-            return layer.release();
-        }
-        case 8: {
-            micaps_data8 forecasts;
-            if (read_datatype8(path, forecasts) != 0) return skip_line_block(in), nullptr;
-            std::unique_ptr<mGraphicLayerCityforecast> layer(new mGraphicLayerCityforecast(path, forecasts));
-            if (!(in >> *layer)) return nullptr;
-            layer->SetLayout(page_of(list));
-            return layer.release();
-        }
-        case 13: case 100: case 101:
-            return make_image(in, type, path);
-        case 14:
-            return make_chart(in, name, list);
-        case 17: {
-            micaps_data17 stations;
-            if (read_datatype17(path, stations) != 0) return nullptr;
-            auto* layer = new mGraphicLayerStationInfo(path, stations);
-            layer->SetLayout(page_of(list));
-            return layer;
-        }
-        case 18:
-            return make_cross_section(in, path, list);
-        case 102: case 103: case 104:
-            return make_multichannel(in, type, path);
-        case 105: case 106: case 107: case 108: case 109:
-            return make_model(in, type, path, list);
-        case 112:
-            return make_shape(in, path, list);
-        default:
-            return nullptr;  // written without blocks, and not restored (KML among them)
-    }
+    const LayerKind* kind = layer_kind(type);
+    if (!kind || !kind->restorable()) return nullptr;  // written without blocks (KML among them)
+    if (kind->restore_record) return kind->restore_record(in, name, list);
+    LoadedLayer loaded = load_layer_of_kind(*kind, name.c_str());
+    std::unique_ptr<mGraphicLayer> layer(loaded.layer);
+    if (layer) layer->SetLayout(page_of(list));
+    if (!kind->restore(in, layer.get())) return failed(in), nullptr;
+    return layer.release();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "data/umTime.h"
 #include "util/mBoundedText.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void UniversalModel::AddGridField(int id, const char* name, const char* long_nam
     for (tagUniversalModelTemporalData& t : element->times) {
         if (!same_time(t, year, month, day, hour, minute, second)) continue;
         if (level_position(t, level) >= 0) {
-            fprintf(stderr, "Warning, in UniversalModel::AddGridField(), duplicate data\n");
+            reader_message("Warning, in UniversalModel::AddGridField(), duplicate data\n");
             return;
         }
         size_t at = std::upper_bound(t.levels.begin(), t.levels.end(), level) - t.levels.begin();
@@ -129,7 +130,7 @@ void UniversalModel::AddGridField(int id, const char* name, const char* long_nam
     }
     if (candidate) {
         if (element->time_interval != 0 && element->time_interval != interval)
-            fprintf(stderr, "Warning, in UniversalModel::AddGridField(), inconsistent time range\n");
+            reader_message("Warning, in UniversalModel::AddGridField(), inconsistent time range\n");
         element->time_interval = interval;
     }
 }
@@ -165,7 +166,7 @@ int UniversalModel::FindCommonIndexBitCounts() {
     if (!level_bits) level_bits = 16;
     if (!time_bits) time_bits = 16;
     if (fits) return 0;
-    fprintf(stderr, "UniversalModel::FindCommonIndexBitCounts(): the common index cannot tell every grid apart\n");
+    reader_message("UniversalModel::FindCommonIndexBitCounts(): the common index cannot tell every grid apart\n");
     return 1;
 }
 

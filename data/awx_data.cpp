@@ -5,6 +5,7 @@
 #include <new>
 
 #include "util/mFileHelpers.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ bool read_extension(FILE* f, AWX_DATA& awx) {
     long extension = field_number(awx.extension_fields[7]);
     long declared = long(h.record_length) * h.header_records;
     if (declared != h.fill_length + h.header1_length + h.header2_length + extension + 128) {
-        fprintf(stderr, "Warning: inconsistent head information\n");
+        reader_message("Warning: inconsistent head information\n");
         extension = declared - h.header1_length - h.header2_length - h.fill_length - 128;
     }
     return skip(f, extension);
@@ -132,14 +133,14 @@ int read_header2_station(FILE* f, AWX_DATA& awx) {
 int read_data_smsi(FILE* f, AWX_DATA& awx) {
     const long long n = (long long)awx.image.width * awx.image.height;
     if (awx.image.width < 0 || awx.image.height < 0 || n > kMaxValues || n > mFileBytesLeft(f)) {
-        fprintf(stderr, "read_awx(): image size %d x %d does not fit the file.\n", awx.image.width,
+        reader_message("read_awx(): image size %d x %d does not fit the file.\n", awx.image.width,
                 awx.image.height);
         return -1;
     }
     unsigned char* bytes = static_cast<unsigned char*>(malloc(size_t(n ? n : 1)));
     float* values = static_cast<float*>(malloc(size_t(n ? n : 1) * sizeof(float)));
     if (!bytes || !values) {
-        fprintf(stderr, "Error: memory allocation error\n");
+        reader_message("Error: memory allocation error\n");
         free(bytes);
         free(values);
         return -1;
@@ -162,14 +163,14 @@ int read_data_grid(FILE* f, AWX_DATA& awx) {
     const int width = g.bytes_per_value;
     if (g.columns < 0 || g.rows < 0 || width < 1 || width > 4 || g.scale == 0 || n > kMaxValues ||
         n * width > mFileBytesLeft(f)) {
-        fprintf(stderr, "read_awx(): invalid grid (%d x %d, %d bytes per value, scale %d).\n", g.columns,
+        reader_message("read_awx(): invalid grid (%d x %d, %d bytes per value, scale %d).\n", g.columns,
                 g.rows, width, g.scale);
         return -1;
     }
     unsigned char* bytes = static_cast<unsigned char*>(malloc(size_t(n ? n * width : 1)));
     float* values = static_cast<float*>(malloc(size_t(n ? n : 1) * sizeof(float)));
     if (!bytes || !values) {
-        fprintf(stderr, "Error: memory allocation error\n");
+        reader_message("Error: memory allocation error\n");
         free(bytes);
         free(values);
         return -1;
@@ -197,7 +198,7 @@ int read_data_station(FILE* f, AWX_DATA& awx) {
     const AWX_STATION_HEADER& s = awx.station;
     if (s.element == 1) return 0;
     if (s.element != 101) {
-        fprintf(stderr, "Unknown AWX station element\n");
+        reader_message("Unknown AWX station element\n");
         return -1;
     }
     if (long(s.records) * long(sizeof(AWX_STATION_WIND)) > mFileBytesLeft(f)) return -1;
@@ -214,13 +215,13 @@ int read_data_station(FILE* f, AWX_DATA& awx) {
 int read_awx(const char* path, AWX_DATA& awx) {
     FILE* f = path ? fopen(path, "rb") : nullptr;
     if (!f) {
-        fprintf(stderr, "Fail to open file %s.\n", path ? path : "(null)");
+        reader_message("Fail to open file %s.\n", path ? path : "(null)");
         return -1;
     }
     int result = read_header1(f, awx.header1) ? 0 : -1;
     const int category = awx.header1.category;
     if (result == 0 && (category < 1 || category > 5)) {
-        fprintf(stderr, "Invalid AWX file format\n");
+        reader_message("Invalid AWX file format\n");
         result = -1;
     }
     if (result == 0) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "util/mFileHelpers.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ bool is_big_endian() {
 int read_gpf(const char* path, GPF_DATA& gpf) {
     FILE* f = path ? fopen(path, "rb") : nullptr;
     if (!f) {
-        fprintf(stderr, "Fail to open file %s.\n", path ? path : "(null)");
+        reader_message("Fail to open file %s.\n", path ? path : "(null)");
         return -1;
     }
     bool ok = fread(gpf.numbers, 2, 12, f) == 12 && fread(gpf.values4, 4, 20, f) == 20 &&
@@ -111,7 +112,7 @@ int read_gpf(const char* path, GPF_DATA& gpf) {
     // The format holds tables for eight channels only.
     if (channels < 0 || channels > GPF_DATA::kTables || gpf.width() < 0 || gpf.height() < 0 ||
         n > kMaxPixels) {
-        fprintf(stderr, "read_gpf(): invalid header (%d channels, %d x %d pixels).\n", channels,
+        reader_message("read_gpf(): invalid header (%d channels, %d x %d pixels).\n", channels,
                 gpf.width(), gpf.height());
         fclose(f);
         return -1;
@@ -119,7 +120,7 @@ int read_gpf(const char* path, GPF_DATA& gpf) {
     long long needed = 0;
     for (int j = 0; j < channels; ++j) needed += n * (two_byte_channel(gpf.channel_codes[j]) ? 2 : 1);
     if (needed > mFileBytesLeft(f)) {
-        fprintf(stderr, "read_gpf(): the file is shorter than its channels.\n");
+        reader_message("read_gpf(): the file is shorter than its channels.\n");
         fclose(f);
         return -1;
     }
@@ -127,13 +128,13 @@ int read_gpf(const char* path, GPF_DATA& gpf) {
     unsigned char* raw1 = static_cast<unsigned char*>(malloc(size_t(n > 0 ? n : 1)));
     int result = 0;
     if (!raw2 || !raw1) {
-        fprintf(stderr, "Memory allocation error.\n");
+        reader_message("Memory allocation error.\n");
         result = -1;
     }
     for (int j = 0; result == 0 && j < channels; ++j) {
         float* values = static_cast<float*>(malloc(size_t(n > 0 ? n : 1) * sizeof(float)));
         if (!values) {
-            fprintf(stderr, "Memory allocation error.\n");
+            reader_message("Memory allocation error.\n");
             result = -1;
             break;
         }

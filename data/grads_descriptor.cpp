@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "data/umTime.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ bool parse_increment(const std::string& text, tagGRADS_DESCRIPTOR& d) {
 }
 
 int fail(const char* path, const char* why, int line) {
-    fprintf(stderr, "read_control_file(): %s, line %d: %s\n", path, line, why);
+    reader_message("read_control_file(): %s, line %d: %s\n", path, line, why);
     return -1;
 }
 
@@ -267,14 +268,14 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
     const int members = d->ens_count > 0 ? d->ens_count : 1;
     const bool by_member = strstr(d->dset, "%e") != nullptr;
     if (members > 1 && !by_member) {
-        fprintf(stderr, "parse_time_template(): members of a template without %%e are not supported\n");
+        reader_message("parse_time_template(): members of a template without %%e are not supported\n");
         return -1;
     }
     for (int e = 0; e < members; ++e)
         for (int t = 0; t < d->nt; ++t) {
             std::string name = grads_template_name(*d, t, by_member ? e : 0);
             if (name.empty()) {
-                fprintf(stderr, "parse_time_template(): bad template %s\n", d->dset);
+                reader_message("parse_time_template(): bad template %s\n", d->dset);
                 return -1;
             }
             if (d->files.empty() || d->files.back() != name) d->files.push_back(name);
@@ -285,7 +286,7 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
 int read_control_file(const char* path, tagGRADS_DESCRIPTOR* d) {
     FILE* f = fopen(path, "rb");
     if (!f) {
-        fprintf(stderr, "fail to open file: %s\n", path);
+        reader_message("fail to open file: %s\n", path);
         return 1;
     }
     std::string text;
@@ -379,7 +380,7 @@ int read_control_file(const char* path, tagGRADS_DESCRIPTOR* d) {
             std::vector<double>& values = axis == 'X' ? d->xlevels : axis == 'Y' ? d->ylevels : d->zlevels;
             if (axis == 'Z' && count > 100000) return fail(path, "too many levels", ln);
             if (axis == 'Y' && strncasecmp(map.c_str(), "GAUS", 4) == 0) {
-                fprintf(stderr, "read_control_file error: Gaussian mappings are not supported\n");
+                reader_message("read_control_file error: Gaussian mappings are not supported\n");
                 return -1;
             }
             if (same(map, "LINEAR")) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/umTime.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct Paths {
 
 bool make_paths(const char* path, Paths& p) {
     if (!path || strlen(path) > kMaxPath) {
-        fprintf(stderr, "Fail to open files.\n");
+        reader_message("Fail to open files.\n");
         return false;
     }
     p.ctl = path;
@@ -107,7 +108,7 @@ void write_script_tail(FILE* f, const char* title) {
 bool close_all(FILE* f, bool ok) { return fclose(f) == 0 && ok; }
 
 int fail_write(const char* what) {
-    fprintf(stderr, "convert_gxgrid(): fail to write %s.\n", what);
+    reader_message("convert_gxgrid(): fail to write %s.\n", what);
     return -1;
 }
 
@@ -122,7 +123,7 @@ int convert_datatype4_gxgrid(const char* path, const micaps_data4& grid) {
     Paths p;
     if (!make_paths(path, p)) return -1;
     if (!valid_grid(grid) || !grid.gridPtr()) {
-        fprintf(stderr, "convert_datatype4_gxgrid(): the grid has no values.\n");
+        reader_message("convert_datatype4_gxgrid(): the grid has no values.\n");
         return -1;
     }
     FILE* ctl = fopen(p.ctl.c_str(), "w");
@@ -130,7 +131,7 @@ int convert_datatype4_gxgrid(const char* path, const micaps_data4& grid) {
     if (!ctl || !dat) {
         if (ctl) fclose(ctl);
         if (dat) fclose(dat);
-        fprintf(stderr, "Fail to open files.\n");
+        reader_message("Fail to open files.\n");
         return -1;
     }
     const Geometry g = geometry_of(grid);
@@ -144,7 +145,7 @@ int convert_datatype4_gxgrid(const char* path, const micaps_data4& grid) {
     if (!close_all(dat, write_values(dat, grid.gridPtr(), g))) return fail_write(p.dat.c_str());
     FILE* gs = fopen(p.gs.c_str(), "w");
     if (!gs) {
-        fprintf(stderr, "Fail to open files.\n");
+        reader_message("Fail to open files.\n");
         return -1;
     }
     write_script_head(gs, p, g, grid.level);
@@ -159,7 +160,7 @@ int convert_datatype11_gxgrid(const char* path, const micaps_data11& grid) {
     Paths p;
     if (!make_paths(path, p)) return -1;
     if (!valid_grid(grid) || !grid.gridPtrU() || !grid.gridPtrV()) {
-        fprintf(stderr, "convert_datatype11_gxgrid(): the grid has no values.\n");
+        reader_message("convert_datatype11_gxgrid(): the grid has no values.\n");
         return -1;
     }
     FILE* ctl = fopen(p.ctl.c_str(), "w");
@@ -167,7 +168,7 @@ int convert_datatype11_gxgrid(const char* path, const micaps_data11& grid) {
     if (!ctl || !dat) {
         if (ctl) fclose(ctl);
         if (dat) fclose(dat);
-        fprintf(stderr, "Fail to open files.\n");
+        reader_message("Fail to open files.\n");
         return -1;
     }
     const Geometry g = geometry_of(grid);
@@ -182,7 +183,7 @@ int convert_datatype11_gxgrid(const char* path, const micaps_data11& grid) {
     if (!close_all(dat, ok)) return fail_write(p.dat.c_str());
     FILE* gs = fopen(p.gs.c_str(), "w");
     if (!gs) {
-        fprintf(stderr, "Fail to open files.\n");
+        reader_message("Fail to open files.\n");
         return -1;
     }
     write_script_head(gs, p, g, grid.level);

@@ -7,6 +7,7 @@
 #include <mfhdf.h>
 
 #include "data/hdf4_data.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ int read_dataset(int32 sd, int32 index, HDF_DATASET& set) {
             long long n = set.element_count();
             int size = DFKNTsize(type);
             if (size <= 0 || n < 0 || n * size > kMaxBytes) {
-                fprintf(stderr, "read_hdf4(): data set %s is too large or of unknown type.\n", set.name);
+                reader_message("read_hdf4(): data set %s is too large or of unknown type.\n", set.name);
                 result = -1;
             } else {
                 void* buffer = malloc(size_t(n ? n : 1) * size_t(size));
@@ -128,7 +129,7 @@ int read_dataset(int32 sd, int32 index, HDF_DATASET& set) {
 int read_hdf4(const char* path, HDF4_DATA& hdf) {
     int32 sd = path ? SDstart(path, DFACC_READ) : FAIL;
     if (sd == FAIL) {
-        fprintf(stderr, "SDstart fails: could not open file: %s\n", path ? path : "(null)");
+        reader_message("SDstart fails: could not open file: %s\n", path ? path : "(null)");
         return -1;
     }
     int result = 0;

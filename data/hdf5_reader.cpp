@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "data/hdf5_data.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ hid_t file_info_type(hid_t texts[5]) {
 
 hid_t open_dataset(hid_t file, const char* name) {
     hid_t set = H5Dopen2(file, name, H5P_DEFAULT);
-    if (set < 0) fprintf(stderr, "H5Dopen2 fails: fail to open data set: %s\n", name);
+    if (set < 0) reader_message("H5Dopen2 fails: fail to open data set: %s\n", name);
     return set;
 }
 
@@ -67,13 +68,13 @@ hid_t open_dataset(hid_t file, const char* name) {
 bool has_points(hid_t set, hssize_t expected, const char* name) {
     hid_t space = H5Dget_space(set);
     if (space < 0) {
-        fprintf(stderr, "H5Dget_space fails\n");
+        reader_message("H5Dget_space fails\n");
         return false;
     }
     hssize_t n = H5Sget_simple_extent_npoints(space);
     H5Sclose(space);
     if (n != expected) {
-        fprintf(stderr, "read_hdf5(): data set %s holds %lld values, %lld expected.\n", name, (long long)n,
+        reader_message("read_hdf5(): data set %s holds %lld values, %lld expected.\n", name, (long long)n,
                 (long long)expected);
         return false;
     }
@@ -89,7 +90,7 @@ bool read_file_info(hid_t file, HDF5_DATA& hdf) {
         hid_t type = file_info_type(texts);
         herr_t status = H5Dread(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, &hdf.info);
         if (status < 0) {
-            fprintf(stderr, "H5Dread fails: fail to read data to data set %d with status %d\n", int(set),
+            reader_message("H5Dread fails: fail to read data to data set %d with status %d\n", int(set),
                     int(status));
             ok = false;
         }
@@ -109,12 +110,12 @@ bool read_table(hid_t file, int k, float* out) {
     if (ok) {
         hid_t memory = H5Screate_simple(1, &n, nullptr);
         if (memory < 0) {
-            fprintf(stderr, "H5Screate_simple fails\n");
+            reader_message("H5Screate_simple fails\n");
             ok = false;
         } else {
             if (H5Dread(set, H5T_NATIVE_FLOAT, memory, H5S_ALL, H5P_DEFAULT, out) < 0) {
-                if (vis) fprintf(stderr, "Fail to read data from dataset: %d\n", int(set));
-                else fprintf(stderr, "H5Dread fails: fail to read data from dataset: %d\n", int(set));
+                if (vis) reader_message("Fail to read data from dataset: %d\n", int(set));
+                else reader_message("H5Dread fails: fail to read data from dataset: %d\n", int(set));
                 ok = false;
             }
             H5Sclose(memory);
@@ -129,7 +130,7 @@ bool read_channel(hid_t file, int k, HDF5_DATA& hdf, uint16_t* counts16, uint8_t
     const hsize_t n = HDF5_DATA::kPixels;
     float* values = static_cast<float*>(malloc(n * sizeof(float)));
     if (!values) {
-        fprintf(stderr, "Memory allocation error.\n");
+        reader_message("Memory allocation error.\n");
         return false;
     }
     hid_t set = open_dataset(file, kChannelNames[k]);
@@ -137,13 +138,13 @@ bool read_channel(hid_t file, int k, HDF5_DATA& hdf, uint16_t* counts16, uint8_t
     if (ok) {
         hid_t memory = H5Screate_simple(1, &n, nullptr);
         if (memory < 0) {
-            fprintf(stderr, "H5Screate_simple fails\n");
+            reader_message("H5Screate_simple fails\n");
             ok = false;
         } else {
             herr_t status = vis ? H5Dread(set, H5T_NATIVE_UCHAR, memory, H5S_ALL, H5P_DEFAULT, counts8)
                                 : H5Dread(set, H5T_NATIVE_USHORT, memory, H5S_ALL, H5P_DEFAULT, counts16);
             if (status < 0) {
-                fprintf(stderr, "Fail to read data from dataset: %d\n", int(set));
+                reader_message("Fail to read data from dataset: %d\n", int(set));
                 ok = false;
             }
             H5Sclose(memory);
@@ -173,14 +174,14 @@ int read_hdf5(const char* path, HDF5_DATA& hdf) {
     uint16_t* counts16 = static_cast<uint16_t*>(malloc(HDF5_DATA::kPixels * sizeof(uint16_t)));
     uint8_t* counts8 = static_cast<uint8_t*>(malloc(HDF5_DATA::kPixels));
     if (!counts16 || !counts8) {
-        fprintf(stderr, "Memory allocation error.\n");
+        reader_message("Memory allocation error.\n");
         free(counts16);
         free(counts8);
         return -1;
     }
     hid_t file = path ? H5Fopen(path, H5F_ACC_RDONLY, H5P_DEFAULT) : -1;
     bool ok = file >= 0;
-    if (!ok) fprintf(stderr, "H5Fopen fails: could not open file: %s\n", path ? path : "(null)");
+    if (!ok) reader_message("H5Fopen fails: could not open file: %s\n", path ? path : "(null)");
     ok = ok && read_file_info(file, hdf);
     for (int k = 0; ok && k < 5; ++k) ok = read_table(file, k, hdf.tables[k]);
     for (int k = 0; ok && k < 5; ++k) ok = read_channel(file, k, hdf, counts16, counts8);

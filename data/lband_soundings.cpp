@@ -5,6 +5,7 @@
 #include "data/lband_soundings.h"
 #include "data/lband_text.h"
 #include "data/micapsTextReader.h"
+#include "util/mReaderMessage.h"
 
 using lband_text::copy;
 using lband_text::line;
@@ -125,7 +126,7 @@ bool read_block(micapsTextReader& in, int mode, LBandSoundingsKey& key, LBandSou
 int read_lbandsoundings(const char* path, LBandSoundings& s) {
     micapsTextReader in;
     if (!path || in.open(path) != 0) {
-        fprintf(stderr, "Fail to open file %s.\n", path ? path : "(null)");
+        reader_message("Fail to open file %s.\n", path ? path : "(null)");
         return -1;
     }
     const size_t start = in.offset();
@@ -134,7 +135,7 @@ int read_lbandsoundings(const char* path, LBandSoundings& s) {
     LBandSoundingsKey key;
     LBandSoundingsSample sample;
     if (!read_key(in, key)) {
-        fprintf(stderr, "read_lbandsoundings(): %s: no data key at the start\n", path);
+        reader_message("read_lbandsoundings(): %s: no data key at the start\n", path);
         return -1;
     }
     if (read_second(in, sample.second)) {
@@ -142,7 +143,7 @@ int read_lbandsoundings(const char* path, LBandSoundings& s) {
     } else {
         in.seek(start);
         if (!read_key(in, key) || !read_minute(in, sample.minute)) {
-            fprintf(stderr, "read_lbandsoundings(): %s: neither second nor minute samples\n", path);
+            reader_message("read_lbandsoundings(): %s: neither second nor minute samples\n", path);
             return -1;
         }
         s.mode = 2;
@@ -154,7 +155,7 @@ int read_lbandsoundings(const char* path, LBandSoundings& s) {
         if (!read_block(in, s.mode, key, sample)) {
             // A block cut short by the end of the file ends the file.
             if (in.atEnd()) break;
-            fprintf(stderr, "read_lbandsoundings(): %s: unreadable block near line %d\n", path, in.line());
+            reader_message("read_lbandsoundings(): %s: unreadable block near line %d\n", path, in.line());
             if (open_record) s.records.push_back(std::move(current));
             return -1;
         }

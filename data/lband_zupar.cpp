@@ -7,6 +7,7 @@
 #include "data/lband_text.h"
 #include "data/micapsLineTokens.h"
 #include "data/micapsTextReader.h"
+#include "util/mReaderMessage.h"
 
 using lband_text::copy;
 using lband_text::line;
@@ -93,22 +94,22 @@ int read_lbandsoundings_zupar(const char* path, LBandSoundingsZUPAR& z) {
     z.minutes.clear();
     micapsTextReader in;
     if (!path || in.open(path) != 0) {
-        fprintf(stderr, "Fail to open file %s.\n", path ? path : "(null)");
+        reader_message("Fail to open file %s.\n", path ? path : "(null)");
         return -1;
     }
     if (!read_header(in, z)) {
-        fprintf(stderr, "read_lbandsoundings_zupar(): %s: short header near line %d\n", path, in.line());
+        reader_message("read_lbandsoundings_zupar(): %s: short header near line %d\n", path, in.line());
         return -1;
     }
     Tokens t;
     Section kind = read_line_tokens(in, t) ? section_of(t) : kNone;
     if (kind == kNone) {
-        fprintf(stderr, "read_lbandsoundings_zupar(): %s: no \"ZCZC SECOND\" or \"ZCZC MINUTE\" section\n", path);
+        reader_message("read_lbandsoundings_zupar(): %s: no \"ZCZC SECOND\" or \"ZCZC MINUTE\" section\n", path);
         return -1;
     }
     for (int sections = 0; sections < 2; ++sections) {
         if (!read_section(in, kind, z)) {
-            fprintf(stderr, "read_lbandsoundings_zupar(): %s: bad sample near line %d\n", path, in.line());
+            reader_message("read_lbandsoundings_zupar(): %s: bad sample near line %d\n", path, in.line());
             return -1;
         }
         if (!read_line_tokens(in, t) || (kind = section_of(t)) == kNone) break;

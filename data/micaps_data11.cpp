@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include "util/mReaderMessage.h"
 
 const double micaps_data11::undef = 9999.0;
 
@@ -70,7 +71,7 @@ void micaps_data11::copy_header(const micaps_data11& other) {
 static data_smartPtr<double>* replace_block(data_smartPtr<double>*& block, double* values) {
     data_smartPtr<double>* fresh = data_smartPtr<double>::create(values);
     if (!fresh) {
-        fprintf(stderr, "micaps_data11::set_gridPtr(): memory allocation error.\n");
+        reader_message("micaps_data11::set_gridPtr(): memory allocation error.\n");
         return block;
     }
     data_smartPtr<double>::release(block);

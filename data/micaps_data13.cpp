@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include "util/mReaderMessage.h"
 
 micaps_data13::micaps_data13()
     : year(0),
@@ -60,7 +61,7 @@ void micaps_data13::copy_header(const micaps_data13& other) {
 data_smartPtr<unsigned char>* micaps_data13::set_dataPtr(unsigned char* pixels) {
     data_smartPtr<unsigned char>* fresh = data_smartPtr<unsigned char>::create(pixels);
     if (!fresh) {
-        fprintf(stderr, "micaps_data13::set_dataPtr(): memory allocation error.\n");
+        reader_message("micaps_data13::set_dataPtr(): memory allocation error.\n");
         return block;
     }
     data_smartPtr<unsigned char>::release(block);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "data/calccontourvalues.h"
+#include "util/mReaderMessage.h"
 
 const double micaps_data4::undef = 9999.0;
 
@@ -80,7 +81,7 @@ void micaps_data4::copy_header(const micaps_data4& other) {
 data_smartPtr<double>* micaps_data4::set_gridPtr(double* values) {
     data_smartPtr<double>* fresh = data_smartPtr<double>::create(values);
     if (!fresh) {
-        fprintf(stderr, "micaps_data4::set_gridPtr(): memory allocation error.\n");
+        reader_message("micaps_data4::set_gridPtr(): memory allocation error.\n");
         return block;
     }
     data_smartPtr<double>::release(block);
@@ -215,7 +216,7 @@ void micaps_data4::clip(double lon_min, double lon_max, double lat_min, double l
     double* values =
         static_cast<double*>(malloc(sizeof(double) * static_cast<size_t>(new_nx) * new_ny));
     if (!values) {
-        fprintf(stderr, "Memory allocation error in micaps_data4::clip()\n");
+        reader_message("Memory allocation error in micaps_data4::clip()\n");
         return;
     }
     double minimum = DBL_MAX, maximum = -DBL_MAX;

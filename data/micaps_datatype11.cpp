@@ -7,6 +7,7 @@
 #include "data/micapsGridLimits.h"
 #include "data/micapsTextReader.h"
 #include "data/micapsTextWriter.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -24,23 +25,23 @@ bool read_component(micapsTextReader& in, double* values, int nx, int ny, bool f
 int read_datatype11(const char* path, micaps_data11& wind) {
     micapsTextReader in;
     if (in.open(path) != 0) {
-        fprintf(stderr, "Fail to open file %s.\n", path);
+        reader_message("Fail to open file %s.\n", path);
         return -1;
     }
     char description[128];
     int type = 0;
     int header = in.readHeader(type, description, sizeof description);
     if (header == -2 || (header == 0 && type != 11 && type != 111)) {
-        fprintf(stderr, "Invalid file header.\n");
+        reader_message("Invalid file header.\n");
         return -1;
     }
     if (header != 0) {
-        fprintf(stderr, "read_datatype11(): %s: %s\n", path, in.errorText());
+        reader_message("read_datatype11(): %s: %s\n", path, in.errorText());
         return -1;
     }
     int unused[3];
     if (type == 111 && !(in.readInt(unused[0]) && in.readInt(unused[1]) && in.readInt(unused[2]))) {
-        fprintf(stderr, "read_datatype11(): %s: short header, %s\n", path, in.errorText());
+        reader_message("read_datatype11(): %s: short header, %s\n", path, in.errorText());
         return -1;
     }
     int year, month, day, hour, fhour, level, nx, ny;
@@ -50,16 +51,16 @@ int read_datatype11(const char* path, micaps_data11& wind) {
               in.readDouble(dlat) && in.readDouble(lon0) && in.readDouble(lon1) &&
               in.readDouble(lat0) && in.readDouble(lat1) && in.readInt(nx) && in.readInt(ny);
     if (!ok) {
-        fprintf(stderr, "read_datatype11(): %s: short header, %s\n", path, in.errorText());
+        reader_message("read_datatype11(): %s: short header, %s\n", path, in.errorText());
         return -1;
     }
     if (nx <= 0 || ny <= 0 || int64_t(nx) * ny > kMaxGridValues) {
-        fprintf(stderr, "read_datatype11(): %s: invalid grid size %d x %d\n", path, nx, ny);
+        reader_message("read_datatype11(): %s: invalid grid size %d x %d\n", path, nx, ny);
         return -1;
     }
     size_t count = size_t(nx) * ny;
     if (!values_fit(2 * int64_t(count), in.size() - in.offset())) {
-        fprintf(stderr, "read_datatype11(): %s: the file is too short for 2 x %d x %d values\n",
+        reader_message("read_datatype11(): %s: the file is too short for 2 x %d x %d values\n",
                 path, nx, ny);
         return -1;
     }
@@ -69,14 +70,14 @@ int read_datatype11(const char* path, micaps_data11& wind) {
     if (!u || !v) {
         free(u);
         free(v);
-        fprintf(stderr, "Memory allocation error.\n");
+        reader_message("Memory allocation error.\n");
         return -1;
     }
     bool flip = dlat < 0;
     ok = read_component(in, u, nx, ny, flip) && (type != 111 || in.skipToken()) &&
          read_component(in, v, nx, ny, flip);
     if (!ok) {
-        fprintf(stderr, "read_datatype11(): %s: short grid data, %s\n", path, in.errorText());
+        reader_message("read_datatype11(): %s: short grid data, %s\n", path, in.errorText());
         free(u);
         free(v);
         return -1;
@@ -103,12 +104,12 @@ int read_datatype11(const char* path, micaps_data11& wind) {
 
 int write_datatype11(const char* path, const micaps_data11& wind) {
     if (!wind.gridPtrU() || !wind.gridPtrV() || wind.nx <= 0 || wind.ny <= 0) {
-        fprintf(stderr, "write_datatype11(): %s: the wind grid holds no values\n", path);
+        reader_message("write_datatype11(): %s: the wind grid holds no values\n", path);
         return -1;
     }
     micapsTextWriter out;
     if (out.open(path) != 0) {
-        fprintf(stderr, "Fail to open file %s.\n", path);
+        reader_message("Fail to open file %s.\n", path);
         return -1;
     }
     out.header(11, wind.description);
@@ -137,7 +138,7 @@ int write_datatype11(const char* path, const micaps_data11& wind) {
     }
     if (written % 10 != 0) out.newline();
     if (out.close() != 0) {
-        fprintf(stderr, "write_datatype11(): %s: write error\n", path);
+        reader_message("write_datatype11(): %s: write error\n", path);
         return -1;
     }
     return 0;

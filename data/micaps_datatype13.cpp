@@ -5,6 +5,7 @@
 #include "data/micapsGridFiles.h"
 #include "data/micapsGridLimits.h"
 #include "data/micapsTextReader.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ const size_t kMaxHeaderLine = 1024;  // real headers are below 128 characters
 int read_datatype13(const char* path, micaps_data13& image) {
     micapsTextReader file;
     if (file.open(path) != 0) {
-        fprintf(stderr, "Fail to open file %s.\n", path);
+        reader_message("Fail to open file %s.\n", path);
         return -1;
     }
     // The text header is the first line; the pixels follow right after its line end.
@@ -24,7 +25,7 @@ int read_datatype13(const char* path, micaps_data13& image) {
     size_t end = 0;
     while (end < size && end < kMaxHeaderLine && bytes[end] != '\n') ++end;
     if (size == 0 || end >= size) {
-        fprintf(stderr, "Fail to open file %s.\n", path);
+        reader_message("Fail to open file %s.\n", path);
         return -1;
     }
     size_t pixels_at = end + 1;
@@ -33,7 +34,7 @@ int read_datatype13(const char* path, micaps_data13& image) {
 
     micapsTextReader in;
     if (in.openBuffer(bytes, line_length) != 0) {
-        fprintf(stderr, "Memory allocation error.\n");
+        reader_message("Memory allocation error.\n");
         return -1;
     }
     micaps_data13 m;
@@ -46,7 +47,7 @@ int read_datatype13(const char* path, micaps_data13& image) {
               in.readDouble(extra) && in.readInt(m.image_kind) &&
               in.readText(m.header_text, sizeof m.header_text);
     if (!ok) {
-        fprintf(stderr, "Invalid file header.\n");
+        reader_message("Invalid file header.\n");
         return -1;
     }
     m.lon_first = static_cast<float>(lon0);
@@ -67,7 +68,7 @@ int read_datatype13(const char* path, micaps_data13& image) {
         double lon1 = 0, lat1 = 0;
         if (corner_in.openBuffer(corner, n) != 0 || !corner_in.readDouble(lon1) ||
             !corner_in.readDouble(lat1)) {
-            fprintf(stderr, "Invalid file header.\n");
+            reader_message("Invalid file header.\n");
             return -1;
         }
         m.lon_last = static_cast<float>(lon1);
@@ -75,17 +76,17 @@ int read_datatype13(const char* path, micaps_data13& image) {
     }
     if (m.year < 100) m.year += 2000;
     if (m.columns <= 0 || m.rows <= 0 || int64_t(m.columns) * m.rows > kMaxGridValues * 8) {
-        fprintf(stderr, "Invalid file header.\n");
+        reader_message("Invalid file header.\n");
         return -1;
     }
     size_t count = size_t(m.columns) * size_t(m.rows);
     if (size - pixels_at < count) {
-        fprintf(stderr, "Fail to read file %s.\n", path);
+        reader_message("Fail to read file %s.\n", path);
         return -1;
     }
     unsigned char* pixels = static_cast<unsigned char*>(malloc(count));
     if (!pixels) {
-        fprintf(stderr, "Memory allocation error.\n");
+        reader_message("Memory allocation error.\n");
         return -1;
     }
     memcpy(pixels, bytes + pixels_at, count);

@@ -15,6 +15,7 @@
 #include "data/micapsTextReader.h"
 #include "data/micaps_data14.h"
 #include "util/mBoundedText.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -63,11 +64,11 @@ class ChartReader {
     ChartReader(micapsTextReader& in, const char* path) : in_(in), path_(path) {}
 
     bool fail() {
-        fprintf(stderr, "read_datatype14(): %s: %s\n", path_, in_.errorText());
+        reader_message("read_datatype14(): %s: %s\n", path_, in_.errorText());
         return false;
     }
     bool fail(const char* what, long count) {
-        fprintf(stderr, "read_datatype14(): %s: line %d: %s %ld does not fit the file\n", path_,
+        reader_message("read_datatype14(): %s: line %d: %s %ld does not fit the file\n", path_,
                 in_.line(), what, count);
         return false;
     }
@@ -282,7 +283,7 @@ class ChartReader {
                 keyword.resize(colon + 1);
             }
             if (!known(keyword)) {
-                fprintf(stderr, "Unknown symbol name: %s\n", word);
+                reader_message("Unknown symbol name: %s\n", word);
                 in_.skipLine();
                 continue;
             }
@@ -361,14 +362,14 @@ int read_datatype14(const char* path, micaps_data14& chart) {
     chart.clear();
     micapsTextReader in;
     if (in.open(path) != 0) {
-        fprintf(stderr, "Fail to open file %s.\n", path);
+        reader_message("Fail to open file %s.\n", path);
         return -1;
     }
     int type = 0;
     char description[128];
     int header = in.readHeader(type, description, sizeof description);
     if (header == -2 || (header == 0 && type != 14)) {
-        fprintf(stderr, "Invalid file header.\n");
+        reader_message("Invalid file header.\n");
         return -1;
     }
     if (header != 0) return -1;
@@ -409,13 +410,13 @@ int write_datatype14(const char* path, const micaps_data14& chart) {
     std::string temporary;
     FILE* f = path ? open_beside(path, temporary) : nullptr;
     if (!f) {
-        fprintf(stderr, "Fail to open file %s.\n", path ? path : "(null)");
+        reader_message("Fail to open file %s.\n", path ? path : "(null)");
         return -1;
     }
     const int written = write_chart(f, chart);
     if (written != 0 || rename(temporary.c_str(), path) != 0) {
         unlink(temporary.c_str());
-        fprintf(stderr, "Fail to write file %s.\n", path);
+        reader_message("Fail to write file %s.\n", path);
         return -1;
     }
     return 0;

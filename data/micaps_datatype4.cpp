@@ -7,22 +7,23 @@
 #include "data/micapsGridLimits.h"
 #include "data/micapsTextReader.h"
 #include "data/micapsTextWriter.h"
+#include "util/mReaderMessage.h"
 
 int read_datatype4(const char* path, micaps_data4& grid) {
     micapsTextReader in;
     if (in.open(path) != 0) {
-        fprintf(stderr, "Fail to open file %s.\n", path);
+        reader_message("Fail to open file %s.\n", path);
         return -1;
     }
     micaps_data4 g;
     int type = 0;
     int header = in.readHeader(type, g.description, sizeof g.description);
     if (header == -2 || (header == 0 && type != 4)) {
-        fprintf(stderr, "Invalid file header.\n");
+        reader_message("Invalid file header.\n");
         return -1;
     }
     if (header != 0) {
-        fprintf(stderr, "read_datatype4(): %s: %s\n", path, in.errorText());
+        reader_message("read_datatype4(): %s: %s\n", path, in.errorText());
         return -1;
     }
     double smoothing = 0;
@@ -36,16 +37,16 @@ int read_datatype4(const char* path, micaps_data4& grid) {
               // some producers write the smoothing coefficient as a real ("1.0")
               in.readDouble(smoothing) && in.readDouble(g.bold_value);
     if (!ok) {
-        fprintf(stderr, "read_datatype4(): %s: short header, %s\n", path, in.errorText());
+        reader_message("read_datatype4(): %s: short header, %s\n", path, in.errorText());
         return -1;
     }
     if (g.nx <= 0 || g.ny <= 0 || int64_t(g.nx) * g.ny > kMaxGridValues) {
-        fprintf(stderr, "read_datatype4(): %s: invalid grid size %d x %d\n", path, g.nx, g.ny);
+        reader_message("read_datatype4(): %s: invalid grid size %d x %d\n", path, g.nx, g.ny);
         return -1;
     }
     int64_t count = int64_t(g.nx) * g.ny;
     if (!values_fit(count, in.size() - in.offset())) {
-        fprintf(stderr, "read_datatype4(): %s: the file is too short for %d x %d values\n", path,
+        reader_message("read_datatype4(): %s: the file is too short for %d x %d values\n", path,
                 g.nx, g.ny);
         return -1;
     }
@@ -57,14 +58,14 @@ int read_datatype4(const char* path, micaps_data4& grid) {
     if (wrap) ++columns;
     double* values = static_cast<double*>(malloc(sizeof(double) * size_t(columns) * g.ny));
     if (!values) {
-        fprintf(stderr, "Memory allocation error.\n");
+        reader_message("Memory allocation error.\n");
         return -1;
     }
     for (int r = 0; r < g.ny; ++r) {
         double* row = values + size_t(r) * columns;
         size_t got = in.readDoubles(row, size_t(g.nx));
         if (got != size_t(g.nx)) {
-            fprintf(stderr, "read_datatype4(): %s: %lld of %lld grid values read: %s\n", path,
+            reader_message("read_datatype4(): %s: %lld of %lld grid values read: %s\n", path,
                     static_cast<long long>(int64_t(r) * g.nx + int64_t(got)),
                     static_cast<long long>(count), in.errorText());
             free(values);
@@ -84,12 +85,12 @@ int read_datatype4(const char* path, micaps_data4& grid) {
 
 int write_datatype4(const char* path, const micaps_data4& grid) {
     if (!grid.gridPtr() || grid.nx <= 0 || grid.ny <= 0) {
-        fprintf(stderr, "write_datatype4(): %s: the grid holds no values\n", path);
+        reader_message("write_datatype4(): %s: the grid holds no values\n", path);
         return -1;
     }
     micapsTextWriter out;
     if (out.open(path) != 0) {
-        fprintf(stderr, "Fail to open file %s.\n", path);
+        reader_message("Fail to open file %s.\n", path);
         return -1;
     }
     out.header(4, grid.description);
@@ -121,7 +122,7 @@ int write_datatype4(const char* path, const micaps_data4& grid) {
     }
     if (count % 10 != 0) out.newline();
     if (out.close() != 0) {
-        fprintf(stderr, "write_datatype4(): %s: write error\n", path);
+        reader_message("write_datatype4(): %s: write error\n", path);
         return -1;
     }
     return 0;

@@ -8,6 +8,7 @@
 
 #include "data/micapsTextReader.h"
 #include "data/micapsTextWriter.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -66,23 +67,23 @@ void put_int(micapsTextWriter& out, int32_t value, int width) {
 int read_data_tlogp(const char* path, tag_micaps_data5& d) {
     micapsTextReader in;
     if (!path || in.open(path) != 0) {
-        fprintf(stderr, "Fail to open file %s.\n", path ? path : "(null)");
+        reader_message("Fail to open file %s.\n", path ? path : "(null)");
         return -1;
     }
     int type = 0;
     char description[128];
     if (in.readHeader(type, description, sizeof description) != 0 || type != 5) {
-        fprintf(stderr, "Invalid file header.\n");
+        reader_message("Invalid file header.\n");
         return -1;
     }
     int date[4], count;
     if (!in.readInt(date[0]) || !in.readInt(date[1]) || !in.readInt(date[2]) || !in.readInt(date[3]) ||
         !in.readInt(count)) {
-        fprintf(stderr, "read_datatype5(): %s: short date line, %s\n", path, in.errorText());
+        reader_message("read_datatype5(): %s: short date line, %s\n", path, in.errorText());
         return -1;
     }
     if (count < 0) {
-        fprintf(stderr, "read_datatype5(): %s: invalid station count %d\n", path, count);
+        reader_message("read_datatype5(): %s: invalid station count %d\n", path, count);
         return -1;
     }
     d.clear();
@@ -97,7 +98,7 @@ int read_data_tlogp(const char* path, tag_micaps_data5& d) {
         int values = 0;
         if (!read_station_header(in, st, values) || values < 0) {
             if (d.stations.empty()) {
-                fprintf(stderr, "read_datatype5(): %s: unreadable first station, %s\n", path, in.errorText());
+                reader_message("read_datatype5(): %s: unreadable first station, %s\n", path, in.errorText());
                 return -1;
             }
             // A file that announces more stations than it holds: keep those read.
@@ -108,7 +109,7 @@ int read_data_tlogp(const char* path, tag_micaps_data5& d) {
             tag_tlogp_observe o;
             if (!read_value(in, o.p) || !read_value(in, o.z) || !read_value(in, o.t) || !read_value(in, o.td) ||
                 !read_value(in, o.wind_dir) || !read_value(in, o.wind_speed)) {
-                fprintf(stderr, "read_datatype5(): %s: station %d, level %d of %d: %s\n", path, st.id, k + 1,
+                reader_message("read_datatype5(): %s: station %d, level %d of %d: %s\n", path, st.id, k + 1,
                         levels, in.errorText());
                 d.station_count = int32_t(d.stations.size());
                 return -1;
@@ -130,7 +131,7 @@ int read_data_tlogp(const char* path, tag_micaps_data5& d) {
 int write_data_tlogp(const char* path, const tag_micaps_data5& d) {
     micapsTextWriter out;
     if (!path || out.open(path) != 0) {
-        fprintf(stderr, "Fail to open file %s.\n", path ? path : "(null)");
+        reader_message("Fail to open file %s.\n", path ? path : "(null)");
         return -1;
     }
     // The description becomes one token (blanks as "_") so that the file reads back.
@@ -159,7 +160,7 @@ int write_data_tlogp(const char* path, const tag_micaps_data5& d) {
         if (st.levels.size() % 2 == 1) out.newline();
     }
     if (out.close() != 0) {
-        fprintf(stderr, "write_datatype5(): %s: write error\n", path);
+        reader_message("write_datatype5(): %s: write error\n", path);
         return -1;
     }
     return 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/micapsTextReader.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -11,13 +12,13 @@ namespace {
 bool open_typed(micapsTextReader& in, const char* path, int type, char* description,
                 size_t capacity) {
     if (in.open(path) != 0) {
-        fprintf(stderr, "Fail to open file %s.\n", path);
+        reader_message("Fail to open file %s.\n", path);
         return false;
     }
     int found = 0;
     int header = in.readHeader(found, description, capacity);
     if (header == -2 || (header == 0 && found != type)) {
-        fprintf(stderr, "Invalid file header.\n");
+        reader_message("Invalid file header.\n");
         return false;
     }
     return header == 0;
@@ -29,7 +30,7 @@ bool count_fits(const micapsTextReader& in, int count) {
 }
 
 void report(const char* function, const char* path, const micapsTextReader& in) {
-    fprintf(stderr, "%s(): %s: %s\n", function, path, in.errorText());
+    reader_message("%s(): %s: %s\n", function, path, in.errorText());
 }
 
 bool read_station1(micapsTextReader& in, micapsData1Record& r) {
@@ -79,7 +80,7 @@ int read_datatype1(const char* path, micaps_data1& surface) {
     surface.stations.clear();
     if (count <= 0) return 0;
     if (!count_fits(in, count)) {
-        fprintf(stderr, "read_datatype1(): %s: %d stations do not fit the file\n", path, count);
+        reader_message("read_datatype1(): %s: %d stations do not fit the file\n", path, count);
         return -1;
     }
     surface.stations.reserve(size_t(count));
@@ -110,7 +111,7 @@ int read_datatype2(const char* path, micaps_data2& upper_air) {
     r.station_count = count;
     if (count <= 0) return 0;
     if (!count_fits(in, count)) {
-        fprintf(stderr, "read_datatype2(): %s: %d stations do not fit the file\n", path, count);
+        reader_message("read_datatype2(): %s: %d stations do not fit the file\n", path, count);
         return -1;
     }
     for (int i = 0; i < count; ++i) {
@@ -140,7 +141,7 @@ int read_datatype3(const char* path, micaps_data3& values) {
         return -1;
     snprintf(r.description, sizeof r.description, "%s", description);
     if (!count_fits(in, levels)) {
-        fprintf(stderr, "read_datatype3(): %s: %d contour levels do not fit the file\n", path, levels);
+        reader_message("read_datatype3(): %s: %d contour levels do not fit the file\n", path, levels);
         return -1;
     }
     // Levels are read as reals so that a level such as 0.1 cannot shift the record;
@@ -161,7 +162,7 @@ int read_datatype3(const char* path, micaps_data3& values) {
     }
     r.clip_point_count = clip_points;
     if (!count_fits(in, clip_points)) {
-        fprintf(stderr, "read_datatype3(): %s: %d clip points do not fit the file\n", path, clip_points);
+        reader_message("read_datatype3(): %s: %d clip points do not fit the file\n", path, clip_points);
         return -1;
     }
     for (int i = 0; i < 2 * clip_points; ++i) {
@@ -188,7 +189,7 @@ int read_datatype3(const char* path, micaps_data3& values) {
         r.stations.push_back(s);
     }
     if (int(r.stations.size()) != count) {
-        fprintf(stderr, "Warning: inconsistent data found in file %s", path);
+        reader_message("Warning: inconsistent data found in file %s", path);
         r.station_count = int(r.stations.size());
     }
     return 0;
@@ -238,7 +239,7 @@ int read_datatype8(const char* path, micaps_data8& forecast) {
     r.station_count = count;
     if (count <= 0) return 0;
     if (!count_fits(in, count)) {
-        fprintf(stderr, "read_datatype8(): %s: %d stations do not fit the file\n", path, count);
+        reader_message("read_datatype8(): %s: %d stations do not fit the file\n", path, count);
         return -1;
     }
     for (int i = 0; i < count; ++i) {
@@ -260,14 +261,14 @@ int read_datatype8(const char* path, micaps_data8& forecast) {
 int read_datatype10(const char* path, tag_micaps_data10& directories) {
     micapsTextReader in;
     if (in.open(path) != 0) {
-        fprintf(stderr, "Fail to open file %s.\n", path);
+        reader_message("Fail to open file %s.\n", path);
         return -1;
     }
     char word[16];
     int type = 0, count = 0;
     if (!in.readText(word, sizeof word) || strcasecmp(word, "diamond") != 0 || !in.readInt(type) ||
         type != 10) {
-        fprintf(stderr, "Invalid file header.\n");
+        reader_message("Invalid file header.\n");
         return -1;
     }
     if (!in.readInt(count)) return -1;
@@ -281,7 +282,7 @@ int read_datatype10(const char* path, tag_micaps_data10& directories) {
         bool ends = n > 0 && (directory[n - 1] == '/' || directory[n - 1] == '\\');
         size_t extra = ends ? 0 : (strchr(directory, '/') ? 1 : 0) + (strchr(directory, '\\') ? 1 : 0);
         if (n + extra >= sizeof e.directory) {
-            fprintf(stderr, "read_datatype10(): %s: directory too long, entry %d skipped\n", path, i + 1);
+            reader_message("read_datatype10(): %s: directory too long, entry %d skipped\n", path, i + 1);
             continue;
         }
         memcpy(e.directory, directory, n + 1);
@@ -305,7 +306,7 @@ int read_datatype17(const char* path, micaps_data17& stations) {
     stations.stations.clear();
     if (count <= 0) return 0;
     if (!count_fits(in, count)) {
-        fprintf(stderr, "read_datatype17(): %s: %d stations do not fit the file\n", path, count);
+        reader_message("read_datatype17(): %s: %d stations do not fit the file\n", path, count);
         return -1;
     }
     for (int i = 0; i < count; ++i) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include "util/mReaderMessage.h"
 
 
 namespace {
@@ -96,18 +97,18 @@ int16_t RADAR_MOSAIC::high() const { return header_value<int16_t>(header, 242); 
 int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
     FILE* f = path ? fopen(path, "rb") : nullptr;
     if (!f) {
-        fprintf(stderr, "Fail to open file %s.\n", path ? path : "(null)");
+        reader_message("Fail to open file %s.\n", path ? path : "(null)");
         return -1;
     }
     unsigned char header[256];
     if (fread(header, 1, sizeof header, f) != sizeof header) {
-        fprintf(stderr, "read_radarmosaic(): the file is shorter than its header.\n");
+        reader_message("read_radarmosaic(): the file is shorter than its header.\n");
         fclose(f);
         return -1;
     }
     memcpy(mosaic.header, header, sizeof header);
     if (uint16_t(mosaic.data_label()) != kDataLabel) {
-        fprintf(stderr, "DataLabel is inconsistent in read_radarmosaic().\n");
+        reader_message("DataLabel is inconsistent in read_radarmosaic().\n");
         fclose(f);
         return -1;
     }
@@ -121,13 +122,13 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
     const int rows = mosaic.rows(), columns = mosaic.columns();
     const long long total = (long long)rows * columns;
     if (rows <= 0 || columns <= 0 || total > kMaxCells) {
-        fprintf(stderr, "read_radarmosaic(): invalid raster size %d x %d.\n", rows, columns);
+        reader_message("read_radarmosaic(): invalid raster size %d x %d.\n", rows, columns);
         fclose(f);
         return -1;
     }
     short* cells = static_cast<short*>(malloc(size_t(total) * sizeof(short)));
     if (!cells) {
-        fprintf(stderr, "Memory allocation error in read_radarmosaic().\n");
+        reader_message("Memory allocation error in read_radarmosaic().\n");
         fclose(f);
         return -1;
     }
@@ -139,7 +140,7 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
         read_runs(f, cells, rows, columns, divisor);
     } else {
         long long n = mosaic.data_length() / 2;
-        if (n != total) fprintf(stderr, "Data length is inconsistent.\n");
+        if (n != total) reader_message("Data length is inconsistent.\n");
         long long available = (file_size(f) - long(sizeof header)) / 2;
         if (n > total) n = total;
         if (n > available) n = available;

@@ -11,6 +11,7 @@
 #include "data/ecLevelCodecs.h"
 #include "data/umDictionaries.h"
 #include "data/umTime.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -52,19 +53,19 @@ int convert_universalmodel_rainbow1(const UniversalModel& model, rainbow_data1& 
     int64_t values = 0;
     for (const tagUniversalModelElement& e : model.elements) {
         if (e.times.size() != time_count || e.times[0].grids.empty()) {
-            fprintf(stderr, "convert_universalmodel_rainbow1(): element %s has %zu times, the first has %zu\n", e.name,
+            reader_message("convert_universalmodel_rainbow1(): element %s has %zu times, the first has %zu\n", e.name,
                     e.times.size(), time_count);
             return -1;
         }
         const micaps_data4& g0 = e.times[0].grids[0];
         for (const tagUniversalModelTemporalData& t : e.times) {
             if (t.grids.size() != e.times[0].grids.size()) {
-                fprintf(stderr, "convert_universalmodel_rainbow1(): element %s changes its levels over time\n", e.name);
+                reader_message("convert_universalmodel_rainbow1(): element %s changes its levels over time\n", e.name);
                 return -1;
             }
             for (const micaps_data4& g : t.grids)
                 if (g.nx != g0.nx || g.ny != g0.ny || !g.gridPtr()) {
-                    fprintf(stderr, "convert_universalmodel_rainbow1(): element %s has a grid without values "
+                    reader_message("convert_universalmodel_rainbow1(): element %s has a grid without values "
                                     "or of another size\n", e.name);
                     return -1;
                 }
@@ -73,7 +74,7 @@ int convert_universalmodel_rainbow1(const UniversalModel& model, rainbow_data1& 
     }
     double* block = static_cast<double*>(malloc(size_t(values ? values : 1) * 8));
     if (!block) {
-        fprintf(stderr, "convert_universalmodel_rainbow1: memory allocation error\n");
+        reader_message("convert_universalmodel_rainbow1: memory allocation error\n");
         return -1;
     }
     snprintf(grids.title, sizeof grids.title, "%s", model.title);
@@ -126,12 +127,12 @@ int convert_rainbow1_universalmodel(const rainbow_data1& grids, UniversalModel& 
     const int64_t values = grids.expected_value_count();
     if (values < 0 || values * 8 != grids.data_size || (values > 0 && !grids.dataPtr()) ||
         grids.time_count != int(grids.times.size())) {
-        fprintf(stderr, "convert_rainbow1_universalmodel(): the record's values do not match its header\n");
+        reader_message("convert_rainbow1_universalmodel(): the record's values do not match its header\n");
         return -1;
     }
     for (const rainbow_data1_variable& v : grids.variables)
         if (v.level_count != int(v.levels.size())) {
-            fprintf(stderr, "convert_rainbow1_universalmodel(): the record's values do not match its header\n");
+            reader_message("convert_rainbow1_universalmodel(): the record's values do not match its header\n");
             return -1;
         }
     const double* from = grids.dataPtr();
@@ -164,7 +165,7 @@ int convert_rainbow1_universalmodel(const rainbow_data1& grids, UniversalModel& 
                          g.hour, g.forecast_hour, g.level, level_unit, element.name);
                 double* out = static_cast<double*>(malloc((n ? n : 1) * 8));
                 if (!out) {
-                    fprintf(stderr, "memory allocation error\n");
+                    reader_message("memory allocation error\n");
                     return -1;
                 }
                 double lo = DBL_MAX, hi = -DBL_MAX;
@@ -201,13 +202,13 @@ int convert_datatype4_rainbow1(const std::vector<micaps_data4>& grids,
     const micaps_data4& first = grids[0];
     const size_t per_variable = levels.size() * times.size();
     if (grids.size() != variables.size() * per_variable) {
-        fprintf(stderr, "convert_datatype4_rainbow1(): %zu grids for %zu variables of %zu levels and %zu times\n",
+        reader_message("convert_datatype4_rainbow1(): %zu grids for %zu variables of %zu levels and %zu times\n",
                 grids.size(), variables.size(), levels.size(), times.size());
         return -1;
     }
     for (const micaps_data4& g : grids)
         if (g.nx != first.nx || g.ny != first.ny || !g.gridPtr()) {
-            fprintf(stderr, "convert_datatype4_rainbow1(): grids differ in size or have no values\n");
+            reader_message("convert_datatype4_rainbow1(): grids differ in size or have no values\n");
             return -1;
         }
     // Within each variable's grids: forecast hour first, then level, keeping the given order of ties.
@@ -224,7 +225,7 @@ int convert_datatype4_rainbow1(const std::vector<micaps_data4>& grids,
     const size_t cells = n * grids.size();
     double* block = static_cast<double*>(malloc((cells ? cells : 1) * 8));
     if (!block) {
-        fprintf(stderr, "convert_datatype4_rainbow1: memory allocation error\n");
+        reader_message("convert_datatype4_rainbow1: memory allocation error\n");
         return -1;
     }
     for (size_t i = 0; i < order.size(); ++i) memcpy(block + i * n, grids[order[i]].gridPtr(), n * 8);

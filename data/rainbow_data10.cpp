@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "data/calccontourvalues.h"
+#include "util/mReaderMessage.h"
 
 int rainbow_data10::getAllMembers(int element_id, int level_type, double level, int time_offset,
                                   std::vector<micaps_data4>& grids, std::vector<int>& ids) const {
@@ -32,7 +33,7 @@ int rainbow_data10::getAllMembers(int element_id, int level_type, double level, 
             const double* from = dataPtr() + m * per_member + offset + (int64_t(t) * v.level_count + l) * n;
             double* values = static_cast<double*>(malloc(size_t(n ? n : 1) * sizeof(double)));
             if (!values) {
-                fprintf(stderr, "rainbow_data10::getAllMembers(): memory allocation error\n");
+                reader_message("rainbow_data10::getAllMembers(): memory allocation error\n");
                 return -1;
             }
             double lo = DBL_MAX, hi = -DBL_MAX;

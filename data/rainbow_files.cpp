@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/micapsTextReader.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ bool needs_wrap_column(const rainbow_data1_variable& v) {
 }
 
 int corrupt(const char* path, const char* why) {
-    fprintf(stderr, "read_rainbow1(): file %s is damaged: %s.\n", path, why);
+    reader_message("read_rainbow1(): file %s is damaged: %s.\n", path, why);
     return -1;
 }
 
@@ -56,14 +57,14 @@ int corrupt(const char* path, const char* why) {
 int read_rainbow1(const char* path, rainbow_data1& grids) {
     std::string bytes;
     if (!read_file(path, bytes)) {
-        fprintf(stderr, "Fail to open file %s.\n", path);
+        reader_message("Fail to open file %s.\n", path);
         return -1;
     }
     Cursor in{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
     char magic[7];
     int32_t version = 0;
     if (!in.take(magic, 7) || !in.take(&version, 4) || memcmp(magic, kMagic, 7) != 0 || version != 1) {
-        fprintf(stderr, "File %s is not a recognized format.\n", path);
+        reader_message("File %s is not a recognized format.\n", path);
         return -1;
     }
     int32_t date[5], count = 0;
@@ -119,7 +120,7 @@ int read_rainbow1(const char* path, rainbow_data1& grids) {
 
     double* raw = raw_size ? static_cast<double*>(malloc(raw_size)) : nullptr;
     if (raw_size && !raw) {
-        fprintf(stderr, "Memory allocation error\n");
+        reader_message("Memory allocation error\n");
         return -1;
     }
     uLongf produced = uLongf(raw_size);
@@ -127,7 +128,7 @@ int read_rainbow1(const char* path, rainbow_data1& grids) {
                           : Z_OK;
     if (status != Z_OK || produced != raw_size) {
         free(raw);
-        fprintf(stderr, "read_rainbow1(): file %s is damaged: compressed values do not unpack (%s).\n", path,
+        reader_message("read_rainbow1(): file %s is damaged: compressed values do not unpack (%s).\n", path,
                 status == Z_OK ? "short data" : zError(status));
         return -1;
     }
@@ -145,7 +146,7 @@ int read_rainbow1(const char* path, rainbow_data1& grids) {
     double* block = static_cast<double*>(malloc(size_t(total) * 8));
     if (!block) {
         free(raw);
-        fprintf(stderr, "Memory allocation error\n");
+        reader_message("Memory allocation error\n");
         return -1;
     }
     const double* from = raw;
@@ -177,24 +178,24 @@ int write_rainbow1(const char* path, const rainbow_data1& grids) {
     const int64_t values = grids.expected_value_count();
     if (values < 0 || values * 8 != grids.data_size || (values > 0 && !grids.dataPtr()) ||
         grids.time_count != int(grids.times.size()) || grids.variable_count != int(grids.variables.size())) {
-        fprintf(stderr, "write_rainbow1(): the record's sizes and counts do not agree.\n");
+        reader_message("write_rainbow1(): the record's sizes and counts do not agree.\n");
         return -1;
     }
     for (const rainbow_data1_variable& v : grids.variables)
         if (v.level_count != int(v.levels.size())) {
-            fprintf(stderr, "write_rainbow1(): the record's sizes and counts do not agree.\n");
+            reader_message("write_rainbow1(): the record's sizes and counts do not agree.\n");
             return -1;
         }
     FILE* f = fopen(path, "wb");
     if (!f) {
-        fprintf(stderr, "Fail to open file %s.\n", path);
+        reader_message("Fail to open file %s.\n", path);
         return -1;
     }
     const uLong raw_size = uLong(grids.data_size);
     uLongf packed_size = compressBound(raw_size);
     Bytef* packed = static_cast<Bytef*>(malloc(packed_size ? packed_size : 1));
     if (!packed) {
-        fprintf(stderr, "Memory allocation error\n");
+        reader_message("Memory allocation error\n");
         fclose(f);
         return -1;
     }
@@ -202,7 +203,7 @@ int write_rainbow1(const char* path, const rainbow_data1& grids) {
     if (status != Z_OK) {
         free(packed);
         fclose(f);
-        fprintf(stderr, "write_rainbow1(): compression fails (%s).\n", zError(status));
+        reader_message("write_rainbow1(): compression fails (%s).\n", zError(status));
         return -1;
     }
     bool ok = fwrite(kMagic, 1, 7, f) == 7;
@@ -236,7 +237,7 @@ int write_rainbow1(const char* path, const rainbow_data1& grids) {
     free(packed);
     if (fclose(f) != 0) ok = false;
     if (!ok) {
-        fprintf(stderr, "write_rainbow1(): fail to write file %s.\n", path);
+        reader_message("write_rainbow1(): fail to write file %s.\n", path);
         return -1;
     }
     return 0;
@@ -252,14 +253,14 @@ int read_rainbow7(const char* path, rainbow_data7& tracks) {
     char word[32] = {0};
     int type = 0;
     if (!in.readWord(word, sizeof word) || strcmp(word, "rainbow") != 0 || !in.readInt(type) || type != 7) {
-        fprintf(stderr, "Invalid file header.\n");
+        reader_message("Invalid file header.\n");
         return -1;
     }
     tracks.description[0] = '\0';
     if (in.tokenOnLine()) in.readText(tracks.description, sizeof tracks.description);
     if (!in.readInt(tracks.year) || !in.readInt(tracks.month) || !in.readInt(tracks.day) ||
         !in.readInt(tracks.hour)) {
-        fprintf(stderr, "read error.\n");
+        reader_message("read error.\n");
         return -1;
     }
     while (!in.atEnd()) {
@@ -273,7 +274,7 @@ int read_rainbow7(const char* path, rainbow_data7& tracks) {
             double lon = 0, lat = 0, fourth = 0;
             if (!in.readInt(point.forecast_hour) || !in.readDouble(lon) || !in.readDouble(lat) ||
                 !in.readDouble(fourth) || in.readDoubles(point.values, 19) != 19) {
-                fprintf(stderr, "read_rainbow7(): track %s point %d: %s\n", track.text[0], p + 1, in.errorText());
+                reader_message("read_rainbow7(): track %s point %d: %s\n", track.text[0], p + 1, in.errorText());
                 return -1;
             }
             point.lon = float(lon);

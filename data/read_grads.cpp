@@ -17,6 +17,7 @@
 #include "data/byteswap.h"
 #include "data/calccontourvalues.h"
 #include "data/umTime.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ bool supported(const tagGRADS_DESCRIPTOR& d) {
     else if (d.pdef_kind != 0) why = "PDEF (native grids off the latitude-longitude grid)";
     else if (d.options & GRADS_CRAY_32BIT) why = "cray_32bit_ieee data";
     if (!why) return true;
-    fprintf(stderr, "read_grads error: %s are not supported in %s\n", why, d.ctl_path);
+    reader_message("read_grads error: %s are not supported in %s\n", why, d.ctl_path);
     return false;
 }
 
@@ -177,7 +178,7 @@ bool grads_value_is_valid(float value, float undef) {
 int read_grads(const char* path, UniversalModel& model, bool deferred) {
     tagGRADS_DESCRIPTOR d;
     if (read_control_file(path, &d) != 0) {
-        fprintf(stderr, "read_grads error: fail to parse GrADS control file\n");
+        reader_message("read_grads error: fail to parse GrADS control file\n");
         return -1;
     }
     if (!supported(d)) return -1;
@@ -192,7 +193,7 @@ int read_binary(tagGRADS_DESCRIPTOR* descriptor, UniversalModel& model, bool def
     const bool by_member = templated && strstr(d.dset, "%e") != nullptr;
     const bool sigma = fractional_levels(d);
     if (l.record_values > (1LL << 31) / 8) {
-        fprintf(stderr, "read_grads error: grid of %d x %d is too large\n", d.nx, d.ny);
+        reader_message("read_grads error: grid of %d x %d is too large\n", d.nx, d.ny);
         return 2;
     }
 
@@ -220,11 +221,11 @@ int read_binary(tagGRADS_DESCRIPTOR* descriptor, UniversalModel& model, bool def
     for (size_t fi = 0; fi < d.files.size(); ++fi) {
         long long size = file_size(d.files[fi]);
         if (size < 0) {
-            fprintf(stderr, "fail to open file: %s\n", d.files[fi].c_str());
+            reader_message("fail to open file: %s\n", d.files[fi].c_str());
             return 1;
         }
         if (size < needed[fi] - d.trailer) {
-            fprintf(stderr, "read_grads error: %s holds %lld bytes, the descriptor needs %lld\n",
+            reader_message("read_grads error: %s holds %lld bytes, the descriptor needs %lld\n",
                     d.files[fi].c_str(), size, needed[fi]);
             return 4;
         }
@@ -234,7 +235,7 @@ int read_binary(tagGRADS_DESCRIPTOR* descriptor, UniversalModel& model, bool def
     if (!deferred) {
         raw = static_cast<float*>(malloc(size_t(l.record_values) * 4));
         if (!raw) {
-            fprintf(stderr, "read_grads error: memory allocation error\n");
+            reader_message("read_grads error: memory allocation error\n");
             return 2;
         }
     }
@@ -259,7 +260,7 @@ int read_binary(tagGRADS_DESCRIPTOR* descriptor, UniversalModel& model, bool def
                 f = fopen(d.files[size_t(fi)].c_str(), "rb");
                 open_index = fi;
                 if (!f) {
-                    fprintf(stderr, "fail to open file: %s\n", d.files[size_t(fi)].c_str());
+                    reader_message("fail to open file: %s\n", d.files[size_t(fi)].c_str());
                     result = 1;
                     break;
                 }
@@ -295,14 +296,14 @@ int read_binary(tagGRADS_DESCRIPTOR* descriptor, UniversalModel& model, bool def
                     } else {
                         double* values = static_cast<double*>(malloc(size_t(l.record_values) * 8));
                         if (!values) {
-                            fprintf(stderr, "read_grads error: memory allocation error\n");
+                            reader_message("read_grads error: memory allocation error\n");
                             result = 2;
                             break;
                         }
                         if (fseeko(f, at, SEEK_SET) != 0 ||
                             fread(raw, 4, size_t(l.record_values), f) != size_t(l.record_values)) {
                             free(values);
-                            fprintf(stderr, "read error when processing file: %s\n", d.files[size_t(fi)].c_str());
+                            reader_message("read error when processing file: %s\n", d.files[size_t(fi)].c_str());
                             result = 4;
                             break;
                         }
@@ -342,16 +343,16 @@ int read_binary(tagGRADS_DESCRIPTOR* descriptor, UniversalModel& model, bool def
 int read_grads_direct(const char* path, long file_index, long long offset, int element_id, micaps_data4* grid) {
     tagGRADS_DESCRIPTOR d;
     if (read_control_file(path, &d) != 0) {
-        fprintf(stderr, "read_grads error: fail to parse GrADS control file\n");
+        reader_message("read_grads error: fail to parse GrADS control file\n");
         return -1;
     }
     if (!supported(d)) return -1;
     if (file_index < 0 || size_t(file_index) >= d.files.size()) {
-        fprintf(stderr, "fail to open file: data file %ld of %s\n", file_index, path);
+        reader_message("fail to open file: data file %ld of %s\n", file_index, path);
         return 1;
     }
     if (grid->nx != d.nx || grid->ny != d.ny) {
-        fprintf(stderr, "read_grads_direct error: the grid no longer matches %s\n", path);
+        reader_message("read_grads_direct error: the grid no longer matches %s\n", path);
         return -1;
     }
     // The element id tells the variable, and so whether it holds Kelvin.
@@ -365,12 +366,12 @@ int read_grads_direct(const char* path, long file_index, long long offset, int e
     const std::string& name = d.files[size_t(file_index)];
     FILE* f = fopen(name.c_str(), "rb");
     if (!f) {
-        fprintf(stderr, "fail to open file: %s\n", name.c_str());
+        reader_message("fail to open file: %s\n", name.c_str());
         return 1;
     }
     if (offset < 0 || fseeko(f, offset, SEEK_SET) != 0) {
         fclose(f);
-        fprintf(stderr, "Error in read_grads_direct: fseek fails\n");
+        reader_message("Error in read_grads_direct: fseek fails\n");
         return 4;
     }
     const size_t n = size_t(d.nx) * size_t(d.ny);
@@ -380,14 +381,14 @@ int read_grads_direct(const char* path, long file_index, long long offset, int e
         free(raw);
         free(values);
         fclose(f);
-        fprintf(stderr, "read_grads_direct error: memory allocation error\n");
+        reader_message("read_grads_direct error: memory allocation error\n");
         return 2;
     }
     if (fread(raw, 4, n, f) != n) {
         free(raw);
         free(values);
         fclose(f);
-        fprintf(stderr, "read error when processing file: %s\n", name.c_str());
+        reader_message("read error when processing file: %s\n", name.c_str());
         return 4;
     }
     fclose(f);

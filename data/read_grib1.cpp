@@ -16,6 +16,7 @@
 #include "data/umDictionaries.h"
 #include "data/umTime.h"
 #include "data/wgrib/wgrib.h"
+#include "util/mReaderMessage.h"
 
 const tagNCEPELEMENT NcepImportTable[27] = {
     {0, "PRES", nullptr}, {0, "PRMSL", nullptr}, {0, "MSL", nullptr},  {1, "HGT", nullptr},  {1, "GH", nullptr},
@@ -51,7 +52,7 @@ int locate(unsigned char* bytes, long length, Message& m) {
     m.pds = bytes + 8;
     long at = 8;
     auto inconsistent = [] {
-        fprintf(stderr, "Len of grib message is inconsistent.\n");
+        reader_message("Len of grib message is inconsistent.\n");
         return 4;
     };
     if (length < 8 + 28 + 4) return inconsistent();
@@ -78,8 +79,8 @@ int locate(unsigned char* bytes, long length, Message& m) {
     if (m.bds_length < 11 || at + m.bds_length != length - 4) return inconsistent();
     const unsigned char* end = bytes + length - 4;
     if (memcmp(end, "7777", 4) != 0) {
-        fprintf(stderr, "\n\n    missing end section\n");
-        fprintf(stderr, "%2x %2x %2x %2x\n", end[0], end[1], end[2], end[3]);
+        reader_message("\n\n    missing end section\n");
+        reader_message("%2x %2x %2x %2x\n", end[0], end[1], end[2], end[3]);
         return 4;
     }
     return 0;
@@ -102,7 +103,7 @@ int forecast_hour(const unsigned char* pds) {
         case 2: return h * 24;
         case 0: return h / 60;
         default:
-            fprintf(stderr, "Unreasonalbe forcast time period (unit=%d).\n", unit);
+            reader_message("Unreasonalbe forcast time period (unit=%d).\n", unit);
             return h;
     }
 }
@@ -231,7 +232,7 @@ void set_grid_geometry(const unsigned char* gds, int nx, int ny, micaps_data4& g
 int store_values(const float* v, long n, int id, bool kelvin_sst, micaps_data4& g, const char* where) {
     double* out = static_cast<double*>(malloc(size_t(n ? n : 1) * sizeof(double)));
     if (!out) {
-        fprintf(stderr, "%s(): memory allocation error.\n", where);
+        reader_message("%s(): memory allocation error.\n", where);
         return 2;
     }
     double lo = 1.7976931348623157e308, hi = -lo;
@@ -257,7 +258,7 @@ int store_values(const float* v, long n, int id, bool kelvin_sst, micaps_data4& 
 int unpack_into(const Message& m, long n, int id, bool kelvin_sst, micaps_data4& g, const char* where) {
     float* f = static_cast<float*>(malloc(size_t(n ? n : 1) * sizeof(float)));
     if (!f) {
-        fprintf(stderr, "%s(): memory allocation error.\n", where);
+        reader_message("%s(): memory allocation error.\n", where);
         return 2;
     }
     int d = grib2::int2(m.pds + 26), e = grib2::int2(m.bds + 4);
@@ -285,15 +286,15 @@ public:
         if (!seek_grib(file_, &position_, &length_, buffer_.data(), 1024)) return 3;
         // A message running past the end of the file is not read, nor its length allocated.
         if (length_ > file_size() - position_) {
-            fprintf(stderr, "error, could not read to end of record %ld\n", record);
+            reader_message("error, could not read to end of record %ld\n", record);
             return 1;
         }
         if (size_t(length_) > buffer_.size() && !grow(size_t(length_) + 1000)) {
-            fprintf(stderr, "ran out of memory\n");
+            reader_message("ran out of memory\n");
             return 2;
         }
         if (!read_grib(file_, position_, length_, buffer_.data())) {
-            fprintf(stderr, "error, could not read to end of record %ld\n", record);
+            reader_message("error, could not read to end of record %ld\n", record);
             return 1;
         }
         return 0;
@@ -332,29 +333,29 @@ int grid_size(const Message& m, long record, int& nx, int& ny, long& points, boo
     int representation = m.gds ? m.gds[5] : -1;
     // A constant field packs no values, so its size is bounded by nothing in the file.
     if (points > kMaxPoints) {
-        fprintf(stderr, "grib header at record %ld: a grid of %ld points is too large\n", record, points);
+        reader_message("grib header at record %ld: a grid of %ld points is too large\n", record, points);
         return 1;
     }
     // Constant fields too: the bitmap is read for every point.
     if (!bitmap_covers(m, points)) {
-        fprintf(stderr, "grib header at record %ld: the bitmap is shorter than the grid\n", record);
+        reader_message("grib header at record %ld: the bitmap is shorter than the grid\n", record);
         return 1;
     }
     if (m.gds && representation != 50 && m.bds[10] != 0) {
         long count = BDS_NValues(m.bds) + (m.bms ? missing_points(bitmap_of(m), int(points)) : 0);
         if (count != points) {
             int unused = m.bds[3] & 0x0f;
-            fprintf(stderr, "grib header at record %ld: two values of nxny %ld %ld\n", record, points, count);
-            fprintf(stderr, "   LEN %ld DataStart %d UnusedBits %d #Bits %d nxny %ld\n", m.bds_length,
+            reader_message("grib header at record %ld: two values of nxny %ld %ld\n", record, points, count);
+            reader_message("   LEN %ld DataStart %d UnusedBits %d #Bits %d nxny %ld\n", m.bds_length,
                     (m.bds[3] & 0x10) ? 14 : 11, unused, m.bds[10], points);
             return 1;  // a field of another size than its grid is refused
         }
     }
     if (!m.gds && !m.bms && m.bds[10] == 0)
-        fprintf(stderr, "Missing GDS, constant record .. cannot determine number of data points\n");
+        reader_message("Missing GDS, constant record .. cannot determine number of data points\n");
     bool placeable = representation == 0 || (lambert && representation == 3 && grib2::uint_n(m.gds, 3) >= 34);
     if (!m.gds || !placeable || nx == -1 || nx < 1 || ny < 1 || (long)nx * ny != points) {
-        fprintf(stderr, "Unsupported grid type: %d\n", representation);
+        reader_message("Unsupported grid type: %d\n", representation);
         return 1;
     }
     return 0;
@@ -378,7 +379,7 @@ struct OpenFile {
 int read_grib1(const char* path, UniversalModel& model, bool index_only) {
     OpenFile file(path);
     if (!file.f) {
-        fprintf(stderr, "could not open file: %s\n", path ? path : "(null)");
+        reader_message("could not open file: %s\n", path ? path : "(null)");
         return 1;
     }
     MessageWalker walker(file.f);
@@ -447,7 +448,7 @@ int read_grib1(const char* path, UniversalModel& model, bool index_only) {
     }
     // Bytes after the last message (padding of real files) are not an error.
     if (taken == 0) {
-        fprintf(stderr, "missing GRIB record(s)\n");
+        reader_message("missing GRIB record(s)\n");
         return 3;
     }
     model_title(model, last, last_model);
@@ -459,7 +460,7 @@ int read_grib1(const char* path, UniversalModel& model, bool index_only) {
 int read_grib1_direct(const char* path, micaps_data4* grid) {
     OpenFile file(path);
     if (!file.f) {
-        fprintf(stderr, "could not open file: %s\n", path ? path : "(null)");
+        reader_message("could not open file: %s\n", path ? path : "(null)");
         return 1;
     }
     if (!grid) return 1;
@@ -467,16 +468,16 @@ int read_grib1_direct(const char* path, micaps_data4* grid) {
     walker.start_at(long(grid->contour_first));
     int r = walker.next(0);
     if (r == 3) {
-        fprintf(stderr, "missing GRIB record(s)\n");
+        reader_message("missing GRIB record(s)\n");
         return 3;
     }
     if (r == 1) {
-        fprintf(stderr, "error, could not read record.\n");
+        reader_message("error, could not read record.\n");
         return 1;
     }
     if (r != 0) return r;
     if (walker.position() != long(grid->contour_first)) {
-        fprintf(stderr, "missing GRIB record(s)\n");
+        reader_message("missing GRIB record(s)\n");
         return 3;
     }
     Message m;
@@ -486,7 +487,7 @@ int read_grib1_direct(const char* path, micaps_data4* grid) {
     long points;
     if (grid_size(m, 0, nx, ny, points, true) != 0 || nx != grid->nx || ny != grid->ny ||
         (m.gds[5] == 3) != (grid->projection == 30)) {
-        fprintf(stderr, "read_grib1_direct(): the message no longer matches the grid %s\n", grid->description);
+        reader_message("read_grib1_direct(): the message no longer matches the grid %s\n", grid->description);
         return 4;
     }
     const int id = table_id(NcepImportTable, 27, k5toa(m.pds));
@@ -505,7 +506,7 @@ int read_grib1(const char* path, tagNCEPELEMENT* table, int rows, std::vector<mi
                std::vector<int>& ids, bool order) {
     OpenFile file(path);
     if (!file.f) {
-        fprintf(stderr, "could not open file: %s\n", path ? path : "(null)");
+        reader_message("could not open file: %s\n", path ? path : "(null)");
         return 1;
     }
     MessageWalker walker(file.f);
@@ -554,7 +555,7 @@ int read_grib1(const char* path, tagNCEPELEMENT* table, int rows, std::vector<mi
         ++record;
     }
     if (taken == 0) {
-        fprintf(stderr, "missing GRIB record(s)\n");
+        reader_message("missing GRIB record(s)\n");
         return 3;
     }
     if (order) {

@@ -13,6 +13,7 @@
 #include "data/calccontourvalues.h"
 #include "data/gribSections.h"
 #include "data/umTime.h"
+#include "util/mReaderMessage.h"
 
 const tagNCEPELEMENT EcImportTable[25] = {
     {0, "msl", "Pressure [hPa]"},
@@ -186,17 +187,17 @@ int read_values(grib_handle* h, int id, micaps_data4& g) {
     double missing = get_double(h, "missingValue", 9999);
     long n = get_long(h, "numberOfDataPoints");
     if (n <= 0 || (long long)g.nx * g.ny != n) {
-        fprintf(stderr, "read_grib_gribapi: wrong number of data points %ld\n", n);
+        reader_message("read_grib_gribapi: wrong number of data points %ld\n", n);
         return -1;
     }
     double* v = static_cast<double*>(malloc(size_t(n) * sizeof(double)));
     if (!v) {
-        fprintf(stderr, "read_grib_gribapi: memory allocation error.\n");
+        reader_message("read_grib_gribapi: memory allocation error.\n");
         return 2;
     }
     size_t count = size_t(n);
     if (grib_get_double_array(h, "values", v, &count) != 0 || count != size_t(n)) {
-        fprintf(stderr, "read_grib_gribapi: wrong number of data points %ld\n", n);
+        reader_message("read_grib_gribapi: wrong number of data points %ld\n", n);
         free(v);
         return -1;
     }
@@ -252,7 +253,7 @@ std::string short_name_of(const char* description) {
 bool sections_sound(const char* path) {
     std::string reason;
     if (grib_sections_sound(path, reason)) return true;
-    fprintf(stderr, "read_grib_gribapi(): %s is damaged: %s\n", path, reason.c_str());
+    reader_message("read_grib_gribapi(): %s is damaged: %s\n", path, reason.c_str());
     return false;
 }
 
@@ -310,7 +311,7 @@ int grib_get_key_value(grib_handle* handle, const char* key, void* value) {
             return 0;
         }
         default:
-            fprintf(stderr, "invalid format option for %s\n", key);
+            reader_message("invalid format option for %s\n", key);
             return -24;
     }
 }
@@ -328,7 +329,7 @@ int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const d
                       UniversalModel& model, bool index_only) {
     OpenFile file(path);
     if (!file.f) {
-        fprintf(stderr, "Fail to open file %s\n", path ? path : "(null)");
+        reader_message("Fail to open file %s\n", path ? path : "(null)");
         return -1;
     }
     if (!sections_sound(path)) return -1;
@@ -349,7 +350,7 @@ int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const d
         const tagNCEPELEMENT* row = find_row(import, import_rows, m.short_name);
         if (rows && !row) continue;
         if (!placeable(m.grid_type)) {
-            fprintf(stderr, "Unsupported grid type: %s\n", m.grid_type.c_str());
+            reader_message("Unsupported grid type: %s\n", m.grid_type.c_str());
             if (any) finish(model, path, last);
             return -1;
         }
@@ -401,7 +402,7 @@ int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const d
 int read_grib_gribapi_direct(const char* path, micaps_data4* grid) {
     OpenFile file(path);
     if (!file.f) {
-        fprintf(stderr, "Fail to open file %s\n", path ? path : "(null)");
+        reader_message("Fail to open file %s\n", path ? path : "(null)");
         return -1;
     }
     if (!sections_sound(path)) return -1;
@@ -426,7 +427,7 @@ int read_grib_gribapi_direct(const char* path, micaps_data4* grid) {
         }
     }
     if (!handle.h || m.offset != long(grid->contour_first)) {
-        fprintf(stderr, "read_grib_gribapi_direct(): no message at offset %.0f of %s\n", grid->contour_first, path);
+        reader_message("read_grib_gribapi_direct(): no message at offset %.0f of %s\n", grid->contour_first, path);
         return -1;
     }
     // The file may have changed since it was indexed: the grid must still be the one indexed.
@@ -434,7 +435,7 @@ int read_grib_gribapi_direct(const char* path, micaps_data4* grid) {
     set_grid_geometry(handle.h, m.grid_type, check);
     if (!placeable(m.grid_type) || check.projection != grid->projection || check.nx != grid->nx ||
         check.ny != grid->ny) {
-        fprintf(stderr, "read_grib_gribapi_direct(): the message no longer matches the grid %s\n",
+        reader_message("read_grib_gribapi_direct(): the message no longer matches the grid %s\n",
                 grid->description);
         return -1;
     }
@@ -458,7 +459,7 @@ int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, std::ve
                       std::vector<int>& ids, const char*) {
     OpenFile file(path);
     if (!file.f) {
-        fprintf(stderr, "Fail to open file %s\n", path ? path : "(null)");
+        reader_message("Fail to open file %s\n", path ? path : "(null)");
         return -1;
     }
     if (!sections_sound(path)) return -1;

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "data/read_netcdf.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct File {
 };
 
 int report(const char* call, int status) {
-    fprintf(stderr, "%s error: (%d) %s\n", call, status, nc_strerror(status));
+    reader_message("%s error: (%d) %s\n", call, status, nc_strerror(status));
     return -1;
 }
 
@@ -90,7 +91,7 @@ int read_nc_att_value(int ncid, int varid, const char* name, nc_attribute* a) {
             return a->value.text ? NC_NOERR : NC_ENOMEM;
         }
         default:
-            fprintf(stderr, "Unknown attribute type (%d)\n", a->type);
+            reader_message("Unknown attribute type (%d)\n", a->type);
             return 1;
     }
 }
@@ -143,7 +144,7 @@ int read_netcdf(const char* path, nc_dataset& dataset, bool index_only) {
     int status = nc_open(path, NC_NOWRITE, &file.id);
     if (status != NC_NOERR) {
         file.id = -1;
-        fprintf(stderr, "Fail to open file: %s\n", path);
+        reader_message("Fail to open file: %s\n", path);
         return -1;
     }
     int ndims = 0, nvars = 0, ngatts = 0, unlimited = -1;
@@ -174,7 +175,7 @@ int read_netcdf(const char* path, nc_dataset& dataset, bool index_only) {
         const int vdims = var.ndims;
         const bool wanted = !index_only || netcdf_coordinate_name(name);
         if (wanted && !nc_type_has_values(type)) {
-            fprintf(stderr, "Unknown or unsupported variable type (%d)\n", int(type));
+            reader_message("Unknown or unsupported variable type (%d)\n", int(type));
         } else if (wanted) {
             size_t count[1024], start[1024];
             size_t n = 1;
@@ -189,7 +190,7 @@ int read_netcdf(const char* path, nc_dataset& dataset, bool index_only) {
             const size_t size = size_t(nc_type_size(type));
             void* values = overflow ? nullptr : malloc(n ? n * size : 1);
             if (!values) {
-                fprintf(stderr, "read_netcdf(): memory allocation error.\n");
+                reader_message("read_netcdf(): memory allocation error.\n");
                 return -1;
             }
             status = n ? nc_get_vara(file.id, v, start, count, values) : NC_NOERR;

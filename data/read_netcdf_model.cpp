@@ -16,6 +16,7 @@
 #include "data/calccontourvalues.h"
 #include "data/read_netcdf.h"
 #include "data/umTime.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ void extract(const nc_dataset& ds, const nc_variable& v, const Shape& s, int t, 
 }
 
 int fail(const char* why) {
-    fprintf(stderr, "read_netcdf(): %s\n", why);
+    reader_message("read_netcdf(): %s\n", why);
     return -1;
 }
 
@@ -301,7 +302,7 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
         if (seconds_between(times[size_t(k)], times[size_t(k - 1)]) !=
             seconds_between(times[1], times[0]))
             regular = false;
-    if (!regular) fprintf(stderr, "Warning: read_netcdf time data is inconsistent.\n");
+    if (!regular) reader_message("Warning: read_netcdf time data is inconsistent.\n");
 
     // C. Longitude and latitude records.
     int order = 0;
@@ -415,7 +416,7 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
         Shape s;
         if (!shape_of(ds, v, order, s)) continue;
         if (s.levels > 100000 || int64_t(s.nx) * s.ny > (int64_t(1) << 31) / 8) {
-            fprintf(stderr, "read_netcdf(): %s skipped: its dimensions are out of range\n", v.name);
+            reader_message("read_netcdf(): %s skipped: its dimensions are out of range\n", v.name);
             continue;
         }
         std::string label;
@@ -450,7 +451,7 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
             if (!lat) lat = &lats[0];
         }
         if (lon->length != s.nx || lat->length != s.ny) {
-            fprintf(stderr, "read_netcdf(): %s skipped: its grid of %d x %d does not match %s and %s\n", v.name, s.nx,
+            reader_message("read_netcdf(): %s skipped: its grid of %d x %d does not match %s and %s\n", v.name, s.nx,
                     s.ny, lon->name.c_str(), lat->name.c_str());
             continue;
         }
@@ -496,7 +497,7 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
                 } else {
                     double* values = static_cast<double*>(malloc(n * sizeof(double)));
                     if (!values) {
-                        fprintf(stderr, "read_netcdf, memory allocation error.\n");
+                        reader_message("read_netcdf, memory allocation error.\n");
                         return -1;
                     }
                     extract(ds, v, s, t, l, raw.data());
@@ -537,7 +538,7 @@ int read_netcdf_direct(const char* path, micaps_data4* grid) {
     int ncid = -1;
     int status = nc_open(path, NC_NOWRITE, &ncid);
     if (status != NC_NOERR) {
-        fprintf(stderr, "Fail to open file: %s\n", path);
+        reader_message("Fail to open file: %s\n", path);
         return -1;
     }
     struct Closer {
@@ -547,7 +548,7 @@ int read_netcdf_direct(const char* path, micaps_data4* grid) {
         }
     } closer{ncid};
     auto report = [](const char* call, int st) {
-        fprintf(stderr, "%s error: (%d) %s\n", call, st, nc_strerror(st));
+        reader_message("%s error: (%d) %s\n", call, st, nc_strerror(st));
         return -1;
     };
     int ndims = 0, nvars = 0, ngatts = 0, unlimited = -1;
@@ -562,7 +563,7 @@ int read_netcdf_direct(const char* path, micaps_data4* grid) {
     const int varid = int(std::fabs(grid->contour_first));
     const int t = int(grid->contour_interval), l = int(grid->contour_last), order = int(grid->bold_value);
     if (varid >= nvars || t < 0 || l < 0) {
-        fprintf(stderr, "read_netcdf_direct(): the grid's locator does not match %s.\n", path);
+        reader_message("read_netcdf_direct(): the grid's locator does not match %s.\n", path);
         return -1;
     }
     nc_variable v;
@@ -575,7 +576,7 @@ int read_netcdf_direct(const char* path, micaps_data4* grid) {
         else rest.push_back(i);
     }
     if (rest.size() < 2 || rest.size() > 3) {
-        fprintf(stderr, "read_netcdf_direct(): inconsistent field size.\n");
+        reader_message("read_netcdf_direct(): inconsistent field size.\n");
         return -1;
     }
     const int xi = order ? rest[0] : rest[rest.size() - 1];
@@ -588,18 +589,18 @@ int read_netcdf_direct(const char* path, micaps_data4* grid) {
         } else {
             start[size_t(i)] = size_t(i == time_position ? t : l);
             if (start[size_t(i)] >= length) {
-                fprintf(stderr, "read_netcdf_direct(): the grid's locator does not match %s.\n", path);
+                reader_message("read_netcdf_direct(): the grid's locator does not match %s.\n", path);
                 return -1;
             }
         }
     }
     const size_t nx = count[size_t(xi)], ny = count[size_t(yi)];
     if (int(nx) != grid->nx || int(ny) != grid->ny) {
-        fprintf(stderr, "read_netcdf_direct(): inconsistent field size.\n");
+        reader_message("read_netcdf_direct(): inconsistent field size.\n");
         return -1;
     }
     if (!nc_type_has_values(v.type) || v.type == NC_CHAR) {
-        fprintf(stderr, "Unknown or unsupported variable type (%d)\n", v.type);
+        reader_message("Unknown or unsupported variable type (%d)\n", v.type);
         return -1;
     }
     const size_t n = nx * ny;
@@ -608,7 +609,7 @@ int read_netcdf_direct(const char* path, micaps_data4* grid) {
     if (!raw || !values) {
         free(raw);
         free(values);
-        fprintf(stderr, "read_netcdf_direct(): memory allocation error.\n");
+        reader_message("read_netcdf_direct(): memory allocation error.\n");
         return -1;
     }
     status = nc_get_vara_double(ncid, varid, start.data(), count.data(), raw);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ void decode_report(const std::string& kind, int iw, const std::string& report,
         int ship_iw = iw;
         int lon_group = ship_position(groups, r, ship_iw);
         if (lon_group < 0) {
-            fprintf(stderr, "Warning: 99 is not found in the record (%s)\n", report.c_str());
+            reader_message("Warning: 99 is not found in the record (%s)\n", report.c_str());
             return;
         }
         decode_sections(groups, size_t(lon_group) + 1, ship_iw, true, r);
@@ -254,7 +255,7 @@ double decodePrecipitation(const char* code) {
 int readSyncStations(const char* path, std::vector<syncStation>& stations) {
     FILE* f = path ? fopen(path, "rb") : nullptr;
     if (!f) {
-        fprintf(stderr, "Fail to open file %s\n", path ? path : "(null)");
+        reader_message("Fail to open file %s\n", path ? path : "(null)");
         return -1;
     }
     stations.clear();
@@ -280,7 +281,7 @@ int readSyncStations(const char* path, std::vector<syncStation>& stations) {
 int read_synop(const char* path, const char* directory, micaps_data1& surface) {
     FILE* f = path ? fopen(path, "rb") : nullptr;
     if (!f) {
-        fprintf(stderr, "Fail to open file %s.\n", path ? path : "(null)");
+        reader_message("Fail to open file %s.\n", path ? path : "(null)");
         return -1;
     }
     std::vector<std::string> lines = read_lines(f);

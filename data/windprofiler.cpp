@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ WindProfileRadar::WindProfileRadar()
 int read_windprofileradar(const char* path, WindProfileRadar& profile) {
     FILE* f = path ? fopen(path, "rb") : nullptr;
     if (!f) {
-        fprintf(stderr, "Fail to open file %s.\n", path ? path : "(null)");
+        reader_message("Fail to open file %s.\n", path ? path : "(null)");
         return -1;
     }
     std::string line;

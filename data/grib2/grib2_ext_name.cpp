@@ -6,6 +6,7 @@
 #include "data/grib2/grib2_getters.h"
 #include "data/grib2/grib2_names.h"
 #include "data/grib2/grib2_numbers.h"
+#include "util/mReaderMessage.h"
 
 namespace grib2 {
 
@@ -223,8 +224,8 @@ int f_misc(int mode, unsigned char** sec, char* inv_out)
         int master = GB2_MasterTable(sec), center = GB2_Center(sec);
         if (master <= 4) {
             if (old_chemistry_fields++ < 11 && center != 7) {
-                if (center == 98) fprintf(stderr, "Warning: possible incompatible chemistry table .. table turned off.\n");
-                else fprintf(stderr, "Warning: if file made with ECMWF API, possible incompatible chemistry table\n");
+                if (center == 98) reader_message("Warning: possible incompatible chemistry table .. table turned off.\n");
+                else reader_message("Warning: if file made with ECMWF API, possible incompatible chemistry table\n");
             }
         }
         const char* name = constituent_name(code);

@@ -2,6 +2,7 @@
 
 #include "data/grib2/grib2_numbers.h"
 #include "data/grib2/grib2_time.h"
+#include "util/mReaderMessage.h"
 
 namespace grib2 {
 
@@ -205,7 +206,7 @@ int fixed_surfaces(unsigned char** sec, int* type1, float* value1, int* undef1, 
     else if (in(p, 40, 43)) offset = 24;
     else if (p == 20 || p == 30 || p == 31 || p == 254 || in(p, 1000, 1002)) return 0;
     else {
-        fprintf(stderr, "levels: product definition template #%d not supported\n", p);
+        reader_message("levels: product definition template #%d not supported\n", p);
         return 0;
     }
     if (!section_has(sec, 4, offset, 12)) return 0;

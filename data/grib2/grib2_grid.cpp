@@ -8,6 +8,7 @@
 
 #include "data/grib2/grib2_getters.h"
 #include "data/grib2/grib2_numbers.h"
+#include "util/mReaderMessage.h"
 
 namespace grib2 {
 
@@ -123,7 +124,7 @@ int get_nxny(unsigned char** sec, int* nx, int* ny, unsigned* npnts, int* res, i
             std::reverse(variable_dim.begin(), variable_dim.end());
     }
     if ((*nx != -1 || *ny != -1) && count != *npnts)
-        fprintf(stderr, "two values for number of points %u (GDS) %u (calculated)\n", *npnts,
+        reader_message("two values for number of points %u (GDS) %u (calculated)\n", *npnts,
                 unsigned(count));
     return 0;
 }
@@ -163,7 +164,7 @@ static void latlon_text(unsigned char** sec, int g, char* out)
     else add(out, "lon %lf to %lf by %lf", lon1, lon2, dlon);
     add(out, " #points=%u", g_npnts);
     if (lon1 < 0.0 || lon1 > 360.0 || lon2 < 0.0 || lon2 > 360.0)
-        fprintf(stderr, "BAD GDS:lon1=%lf lon2=%lf should be 0..360\n", lon1, lon2);
+        reader_message("BAD GDS:lon1=%lf lon2=%lf should be 0..360\n", lon1, lon2);
 }
 
 static void polar_text(unsigned char** sec, char* out)

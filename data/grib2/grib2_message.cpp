@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "data/grib2/grib2_numbers.h"
+#include "util/mReaderMessage.h"
 
 namespace grib2 {
 
@@ -31,16 +32,16 @@ unsigned char* msg_end() { return msg + msg_len - 4; }
 
 void fatal_error(const char* format, const char* text)
 {
-    fprintf(stderr, "\n*** FATAL ERROR: ");
-    fprintf(stderr, format, text);
-    fprintf(stderr, " ***\n\n");
+    reader_message("\n*** FATAL ERROR: ");
+    reader_message(format, text);
+    reader_message(" ***\n\n");
 }
 
 void fatal_error_i(const char* format, int value)
 {
-    fprintf(stderr, "\n*** FATAL ERROR: ");
-    fprintf(stderr, format, value);
-    fprintf(stderr, " ***\n\n");
+    reader_message("\n*** FATAL ERROR: ");
+    reader_message(format, value);
+    reader_message(" ***\n\n");
 }
 
 unsigned char* current_message() { return msg; }
@@ -74,7 +75,7 @@ unsigned char* seek_grib2(FILE* file, long* pos, long* len, unsigned char* block
                 continue;
             if (block[i + 7] == 1) {
                 if (!grib1_warned) {
-                    fprintf(stderr, "grib1 message ignored (use wgrib)\n");
+                    reader_message("grib1 message ignored (use wgrib)\n");
                     grib1_warned = true;
                 }
             } else if (block[i + 7] == 2) {

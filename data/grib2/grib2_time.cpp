@@ -4,6 +4,7 @@
 
 #include "data/grib2/grib2_getters.h"
 #include "data/grib2/grib2_numbers.h"
+#include "util/mReaderMessage.h"
 
 namespace grib2 {
 
@@ -82,7 +83,7 @@ int add_time(int* year, int* month, int* day, int* hour, int* minute, int* secon
 {
     if (unit == -1 || unit == 255 || amount == -1) return 0;
     if (unit < 0 || unit == 8 || unit == 9 || unit > 13) {
-        fprintf(stderr, "add_time: undefined time unit %d\n", unit);
+        reader_message("add_time: undefined time unit %d\n", unit);
         return 1;
     }
     long long a = amount;
@@ -136,13 +137,13 @@ int verftime(unsigned char** sec, int* year, int* month, int* day, int* hour, in
     if (significance == 3) return 0;
     if (significance == 2) {
         if (!warned_rt_vt) {
-            fprintf(stderr, "Warning: rt == vt (CodeTable 1.2)\n");
+            reader_message("Warning: rt == vt (CodeTable 1.2)\n");
             warned_rt_vt = true;
         }
         return 0;
     }
     if (significance != 0 && significance != 1 && !warned_table_1_2) {
-        fprintf(stderr,
+        reader_message(
                 "verifying time: Table 1.2=%d not supported  using RT=analysis/start of forecast\n",
                 significance);
         warned_table_1_2 = true;

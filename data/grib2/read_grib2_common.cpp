@@ -16,6 +16,7 @@
 #include "data/grib2/grib2_unpack.h"
 #include "data/calccontourvalues.h"
 #include "data/umTime.h"
+#include "util/mReaderMessage.h"
 
 namespace grib2 {
 
@@ -56,7 +57,7 @@ int unpack_field(unsigned char*, unsigned char** sec, int, int, float* values, u
     // this decoder does not know are refused (g2clib double-frees on some damaged messages).
     int packing = code_table_5_0(sec);
     if (unpk_grib(sec, values) != 0) {
-        fprintf(stderr, "Fatal decode packing type %d\n", packing);
+        reader_message("Fatal decode packing type %d\n", packing);
         return 4;
     }
     return 0;
@@ -66,7 +67,7 @@ int convert_values(int element_id, const float* values, unsigned n, micaps_data4
 {
     double* out = static_cast<double*>(malloc(sizeof(double) * (n ? n : 1)));
     if (!out) {
-        fprintf(stderr, "read_grib2_direct: memory allocation error.\n");
+        reader_message("read_grib2_direct: memory allocation error.\n");
         return 2;
     }
     double minimum = DBL_MAX, maximum = -DBL_MAX;
@@ -132,7 +133,7 @@ static int read_lambert(int scan, micaps_data4& grid)
     if (!p || !q || !r || sscanf(p, "%63s%lf%63s%lf%63s%lf", w[0], &lat1, w[1], &lon1, w[2], &lov) != 6 ||
         sscanf(q, "%63s%lf%63s%lf%63s%lf", w[3], &lad, w[4], &latin1, w[5], &latin2) != 6 ||
         sscanf(r, "%63s%lf%63s%63s%lf", w[6], &dx, w[7], w[7], &dy) != 5) {
-        fprintf(stderr, "read_grib2: read lambert comformal grid information error.\n");
+        reader_message("read_grib2: read lambert comformal grid information error.\n");
         return 1;
     }
     if (scan & 0x80) dx = -dx;
@@ -159,7 +160,7 @@ static int read_geometry(int g, int scan, micaps_data4& grid)
         p = strstr(inv_out, "lat ");
         if (!p || sscanf(p, "%63s%lf%63s%lf%63s%lf%63s%lf%63s%lf%63s%lf", w[0], &lat1, w[1], &lat2, w[2], &dlat, w[3],
                          &lon1, w[4], &lon2, w[5], &dlon) != 12) {
-            fprintf(stderr, "read_grib2: read lat-lon grid information error.\n");
+            reader_message("read_grib2: read lat-lon grid information error.\n");
             return 1;
         }
         if (scan & 0x80) dlon = -dlon;
@@ -175,7 +176,7 @@ static int read_geometry(int g, int scan, micaps_data4& grid)
         p = strstr(inv_out, "lat1 ");
         if (!p || sscanf(p, "%63s%lf%63s%lf%63s%lf%63s%lf%63s%lf%63s%63s%lf%63s", w[0], &lat1, w[1], &lon1, w[2],
                          &lat_d, w[3], &lon_v, w[4], &dx, w[5], w[6], &dy, w[7]) != 14) {
-            fprintf(stderr, "read_grib2: read polar stereographic grid information error.\n");
+            reader_message("read_grib2: read polar stereographic grid information error.\n");
             return 1;
         }
         if (scan & 0x80) dx = -dx;
@@ -216,7 +217,7 @@ static int initialise(unsigned char** message)
     try {
         if (state.grid_copy.size() < 100) state.grid_copy.resize(100);
     } catch (...) {
-        fprintf(stderr, "read_grib2: memory allocation error.\n");
+        reader_message("read_grib2: memory allocation error.\n");
         return 2;
     }
     return 0;
@@ -228,7 +229,7 @@ static int choose_field(FILE* file)
     bool read_message = state.field_number == 0;
     if (!read_message && state.field_number <= state.field_count) {
         if (parse_next_msg(state.sec) != 0) {
-            fprintf(stderr, "illegal format: parsing submessages\n");
+            reader_message("illegal format: parsing submessages\n");
             release_values();
             return 4;
         }
@@ -246,7 +247,7 @@ static int choose_field(FILE* file)
     }
     state.field_number = 1;
     if (parse_1st_msg(state.sec) != 0) {
-        fprintf(stderr, "illegal format: parsing 1st submessage\n");
+        reader_message("illegal format: parsing 1st submessage\n");
         release_values();
         return 4;
     }
@@ -282,7 +283,7 @@ int read_grib2_common(int mode, FILE* file, unsigned char** message, unsigned ch
         try {
             if (state.values.size() != n) state.values.assign(n, 0.0f);
         } catch (...) {
-            fprintf(stderr, "read_grib2: memory allocation error.\n");
+            reader_message("read_grib2: memory allocation error.\n");
             return 2;
         }
         int unpacked = unpack_field(state.message, sec, this_field, state.message_number, state.values.data(), n);
@@ -343,7 +344,7 @@ int read_grib2_common(int mode, FILE* file, unsigned char** message, unsigned ch
     state.field_number++;
     if (g != 0 && g != 20 && g != 30) return 1;
     if (state.nx <= 0 || state.ny <= 0 || uint64_t(state.nx) * uint64_t(state.ny) != n) {
-        fprintf(stderr, "read_grib2: grid of %d x %d points does not hold the %u values of field %d.%d.\n", state.nx,
+        reader_message("read_grib2: grid of %d x %d points does not hold the %u values of field %d.%d.\n", state.nx,
                 state.ny, n, state.message_number, this_field);
         return 1;
     }

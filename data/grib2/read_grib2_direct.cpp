@@ -6,6 +6,7 @@
 #include "data/grib2/grib2_message.h"
 #include "data/grib2/read_grib2.h"
 #include "data/grib2/read_grib2_common.h"
+#include "util/mReaderMessage.h"
 
 using namespace grib2;
 
@@ -16,7 +17,7 @@ int read_grib2_direct(const char* path, micaps_data4* grid)
     int field_count = int(grid->contour_last);
     FILE* file = fopen(path, "rb");
     if (!file) {
-        fprintf(stderr, "read_grib2_direct: could not open file: %s\n", path);
+        reader_message("read_grib2_direct: could not open file: %s\n", path);
         return 1;
     }
     long length = 0;
@@ -27,27 +28,27 @@ int read_grib2_direct(const char* path, micaps_data4* grid)
     // The locator must name this very message and one of its fields.
     if (!message || found_at != position || field_number < 1 || field_number > fields ||
         (field_count > 0 && field_count != fields)) {
-        fprintf(stderr, "read_grib2_direct: field %d of the message at %ld not found in %s\n", field_number, position,
+        reader_message("read_grib2_direct: field %d of the message at %ld not found in %s\n", field_number, position,
                 path);
         return 4;
     }
     Sections sec = {};
     for (int i = 1; i <= field_number; i++) {
         if ((i == 1 ? parse_1st_msg(sec) : parse_next_msg(sec)) != 0) {
-            fprintf(stderr, i == 1 ? "illegal format: parsing 1st submessage\n" : "illegal format: parsing submessages\n");
+            reader_message(i == 1 ? "illegal format: parsing 1st submessage\n" : "illegal format: parsing submessages\n");
             return 4;
         }
     }
     unsigned n = GB2_Sec3_npts(sec);
     if (grid->nx <= 0 || grid->ny <= 0 || uint64_t(grid->nx) * uint64_t(grid->ny) != n) {
-        fprintf(stderr, "read_grib2_direct: the field has %u values, the grid %d x %d\n", n, grid->nx, grid->ny);
+        reader_message("read_grib2_direct: the field has %u values, the grid %d x %d\n", n, grid->nx, grid->ny);
         return 4;
     }
     std::vector<float> values;
     try {
         values.resize(n);
     } catch (...) {
-        fprintf(stderr, "read_grib2: memory allocation error.\n");
+        reader_message("read_grib2: memory allocation error.\n");
         return 2;
     }
     if (unpack_field(message, sec, field_number, 0, values.data(), n) != 0) return 4;

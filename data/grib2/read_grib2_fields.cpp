@@ -10,6 +10,7 @@
 #include "data/grib2/grib2_time.h"
 #include "data/grib2/read_grib2_common.h"
 #include "data/umTime.h"
+#include "util/mReaderMessage.h"
 
 using namespace grib2;
 
@@ -59,7 +60,7 @@ int read_grib2_fields(const char* path, bool index_only, const std::function<voi
 {
     FILE* file = fopen(path, "rb");
     if (!file) {
-        fprintf(stderr, "read_grib2: could not open file: %s\n", path);
+        reader_message("read_grib2: could not open file: %s\n", path);
         return 1;
     }
     micaps_data4 grid;
@@ -114,7 +115,7 @@ int read_grib2_fields(const char* path, bool index_only, const std::function<voi
     fclose(file);
     if (result == 2) return 2;
     if (added == 0) {
-        fprintf(stderr, "read_grib2: no GRIB edition 2 field could be read from %s\n", path);
+        reader_message("read_grib2: no GRIB edition 2 field could be read from %s\n", path);
         return result > 0 ? result : (last_result > 0 ? last_result : 4);
     }
     if (title) {

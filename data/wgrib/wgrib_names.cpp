@@ -9,6 +9,7 @@
 
 #include "data/wgrib/wgrib.h"
 #include "data/wgrib/wgrib_param_tables.h"
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ UserTable load_user_table() {
     if (!path || !*path) return user;
     FILE* f = fopen(path, "r");
     if (!f) {
-        fprintf(stderr, "k5toa(): could not open the parameter table %s\n", path);
+        reader_message("k5toa(): could not open the parameter table %s\n", path);
         return user;
     }
     char line[512];

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include "util/mReaderMessage.h"
 
 bool CoordinatesObserver::EndElement(const kmldom::ElementPtr& parent,
                                      const kmldom::ElementPtr& child) {
@@ -62,18 +63,18 @@ bool CoordinatesObserver::EndElement(const kmldom::ElementPtr& parent,
 int read_googlekml(const char* path, micaps_map& map) {
   std::string text;
   if (!path || !kmlbase::File::ReadFileToString(path, &text)) {
-    std::fprintf(stderr, "error: fail to read file %s\n", path ? path : "");
+    reader_message("error: fail to read file %s\n", path ? path : "");
     return 1;
   }
   std::string kml;
   if (kmlengine::KmzFile::IsKmz(text)) {
     kmlengine::KmzFilePtr kmz(kmlengine::KmzFile::OpenFromString(text));
     if (!kmz) {
-      std::fprintf(stderr, "Failed opening KMZ file\n");
+      reader_message("Failed opening KMZ file\n");
       return 1;
     }
     if (!kmz->ReadKml(&kml)) {
-      std::fprintf(stderr, "Failed to read KML from KMZ\n");
+      reader_message("Failed to read KML from KMZ\n");
       return 1;
     }
   } else {
@@ -89,7 +90,7 @@ int read_googlekml(const char* path, micaps_map& map) {
   std::string errors;
   kmldom::ElementPtr root = parser.Parse(kml, &errors);
   if (!root) {
-    std::fprintf(stderr, "parse failed: %s\n", errors.c_str());
+    reader_message("parse failed: %s\n", errors.c_str());
     return 1;
   }
   if (observer.dropped)

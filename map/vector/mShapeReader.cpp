@@ -9,6 +9,7 @@
 #include <queue>
 #include <sstream>
 #include <string>
+#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -156,11 +157,11 @@ int read_shape(const char* path, micaps_map& map, int& kind) {
   if (!path) return -1;
   SHPHandle file = SHPOpen(path, "rb");
   if (!file) {
-    std::fprintf(stderr, "SHPOpen fails to open %s\n", path);
+    reader_message("SHPOpen fails to open %s\n", path);
     return -1;
   }
   if (projected_prj(path)) {
-    std::fprintf(stderr, "read_shape(): %s is in projected coordinates, not longitude and latitude\n",
+    reader_message("read_shape(): %s is in projected coordinates, not longitude and latitude\n",
                  path);
     SHPClose(file);
     return -1;
@@ -172,7 +173,7 @@ int read_shape(const char* path, micaps_map& map, int& kind) {
   for (int i = 0; i < count; ++i) {
     SHPObject* shape = SHPReadObject(file, i);
     if (!shape) {
-      std::fprintf(stderr, "SHPReadObject failed\n");
+      reader_message("SHPReadObject failed\n");
       SHPClose(file);
       return -1;
     }
