@@ -114,7 +114,7 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
     }
     if (!(std::fabs(mosaic.west()) <= 360 && std::fabs(mosaic.east()) <= 360 &&
           std::fabs(mosaic.south()) <= 90 && std::fabs(mosaic.north()) <= 90)) {
-        fprintf(stderr, "read_radarmosaic(): the mosaic's edges %g..%g E, %g..%g N lie off the earth.\n",
+        reader_message("read_radarmosaic(): the mosaic's edges %g..%g E, %g..%g N lie off the earth.\n",
                 mosaic.west(), mosaic.east(), mosaic.south(), mosaic.north());
         fclose(f);
         return -1;

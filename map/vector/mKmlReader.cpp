@@ -94,7 +94,7 @@ int read_googlekml(const char* path, micaps_map& map) {
     return 1;
   }
   if (observer.dropped)
-    std::fprintf(stderr, "read_googlekml(): %ld points of %s lie outside -360..360 E, -90..90 N and are left out\n",
+    reader_message("read_googlekml(): %ld points of %s lie outside -360..360 E, -90..90 N and are left out\n",
                  observer.dropped, path);
   traverse_simplify(working, map, 0.01f, true);
   return 0;

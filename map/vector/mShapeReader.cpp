@@ -197,7 +197,7 @@ int read_shape(const char* path, micaps_map& map, int& kind) {
   }
   SHPClose(file);
   if (dropped)
-    std::fprintf(stderr, "read_shape(): %ld points of %s lie outside -360..360 E, -90..90 N and are left out\n",
+    reader_message("read_shape(): %ld points of %s lie outside -360..360 E, -90..90 N and are left out\n",
                  dropped, path);
   size_t slash = map.path.find_last_of('/');
   map.name = slash == std::string::npos ? map.path : map.path.substr(slash + 1);
