@@ -135,6 +135,7 @@ private:
     bool save_chart(const QString& path);
     QString ask_chart_path(const char* title);
     void after_navigation();
+    void step_level(bool up);
     void enter_full_screen();
     void leave_full_screen();
     void open_web_page(const char* page);

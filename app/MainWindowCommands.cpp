@@ -24,6 +24,7 @@
 #include "app/hostsFile.h"
 #include "app/GraphlayerDialog.h"
 #include "app/modelNavigation.h"
+#include "app/openMessages.h"
 #include "app/optionDialogs.h"
 #include "app/performanceManager.h"
 #include "app/windowSeams.h"
@@ -241,14 +242,21 @@ void MainWindow::viewGotoNext() {
     after_navigation();
 }
 
-void MainWindow::viewGotoDown() {
-    navigate_in_level(false);
-    after_navigation();
-}
+void MainWindow::viewGotoDown() { step_level(false); }
+void MainWindow::viewGotoUp() { step_level(true); }
 
-void MainWindow::viewGotoUp() {
-    navigate_in_level(true);
+// The status bar names the field shown now, or says that no layer had a level further.
+void MainWindow::step_level(bool up) {
+    const std::string shown = navigate_in_level(up);
     after_navigation();
+    if (!shown.empty())
+        showStatusMessage(tr("%1: %2").arg(up ? tr("Higher level") : tr("Lower level"),
+                                           QString::fromStdString(description_as_utf8(shown.c_str()))),
+                          QString());
+    else
+        showStatusMessage(up ? tr("No higher level: the selected layers stay as they are")
+                             : tr("No lower level: the selected layers stay as they are"),
+                          QString());
 }
 
 void MainWindow::viewAnimate() {

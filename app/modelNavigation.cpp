@@ -1,6 +1,11 @@
 #include "app/modelNavigation.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdlib>
 #include <string>
@@ -99,17 +104,8 @@ void step_in_time(int index, bool forward, bool animating) {
     if (!target.empty()) process_micaps_file(target.c_str(), false);
 }
 
-void step_in_level(int index, bool up) {
-    gl_man.current_layer = index;
-    const std::string name = gl_man.get_layer_filename(index);
-    if (name.empty() || !may_replace(index, false)) return;
-    mFileSystem cursor = cursor_for(gl_man.get_layer_type(index));
-    OwnedPath next(cursor.getNeighborDir(name.c_str(), up ? -1 : 1, 1));
-    if (next.text) process_micaps_file(next.text, false);
-}
-
-// The model layer of an entry that is not selected but has selected sub-layers, else null.
-mGraphicLayerUniversalModel* stepping_model(int index) {
+// The model layer of the entry when it has selected sub-layers, else null.
+mGraphicLayerUniversalModel* model_with_selected_sublayers(int index) {
     const tag_graphics_layer& entry = gl_man.graphics_layers[size_t(index)];
     if (!entry.layer || !graphicsLayerManager::is_model_layer_type(entry.layer_type)) return nullptr;
     auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(entry.layer);
@@ -119,6 +115,23 @@ mGraphicLayerUniversalModel* stepping_model(int index) {
     return nullptr;
 }
 
+void step_in_level(int index, bool up) {
+    gl_man.current_layer = index;
+    const std::string name = gl_man.get_layer_filename(index);
+    if (name.empty() || !may_replace(index, false)) return;
+    mFileSystem cursor = cursor_for(gl_man.get_layer_type(index));
+    OwnedPath next(cursor.getNeighborDir(name.c_str(), up ? -1 : 1, 1));
+    // A dataset with no file of its name in a level directory beside it holds its levels itself:
+    // its selected sub-layers step.
+    mGraphicLayerUniversalModel* model = model_with_selected_sublayers(index);
+    if (model && !(next.text && QFileInfo(QFile::decodeName(next.text)).isFile())) {
+        model->NavigateInLevel(up);
+        return;
+    }
+    if (next.text) process_micaps_file(next.text, false);
+}
+
+
 // Walks the list, whose length is read again after each step since a step replaces entries.
 template <class StepLayer, class StepModel>
 void walk_layers(StepLayer step_layer, StepModel step_model) {
@@ -126,9 +139,22 @@ void walk_layers(StepLayer step_layer, StepModel step_model) {
     for (int i = 0; i < gl_man.layer_count(); ++i) {
         if (contains(selected, i))
             step_layer(i);
-        else if (mGraphicLayerUniversalModel* model = stepping_model(i))
+        else if (mGraphicLayerUniversalModel* model = model_with_selected_sublayers(i))
             step_model(*model);
     }
+}
+
+// Every layer of the list and every sub-layer of its model layers, in list order, with its name.
+std::vector<std::pair<const mGraphicLayer*, std::string>> shown_layers() {
+    std::vector<std::pair<const mGraphicLayer*, std::string>> out;
+    for (const tag_graphics_layer& entry : gl_man.graphics_layers) {
+        if (!entry.layer) continue;
+        out.emplace_back(entry.layer, entry.layer->name());
+        if (const graphicsLayerManager* subs = entry.layer->sub_layers())
+            for (const tag_graphics_layer& sub : subs->graphics_layers)
+                if (sub.layer) out.emplace_back(sub.layer, sub.layer->name());
+    }
+    return out;
 }
 
 }  // namespace
@@ -144,7 +170,11 @@ void navigate_in_time(bool forward, bool animating) {
                 [&](mGraphicLayerUniversalModel& m) { m.NavigateInTime(forward, hours); });
 }
 
-void navigate_in_level(bool up) {
+std::string navigate_in_level(bool up) {
+    const auto before = shown_layers();
     walk_layers([&](int i) { step_in_level(i, up); },
                 [&](mGraphicLayerUniversalModel& m) { m.NavigateInLevel(up); });
+    for (const auto& shown : shown_layers())
+        if (std::find(before.begin(), before.end(), shown) == before.end()) return shown.second;
+    return std::string();
 }

@@ -9,7 +9,8 @@
 
 // The animation passes animating: a chart with unsaved edits is then skipped without asking.
 void navigate_in_time(bool forward, bool animating = false);
-void navigate_in_level(bool up);
+// The name of the first layer or sub-layer the step put in place of another; empty when none moved.
+std::string navigate_in_level(bool up);
 
 // Asked before a chart with unsaved edits is replaced (its edits and autosave file go with it);
 // true lets the step go on. By default a Yes/No box; tests put their answer here.

@@ -29,18 +29,31 @@ mGraphicWhetherSymbol::mGraphicWhetherSymbol(int code, float x, float y, unsigne
 
 mGraphicComponent* mGraphicWhetherSymbol::Clone() const { return new mGraphicWhetherSymbol(*this); }
 
+namespace {
+
+// The stock weather glyphs are drawn for station plots (a rain dot 3 pixels across at their
+// size): on a chart a placed symbol is drawn this much larger, with lines as much wider, so
+// that it reads as its glyph (a thunderstorm about 30 pixels high, a rain dot 10 across).
+const float kChartGlyphScale = 2.5f;
+
+}  // namespace
+
 void mGraphicWhetherSymbol::Draw() {
     tag_mpoint p;
     if (!chart_point_in_view(x, y, &p)) return;
     chart_select_color(highlight_status ? highlight_color : colour);
     float width = mgral::getLineWidth();
-    mgral::setLineWidth(symbol_size / reference_size);
-    if (dimension == GRAPHICS_2D_PLANE)
-        mgral::drawWeatherSymbol(code, p.x, p.y, 0, 0, symbol_size, scale, 0);
-    else if (dimension == GRAPHICS_3D_CUBE)
+    const float relative = symbol_size / reference_size;
+    if (dimension == GRAPHICS_2D_PLANE) {
+        mgral::setLineWidth(relative * kChartGlyphScale);
+        mgral::drawWeatherSymbol(code, p.x, p.y, 0, 0, symbol_size * kChartGlyphScale, scale, 0);
+    } else if (dimension == GRAPHICS_3D_CUBE) {
+        mgral::setLineWidth(relative);
         drawWeatherSymbol3dcube(code, p.x, p.y, p.z, 0, 0, 0, 0);
-    else
+    } else {
+        mgral::setLineWidth(relative);
         drawWeatherSymbol3dsphere(code, p.x, p.y, p.z, 0, 0, 0, 0);
+    }
     mgral::setLineWidth(width);
 }
 

@@ -212,3 +212,27 @@ TEST_F(ChartEditingWindow, PointsOffTheChartAreNotTaken) {
         EXPECT_TRUE(drawn->longitudes[i] > -75 && drawn->longitudes[i] < -35)
             << "point " << i << " at " << drawn->longitudes[i] << " stays at the chart's western edge";
 }
+
+// A weather symbol placed with its toolbox button draws its glyph at a chart's size, not a
+// speck: light rain is a dot, heavy snow three stars, a thunderstorm its arrow.
+TEST_F(ChartEditingWindow, PlacedWeatherSymbolsDrawTheirGlyphs) {
+    gl_man.remove_all_layers();
+    window->action("&New")->trigger();
+    canvas->grabFrameBuffer();
+    struct Case {
+        int code;
+        int pixels;  // at least this many pixels of the glyph's colour about the place
+    } cases[] = {{112, 40}, {113, 60}, {124, 100}, {136, 100}};
+    int column = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        choose(c.code);
+        const QPoint at(250 + 150 * column++, 350);
+        const QImage before = canvas->grabFrameBuffer();
+        QTest::mouseMove(canvas, at);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        const QImage after = canvas->grabFrameBuffer();
+        EXPECT_GT(changed_pixels(before, after, QRect(at - QPoint(40, 40), QSize(80, 80))), c.pixels);
+    }
+    gltest_save_png(canvas->grabFrameBuffer(), "chart_editing_symbols");
+}

@@ -202,3 +202,39 @@ TEST_F(ModelLayersWindow, GoToStepsTheOpenedSubLayers) {
     EXPECT_EQ(id(1), wind);
     save("model_grads_after_steps_lambert.png");
 }
+
+// Lower Level and Higher Level step the model's sub-layer through the levels of its element
+// and say which field is shown; at the last level the status bar says there is none further.
+TEST_F(ModelLayersWindow, LevelStepsOfASubLayerChangeItAndSaySo) {
+  window->viewGraphslayerManager();  // as at start: the layer window shows the list
+  for (const char* file : {kGfs, kGrads}) {
+    SCOPED_TRACE(file);
+    gl_man.remove_all_layers();
+    use_projection(1, 105, 35, 40);
+    ASSERT_TRUE(window->openFile(file));
+    graphicsLayerManager* subs = sub_layers_of_first();
+    ASSERT_NE(subs, nullptr);
+    ASSERT_GE(subs->layer_count(), 1);
+    const std::string first = subs->graphics_layers[0].layer->name();
+    window->action("Lower Level")->trigger();
+    const std::string lower = subs->graphics_layers[0].layer->name();
+    EXPECT_NE(lower, first);
+    EXPECT_TRUE(window->statusMessage().contains(QString::fromStdString(lower)))
+        << window->statusMessage().toStdString() << " / " << lower;
+    window->action("Higher Level")->trigger();
+    EXPECT_EQ(subs->graphics_layers[0].layer->name(), first);
+    for (int i = 0; i < 40; ++i) window->action("Higher Level")->trigger();
+    EXPECT_TRUE(window->statusMessage().contains("No higher level")) << window->statusMessage().toStdString();
+
+    // The model's own row selected (its sub-layers with it), and no level directories beside
+    // its file: the sub-layers step inside the dataset.
+    const std::string top = subs->graphics_layers[0].layer->name();
+    gl_man.toggle_layer_selection_state(0, 0);
+    ASSERT_TRUE(gl_man.graphics_layers[0].selected);
+    window->action("Lower Level")->trigger();
+    subs = sub_layers_of_first();
+    ASSERT_NE(subs, nullptr);
+    EXPECT_NE(subs->graphics_layers[0].layer->name(), top);
+    EXPECT_TRUE(window->statusMessage().startsWith("Lower level: ")) << window->statusMessage().toStdString();
+  }
+}

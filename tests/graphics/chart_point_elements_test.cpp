@@ -205,12 +205,13 @@ TEST_F(ChartElements, SymbolSizeSetsLineWidthAndHitSquare) {
     s.Draw();
     auto widths = rec->named("setLineWidth");
     ASSERT_EQ(widths.size(), 2u);
-    EXPECT_FLOAT_EQ(widths[0]->args[0], 2);
+    // On the flat chart the glyph and its lines are 2.5 times a station plot's.
+    EXPECT_FLOAT_EQ(widths[0]->args[0], 2 * 2.5f);
     EXPECT_FLOAT_EQ(rec->getLineWidth(), 3);  // restored
     auto w = rec->last("drawWeatherSymbol");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->args[0], 137);
-    EXPECT_FLOAT_EQ(w->args[5], 0.4f);
+    EXPECT_FLOAT_EQ(w->args[5], 0.4f * 2.5f);
     EXPECT_NEAR(rec->color[2], 0xd5 / 255.0, 1e-6);
     // Half side 2 / scale, boundaries included.
     mGraphicComponent::scale = 2;
