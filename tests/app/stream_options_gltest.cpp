@@ -34,15 +34,20 @@
 
 namespace {
 
+// The type-11 sample opened alone on the flat map of the window; its layer, or null.
+mGraphicLayerStream* open_wind_sample(MainWindow& window) {
+    show_main_window(&window, 1000, 700);
+    window.action("2D Plane")->trigger();
+    const bool opened = window.openFile(
+        QString::fromStdString(std::string(TALVIX_FIXTURE_DIR) + "/micaps/type11/17041020.000"));
+    if (!opened || gl_man.layer_count() != 1) return nullptr;
+    return dynamic_cast<mGraphicLayerStream*>(gl_man.graphics_layers[0].layer);
+}
+
 TEST(StreamOptions, BarbsBecomeStreamlinesFromTheLayerList) {
     start_app();
     MainWindow window;
-    show_main_window(&window, 1000, 700);
-    window.action("2D Plane")->trigger();
-    ASSERT_TRUE(window.openFile(QString::fromStdString(std::string(TALVIX_FIXTURE_DIR) +
-                                                       "/micaps/type11/17041020.000")));
-    ASSERT_EQ(gl_man.layer_count(), 1);
-    mGraphicLayerStream* layer = dynamic_cast<mGraphicLayerStream*>(gl_man.graphics_layers[0].layer);
+    mGraphicLayerStream* layer = open_wind_sample(window);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->param.graphics_type, 1);
     QApplication::processEvents();
@@ -105,11 +110,7 @@ void zoom_in(GLWidget* canvas) {
 TEST(StreamOptions, ATypedSkipIsKeptAtTheNextZoom) {
     start_app();
     MainWindow window;
-    show_main_window(&window, 1000, 700);
-    window.action("2D Plane")->trigger();
-    ASSERT_TRUE(window.openFile(QString::fromStdString(std::string(TALVIX_FIXTURE_DIR) +
-                                                       "/micaps/type11/17041020.000")));
-    auto* layer = dynamic_cast<mGraphicLayerStream*>(gl_man.graphics_layers[0].layer);
+    mGraphicLayerStream* layer = open_wind_sample(window);
     ASSERT_NE(layer, nullptr);
     ASSERT_TRUE(mGraphicComponent::apply_dynamic_content);
     window.canvas()->grabFrameBuffer();
