@@ -280,15 +280,17 @@ int read_datatype10(const char* path, tag_micaps_data10& directories) {
             break;
         size_t n = strlen(directory);
         bool ends = n > 0 && (directory[n - 1] == '/' || directory[n - 1] == '\\');
-        size_t extra = ends ? 0 : (strchr(directory, '/') ? 1 : 0) + (strchr(directory, '\\') ? 1 : 0);
+        const bool slash = strchr(directory, '/'), backslash = strchr(directory, '\\');
+        // A folder named without any separator is a folder all the same: it gets "/".
+        size_t extra = ends ? 0 : (slash || !backslash ? 1 : 0) + (backslash ? 1 : 0);
         if (n + extra >= sizeof e.directory) {
             reader_message("read_datatype10(): %s: directory too long, entry %d skipped\n", path, i + 1);
             continue;
         }
         memcpy(e.directory, directory, n + 1);
         if (!ends) {
-            if (strchr(directory, '/')) strcat(e.directory, "/");
-            if (strchr(directory, '\\')) strcat(e.directory, "\\");
+            if (slash || !backslash) strcat(e.directory, "/");
+            if (backslash) strcat(e.directory, "\\");
         }
         directories.entries.push_back(e);
     }

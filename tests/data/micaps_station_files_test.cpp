@@ -160,7 +160,7 @@ TEST(MicapsStationFiles, TyphoonDirectoriesAndForecastOrder) {
     EXPECT_STREQ(d.entries[0].directory, "/data/a/");
     EXPECT_STREQ(d.entries[1].directory, "C:\\data\\b\\");
     EXPECT_STREQ(d.entries[2].directory, "/data/c/");
-    EXPECT_STREQ(d.entries[3].directory, "plain");
+    EXPECT_STREQ(d.entries[3].directory, "plain/");  // a folder named without a separator
     tag_micaps_data10 longdir;
     ASSERT_EQ(read_text("diamond 10 1\n/" + std::string(300, 'a') + " x 1\n", longdir, read_datatype10), 0);
     EXPECT_TRUE(longdir.entries.empty());
