@@ -171,6 +171,13 @@ TEST_F(ModelLayersWindow, LambertFieldIsDrawnWhereTheLonLatFieldIs) {
     ASSERT_NE(sub_layers_of_first(), nullptr);
     ASSERT_EQ(sub_layers_of_first()->layer_count(), 1);
     QImage on_lambert = save("model_lambert_t_lambert_chart.png");
+    // The box and the globe, for the eye.
+    for (const char* view : {"3D Cube", "3D Sphere"}) {
+        switch_view(window, view);
+        EXPECT_FALSE(save((std::string("model_lambert_t_") + (view[3] == 'C' ? "box" : "globe") + ".png").c_str())
+                         .isNull());
+    }
+    switch_view(window, "2D Plane");
     gl_man.remove_all_layers();
     ASSERT_TRUE(window->openFile(QString::fromStdString(lonlat)));
     QImage on_lonlat = save("model_lonlat_t_lambert_chart.png");
