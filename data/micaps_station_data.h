@@ -11,7 +11,7 @@ struct micapsData1Record {
     int total_cloud;
     double wind_direction;      // degrees
     double wind_speed;          // m/s
-    double pressure;            // sea level, hPa (type-1 files hold a three-digit code)
+    double pressure;            // sea level: the three-digit code of type-1 files, hPa in SYNOP
     double pressure_change_3h;  // hPa
     int past_weather1, past_weather2;
     double precipitation_6h;  // mm
@@ -34,6 +34,7 @@ public:
     char description[128] = {0};
     int year = 0, month = 0, day = 0, hour = 0;
     int station_count = 0;
+    bool pressure_in_hpa = false;  // SYNOP reports: pressures in hPa, not the type-1 code
     std::vector<micapsData1Record> stations;
 };
 

@@ -59,6 +59,15 @@ std::string mGraphicLayerSurface::pressure_text(double code) {
     return text;
 }
 
+double mGraphicLayerSurface::pressure_hpa(const micapsData1Record& s) const {
+    return data.pressure_in_hpa ? s.pressure : decode_datatype1_pressure(s.pressure);
+}
+
+double mGraphicLayerSurface::pressure_code(const micapsData1Record& s) const {
+    // Tenths of hPa without the thousands: 1012.3 gives 123, 949.0 gives 490.
+    return data.pressure_in_hpa ? std::fmod(std::floor(s.pressure * 10 + 0.5), 1000.0) : s.pressure;
+}
+
 int mGraphicLayerSurface::total_cloud_index(int amount) {
     return kTotalCloud[amount < 0 ? 0 : (amount > 10 ? 10 : amount)];
 }
@@ -105,7 +114,7 @@ void mGraphicLayerSurface::draw_one_station(int index) {
         text(format("%.0f", s.temperature), param.temperature_color, -1, -1);
     if (show & 0x8) cloud_form(s.middle_cloud_type, 21, 167, -1);
     if ((show & 0x10) && !missing(s.pressure))
-        text(pressure_text(s.pressure), param.pressure_color, 1, -1);
+        text(pressure_text(pressure_code(s)), param.pressure_color, 1, -1);
     if ((show & 0x20) && !missing(s.present_weather)) {
         const int i = present_weather_index(s.present_weather);
         if (i >= 0) symbol(169, i, param.weather_color, -1, 0);
@@ -163,7 +172,7 @@ bool mGraphicLayerSurface::station_values(int kind, micaps_data3& values) const 
         r.altitude = s.altitude;
         switch (kind) {
             case 0:
-                r.value = decode_datatype1_pressure(s.pressure);
+                r.value = pressure_hpa(s);  // 9999 stays 9999
                 r.altitude = packed_wind(s.wind_direction, s.wind_speed);
                 break;
             case 2: r.value = s.temperature; break;
