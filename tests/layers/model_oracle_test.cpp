@@ -240,6 +240,28 @@ TEST_P(LambertOracles, FieldIsPlacedWhereEcCodesPutsIt) {
     EXPECT_EQ(checked, 5);
 }
 
+// Winds of a Lambert grid would be drawn by the lon-lat stream layer in the wrong place.
+TEST_F(ModelOracles, WindsOfALambertGridAreNotDrawnAsLonLatWinds) {
+    const std::string file = testing::TempDir() + "lambert_uv.grib2";
+    ASSERT_FALSE(lambert_grib(file, 2, false, "u").empty());
+    ASSERT_FALSE(lambert_grib(file, 2, false, "v", "a").empty());
+    UniversalModel model;
+    ASSERT_EQ(read_grib_gribapi(file.c_str(), nullptr, model, true), 0);
+    complete_model(model);
+    layer.reset(new mGraphicLayerUniversalModel(file.c_str(), model));
+    const tagUniversalModelElement* wind = layer->model.FindModelElement(11, 100);
+    ASSERT_NE(wind, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(layer->CreateGraphicsLayer(layer->model.MakeCommonIndex(11, 100, 0, 0), no_oa(),
+                                            isoline_analysis_param()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("needs a longitude-latitude grid"), std::string::npos) << said;
+    EXPECT_EQ(layer->layers->layer_count(), 0);
+    // The u component alone is a field like any other, in its own projection.
+    EXPECT_TRUE(layer->CreateGraphicsLayer(layer->model.MakeCommonIndex(5, 100, 0, 0), no_oa(),
+                                           isoline_analysis_param()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Readers, LambertOracles,
     testing::Values(LambertCase{"eccodes_grib2", 2, false, read_by_eccodes},

@@ -13,7 +13,9 @@
 // made by ecCodes from its edition 1 or 2 sample: warm in the south-west, cold in the
 // north-east. oblate gives the WGS84 spheroid (edition 2) or the IAU 1965 one (edition 1)
 // in place of the file's sphere.
-inline std::string lambert_grib(const std::string& path, int edition, bool oblate = false) {
+// short_name and mode ("w" or "a" to append) make other elements of the same grid.
+inline std::string lambert_grib(const std::string& path, int edition, bool oblate = false, const char* short_name = "t",
+                                const char* mode = "w") {
     grib_handle* h = grib_handle_new_from_samples(nullptr, edition == 1 ? "GRIB1" : "GRIB2");
     if (!h) return "";
     const char* type = "lambert";
@@ -36,9 +38,8 @@ inline std::string lambert_grib(const std::string& path, int edition, bool oblat
         grib_set_double(h, "LaDInDegrees", 25);
         grib_set_long(h, "shapeOfTheEarth", oblate ? 5 : 6);
     }
-    const char* name = "t";
-    length = std::strlen(name);
-    grib_set_string(h, "shortName", name, &length);
+    length = std::strlen(short_name);
+    grib_set_string(h, "shortName", short_name, &length);
     const char* level_type = "isobaricInhPa";
     length = std::strlen(level_type);
     grib_set_string(h, "typeOfLevel", level_type, &length);
@@ -47,7 +48,7 @@ inline std::string lambert_grib(const std::string& path, int edition, bool oblat
     for (long j = 0; j < ny; ++j)
         for (long i = 0; i < nx; ++i) values[size_t(j * nx + i)] = 273.15 - 0.5 * i - 0.8 * j + std::sin(i * 0.4);
     grib_set_double_array(h, "values", values.data(), values.size());
-    int err = grib_write_message(h, path.c_str(), "w");
+    int err = grib_write_message(h, path.c_str(), mode);
     grib_handle_delete(h);
     return err == 0 ? path : "";
 }
