@@ -7,6 +7,7 @@
 #include "data/micapsGridLimits.h"
 #include "data/micapsTextReader.h"
 #include "data/micapsTextWriter.h"
+#include "data/globalGridSeam.h"
 #include "util/mReaderMessage.h"
 
 int read_datatype4(const char* path, micaps_data4& grid) {
@@ -51,11 +52,14 @@ int read_datatype4(const char* path, micaps_data4& grid) {
         return -1;
     }
     if (g.year <= 99) g.year += 2000;
+    // The smoothing place holds the projection code in files written by write_datatype4;
+    // any other value there is a smoothing coefficient of a lon-lat grid.
+    g.projection = smoothing == 20 ? 20 : 0;
+    g.lon_end = (g.nx - 1) * g.lon_step + g.lon_start;
     // A global grid whose last column stops one step short of 360 degrees gets a copy of its
     // first column; a grid whose last column already repeats the first keeps its columns.
-    int columns = g.nx;
-    bool wrap = g.nx * g.lon_step > 359.5 && (g.nx - 1) * g.lon_step < 360 - 0.5 * g.lon_step;
-    if (wrap) ++columns;
+    const bool wrap = grid_is_open_global(g);
+    const int columns = wrap ? g.nx + 1 : g.nx;
     double* values = static_cast<double*>(malloc(sizeof(double) * size_t(columns) * g.ny));
     if (!values) {
         reader_message("Memory allocation error.\n");
@@ -75,9 +79,6 @@ int read_datatype4(const char* path, micaps_data4& grid) {
     }
     g.nx = columns;
     g.lon_end = (columns - 1) * g.lon_step + g.lon_start;
-    // The smoothing place holds the projection code in files written by write_datatype4;
-    // any other value there is a smoothing coefficient of a lon-lat grid.
-    g.projection = smoothing == 20 ? 20 : 0;
     g.set_gridPtr(values);
     grid = g;
     return 0;

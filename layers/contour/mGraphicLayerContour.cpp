@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +10,9 @@
 #include <ostream>
 #include <string>
 
+#include "analysis/do_isoline_analysis.h"
 #include "analysis/do_smoothing.h"
+#include "data/globalGridSeam.h"
 #include "graphics/mGraphicContour.h"
 #include "layers/contour/mGraphicContourMap.h"
 #include "layers/contour/mGraphicContourPreproject.h"
@@ -359,8 +362,44 @@ void mGraphicLayerContour::SetLayout(layoutManager* l) {
         if (e.contour) e.contour->SetLayout(l);
 }
 
-bool mGraphicLayerContour::ComputeIsoline(int, obj_analysis_param, isoline_analysis_param) {
-    return false;
+bool mGraphicLayerContour::contour_grid(ContourGrid&) { return false; }
+
+void mGraphicLayerContour::default_isoline_settings(const micaps_data4&, isoline_analysis_param&) const {}
+
+bool mGraphicLayerContour::ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) {
+    std::vector<int> kinds;
+    if (kind == -1) {
+        if (contours.empty()) return false;
+        for (const mContourData& e : contours) kinds.push_back(e.contour_kind);
+    } else {
+        kinds.push_back(kind);
+    }
+    ContourGrid source;
+    if (!contour_grid(source)) return false;
+    default_isoline_settings(source.grid, ia);
+    // A global grid is analysed closed across its seam when the settings take all its
+    // columns; the entries keep the settings as given.
+    const micaps_data4& grid = source.grid;
+    micaps_data4 analysed = grid;
+    isoline_analysis_param across = ia;
+    if (source.longitudes && grid_is_open_global(grid) && std::fabs(ia.lon_start - grid.lon_start) < 0.001 &&
+        std::fabs(ia.lon_end - grid.lon_end) < 0.001) {
+        analysed = closed_global_grid(grid);
+        across.lon_end = analysed.lon_end;
+    }
+    bool ok = false;
+    for (int k : kinds) {
+        tag_isoline_layer traced;
+        ok = do_isoline_analysis(analysed, traced, across);
+        if (!ok) continue;
+        if (kind == -1 || get_contour_param(k))
+            replace_contour(k, analysed, traced, oa, across, source.converter);
+        else
+            add_contour(k, analysed, traced, oa, across, source.converter);
+        for (mContourData& e : contours)
+            if (e.contour_kind == k) e.ia = ia;
+    }
+    return ok;
 }
 
 int mGraphicLayerContour::update_graph_param(mGraphicLayerContour* old, unsigned int mask) {
@@ -461,23 +500,10 @@ bool mGraphicLayerContour::read_contour_entries(std::istream& in, std::vector<mC
 }
 
 bool mGraphicLayerContour::read_contour_block(std::istream& in) {
-    std::string word;
-    long count = 0;
-    if (!(in >> word >> count) || word != "ContourCount" || count < 0 || count > 4096) {
-        std::fprintf(stderr, "mGraphicLayerContour::read_contour_block(): no contour block.\n");
-        return false;
-    }
     std::vector<mContourData> entries;
-    for (long i = 0; i < count; ++i) {
-        mContourData e;
-        if (!(in >> e)) {
-            std::fprintf(stderr,
-                         "mGraphicLayerContour::read_contour_block(): entry %ld of %ld cannot be "
-                         "read.\n",
-                         i + 1, count);
-            return false;
-        }
-        entries.push_back(e);
+    if (!read_contour_entries(in, entries)) {
+        std::fprintf(stderr, "mGraphicLayerContour::read_contour_block(): no readable contour block.\n");
+        return false;
     }
     set_contour_entries(entries);
     return true;

@@ -11,6 +11,14 @@
 
 class CoordinateConverter;
 
+// What a grid layer's entries are analysed on: the grid, the converter of its components,
+// and whether its columns are longitudes (a global grid is then closed across its seam).
+struct ContourGrid {
+    micaps_data4 grid;
+    CoordinateConverter* converter = nullptr;
+    bool longitudes = false;
+};
+
 // The base of every layer that shows analysed isolines and shading: one
 // contour entry per analysed element, each with an automatic colour unique
 // across all contour layers of the process.
@@ -35,7 +43,10 @@ class mGraphicLayerContour : public mGraphicLayer {
     // The mask of kinds carried over when a layer of this type replaces this one.
     virtual unsigned int carried_contour_mask(int layer_type) const;
 
-    // (Re)analyses the entries of one kind (-1: all); the base does nothing.
+    // (Re)analyses the entries of one kind (-1: all) on the layer's contour_grid, its unset
+    // settings filled by default_isoline_settings; a kind the layer has no entry of yet is
+    // added. The entries keep the settings as given. False when the layer has no grid (the
+    // base) or no entry could be analysed.
     virtual bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia);
     virtual void set_contour_param(int kind, const tagGraphicContourParam& param);  // -1: all
     // Carries the selected entries over from old, or recomputes them when old
@@ -85,6 +96,12 @@ class mGraphicLayerContour : public mGraphicLayer {
 
     static unsigned int _contour_color_in_use;  // bit i: colour i belongs to a live entry
     static int _contour_color_index;            // next candidate
+
+  protected:
+    // The grid to analyse; false (with a message) when it cannot be. The base has none.
+    virtual bool contour_grid(ContourGrid& out);
+    // Fills the settings left unset from the grid.
+    virtual void default_isoline_settings(const micaps_data4& grid, isoline_analysis_param& ia) const;
 
   private:
     mGraphicContour* make_component(int converter_kind, const micaps_data4& grid,

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "analysis/do_isoline_analysis.h"
 
 mGraphicLayerGeneralGrid::mGraphicLayerGeneralGrid(const char* path, micaps_data24 g,
                                                    const CoordinateConverterTlogp* c)
@@ -19,16 +18,9 @@ void mGraphicLayerGeneralGrid::Draw() { DrawContour(46, false); }
 void mGraphicLayerGeneralGrid::DrawAlwaysOn() { DrawContour(46, true); }
 std::string mGraphicLayerGeneralGrid::name() const { return grid.description; }
 
-bool mGraphicLayerGeneralGrid::ComputeIsoline(int kind, obj_analysis_param oa,
-                                              isoline_analysis_param ia) {
-    std::vector<int> kinds;
-    if (kind == -1) {
-        if (contours.empty()) return false;
-        for (const mContourData& e : contours) kinds.push_back(e.contour_kind);
-    } else {
-        kinds.push_back(kind);
-    }
-    micaps_data4 g;
+// The diagram's grid as a grid of the analysis; its columns are no longitudes.
+bool mGraphicLayerGeneralGrid::contour_grid(ContourGrid& out) {
+    micaps_data4& g = out.grid;
     std::memcpy(g.description, grid.description, sizeof g.description);
     g.description[sizeof g.description - 1] = 0;
     g.year = grid.year;
@@ -60,29 +52,23 @@ bool mGraphicLayerGeneralGrid::ComputeIsoline(int kind, obj_analysis_param oa,
         std::memcpy(values, grid.gridPtr(), n * sizeof(double));
         g.set_gridPtr(values);
     }
-    if (!ia.initialised) {
-        ia.initialised = true;
-        ia.lon_start = g.lon_start;
-        ia.lon_end = g.lon_end;
-        ia.lat_start = g.lat_start;
-        ia.lat_end = g.lat_end;
-        ia.lon_step = g.lon_step;
-        ia.lat_step = g.lat_step;
-        ia.by_range = true;
-        ia.level_begin = g.contour_first;
-        ia.level_step = g.contour_interval;
-        ia.level_end = g.contour_last;
-        ia.levels.clear();
-    }
-    bool ok = false;
-    for (int k : kinds) {
-        tag_isoline_layer traced;
-        ok = do_isoline_analysis(g, traced, ia);
-        if (!ok) continue;
-        if (kind == -1 || get_contour_param(k))
-            replace_contour(k, g, traced, oa, ia, &converter);
-        else
-            add_contour(k, g, traced, oa, ia, &converter);
-    }
-    return ok;
+    out.converter = &converter;
+    out.longitudes = false;
+    return true;
+}
+
+void mGraphicLayerGeneralGrid::default_isoline_settings(const micaps_data4& g, isoline_analysis_param& ia) const {
+    if (ia.initialised) return;
+    ia.initialised = true;
+    ia.lon_start = g.lon_start;
+    ia.lon_end = g.lon_end;
+    ia.lat_start = g.lat_start;
+    ia.lat_end = g.lat_end;
+    ia.lon_step = g.lon_step;
+    ia.lat_step = g.lat_step;
+    ia.by_range = true;
+    ia.level_begin = g.contour_first;
+    ia.level_step = g.contour_interval;
+    ia.level_end = g.contour_last;
+    ia.levels.clear();
 }

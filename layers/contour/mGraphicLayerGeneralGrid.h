@@ -16,10 +16,13 @@ class mGraphicLayerGeneralGrid : public mGraphicLayerContour {
     void Draw() override;          // kinds 1, 2, 4, 16 and above 45
     void DrawAlwaysOn() override;
     std::string name() const override;
-    bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override;
 
     micaps_data24 grid;
     CoordinateConverterTlogp converter;
+
+  protected:
+    bool contour_grid(ContourGrid& out) override;
+    void default_isoline_settings(const micaps_data4& grid, isoline_analysis_param& ia) const override;
 };
 
 #endif

@@ -1,11 +1,8 @@
 #include "layers/contour/mGraphicLayerGrid.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
-#include "analysis/do_isoline_analysis.h"
-#include "layers/contour/mGlobalGridSeam.h"
 
 mGraphicLayerGrid::mGraphicLayerGrid(const char* path, micaps_data4 g)
     : mGraphicLayerContour(path), grid(g) {
@@ -50,8 +47,7 @@ void mGraphicLayerGrid::default_isoline_param(const micaps_data4& g, isoline_ana
     }
 }
 
-bool mGraphicLayerGrid::ComputeIsoline(int kind, obj_analysis_param oa,
-                                       isoline_analysis_param ia) {
+bool mGraphicLayerGrid::contour_grid(ContourGrid& out) {
     if (grid.projection != 0) {
         std::fprintf(stderr,
                      "mGraphicLayerGrid::ComputeIsoline(): the grid is on map projection %d, not "
@@ -59,34 +55,12 @@ bool mGraphicLayerGrid::ComputeIsoline(int kind, obj_analysis_param oa,
                      grid.projection);
         return false;
     }
-    std::vector<int> kinds;
-    if (kind == -1) {
-        if (contours.empty()) return false;
-        for (const mContourData& e : contours) kinds.push_back(e.contour_kind);
-    } else {
-        kinds.push_back(kind);
-    }
-    default_isoline_param(grid, ia);
-    // A global grid is analysed closed across its seam when the settings take
-    // all its columns; the entries keep the settings as given.
-    micaps_data4 analysed = grid;
-    isoline_analysis_param across = ia;
-    if (grid_is_open_global(grid) && std::fabs(ia.lon_start - grid.lon_start) < 0.001 &&
-        std::fabs(ia.lon_end - grid.lon_end) < 0.001) {
-        analysed = closed_global_grid(grid);
-        across.lon_end = analysed.lon_end;
-    }
-    bool ok = false;
-    for (int k : kinds) {
-        tag_isoline_layer traced;
-        ok = do_isoline_analysis(analysed, traced, across);
-        if (!ok) continue;
-        if (kind == -1 || get_contour_param(k))
-            replace_contour(k, analysed, traced, oa, across, &converter);
-        else
-            add_contour(k, analysed, traced, oa, across, &converter);
-        for (mContourData& e : contours)
-            if (e.contour_kind == k) e.ia = ia;
-    }
-    return ok;
+    out.grid = grid;
+    out.converter = &converter;
+    out.longitudes = true;
+    return true;
+}
+
+void mGraphicLayerGrid::default_isoline_settings(const micaps_data4& g, isoline_analysis_param& ia) const {
+    default_isoline_param(g, ia);
 }

@@ -15,7 +15,6 @@ class mGraphicLayerGrid : public mGraphicLayerContour {
     void DrawAlwaysOn() override;
     void OnDimensionChanged() override;  // flat map: hMP; box: hMP3d; globe: unchanged
     std::string name() const override;   // the grid's description
-    bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override;
 
     // Fills unset isoline settings from the grid and keeps a requested range
     // that lies wholly outside the grid's values from hiding every line.
@@ -23,6 +22,10 @@ class mGraphicLayerGrid : public mGraphicLayerContour {
 
     micaps_data4 grid;
     CoordinateConverterMap converter;
+
+  protected:
+    bool contour_grid(ContourGrid& out) override;  // lon-lat grids only
+    void default_isoline_settings(const micaps_data4& grid, isoline_analysis_param& ia) const override;
 };
 
 #endif

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "analysis/do_isoline_analysis.h"
 #include "graphics/mGraphicContour.h"
 #include "map/core/mMapProjection.h"
 
@@ -58,8 +57,7 @@ void mGraphicLayerPreprojectedGrid::OnDimensionChanged() {
     mGraphicLayerContour::OnDimensionChanged();
 }
 
-bool mGraphicLayerPreprojectedGrid::ComputeIsoline(int kind, obj_analysis_param oa,
-                                                   isoline_analysis_param ia) {
+bool mGraphicLayerPreprojectedGrid::contour_grid(ContourGrid& out) {
     if (converter.projection_type == 0) {
         std::fprintf(stderr,
                      "mGraphicLayerPreprojectedGrid::ComputeIsoline(): map projection %d of the "
@@ -73,37 +71,26 @@ bool mGraphicLayerPreprojectedGrid::ComputeIsoline(int kind, obj_analysis_param 
                      "the grid.\n");
         return false;
     }
-    std::vector<int> kinds;
-    if (kind == -1) {
-        if (contours.empty()) return false;
-        for (const mContourData& e : contours) kinds.push_back(e.contour_kind);
-    } else {
-        kinds.push_back(kind);
-    }
-    if (!ia.initialised) {
-        // Grid index space; the component turns it into kilometres.
-        ia.initialised = true;
-        ia.lon_start = 0;
-        ia.lon_end = grid.nx - 1;
-        ia.lat_start = 0;
-        ia.lat_end = grid.ny - 1;
-        ia.lon_step = 1;
-        ia.lat_step = 1;
-        ia.by_range = true;
-        ia.level_begin = grid.contour_first;
-        ia.level_step = grid.contour_interval;
-        ia.level_end = grid.contour_last;
-        ia.levels.clear();
-    }
-    bool ok = false;
-    for (int k : kinds) {
-        tag_isoline_layer traced;
-        ok = do_isoline_analysis(grid, traced, ia);
-        if (!ok) continue;
-        if (kind == -1 || get_contour_param(k))
-            replace_contour(k, grid, traced, oa, ia, &converter);
-        else
-            add_contour(k, grid, traced, oa, ia, &converter);
-    }
-    return ok;
+    out.grid = grid;
+    out.converter = &converter;
+    out.longitudes = false;
+    return true;
+}
+
+// Grid index space; the component turns it into kilometres.
+void mGraphicLayerPreprojectedGrid::default_isoline_settings(const micaps_data4& g,
+                                                            isoline_analysis_param& ia) const {
+    if (ia.initialised) return;
+    ia.initialised = true;
+    ia.lon_start = 0;
+    ia.lon_end = g.nx - 1;
+    ia.lat_start = 0;
+    ia.lat_end = g.ny - 1;
+    ia.lon_step = 1;
+    ia.lat_step = 1;
+    ia.by_range = true;
+    ia.level_begin = g.contour_first;
+    ia.level_step = g.contour_interval;
+    ia.level_end = g.contour_last;
+    ia.levels.clear();
 }

@@ -16,10 +16,13 @@ class mGraphicLayerPreprojectedGrid : public mGraphicLayerContour {
     void DrawAlwaysOn() override;
     void OnDimensionChanged() override;
     std::string name() const override;
-    bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override;
 
     micaps_data4 grid;
     CoordinateConverterPreproject converter;
+
+  protected:
+    bool contour_grid(ContourGrid& out) override;  // polar stereographic grids only
+    void default_isoline_settings(const micaps_data4& grid, isoline_analysis_param& ia) const override;
 };
 
 #endif

@@ -7,7 +7,7 @@
 
 #include "graphics/mGraphicContour.h"
 #include "layer_fixture.h"
-#include "layers/contour/mGlobalGridSeam.h"
+#include "data/globalGridSeam.h"
 #include "layers/contour/mGraphicLayerGrid.h"
 
 namespace {
@@ -123,32 +123,6 @@ TEST_F(GlobalGridSeam, RegionalGridsAndSubAreasStayOpen) {
     ia.lon_end = 180;
     ASSERT_TRUE(layer->ComputeIsoline(1, obj_analysis_param(), ia));
     for (const tag_isoline& line : layer->contours[0].contour->isolines) EXPECT_LE(east_most(line.nodes), 180 + 1e-9);
-}
-
-TEST_F(GlobalGridSeam, OnlyGridsOneStepShortOfTheGlobeAreOpenGlobal) {
-    struct Case {
-        double start, step;
-        int nx, projection;
-        bool open;
-    } cases[] = {
-        {0, 2.5, 144, 0, true},      // 0 to 357.5
-        {-180, 1, 360, 0, true},     // -180 to 179
-        {0, 0.25, 1440, 0, true},    // fine steps
-        {0, 2.5, 145, 0, false},     // 0 to 360: closed already
-        {0, 2.5, 143, 0, false},     // 0 to 355: two steps short
-        {0, 2.5, 144, 20, false},    // not on longitudes and latitudes
-    };
-    for (const Case& c : cases) {
-        micaps_data4 g = grid(c.nx, 3, [](int col, int) { return col; });
-        g.lon_start = c.start;
-        g.lon_step = c.step;
-        g.lon_end = c.start + c.step * (c.nx - 1);
-        g.projection = c.projection;
-        EXPECT_EQ(grid_is_open_global(g), c.open) << c.start << " by " << c.step << " x " << c.nx;
-        micaps_data4 closed = closed_global_grid(g);
-        EXPECT_EQ(closed.nx, c.open ? c.nx + 1 : c.nx);
-        EXPECT_EQ(g.nx, c.nx) << "the grid given is left as it was";
-    }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "layers/contour/mGlobalGridSeam.h"
+#include "data/globalGridSeam.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 bool grid_is_open_global(const micaps_data4& grid) {
-    if (grid.projection != 0 || grid.nx < 2 || grid.ny < 1 || !grid.gridPtr()) return false;
+    if (grid.projection != 0 || grid.nx < 2 || grid.ny < 1) return false;
     const double step = std::fabs(grid.lon_step);
     if (!(step > 0)) return false;
     const double span = std::fabs(grid.lon_end - grid.lon_start);
@@ -14,7 +14,7 @@ bool grid_is_open_global(const micaps_data4& grid) {
 }
 
 micaps_data4 closed_global_grid(const micaps_data4& grid) {
-    if (!grid_is_open_global(grid) || !(grid.lon_step > 0)) return grid;
+    if (!grid_is_open_global(grid) || !(grid.lon_step > 0) || !grid.gridPtr()) return grid;
     const size_t nx = static_cast<size_t>(grid.nx), ny = static_cast<size_t>(grid.ny);
     double* values = static_cast<double*>(std::malloc((nx + 1) * ny * sizeof(double)));
     if (!values) return grid;
