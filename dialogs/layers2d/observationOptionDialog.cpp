@@ -13,6 +13,7 @@
 #include "dialogs/dialogShell.h"
 #include "dialogs/dialogText.h"
 #include "dialogs/layers2d/contourDialog.h"
+#include "dialogs/layers2d/contourEntries.h"
 #include "dialogs/layers2d/objectiveAnalysisDialog.h"
 #include "dialogs/layers2d/stationOptionDialog.h"
 #include "layers/contour/mGraphicLayerContour.h"
@@ -210,25 +211,7 @@ void observationOptionDialog::on_pushButton_lineColor_clicked() {
     display.color_index = -1;  // drawn in its own colour
 }
 
-bool observationOptionDialog::writeEntries() {
-    bool analysed = true;
-    for (const mContourData& e : entries) {
-        int index = -1;
-        const tagGraphicContourParam* held = contourLayer->get_contour_param(e.contour_kind, &index);
-        if (!held) {
-            if (!contourLayer->ComputeIsoline(e.contour_kind, e.oa, e.ia)) analysed = false;
-            contourLayer->set_contour_param(e.contour_kind, e.param);
-            continue;
-        }
-        const mContourData& now = contourLayer->contours[index];
-        const bool same = same_objective_analysis(now.oa, e.oa) && now.ia == e.ia;
-        contourLayer->set_contour_param(e.contour_kind, e.param);
-        if (same) continue;
-        if (!contourLayer->ComputeIsoline(e.contour_kind, e.oa, e.ia)) analysed = false;
-        contourLayer->set_contour_param(e.contour_kind, e.param);
-    }
-    return analysed;
-}
+bool observationOptionDialog::writeEntries() { return write_contour_entries(*contourLayer, entries, true); }
 
 bool observationOptionDialog::applyChanges() {
     storePlotTab();

@@ -22,12 +22,6 @@ const char* kFailedAnalysis =
 
 }  // namespace
 
-bool same_objective_analysis(const obj_analysis_param& a, const obj_analysis_param& b) {
-    return a.algorithm == b.algorithm && a.background == b.background &&
-           a.smoothing == b.smoothing && a.lon_start == b.lon_start && a.lon_end == b.lon_end &&
-           a.interval == b.interval && a.lat_start == b.lat_start && a.lat_end == b.lat_end;
-}
-
 stationOptionDialog::stationOptionDialog(mGraphicLayerStation* layer_, obj_analysis_param* oaDefaults,
                                          isoline_analysis_param* iaDefaults, QWidget* parent)
     : QDialog(parent), ui(new Ui::stationOptionDialog), layer(layer_), oa(*oaDefaults), ia(*iaDefaults) {
@@ -223,25 +217,7 @@ bool stationOptionDialog::write_entries() {
         added.shown = 1;
         entries.push_back(added);
     }
-    bool analysed = true;
-    for (const mContourData& e : entries) {
-        int index = -1;
-        const tagGraphicContourParam* held = layer->get_contour_param(e.contour_kind, &index);
-        if (!held) {
-            if (layer->ComputeIsoline(e.contour_kind, e.oa, e.ia))
-                layer->set_contour_param(e.contour_kind, e.param);
-            else
-                analysed = false;
-            continue;
-        }
-        const mContourData& current = layer->contours[index];
-        const bool same = same_objective_analysis(current.oa, e.oa) && current.ia == e.ia;
-        layer->set_contour_param(e.contour_kind, e.param);
-        if (same) continue;
-        if (!layer->ComputeIsoline(e.contour_kind, e.oa, e.ia)) analysed = false;
-        layer->set_contour_param(e.contour_kind, e.param);
-    }
-    return analysed;
+    return write_contour_entries(*layer, entries, true);
 }
 
 bool stationOptionDialog::applyChanges() {

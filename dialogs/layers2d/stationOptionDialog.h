@@ -9,6 +9,7 @@
 #include "analysis/isoline_analysis_param.h"
 #include "analysis/obj_analysis_param.h"
 #include "dialogs/colorButton.h"
+#include "dialogs/layers2d/contourEntries.h"
 #include "graphics/tagGraphicContourParam.h"
 #include "layers/contour/mContourData.h"
 #include "layers/station/tagGraphicLayerStationParam.h"
@@ -18,9 +19,6 @@ class mGraphicLayerStation;
 namespace Ui {
 class stationOptionDialog;
 }
-
-// Same objective analysis: every field equal.
-bool same_objective_analysis(const obj_analysis_param& a, const obj_analysis_param& b);
 
 class stationOptionDialog : public QDialog {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "dialogs/dialogShell.h"
 #include "dialogs/dialogText.h"
 #include "dialogs/layers2d/contourDialog.h"
+#include "dialogs/layers2d/contourEntries.h"
 #include "layers/stream/mGraphicLayerStream.h"
 #include "ui_streamOptionDialog.h"
 
@@ -177,25 +178,7 @@ void streamOptionDialog::on_pushButton_moreContourOptions_clicked() {
 }
 
 // Each entry of the dialog's list against the layer's first entry of its kind.
-bool streamOptionDialog::write_entries() {
-    bool contoured = true;
-    for (const mContourData& e : entries) {
-        int index = -1;
-        if (!layer->get_contour_param(e.contour_kind, &index)) {
-            if (layer->ComputeIsoline(e.contour_kind, e.oa, e.ia))
-                layer->set_contour_param(e.contour_kind, e.param);
-            else
-                contoured = false;
-            continue;
-        }
-        const bool same = layer->contours[index].ia == e.ia;
-        layer->set_contour_param(e.contour_kind, e.param);
-        if (same) continue;
-        if (!layer->ComputeIsoline(e.contour_kind, e.oa, e.ia)) contoured = false;
-        layer->set_contour_param(e.contour_kind, e.param);
-    }
-    return contoured;
-}
+bool streamOptionDialog::write_entries() { return write_contour_entries(*layer, entries, false); }
 
 bool streamOptionDialog::applyChanges() {
     streamlineDataExchange(false);

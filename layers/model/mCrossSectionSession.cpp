@@ -17,23 +17,12 @@
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/mGraphicLinesegment.h"
 #include "layers/contour/mContourData.h"
+#include "layers/contour/mGraphicLayerContour.h"
 #include "layers/contour/mGraphicLayerGeneralGrid.h"
 #include "layers/model/mGraphicLayerCrossSection.h"
 #include "layers/stream/mGraphicLayerStream.h"
 
 namespace {
-
-bool read_contour_entries(std::istream& in, std::vector<mContourData>& entries) {
-    std::string word;
-    long count = 0;
-    if (!(in >> word >> count) || word != "ContourCount" || count < 0 || count > 4096) return false;
-    for (long i = 0; i < count; ++i) {
-        mContourData e;
-        if (!(in >> e)) return false;
-        entries.push_back(e);
-    }
-    return true;
-}
 
 // The dataset of the layer's file as an index, completed as the openers do;
 // false (model untouched) when it cannot be read.
@@ -132,7 +121,7 @@ bool mGraphicLayerCrossSection::read_session_block(std::istream& in) {
         if (type == 11) {
             made = CreateGraphicsLayer(index, no_oa, isoline_analysis_param());
             tagGraphicLayerStreamParam param;
-            if (!read_contour_entries(in, entries) || !(in >> param)) {
+            if (!mGraphicLayerContour::read_contour_entries(in, entries) || !(in >> param)) {
                 std::fprintf(stderr, "%s: the wind block of sub-layer %ld cannot be read.\n", where, i + 1);
                 return false;
             }
@@ -148,7 +137,7 @@ bool mGraphicLayerCrossSection::read_session_block(std::istream& in) {
                 wind->param.color_index = colour;
             }
         } else if (type == 24) {
-            if (!read_contour_entries(in, entries)) {
+            if (!mGraphicLayerContour::read_contour_entries(in, entries)) {
                 std::fprintf(stderr, "%s: the contour block of sub-layer %ld cannot be read.\n", where, i + 1);
                 return false;
             }

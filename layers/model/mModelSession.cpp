@@ -9,24 +9,13 @@
 
 #include "graphics/graphicsLayerManager.h"
 #include "layers/contour/mContourData.h"
+#include "layers/contour/mGraphicLayerContour.h"
 #include "layers/images/mGraphicLayerNephogramGrid.h"
 #include "layers/model/mGraphicLayerUniversalModel.h"
 #include "layers/model/mModelSubLayer.h"
 #include "layers/stream/mGraphicLayerStream.h"
 
 namespace {
-
-bool read_contour_entries(std::istream& in, std::vector<mContourData>& entries) {
-    std::string word;
-    long count = 0;
-    if (!(in >> word >> count) || word != "ContourCount" || count < 0 || count > 4096) return false;
-    for (long i = 0; i < count; ++i) {
-        mContourData e;
-        if (!(in >> e)) return false;
-        entries.push_back(e);
-    }
-    return true;
-}
 
 // The text of a 3D sub-layer's block, read through a scratch layer of its
 // kind so that the stream moves past it; empty when it cannot be read.
@@ -91,7 +80,7 @@ bool mGraphicLayerUniversalModel::read_session_block(std::istream& in) {
         switch (type) {
             case 4: {
                 std::vector<mContourData> entries;
-                if (!read_contour_entries(in, entries)) return false;
+                if (!mGraphicLayerContour::read_contour_entries(in, entries)) return false;
                 for (const mContourData& e : entries) {
                     if (!CreateGraphicsLayer(index, e.oa, e.ia)) continue;
                     made = true;
@@ -105,7 +94,7 @@ bool mGraphicLayerUniversalModel::read_session_block(std::istream& in) {
                 made = CreateGraphicsLayer(index, no_oa, isoline_analysis_param());
                 std::vector<mContourData> entries;
                 tagGraphicLayerStreamParam param;
-                if (!read_contour_entries(in, entries) || !(in >> param)) return false;
+                if (!mGraphicLayerContour::read_contour_entries(in, entries) || !(in >> param)) return false;
                 if (!made) break;
                 auto* layer = dynamic_cast<mGraphicLayerStream*>(layers->graphics_layers[find_sublayer(index, 11)].layer);
                 if (!layer) break;
