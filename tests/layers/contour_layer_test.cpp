@@ -175,4 +175,20 @@ TEST_F(ContourLayer, DamagedContourBlocksAreRefused) {
     }
 }
 
+// The one reader of contour blocks (layers, model and cross-section sessions) fails the
+// stream on a damaged block, so nothing after it is read as a layer.
+TEST_F(ContourLayer, DamagedContourBlocksFailTheStream) {
+    for (const char* text : {"ContourCount -1\n", "Count 1\n", "ContourCount 5000\n", "ContourCount x\n",
+                             "ContourCount 2\n1 1 1\n0 1 0 1 1 3 1 1\n"}) {
+        std::istringstream in(text);
+        std::vector<mContourData> entries;
+        EXPECT_FALSE(mGraphicLayerContour::read_contour_entries(in, entries)) << text;
+        EXPECT_TRUE(in.fail()) << text;
+    }
+    std::istringstream empty("ContourCount 0\nNo.1\n");
+    std::vector<mContourData> none;
+    EXPECT_TRUE(mGraphicLayerContour::read_contour_entries(empty, none));
+    EXPECT_TRUE(none.empty());
+}
+
 }  // namespace

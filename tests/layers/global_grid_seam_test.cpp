@@ -2,12 +2,14 @@
 // closed across its seam; regional grids and the stored settings are not.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "graphics/mGraphicContour.h"
 #include "layer_fixture.h"
 #include "data/globalGridSeam.h"
+#include "layers/contour/mGraphicLayerGeneralGrid.h"
 #include "layers/contour/mGraphicLayerGrid.h"
 
 namespace {
@@ -123,6 +125,32 @@ TEST_F(GlobalGridSeam, RegionalGridsAndSubAreasStayOpen) {
     ia.lon_end = 180;
     ASSERT_TRUE(layer->ComputeIsoline(1, obj_analysis_param(), ia));
     for (const tag_isoline& line : layer->contours[0].contour->isolines) EXPECT_LE(east_most(line.nodes), 180 + 1e-9);
+}
+
+// A cross section of 360 samples has columns 0 to 359 by 1, as a global grid would: its
+// columns are no longitudes, so the shared analysis leaves it open.
+TEST_F(GlobalGridSeam, DiagramColumnsAreNeverClosed) {
+    micaps_data24 section;
+    section.nx = 360;
+    section.ny = 3;
+    section.x_start = 0, section.x_step = 1, section.x_end = 359;
+    section.y_start = 0, section.y_step = 1, section.y_end = 2;
+    section.levels = {1000, 850, 700};
+    section.contour_first = -10, section.contour_interval = 5, section.contour_last = 10;
+    section.projection = 0;
+    section.bold_value = 0;
+    double* v = static_cast<double*>(std::malloc(sizeof(double) * 360 * 3));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 360; ++c) v[r * 360 + c] = wave(c, 0) + r;
+    section.set_gridPtr(v);
+    mGraphicLayerGeneralGrid diagram("", section, nullptr);
+    isoline_analysis_param ia;
+    ia.shade = true;
+    ASSERT_TRUE(diagram.ComputeIsoline(1, obj_analysis_param(), ia));
+    ASSERT_EQ(diagram.contours.size(), 1u);
+    EXPECT_EQ(diagram.contours[0].contour->filled_grid.nx, 360);
+    EXPECT_DOUBLE_EQ(diagram.contours[0].ia.lon_end, 359) << "stored settings";
+    for (const tag_isoline& line : diagram.contours[0].contour->isolines) EXPECT_LE(east_most(line.nodes), 359 + 1e-9);
 }
 
 }  // namespace
