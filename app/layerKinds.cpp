@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "app/layerKindRows.h"
@@ -113,12 +112,10 @@ LoadedLayer load_layer_of_kind(const LayerKind& kind, const char* path) {
 }
 
 LoadedLayer refused(const char* format, ...) {
-    char text[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    reader_message_v(format, args);
     va_end(args);
-    reader_message("%s", text);
     return LoadedLayer();
 }
 

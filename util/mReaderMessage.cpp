@@ -31,11 +31,15 @@ ReaderMessageScope::ReaderMessageScope() : outer_(innermost) { innermost = this;
 ReaderMessageScope::~ReaderMessageScope() { innermost = outer_; }
 
 void reader_message(const char* format, ...) {
-    char text[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    reader_message_v(format, args);
     va_end(args);
+}
+
+void reader_message_v(const char* format, va_list args) {
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
     std::fputs(text, stderr);
     if (trimmed(text).empty()) return;
     for (ReaderMessageScope* scope = innermost; scope; scope = scope->outer_)

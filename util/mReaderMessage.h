@@ -4,7 +4,10 @@
 // said, so an opener can hand the reason to whoever asked for the file.
 #include <string>
 
+#include <cstdarg>
+
 void reader_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void reader_message_v(const char* format, va_list args);
 
 class ReaderMessageScope {
 public:
@@ -20,7 +23,7 @@ public:
     std::string reason(const std::string& path) const;
 
 private:
-    friend void reader_message(const char* format, ...);
+    friend void reader_message_v(const char* format, va_list args);
     ReaderMessageScope* outer_;
     std::string first_;
 };

@@ -364,7 +364,25 @@ void mGraphicLayerContour::SetLayout(layoutManager* l) {
 
 bool mGraphicLayerContour::contour_grid(ContourGrid&) { return false; }
 
-void mGraphicLayerContour::default_isoline_settings(const micaps_data4&, isoline_analysis_param&) const {}
+void mGraphicLayerContour::default_isoline_settings(const micaps_data4& g, isoline_analysis_param& ia) const {
+    fill_unset_isoline_settings(g, ia);
+}
+
+void mGraphicLayerContour::fill_unset_isoline_settings(const micaps_data4& g, isoline_analysis_param& ia) {
+    if (ia.initialised) return;
+    ia.initialised = true;
+    ia.lon_start = g.lon_start;
+    ia.lon_end = g.lon_end;
+    ia.lat_start = g.lat_start;
+    ia.lat_end = g.lat_end;
+    ia.lon_step = g.lon_step;
+    ia.lat_step = g.lat_step;
+    ia.by_range = true;
+    ia.level_begin = g.contour_first;
+    ia.level_step = g.contour_interval;
+    ia.level_end = g.contour_last;
+    ia.levels.clear();
+}
 
 bool mGraphicLayerContour::ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) {
     std::vector<int> kinds;

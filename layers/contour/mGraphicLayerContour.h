@@ -100,8 +100,9 @@ class mGraphicLayerContour : public mGraphicLayer {
   protected:
     // The grid to analyse; false (with a message) when it cannot be. The base has none.
     virtual bool contour_grid(ContourGrid& out);
-    // Fills the settings left unset from the grid.
+    // Fills the settings left unset from the grid: by default its whole area and its levels.
     virtual void default_isoline_settings(const micaps_data4& grid, isoline_analysis_param& ia) const;
+    static void fill_unset_isoline_settings(const micaps_data4& grid, isoline_analysis_param& ia);
 
   private:
     mGraphicContour* make_component(int converter_kind, const micaps_data4& grid,

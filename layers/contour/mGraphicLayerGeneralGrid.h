@@ -22,7 +22,6 @@ class mGraphicLayerGeneralGrid : public mGraphicLayerContour {
 
   protected:
     bool contour_grid(ContourGrid& out) override;
-    void default_isoline_settings(const micaps_data4& grid, isoline_analysis_param& ia) const override;
 };
 
 #endif

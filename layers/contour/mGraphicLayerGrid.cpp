@@ -22,20 +22,7 @@ void mGraphicLayerGrid::OnDimensionChanged() {
 }
 
 void mGraphicLayerGrid::default_isoline_param(const micaps_data4& g, isoline_analysis_param& ia) {
-    if (!ia.initialised) {
-        ia.initialised = true;
-        ia.lon_start = g.lon_start;
-        ia.lon_end = g.lon_end;
-        ia.lat_start = g.lat_start;
-        ia.lat_end = g.lat_end;
-        ia.lon_step = g.lon_step;
-        ia.lat_step = g.lat_step;
-        ia.by_range = true;
-        ia.level_begin = g.contour_first;
-        ia.level_step = g.contour_interval;
-        ia.level_end = g.contour_last;
-        ia.levels.clear();
-    }
+    fill_unset_isoline_settings(g, ia);
     if (ia.by_range) {
         double F = g.contour_first, I = g.contour_interval, G = g.contour_last;
         if (F - I > std::max(ia.level_begin, ia.level_end) ||
