@@ -30,7 +30,7 @@
 #include "graphics/mGraphicLayer.h"
 #include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
-#include "support/binary_writer.h"
+#include "support/satellite_files.h"
 #include "support/ncarg_sounding.h"
 #include "support/window_test_kit.h"
 
@@ -100,32 +100,13 @@ std::string synop() {
 }
 
 std::string radar() {
-    BinaryWriter w;
-    w.fill(256);
-    w.put_i16(176, 19532).put_f32(180, 20.f).put_f32(184, 100.f).put_f32(188, 40.f).put_f32(192, 130.f);
-    w.put_i32(204, 2).put_i32(208, 2).put_f32(220, -32.f);
-    w.put_i32(224, 8).put_i16(230, 1).put_i16(232, 0).put_i16(240, 0).put_i16(242, 150);
-    for (int v : {10, 20, 30, 40}) w.i16(v);
+    const BinaryWriter w = radar_file(false, 2, 2, 1, {10, 20, 30, 40});
     return put("mosaic.bin", std::string(w.data().begin(), w.data().end()));
 }
 
-// Two infrared channels of 4 x 3 pixels over 55..70 N, 10..140 E.
+// Two infrared channels of 4 x 3 pixels.
 std::string gpf() {
-    BinaryWriter w;
-    const int n[12] = {0, 0, 0, 2014, 8, 1, 12, 30, 2, 3, 4, 3};
-    for (int v : n) w.i16(v);
-    float geo[20] = {};
-    geo[(68 - 24) / 4] = 55.0f;
-    geo[(72 - 24) / 4] = 140.0f;
-    geo[(80 - 24) / 4] = 70.0f;
-    geo[(84 - 24) / 4] = 10.0f;
-    for (float g : geo) w.f32(g);
-    for (int i = 0; i < 128; ++i) w.bytes(std::string(1, char(i < 2 ? i + 1 : 0)).data(), 1);
-    w.fill(1816);
-    for (int t = 0; t < 8; ++t)
-        for (int e = 0; e < 1024; ++e) w.u32(uint32_t(e * 1000));
-    for (int c = 0; c < 2; ++c)
-        for (int k = 0; k < 12; ++k) w.u16(unsigned(300 + 100 * k));
+    const BinaryWriter w = gpf_file({1, 2}, 4, 3);
     return put("channels.gpf", std::string(w.data().begin(), w.data().end()));
 }
 
