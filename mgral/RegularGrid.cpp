@@ -112,30 +112,46 @@ bool RegularGrid::InsideGrid(float x, float y, float z) const {
            between(y, userExtents[1], userExtents[4]) && between(z, userExtents[2], userExtents[5]);
 }
 
-float RegularGrid::GetValue(float x, float y, float z) const {
-    if (!InsideGrid(x, y, z)) return missingValue;
-    return interpolationOrder ? _GetValueLinear(x, y, z) : _GetValueNearestNeighbor(x, y, z);
+float RegularGrid::GetValue(float x, float y, float z) const { return GetValue(Locate(x, y, z)); }
+
+RegularGrid::Cell RegularGrid::Locate(float x, float y, float z) const {
+    Cell cell;
+    cell.inside = InsideGrid(x, y, z);
+    if (!cell.inside) return cell;
+    const float c[3] = {x, y, z};
+    for (int a = 0; a < 3; ++a) cellIndex(a, c[a], &cell.index[a], &cell.fraction[a]);
+    return cell;
 }
 
-float RegularGrid::_GetValueNearestNeighbor(float x, float y, float z) const {
-    const float c[3] = {x, y, z};
+float RegularGrid::GetValue(const Cell& cell) const {
+    if (!cell.inside) return missingValue;
+    return interpolationOrder ? _GetValueLinear(cell) : _GetValueNearestNeighbor(cell);
+}
+
+bool RegularGrid::SameLayout(const RegularGrid& other) const {
+    for (int a = 0; a < 3; ++a)
+        if (minVoxel[a] != other.minVoxel[a] || maxVoxel[a] != other.maxVoxel[a] ||
+            firstOffset[a] != other.firstOffset[a] || lastPosition[a] != other.lastPosition[a])
+            return false;
+    for (int e = 0; e < 6; ++e)
+        if (userExtents[e] != other.userExtents[e]) return false;
+    return true;
+}
+
+float RegularGrid::_GetValueNearestNeighbor(const Cell& cell) const {
     size_type idx[3];
     for (int a = 0; a < 3; ++a) {
-        float f;
-        cellIndex(a, c[a], &idx[a], &f);
+        idx[a] = cell.index[a];
         if (idx[a] > extent(a)) return missingValue;
-        if (f > 0.5f) ++idx[a];
+        if (cell.fraction[a] > 0.5f) ++idx[a];
     }
     float v;
     return readSample(idx[0], idx[1], idx[2], &v) ? v : missingValue;
 }
 
-float RegularGrid::_GetValueLinear(float x, float y, float z) const {
-    size_type i, j, k;
-    float fx, fy, fz;
-    cellIndex(0, x, &i, &fx);
-    cellIndex(1, y, &j, &fy);
-    cellIndex(2, z, &k, &fz);
+float RegularGrid::_GetValueLinear(const Cell& cell) const {
+    const size_type i = cell.index[0], j = cell.index[1], k = cell.index[2];
+    const float fx = cell.fraction[0], fy = cell.fraction[1], fz = cell.fraction[2];
     if (i > extent(0) || j > extent(1) || k > extent(2)) return missingValue;
 
     // Only the corners a non-zero fraction weighs are read; one outside the

@@ -23,6 +23,17 @@ class RegularGrid {
     void SetUserExtents(const float extents[6]);
 
     virtual float GetValue(float x, float y, float z) const;  // user coordinates
+
+    // A point's cell, found once and read from every grid of the same layout
+    // (the components of one wind field): GetValue(Locate(x, y, z)) is GetValue(x, y, z).
+    struct Cell {
+        size_type index[3];
+        float fraction[3];
+        bool inside;
+    };
+    Cell Locate(float x, float y, float z) const;
+    float GetValue(const Cell& cell) const;
+    bool SameLayout(const RegularGrid& other) const;  // same window, voxels and extents
     virtual void GetEnclosingRegion(const float minUser[3], const float maxUser[3],
                                     unsigned long min[3], unsigned long max[3]) const;
     virtual void GetUserBoundingBox(const unsigned long min[3], const unsigned long max[3],
@@ -90,8 +101,8 @@ class RegularGrid {
     void cellIndex(int axis, float c, size_type* index, float* fraction) const;
     const float* address(size_type px, size_type py, size_type pz) const;  // block positions
     bool readSample(size_type i, size_type j, size_type k, float* value) const;
-    float _GetValueNearestNeighbor(float x, float y, float z) const;
-    float _GetValueLinear(float x, float y, float z) const;
+    float _GetValueNearestNeighbor(const Cell& cell) const;
+    float _GetValueLinear(const Cell& cell) const;
     bool readCorners(size_type i, size_type j, size_type k, const size_type step[3], float s[2][2][2]) const;
 };
 

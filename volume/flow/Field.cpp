@@ -1,6 +1,7 @@
 #include "volume/flow/Field.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "mgral/RegularGrid.h"
 #include "volume/flow/Interpolator.h"
@@ -47,18 +48,32 @@ void Solution::SetGrid(int slot, RegularGrid* x, RegularGrid* y, RegularGrid* z,
 // value inside as data, 0 included (calm air is not missing).
 int Solution::readSlot(int slot, const VECTOR3& p, bool zeroIsValue, float out[3]) const {
     int status = kSampleValid;
+    // The components usually share one layout: the point's cell is found once.
+    const RegularGrid* located = nullptr;
+    RegularGrid::Cell cell;
     for (int c = 0; c < 3; ++c) {
         out[c] = 0.0f;
         if (!components[c] || slot < 0 || slot >= slotCount) continue;
         const RegularGrid* g = components[c][slot];
         if (!g) continue;
-        float v = g->GetValue(p[0], p[1], p[2]);
+        float v;
+        bool inside;
+        if (typeid(*g) == typeid(RegularGrid)) {
+            if (!located || !g->SameLayout(*located)) {
+                cell = g->Locate(p[0], p[1], p[2]);
+                located = g;
+            }
+            v = g->GetValue(cell);
+            inside = cell.inside;
+        } else {  // a grid of its own kind samples through its own GetValue
+            v = g->GetValue(p[0], p[1], p[2]);
+            inside = g->InsideGrid(p[0], p[1], p[2]);
+        }
         if (zeroIsValue && v == 0.0f) {
             out[c] = 0.0f;
             continue;
         }
-        bool missing = (g->hasMissingData && v == g->missingValue) || !g->InsideGrid(p[0], p[1], p[2]) ||
-                       std::isnan(v);
+        bool missing = (g->hasMissingData && v == g->missingValue) || !inside || std::isnan(v);
         if (missing) {
             status = kSampleMissing;
             continue;
