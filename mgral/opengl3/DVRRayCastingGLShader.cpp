@@ -247,15 +247,7 @@ void DVRRayCaster<Base>::renderBrick(TextureBrick* brick, const mat4& modelView,
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(outsideWinding());
-    glCullFace(GL_FRONT);
-    glDisable(GL_BLEND);
-    glShaderManager* shaders = this->m_shaderManager;
-    const int stock = shaders->currentStockShader();
-    shaders->setCurrentStockShader(GLT_SHADER_SHADED);
-    drawFaces(brick);
-    shaders->setCurrentStockShader(stock);
+    renderBackface(brick);
 
     // Entries, marched to the exits into the frame's own framebuffer.
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_returnFramebuffer));
@@ -267,6 +259,20 @@ void DVRRayCaster<Base>::renderBrick(TextureBrick* brick, const mat4& modelView,
     raycastingPass(brick, modelView, inverseModelView);
     saved.restore();
     if (!m_isosurface) glDepthMask(GL_FALSE);  // the base restores the mask after all bricks
+}
+
+template <class Base>
+void DVRRayCaster<Base>::renderBackface(TextureBrick* brick) {
+    // The brick's far faces into whatever buffer and depth test are set.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(outsideWinding());
+    glCullFace(GL_FRONT);
+    glDisable(GL_BLEND);
+    glShaderManager* shaders = this->m_shaderManager;
+    const int stock = shaders->currentStockShader();
+    shaders->setCurrentStockShader(GLT_SHADER_SHADED);
+    drawFaces(brick);
+    shaders->setCurrentStockShader(stock);
 }
 
 template <class Base>
@@ -360,6 +366,8 @@ DVRRayCastingGLShader::DVRRayCastingGLShader(int bits, int components, bool glob
                                          builder) {}
 
 void DVRRayCastingGLShader::drawFaces(TextureBrick* brick) { brick->drawVolumeFaces(); }
+
+void DVRRayCastingGLShader::drawVolumeFaces(const BBox&, const BBox&, int) {}
 
 unsigned DVRRayCastingGLShader::outsideWinding() const { return GL_CCW; }
 

@@ -29,6 +29,8 @@ class DVRRayCaster : public Base {
     void renderBrick(TextureBrick* brick, const mat4& modelView,
                      const mat4& inverseModelView) override;
     int raycastingPass(TextureBrick* brick, const mat4& modelView, const mat4& inverseModelView);
+    // The first pass's drawing of the brick's back faces, without its buffer and depth set-up.
+    void renderBackface(TextureBrick* brick);
     void setShaderVariables();
     void SetIsoValueColor(float value, const float* rgba);
     void Resize(int width, int height);
@@ -67,6 +69,7 @@ class DVRRayCastingGLShader : public DVRRayCaster<DVRTexture3dGLShader> {
                           bool isosurface, bool lighting);
     void drawFrontPlane(const BBox& volumeBox, const BBox& textureBox, const mat4& modelView,
                         const mat4& inverseModelView);
+    void drawVolumeFaces(const BBox& volumeBox, const BBox& textureBox, int faces);  // draws nothing
 
   protected:
     void drawFaces(TextureBrick* brick) override;
