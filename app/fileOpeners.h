@@ -25,6 +25,8 @@ bool process_micaps_datatype11(const char* path, bool add);
 bool process_micaps_datatype13(const char* path, bool add);
 bool process_micaps_datatype14(const char* path, bool add);
 bool process_micaps_datatype17(const char* path, bool add);
+// Does nothing and returns false: the dispatcher takes code 118 itself (accepted, nothing shown).
+bool process_micaps_datatype118(const char* path, bool add);
 bool process_synop_data(const char* path, bool add);
 // A SYNOP bulletin's reports as surface observations (pressures in the type-1 code); false
 // with a message when it holds none.

@@ -105,6 +105,8 @@ LoadedLayer load_list(const char* path) {
 
 bool process_micaps_datatype10(const char* path, bool add) { return open_as_kind(10, path, add).ok; }
 
+bool process_micaps_datatype118(const char*, bool) { return false; }
+
 LoadedLayer load_nothing(const char*) {
     LoadedLayer taken;
     taken.accepted = true;

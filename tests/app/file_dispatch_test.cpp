@@ -7,6 +7,7 @@
 
 #include "app/appGlobals.h"
 #include "app/fileDispatch.h"
+#include "app/fileOpeners.h"
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/layoutManager.h"
 #include "layers/stream/mGraphicLayerStream.h"
@@ -73,6 +74,11 @@ TEST(FileDispatch, UnservedAndBrokenFilesFail) {
     EXPECT_NE(err.find("This data type cannot be processed yet\n"), std::string::npos);
     std::string accepted = write_file("type118.000", "diamond 118 x\n");
     EXPECT_TRUE(process_micaps_file(accepted.c_str(), true));
+    // Its own opener is never called by the dispatcher, and does nothing.
+    const int layers = gl_man.layer_count();
+    EXPECT_FALSE(process_micaps_datatype118(accepted.c_str(), true));
+    EXPECT_FALSE(process_micaps_datatype118(accepted.c_str(), false));
+    EXPECT_EQ(gl_man.layer_count(), layers);
     std::string broken = write_file("broken4.000", "diamond 4 x\n1 2 3\n");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(process_micaps_file(broken.c_str(), true));  // the opener's verdict, not a blanket true
