@@ -258,11 +258,31 @@ void GLWidget::showEvent(QShowEvent* event) {
     QGLWidget::showEvent(event);
 }
 
-// The frame is drawn multisampled and resolved into the window's buffer. The toolkit's state is
-// shared with the soundings canvases: dimension, viewport and projection are set for each frame.
+void GLWidget::noteViewMotion() { last_view_motion_.start(); }
+
+bool GLWidget::viewMoving() const {
+    return last_view_motion_.isValid() && last_view_motion_.elapsed() < kSettleMs;
+}
+
+// Once the view stands, the aliased picture is drawn again multisampled.
+void GLWidget::settle_view() {
+    if (!drew_aliased_) return;
+    if (viewMoving()) {
+        settle_timer_->start(kSettleMs);
+        return;
+    }
+    last_view_motion_.invalidate();
+    updateGL();
+}
+
+// The frame is drawn multisampled and resolved into the window's buffer, aliased while the view
+// moves. The toolkit's state is shared with the soundings canvases: dimension, viewport and
+// projection are set for each frame.
 void GLWidget::paintGL() {
     QElapsedTimer timer;
     timer.start();
+    const bool aliased = alias_while_moving && viewMoving() && !capturing_;
+    mgral::setMultisampling(!aliased);
     mgral::setDimension(gViewDimension);
     mgral::setupProjectionViewport(width(), height());
     load_model_transform();
@@ -275,6 +295,16 @@ void GLWidget::paintGL() {
     if (gViewDimension == 0 || thumbnails_mode_) render2d();
     else render3d();
     mgral::postDraw();
+    mgral::setMultisampling(true);
+    if (!capturing_) drew_aliased_ = aliased;
+    if (aliased) {
+        if (!settle_timer_) {
+            settle_timer_ = new QTimer(this);
+            settle_timer_->setSingleShot(true);
+            connect(settle_timer_, &QTimer::timeout, this, [this] { settle_view(); });
+        }
+        settle_timer_->start(kSettleMs);
+    }
     if (restore_pending_ && !gBatchMode) {
         // Asked once the window shows its first frame, never from inside the GL set-up.
         restore_pending_ = false;
@@ -428,6 +458,9 @@ void GLWidget::do_mouse(QMouseEvent* event) {
     // A press takes the view over from a running home-view animation.
     if (e.type == BUTTON_DOWN || e.type == BUTTON_DOUBLE_DOWN) stopViewAnimation();
     if (offer_to_drawing_tools(e)) return;
+    // A drag moves the view; the frame drawn on letting go is the still one.
+    if (e.type == MOTION && event->buttons() != Qt::NoButton) noteViewMotion();
+    if (e.type == BUTTON_UP) last_view_motion_.invalidate();
     if (gViewDimension != 0) viewer3d.handle(e);
     else viewer.handle(e);
 }
@@ -447,6 +480,7 @@ void GLWidget::wheelEvent(QWheelEvent* event) {
     if (delta == 0) return;  // a sideways scroll does not zoom
     const Qt::MouseButton button = delta > 0 ? Qt::LeftButton : Qt::RightButton;
     QMouseEvent click(QEvent::MouseButtonDblClick, event->position(), button, button, Qt::NoModifier);
+    noteViewMotion();
     do_mouse(&click);
 }
 

@@ -75,6 +75,14 @@ public:
     bool saveScreenToFile(const QString& path, QString* why = nullptr);
     bool copyScreenToClipboard();
 
+    // The view was moved (a drag, a wheel step, an animation step) this moment: frames drawn
+    // within kSettleMs of it are aliased, and the one after is multisampled again.
+    void noteViewMotion();
+    bool viewMoving() const;
+    bool lastFrameAliased() const { return drew_aliased_; }
+    static constexpr int kSettleMs = 150;
+    bool alias_while_moving = true;  // a benchmark seam: false keeps every frame multisampled
+
 public slots:
     void doViewAnimation();
 
@@ -142,4 +150,9 @@ private:
     // The last session's file was found at set-up: the prompt comes after the first frame.
     bool restore_pending_ = false;
     QElapsedTimer since_shown_;
+    QElapsedTimer last_view_motion_;  // invalid: no motion since the view last settled
+    QTimer* settle_timer_ = nullptr;  // draws the multisampled frame once the view stands
+    bool drew_aliased_ = false;
+    bool capturing_ = false;  // a picture for export: always multisampled
+    void settle_view();
 };

@@ -27,7 +27,10 @@
 QImage GLWidget::captureFrame() {
     if (first_init_ || !mgral::_instance) return QImage();
     makeCurrent();
-    return render_offscreen_frame(width(), height(), [this] { paintGL(); });
+    capturing_ = true;
+    const QImage frame = render_offscreen_frame(width(), height(), [this] { paintGL(); });
+    capturing_ = false;
+    return frame;
 }
 
 bool GLWidget::saveScreenToFile(const QString& path, QString* why) {

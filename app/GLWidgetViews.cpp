@@ -184,11 +184,13 @@ void GLWidget::doViewAnimation() {
     if (animation_steps_ < kAnimationSteps) {
         ++animation_steps_;
         for (int i = 0; i < 8; ++i) *values[i] += animation_step_[i];
+        noteViewMotion();
     } else {
         if (animation_timer_) animation_timer_->stop();
         animation_steps_ = -1;
         for (int i = 0; i < 8; ++i) *values[i] = animation_target_[i];
         mGraphicComponent::update_content = true;
+        last_view_motion_.invalidate();
     }
     updateGL();
 }

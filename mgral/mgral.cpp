@@ -380,6 +380,14 @@ void mgral::postDraw() {
     _instance->postDraw();
 }
 
+void mgral::setMultisampling(bool on) {
+    if (!_instance) {
+        noToolkit("setMultisampling");
+        return;
+    }
+    _instance->setMultisampling(on);
+}
+
 void mgral::setDC(const void* dc) {
     if (!_instance) {
         noToolkit("setDC");
@@ -638,6 +646,14 @@ unsigned int mgral::newBatchList() {
         return 0;
     }
     return _instance->newBatchList();
+}
+
+void mgral::keepSymbolsInBatchList() {
+    if (!_instance) {
+        noToolkit("keepSymbolsInBatchList");
+        return;
+    }
+    _instance->keepSymbolsInBatchList();
 }
 
 void mgral::endBatchList() {

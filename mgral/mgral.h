@@ -69,6 +69,9 @@ class mgral {
     static int getMaxTextureSize();
     static void preDraw();
     static void postDraw();
+    // Whether the frames that begin from now on are drawn multisampled (where the context
+    // can); off for the quick frames of a moving view.
+    static void setMultisampling(bool on);
     static void setDC(const void* dc);
     static const void* getDC();
     static void setRenderingContext(const void* rc);
@@ -122,6 +125,9 @@ class mgral {
     static void deleteBatchLists(unsigned int first, int count);
     static unsigned int newBatchList();
     static void endBatchList();
+    // Symbols (winds, weather symbols, shapes) drawn while the current list records go into
+    // it, gathered into few draws, instead of being drawn at once; for that list only.
+    static void keepSymbolsInBatchList();
     static void newTesselation();
     static void endTesselation();
     static void addTesselationPolygon(tag_mpoint* points, int count);

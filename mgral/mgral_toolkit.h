@@ -68,6 +68,7 @@ class mgral_toolkit {
     virtual int getMaxTextureSize() = 0;
     virtual void preDraw();
     virtual void postDraw();
+    virtual void setMultisampling(bool on);
     virtual void setDC(const void* dc);
     virtual const void* getDC();
     virtual void setRenderingContext(const void* rc);
@@ -124,6 +125,7 @@ class mgral_toolkit {
     virtual void deleteBatchLists(unsigned int first, int count) = 0;
     virtual unsigned int newBatchList() = 0;  // 0 on failure
     virtual void endBatchList() = 0;
+    virtual void keepSymbolsInBatchList();
     virtual void newTesselation() = 0;
     virtual void endTesselation() = 0;
     virtual void addTesselationPolygon(tag_mpoint* points, int count) = 0;

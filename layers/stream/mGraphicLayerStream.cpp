@@ -29,7 +29,7 @@ void set_color(unsigned int argb) {
 
 mGraphicLayerStream::mGraphicLayerStream(const char* path, const micaps_data11& w,
                                          const CoordinateConverterTlogp* diagram)
-    : mGraphicLayerContour(path), wind(w), streamline_list(0), prev_scale(-1),
+    : mGraphicLayerContour(path), wind(w), streamline_list(0), prev_scale(-1), barb_list(0),
       particles_added(false) {
     param.color_index = assign_contour_color();
     param.color = param.color_index < 0 ? 0xff000000u : MCOLOR_ISOLINE[param.color_index];
@@ -52,6 +52,7 @@ mGraphicLayerStream::mGraphicLayerStream(const char* path, const micaps_data11& 
 
 mGraphicLayerStream::~mGraphicLayerStream() {
     delete_streamline_list();
+    delete_barb_list();
     release_contour_color(param.color_index);
     discard_particles();
     if (particles_added) mgral::particleSystemRemove(PARTICLE_SYSTEM_WIND_STREAMLINE, id);
@@ -75,6 +76,44 @@ unsigned int mGraphicLayerStream::drawing_color() const {
 void mGraphicLayerStream::delete_streamline_list() {
     if (streamline_list) mgral::deleteBatchLists(streamline_list, 1);
     streamline_list = 0;
+}
+
+void mGraphicLayerStream::delete_barb_list() {
+    if (barb_list) mgral::deleteBatchLists(barb_list, 1);
+    barb_list = 0;
+}
+
+mGraphicLayerStream::BarbState mGraphicLayerStream::barb_state() const {
+    BarbState s;
+    s.scale = scale;
+    s.skip = param.skip;
+    s.graphics_type = param.graphics_type;
+    s.dimension = int(dimension);
+    s.velocity_threshold = param.velocity_threshold;
+    s.u = wind.gridPtrU();
+    return s;
+}
+
+bool mGraphicLayerStream::record_barbs = true;
+
+void mGraphicLayerStream::draw_barbs() {
+    if (current_converter != &map_converter || !record_barbs) {
+        draw_samples();
+        return;
+    }
+    const BarbState now = barb_state();
+    if (!barb_list || !(now == recorded_barbs)) {
+        delete_barb_list();
+        barb_list = mgral::newBatchList();
+        if (barb_list) {
+            mgral::keepSymbolsInBatchList();
+            draw_samples();
+            mgral::endBatchList();
+            recorded_barbs = now;
+        }
+    }
+    if (barb_list) mgral::executeBatchList(barb_list);
+    else draw_samples();
 }
 
 void mGraphicLayerStream::create_streamline_list() {
@@ -341,7 +380,7 @@ void mGraphicLayerStream::Draw() {
             prev_scale = scale;
             prev_title = wind.description;
         }
-        draw_samples();
+        draw_barbs();
     }
     mgral::setLineWidth(saved_width);
     mgral::setLineStyle(0, 0);
@@ -472,6 +511,7 @@ void mGraphicLayerStream::create_streamline_particles() {
 
 void mGraphicLayerStream::OnProjChange() {
     mGraphicLayerContour::OnProjChange();
+    delete_barb_list();
     delete_streamline_list();
     create_streamline_list();
     discard_particles();
@@ -480,6 +520,7 @@ void mGraphicLayerStream::OnProjChange() {
 
 void mGraphicLayerStream::GenBatchList() {
     mGraphicLayerContour::GenBatchList();
+    delete_barb_list();
     delete_streamline_list();
     create_streamline_list();
     discard_particles();  // a new toolkit holds none of the old particle systems
@@ -490,6 +531,7 @@ void mGraphicLayerStream::OnDimensionChanged() {
         if (dimension == GRAPHICS_2D_PLANE) map_converter.view = 0;
         if (dimension == GRAPHICS_3D_CUBE) map_converter.view = 1;
     }
+    delete_barb_list();
     delete_streamline_list();
     create_streamline_list();
     mGraphicLayerContour::OnDimensionChanged();

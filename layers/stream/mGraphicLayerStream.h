@@ -78,6 +78,20 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     // A skip typed in the options: the view no longer thins the barbs (carried to the layer
     // that replaces this one in time or level steps).
     bool skip_typed = false;
+    unsigned int barb_list;  // the barbs or arrows of the map, recorded; 0 when none
+    // What the recorded barbs were drawn for.
+    struct BarbState {
+        float scale = 0;
+        int skip = 0, graphics_type = 0, dimension = -1;
+        double velocity_threshold = 0;
+        const double* u = nullptr;
+        bool operator==(const BarbState& o) const {
+            return scale == o.scale && skip == o.skip && graphics_type == o.graphics_type &&
+                   dimension == o.dimension && velocity_threshold == o.velocity_threshold && u == o.u;
+        }
+    };
+    BarbState recorded_barbs;
+    static bool record_barbs;  // a benchmark seam: false draws the barbs one by one every frame
 
   private:
     void delete_streamline_list();
@@ -88,6 +102,11 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     void add_trajectory(tagWINDSTREAM_PARTICLE_TRAJECTORY& t);
     bool particles_added;  // a system of this id is in the toolkit
     void draw_samples();
+    // Replays the recorded barbs or arrows, recording them first when the view's scale, the
+    // thinning or what is drawn changed since (a diagram's are drawn directly).
+    void draw_barbs();
+    void delete_barb_list();
+    BarbState barb_state() const;
     // Visible range into r; false when none is known.
     bool visible_range(float* r) const;
     // Position of a point in the current view; false when it cannot be placed.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "mgral/opengl3/glLineSimplify.h"
 #include "mgral/opengl3/glShaderManager.h"
@@ -107,11 +108,13 @@ void upload(glContextVertexArray* array, glBatchListItem::Handle* handle,
     array->addAttribute(*handle, location, size, 0, 0);
 }
 
-// Strips of many vertices keep what their simplified levels are made from.
+// Strips of many vertices keep what their simplified levels are made from;
+// chunked runs what their culled draws are made from.
 const size_t kSimplifiedFrom = 256;
 
-void keepForDetail(glBatchGroup* g, const Arrays& a) {
-    if (g->mode != 3 || a.xyz.size() / 3 < kSimplifiedFrom) return;
+void keepForDetail(glBatchGroup* g, const Arrays& a, std::vector<glCullChunk>* chunks) {
+    g->simplified = g->mode == 3 && a.xyz.size() / 3 >= kSimplifiedFrom;
+    if (!g->simplified && chunks->empty()) return;
     float lo[3] = {a.xyz[0], a.xyz[1], a.xyz[2]}, hi[3] = {lo[0], lo[1], lo[2]};
     for (size_t i = 0; i < a.xyz.size(); i += 3)
         for (int k = 0; k < 3; ++k) {
@@ -124,9 +127,13 @@ void keepForDetail(glBatchGroup* g, const Arrays& a) {
         d2 += double(hi[k] - lo[k]) * (hi[k] - lo[k]);
     }
     g->radius = static_cast<float>(std::sqrt(d2) / 2);
-    if (!(g->radius > 0)) return;
+    if (!(g->radius > 0)) {
+        g->simplified = false;
+        return;
+    }
     g->xyz = std::make_shared<std::vector<float>>(a.xyz);
     g->indices = std::make_shared<std::vector<unsigned int>>(a.indices);
+    if (!chunks->empty()) g->chunks = std::make_shared<std::vector<glCullChunk>>(std::move(*chunks));
 }
 
 bool finish(glBatchGroup* g, const Arrays& a) {
@@ -156,6 +163,8 @@ bool finish(glBatchGroup* g, const Arrays& a) {
 
 }  // namespace
 
+bool glBatchGroup::culling = true;
+
 std::vector<glBatchGroup> glBatchGroup::merge(const std::vector<glBatchListItem>& items,
                                               bool itemColors) {
     std::vector<glBatchGroup> groups;
@@ -175,8 +184,9 @@ std::vector<glBatchGroup> glBatchGroup::merge(const std::vector<glBatchListItem>
                 ++i;
             }
             g.itemCount = static_cast<int>(i) - g.firstItem;
+            std::vector<glCullChunk> chunks = makeCullChunks(g.mode, a.xyz, &a.indices, kRestartIndex);
             if (!finish(&g, a)) return {};
-            keepForDetail(&g, a);
+            keepForDetail(&g, a, &chunks);
             groups.push_back(g);
         }
     } catch (const std::bad_alloc&) {
@@ -188,7 +198,7 @@ std::vector<glBatchGroup> glBatchGroup::merge(const std::vector<glBatchListItem>
 // The step whose tolerance is at most half a pixel where the group comes
 // nearest to the eye; -1 when the view gives no sensible scale.
 int glBatchGroup::detailStep(const float* m, float viewportWidth) const {
-    if (!xyz || viewportWidth <= 0) return -1;
+    if (!simplified || !xyz || viewportWidth <= 0) return -1;
     const double row0 = std::sqrt(double(m[0]) * m[0] + double(m[1]) * m[1] + double(m[2]) * m[2]);
     const double w = m[12] * centre[0] + m[13] * centre[1] + m[14] * centre[2] + m[15];
     const double row3 = std::sqrt(double(m[12]) * m[12] + double(m[13]) * m[13] + double(m[14]) * m[14]);
@@ -200,43 +210,112 @@ int glBatchGroup::detailStep(const float* m, float viewportWidth) const {
     return step < 1 || step > 30 ? -1 : step;
 }
 
+namespace {
+
+glBatchListItem::Handle uploadIndices(const std::vector<unsigned int>& indices, GLenum usage,
+                                      glBatchListItem::Handle handle) {
+    if (!handle) {
+        GLuint name = 0;
+        glGenBuffers(1, &name);
+        if (!name) return nullptr;
+        handle = bufferHandle(name);
+    }
+    glBindVertexArray(0);  // no array object takes the binding
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *handle);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<long>(indices.size() * sizeof(unsigned int)),
+                 indices.data(), usage);
+    return handle;
+}
+
+}  // namespace
+
 const glBatchGroup::Level* glBatchGroup::level(int step) const {
     auto found = levels.find(step);
     if (found != levels.end()) return found->second.indexBuffer ? &found->second : nullptr;
     Level& made = levels[step];
     made.indexCount = 0;
     std::vector<unsigned int> simplified;
+    const float tolerance = std::ldexp(2.0f * radius, -step);
     try {
-        simplifyStrips(*xyz, *indices, kRestartIndex, std::ldexp(2.0f * radius, -step), &simplified);
+        if (chunks) {
+            // Each chunk on its own, so that a culled draw can take its range.
+            std::vector<unsigned int> part, piece;
+            for (const glCullChunk& c : *chunks) {
+                part.assign(indices->begin() + c.first, indices->begin() + c.first + c.count);
+                simplifyStrips(*xyz, part, kRestartIndex, tolerance, &piece);
+                if (!simplified.empty()) simplified.push_back(kRestartIndex);
+                made.chunkFirst.push_back(static_cast<int>(simplified.size()));
+                made.chunkCount.push_back(static_cast<int>(piece.size()));
+                simplified.insert(simplified.end(), piece.begin(), piece.end());
+            }
+        } else {
+            simplifyStrips(*xyz, *indices, kRestartIndex, tolerance, &simplified);
+        }
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
     // Kept only when it saves a good share of the vertices.
     if (simplified.size() * 10 > indices->size() * 9) return nullptr;
-    GLuint name = 0;
-    glGenBuffers(1, &name);
-    if (!name) return nullptr;
-    made.indexBuffer = bufferHandle(name);
+    made.indexBuffer = uploadIndices(simplified, GL_STATIC_DRAW, nullptr);
+    if (!made.indexBuffer) return nullptr;
     made.indexCount = static_cast<int>(simplified.size());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<long>(simplified.size() * sizeof(unsigned int)),
-                 simplified.data(), GL_STATIC_DRAW);
+    if (chunks) made.indices.swap(simplified);
     return &made;
 }
 
-void glBatchGroup::draw(const float* mvp, float viewportWidth) const {
+bool glBatchGroup::cull(const float* mvp, const float* clipPlanes, float occluder, int step, const Level* lv,
+                        unsigned int* buffer, int* count) const {
+    if (!chunks || !culling) return false;
+    const glCullView view(mvp, clipPlanes, occluder);
+    std::vector<char> visible(chunks->size());
+    bool all = true;
+    for (size_t i = 0; i < visible.size(); ++i) {
+        visible[i] = view.visible((*chunks)[i]);
+        all = all && visible[i];
+    }
+    if (all) return false;
+    if (!culled) culled = std::make_shared<Culled>();
+    Culled& c = *culled;
+    if (c.step != step || c.visible != visible) {
+        const std::vector<unsigned int>& from = lv ? lv->indices : *indices;
+        std::vector<unsigned int> kept;
+        for (size_t i = 0; i < visible.size(); ++i) {
+            if (!visible[i]) continue;
+            const int first = lv ? lv->chunkFirst[i] : (*chunks)[i].first;
+            const int n = lv ? lv->chunkCount[i] : (*chunks)[i].count;
+            if (n <= 0) continue;
+            if (needsRestart(mode) && !kept.empty()) kept.push_back(kRestartIndex);
+            kept.insert(kept.end(), from.begin() + first, from.begin() + first + n);
+        }
+        c.indexCount = static_cast<int>(kept.size());
+        if (!kept.empty()) c.indexBuffer = uploadIndices(kept, GL_STREAM_DRAW, c.indexBuffer);
+        if (!kept.empty() && !c.indexBuffer) return false;
+        c.step = step;
+        c.visible.swap(visible);
+    }
+    *buffer = c.indexCount > 0 ? *c.indexBuffer : 0;
+    *count = c.indexCount;
+    return true;
+}
+
+void glBatchGroup::draw(const float* mvp, float viewportWidth, const float* clipPlanes, float occluder) const {
     if (!vertexArray || indexCount <= 0) return;
-    vertexArray->bind();
     const int step = detailStep(mvp, viewportWidth);
-    const Level* simplified = step >= 0 ? level(step) : nullptr;
+    const Level* simplifiedLevel = step >= 0 ? level(step) : nullptr;
+    unsigned int buffer = simplifiedLevel ? *simplifiedLevel->indexBuffer : *indexBuffer;
+    int count = simplifiedLevel ? simplifiedLevel->indexCount : indexCount;
+    try {
+        cull(mvp, clipPlanes, occluder, simplifiedLevel ? step : -1, simplifiedLevel, &buffer, &count);
+    } catch (const std::bad_alloc&) {
+        // Drawn whole.
+    }
+    if (count <= 0) return;  // nothing of it in sight
+    vertexArray->bind();
     // The array object keeps the element buffer bound last: each draw binds its own.
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, simplified ? *simplified->indexBuffer : *indexBuffer);
-    const int count = simplified ? simplified->indexCount : indexCount;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
     ++glBatchListItem::drawCalls;
     glBatchListItem::drawnVertices += static_cast<unsigned long>(count);
-    if (glBatchListItem::observer)
-        glBatchListItem::observer(mode, *positionBuffer, vertexCount,
-                                  simplified ? *simplified->indexBuffer : *indexBuffer, count);
+    if (glBatchListItem::observer) glBatchListItem::observer(mode, *positionBuffer, vertexCount, buffer, count);
     glEnable(GL_PRIMITIVE_RESTART);
     glPrimitiveRestartIndex(kRestartIndex);
     glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);

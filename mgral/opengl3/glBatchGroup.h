@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mgral/opengl3/glBatchListItem.h"
+#include "mgral/opengl3/glCullChunks.h"
 
 // A run of consecutive items of one primitive kind and vertex layout, merged
 // into one set of buffers and drawn by one indexed call; strips, fans and
@@ -22,9 +23,13 @@ class glBatchGroup {
                                            bool itemColors);
 
     // mvp row by row; viewportWidth in pixels. Strips are drawn simplified to
-    // half a pixel at the scale of the view (built once per zoom step).
-    void draw(const float* mvp, float viewportWidth) const;
+    // half a pixel at the scale of the view (built once per zoom step). Chunks
+    // the view cannot show are left out (see glCullView for clipPlanes and
+    // occluder).
+    void draw(const float* mvp, float viewportWidth, const float* clipPlanes = nullptr,
+              float occluder = 0) const;
     bool isLine() const { return mode >= 1 && mode <= 3; }
+    static bool culling;  // a benchmark seam: false draws every chunk
 
     unsigned int mode;
     int layout;
@@ -34,21 +39,37 @@ class glBatchGroup {
     glBatchListItem::Handle positionBuffer, normalBuffer, colorBuffer,
         texcoordBuffer, distanceBuffer, indexBuffer;
 
-    // Strips only: the positions and indices that simplified levels come from,
-    // the bounding sphere, and the levels made so far by their step k (the
-    // tolerance is the sphere's diameter / 2^k).
+    // Strips and chunked runs: the positions and indices that simplified levels
+    // and culled draws come from, the bounding sphere, and the levels made so far
+    // by their step k (the tolerance is the sphere's diameter / 2^k). A level
+    // keeps each chunk's range of its own indices.
     struct Level {
         glBatchListItem::Handle indexBuffer;
         int indexCount;
+        std::vector<unsigned int> indices;     // chunked runs only
+        std::vector<int> chunkFirst, chunkCount;
     };
     std::shared_ptr<std::vector<float>> xyz;
     std::shared_ptr<std::vector<unsigned int>> indices;
+    std::shared_ptr<std::vector<glCullChunk>> chunks;  // null: drawn whole
+    bool simplified;  // strips long enough to be simplified
     float centre[3], radius;
     mutable std::map<int, Level> levels;
+
+    // The indices of the visible chunks of the last culled draw, by level step.
+    struct Culled {
+        glBatchListItem::Handle indexBuffer;
+        int indexCount = 0, step = -2;
+        std::vector<char> visible;
+    };
+    mutable std::shared_ptr<Culled> culled;
 
   private:
     int detailStep(const float* mvp, float viewportWidth) const;  // -1: every vertex
     const Level* level(int step) const;
+    // The index buffer and count of this frame's visible chunks; false: draw them all.
+    bool cull(const float* mvp, const float* clipPlanes, float occluder, int step, const Level* lv,
+              unsigned int* buffer, int* count) const;
 };
 
 #endif

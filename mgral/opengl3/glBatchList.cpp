@@ -140,7 +140,8 @@ bool glBatchList::drawMerged() {
     int dash = 0;
     for (const glBatchGroup& group : m_groups) {
         setDash(group.isLine(), &dash);
-        group.draw(uniformBuffer->mvpMatrix.m, uniformBuffer->viewportWidth);
+        group.draw(uniformBuffer->mvpMatrix.m, uniformBuffer->viewportWidth, shaderManager->clipPlanes(),
+                   uniformBuffer->occluderRadius);
     }
     shaderManager->setCurrentStockShader(shader);
     return true;

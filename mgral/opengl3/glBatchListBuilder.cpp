@@ -66,6 +66,7 @@ unsigned int glBatchListBuilder::glGenLists(int range) {
 }
 
 void glBatchListBuilder::glNewList(unsigned int id, unsigned int immediate) {
+    flushSymbols();
     if (immediate) {
         pImmediateList->clear();
         m_current = pImmediateList;
@@ -75,7 +76,27 @@ void glBatchListBuilder::glNewList(unsigned int id, unsigned int immediate) {
     if (m_current == pImmediateList) m_current = nullptr;  // id 0 without the flag
 }
 
-void glBatchListBuilder::glEndList() { m_current = nullptr; }
+void glBatchListBuilder::glEndList() {
+    flushSymbols();
+    m_current = nullptr;
+}
+
+void glBatchListBuilder::addSymbolGeometry(const std::vector<tag_mpoint>& lines,
+                                           const std::vector<tag_mpoint>& triangles) {
+    if (!m_current) return;
+    m_symbolLines.insert(m_symbolLines.end(), lines.begin(), lines.end());
+    m_symbolTriangles.insert(m_symbolTriangles.end(), triangles.begin(), triangles.end());
+}
+
+void glBatchListBuilder::flushSymbols() {
+    std::vector<tag_mpoint> lines, triangles;
+    lines.swap(m_symbolLines);
+    triangles.swap(m_symbolTriangles);
+    if (!m_current) return;
+    // GL_LINES and GL_TRIANGLES.
+    if (!lines.empty()) glNewListItem(1, lines.data(), static_cast<int>(lines.size()), nullptr, 0);
+    if (!triangles.empty()) glNewListItem(4, triangles.data(), static_cast<int>(triangles.size()), nullptr, 0);
+}
 
 glBatchList* glBatchListBuilder::list(unsigned int id) const {
     if (id == 0) return pImmediateList;
@@ -104,6 +125,7 @@ void glBatchListBuilder::glDeleteLists(unsigned int first, int range) {
 
 // Appends a copy of the scratch item when it was built; the copy shares its GL objects.
 void glBatchListBuilder::append(glBatchListItem* item, bool ok, bool takeColor) {
+    flushSymbols();
     m_scratch = item;
     if (ok && m_current) {
         if (takeColor && m_current->perItemColor)

@@ -39,6 +39,11 @@ class glBatchListBuilder {
     void glNewListItem(unsigned int mode, float x0, float y0, float x1, float y1, float s0,
                        float t0, float s1, float t1);
 
+    // Lines (as pairs) and triangles of symbols placed while a list records, in model
+    // units: gathered into one item of each kind, appended before the next item and
+    // when the list ends, so that a list of many symbols replays in two draws.
+    void addSymbolGeometry(const std::vector<tag_mpoint>& lines, const std::vector<tag_mpoint>& triangles);
+
     glBatchList* list(
         unsigned int id) const;  // null for free or unknown ids; 0 is the immediate list
     glBatchList* currentList() const { return m_current; }
@@ -54,12 +59,14 @@ class glBatchListBuilder {
     glBatchListBuilder(const glBatchListBuilder&) = delete;
     glBatchListBuilder& operator=(const glBatchListBuilder&) = delete;
     void append(class glBatchListItem* item, bool ok, bool takeColor);
+    void flushSymbols();
     void recomputeHint();
 
     glUniformBuffer* m_uniforms;
     glShaderManager* m_shaders;
     glBatchList* m_current;
     class glBatchListItem* m_scratch;
+    std::vector<tag_mpoint> m_symbolLines, m_symbolTriangles;
 };
 
 #endif

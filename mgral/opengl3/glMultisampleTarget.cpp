@@ -20,6 +20,7 @@ glMultisampleTarget::glMultisampleTarget()
       m_active(false),
       m_refused(false),
       m_resolved(false),
+      m_suspended(false),
       m_multisampleWasOn(true) {}
 
 glMultisampleTarget::~glMultisampleTarget() { release(); }
@@ -77,7 +78,7 @@ bool glMultisampleTarget::prepare(int width, int height) {
 
 bool glMultisampleTarget::begin() {
     if (m_active) return true;
-    if (m_refused) return false;
+    if (m_refused || m_suspended) return false;
     GLint bound = 0, vp[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
     glGetIntegerv(GL_VIEWPORT, vp);

@@ -23,6 +23,10 @@ class glMultisampleTarget {
     unsigned int resolved() const { return m_targetSamples > 0 && m_resolveFbo ? m_resolveFbo : m_target; }
     // A test seam: a limit of 1 stands for a context without multisampling.
     void setSampleLimit(int samples) { m_limit = samples; }
+    // Suspended, the frames that begin go aliased into the bound framebuffer (quick frames
+    // while the view moves); the buffers are kept for the next multisampled one.
+    void setSuspended(bool suspended) { m_suspended = suspended; }
+    bool suspended() const { return m_suspended; }
     int samples() const { return m_samples; }
 
   private:
@@ -36,7 +40,7 @@ class glMultisampleTarget {
     unsigned int m_target;
     int m_targetSamples;
     int m_width, m_height, m_samples, m_limit;
-    bool m_active, m_refused, m_resolved;
+    bool m_active, m_refused, m_resolved, m_suspended;
     bool m_multisampleWasOn;  // GL_MULTISAMPLE before the frame
 };
 

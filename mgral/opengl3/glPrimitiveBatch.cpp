@@ -93,24 +93,32 @@ void glPrimitiveBatch::forgetLists(unsigned int first, int count) {
     for (int k = 0; k < count; ++k) lists().erase(first + static_cast<unsigned int>(k));
 }
 
-bool glPrimitiveBatch::addList(unsigned int list, const Matrix& mvp, const float* color,
-                               float line_width) {
+bool glPrimitiveBatch::expandList(unsigned int list, const Matrix& m, std::vector<tag_mpoint>* lines,
+                                  std::vector<tag_mpoint>* triangles) {
     auto known = lists().find(list);
     if (known == lists().end()) return false;
-    std::vector<tag_mpoint> lines, triangles;
+    std::vector<tag_mpoint> l, t;
     for (const Item& item : known->second) {
         int kind = 0;
-        std::vector<tag_mpoint>& out = item.mode >= GL_TRIANGLES ? triangles : lines;
-        if (!split(item.mode, item.points, out, &kind)) return false;
+        if (!split(item.mode, item.points, item.mode >= GL_TRIANGLES ? t : l, &kind)) return false;
     }
+    for (const tag_mpoint& p : l) lines->push_back(transform(m, p));
+    for (const tag_mpoint& p : t) triangles->push_back(transform(m, p));
+    return true;
+}
+
+bool glPrimitiveBatch::addList(unsigned int list, const Matrix& mvp, const float* color,
+                               float line_width) {
+    std::vector<tag_mpoint> lines, triangles;
+    if (!expandList(list, mvp, &lines, &triangles)) return false;
     const tag_mpoint rgb{color[0], color[1], color[2]};
     Colored& l = m_lines[line_width];
     for (const tag_mpoint& p : lines) {
-        l.positions.push_back(transform(mvp, p));
+        l.positions.push_back(p);
         l.colors.push_back(rgb);
     }
     for (const tag_mpoint& p : triangles) {
-        m_triangles.positions.push_back(transform(mvp, p));
+        m_triangles.positions.push_back(p);
         m_triangles.colors.push_back(rgb);
     }
     return true;

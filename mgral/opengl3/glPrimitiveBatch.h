@@ -26,6 +26,10 @@ class glPrimitiveBatch {
     static void rememberList(unsigned int list, int mode, const tag_mpoint* points, int count);
     static void forgetLists(unsigned int first, int count);
 
+    // A prebuilt list's lines (as pairs) and triangles under the matrix, appended;
+    // false when its geometry is not known.
+    static bool expandList(unsigned int list, const Matrix& m, std::vector<tag_mpoint>* lines,
+                           std::vector<tag_mpoint>* triangles);
     // A prebuilt list under the matrix, in the colour; false when its geometry
     // is not known (the caller then draws it itself).
     bool addList(unsigned int list, const Matrix& mvp, const float* color, float line_width);

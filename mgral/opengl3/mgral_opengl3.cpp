@@ -46,6 +46,7 @@ mgral_opengl3::mgral_opengl3(void*)
       m_forwardCompatible(false),
       m_lighting(false),
       m_recording(false),
+      m_keepSymbols(false),
       m_tessellationMethod(1) {
     m_dimension = GRAPHICS_3D_SPHERE;
     m_view.dimension = m_dimension;
@@ -88,9 +89,11 @@ mgral_opengl3::mgral_opengl3(void*)
     m_uniforms.textureUnit = 0;
     m_uniforms.lineFactor = 1;
     m_uniforms.viewportWidth = 0;
+    m_uniforms.occluderRadius = 0;
 
     m_lighting = false;
     m_recording = false;
+    m_keepSymbols = false;
     m_tessellationMethod = 1;
     m_resource = new mgral_resource_gl3(m_builder);
     createFonts();
@@ -157,10 +160,15 @@ void mgral_opengl3::postDraw() {
     if (m_multisample) m_multisample->end();
 }
 
+void mgral_opengl3::setMultisampling(bool on) {
+    if (m_multisample) m_multisample->setSuspended(!on);
+}
+
 void mgral_opengl3::setDimension(int dimension) {
     mgral_toolkit::setDimension(dimension);
     m_view.dimension = m_dimension;
     applyDimensionState();
+    updateOccluder();
     if (m_view.viewportWidth == 0 && m_view.viewportHeight == 0) return;
     m_view.applyProjection(true);
 }
@@ -192,6 +200,13 @@ void mgral_opengl3::setupProjectionViewport(int width, int height) {
 void mgral_opengl3::updateMatrices() {
     m_uniforms.mvMatrix = m_view.modelView();
     m_uniforms.mvpMatrix = m_view.camera.projection * m_uniforms.mvMatrix;
+    updateOccluder();
+}
+
+// The globe is the unit sphere of the scene's model space; a pushed placement (a symbol, a
+// text) has a space of its own.
+void mgral_opengl3::updateOccluder() {
+    m_uniforms.occluderRadius = m_dimension == GRAPHICS_3D_SPHERE && m_view.stack.depth() == 0 ? 1.0f : 0.0f;
 }
 
 void mgral_opengl3::setupModelView(float translateX, float translateY, float scaleX, float scaleY) {
@@ -401,4 +416,7 @@ unsigned int mgral_opengl3::newBatchList() {
 void mgral_opengl3::endBatchList() {
     m_builder->glEndList();
     m_recording = false;
+    m_keepSymbols = false;
 }
+
+void mgral_opengl3::keepSymbolsInBatchList() { m_keepSymbols = m_recording; }

@@ -115,6 +115,7 @@ class mgral_opengl3 : public mgral_toolkit {
     void deleteBatchLists(unsigned int first, int count) override;
     unsigned int newBatchList() override;
     void endBatchList() override;
+    void keepSymbolsInBatchList() override;
     void newTesselation() override;
     void endTesselation() override;
     void addTesselationPolygon(tag_mpoint* points, int count) override;
@@ -145,6 +146,7 @@ class mgral_opengl3 : public mgral_toolkit {
     // and then resolved into the one bound before (see glMultisampleTarget).
     void preDraw() override;
     void postDraw() override;
+    void setMultisampling(bool on) override;
 
     // Read by tests and by the text, symbol and texture code.
     glBatchListBuilder* batchListBuilder() const { return m_builder; }
@@ -184,6 +186,7 @@ class mgral_opengl3 : public mgral_toolkit {
   protected:
     void applyDimensionState();
     void updateMatrices();  // model-view and model-view-projection from camera and stack
+    void updateOccluder();  // the globe behind which replays leave lines and fills out
     void drawPoints(int kind, tag_mpoint* points, int count, unsigned int* indices, int indexCount);
     void createFonts();  // font slots, with the text code
     // Replays a symbol list under a flat placement (replacing the model
@@ -191,6 +194,9 @@ class mgral_opengl3 : public mgral_toolkit {
     void drawSymbolFlat(unsigned int list, const mRender::mMatrix4x4<float>& placement);
     void drawSymbol3(unsigned int list, float x, float y, float z, float scale, float lonRot,
                      float latRot, float phi, bool counterClockwiseInBox);
+    static void placeSymbol3(mRender::mRenderMatrixStack* stack, float x, float y, float z, float scale,
+                             float lonRot, float latRot, float phi);
+    bool recordSymbol(unsigned int list, const mRender::mMatrix4x4<float>& model);
     void releaseFonts();
     void releaseTextures();  // every texture of generateTexture, with its list
     template <class Record>
@@ -223,6 +229,7 @@ class mgral_opengl3 : public mgral_toolkit {
     bool m_forwardCompatible;  // the context refuses lines wider than 1
     bool m_lighting;
     bool m_recording;
+    bool m_keepSymbols;  // the list being recorded takes the symbols drawn
     std::map<unsigned int, unsigned int> m_textureGridLists;  // texture id -> batch list id
     int m_tessellationMethod;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mgral/GRAPHICS_DIMENSION.h"
+#include "mgral/mRenderMath.h"
 #include "mgral/mgral_resource.h"
 #include "mgral/opengl3/glBatchListBuilder.h"
 #include "mgral/opengl3/glPrimitiveBatch.h"
@@ -100,8 +101,22 @@ unsigned int mgral_opengl3::getGeometricShapeList(int code) const {
     return m_resource ? m_resource->shapeList(code) : kNone;
 }
 
+// While a list that keeps its symbols records, a symbol goes into it as lines and triangles in
+// model units (the placement carried through the inverse of the scene's model-view), gathered
+// with the other symbols of the list; false when its geometry is not known.
+bool mgral_opengl3::recordSymbol(unsigned int list, const Matrix& model) {
+    if (!m_keepSymbols || list == kNone || !m_builder->currentList()) return false;
+    std::vector<tag_mpoint> lines, triangles;
+    if (!glPrimitiveBatch::expandList(list, model, &lines, &triangles)) return false;
+    m_builder->addSymbolGeometry(lines, triangles);
+    return true;
+}
+
 void mgral_opengl3::drawSymbolFlat(unsigned int list, const Matrix& placement) {
     mRender::mRenderMatrixStack& stack = m_view.stack;
+    Matrix inverse;
+    if (m_keepSymbols && mRender::invert_matrix(stack.top().m, inverse.m) && recordSymbol(list, inverse * placement))
+        return;
     if (!stack.push()) return;  // a full stack: the caller's transform stays as it is
     stack.replace(placement);
     updateMatrices();
@@ -124,24 +139,35 @@ void mgral_opengl3::drawSymbol3(unsigned int list, float x, float y, float z, fl
         glGetIntegerv(GL_FRONT_FACE, &face);
         glFrontFace(GL_CCW);
     }
+    if (m_keepSymbols && !setFace) {
+        // The placement alone, as the stack would compose it onto the scene's model-view.
+        mRender::mRenderMatrixStack local(1);
+        placeSymbol3(&local, x, y, z, scale, lonRot, latRot, phi);
+        if (recordSymbol(list, local.top())) return;
+    }
     mRender::mRenderMatrixStack& stack = m_view.stack;
     if (stack.push()) {
-        stack.translate(x, y, z);
-        stack.scale(scale, scale, scale);
-        stack.Rotate(lonRot, 0, 1, 0);
-        stack.Rotate(latRot, 1, 0, 0);
-        Matrix r = Matrix::identity();
-        r(0, 0) = std::cos(phi);
-        r(0, 1) = -std::sin(phi);
-        r(1, 0) = std::sin(phi);
-        r(1, 1) = std::cos(phi);
-        stack.multiply(r);
+        placeSymbol3(&stack, x, y, z, scale, lonRot, latRot, phi);
         updateMatrices();
         if (list != kNone) m_builder->glCallList(list);
         stack.pop();
         updateMatrices();
     }
     if (setFace) glFrontFace(static_cast<GLenum>(face));
+}
+
+void mgral_opengl3::placeSymbol3(mRender::mRenderMatrixStack* stack, float x, float y, float z, float scale,
+                                 float lonRot, float latRot, float phi) {
+    stack->translate(x, y, z);
+    stack->scale(scale, scale, scale);
+    stack->Rotate(lonRot, 0, 1, 0);
+    stack->Rotate(latRot, 1, 0, 0);
+    Matrix r = Matrix::identity();
+    r(0, 0) = std::cos(phi);
+    r(0, 1) = -std::sin(phi);
+    r(1, 0) = std::sin(phi);
+    r(1, 1) = std::cos(phi);
+    stack->multiply(r);
 }
 
 // The flat forms read only the scale and translation of the model matrix.

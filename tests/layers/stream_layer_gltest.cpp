@@ -19,6 +19,7 @@
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
 #include "mgral/mgral.h"
+#include "mgral/opengl3/mgral_opengl3.h"
 #include "support/gltest_context.h"
 #include "support/layer_canvas_kit.h"
 #include "util/mColorTables.h"
@@ -141,6 +142,47 @@ TEST_F(StreamLayerPicture, BarbsArrowsAndStreamlinesInTheBoxAndOnTheGlobe) {
             // The box spaces samples 100 pixels apart, and the map draws over them.
             EXPECT_GT(gltest_count_near(img, qRgb(0xd0, 0, 0xd0), 50), 150) << name;
         }
+    }
+}
+
+int differing_pixels(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
+    return n;
+}
+
+// Barbs and arrows are recorded into one list for a view scale: a pan replays it, a zoom records
+// it anew, and the picture is that of the barbs drawn one by one.
+TEST_F(StreamLayerPicture, BarbsAndArrowsAreRecordedForTheScaleAndReplayedInFewDraws) {
+    graphicsLayerManager list;
+    mGraphicLayerStream* l = layer();
+    list.add_graphic_layer(11, l);
+    for (int type : {1, 2}) {
+        l->param.graphics_type = type;
+        mGraphicLayerStream::record_barbs = false;
+        unsigned long start = mgral_opengl3::drawCallCount();
+        const QImage one_by_one = frame(list);
+        const unsigned long many = mgral_opengl3::drawCallCount() - start;
+        mGraphicLayerStream::record_barbs = true;
+        start = mgral_opengl3::drawCallCount();
+        const QImage recorded = frame(list);
+        const unsigned long few = mgral_opengl3::drawCallCount() - start;
+        EXPECT_NE(l->barb_list, 0u) << type;
+        EXPECT_GT(many, few + 100) << type << ": one draw a barb before";
+        EXPECT_LT(differing_pixels(one_by_one, recorded), 20) << type;
+        // A pan keeps the list; a zoom records it for the new scale.
+        const unsigned int kept = l->barb_list;
+        mgral::setupModelView(40, -30, 1, 1);
+        frame(list);
+        EXPECT_EQ(l->barb_list, kept) << type;
+        EXPECT_EQ(l->recorded_barbs.scale, mGraphicComponent::scale) << type;
+        mGraphicComponent::scale = 1.5f;
+        mgral::setupModelView(0, 0, 1.5f, 1.5f);
+        frame(list);
+        EXPECT_EQ(l->recorded_barbs.scale, 1.5f) << type;
+        mGraphicComponent::scale = 1;
+        mgral::setupModelView(0, 0, 1, 1);
     }
 }
 

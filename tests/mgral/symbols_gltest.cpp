@@ -376,6 +376,30 @@ TEST_F(SymbolTest, SymbolsDrawnWhileRecordingAreNotRecorded) {
     EXPECT_EQ(tk->batchListBuilder()->list(id)->itemCount, 0);
 }
 
+TEST_F(SymbolTest, AListThatKeepsItsSymbolsReplaysThemInTwoDraws) {
+    // A 50 m/s barb (pennants and feathers) and a weather symbol, drawn at once and recorded.
+    auto symbols = [] {
+        mgral::drawWind(50.0f, 30, 80, 100, 0.5f, 1);
+        mgral::drawWeatherSymbol(169, 40, 40, 0, 0, 1, 1, 58);
+    };
+    const QImage direct = drawn(symbols);
+    const unsigned id = mgral::newBatchList();
+    mgral::keepSymbolsInBatchList();
+    symbols();
+    mgral::endBatchList();
+    EXPECT_EQ(tk->batchListBuilder()->list(id)->itemCount, 2) << "one item of lines, one of triangles";
+    const unsigned long before = mgral_opengl3::drawCallCount();
+    const QImage replayed = drawn([id] { mgral::executeBatchList(id); });
+    EXPECT_EQ(mgral_opengl3::drawCallCount() - before, 2u);
+    EXPECT_LT(std::abs(countColor(replayed, 255, 255, 255) - countColor(direct, 255, 255, 255)), 8);
+    EXPECT_TRUE(inkNear(replayed, QPointF(80, 100), 1));
+    // The next list draws its symbols at once again.
+    const unsigned next = mgral::newBatchList();
+    mgral::drawWind(12.0f, 0, 80, 100, 0.5f, 1);
+    mgral::endBatchList();
+    EXPECT_EQ(tk->batchListBuilder()->list(next)->itemCount, 0);
+}
+
 TEST_F(SymbolTest, BoxAndGlobeWindsPointNorthWithBarbsToTheEast) {
     const float size = 1.5f;
     const float D = size * 0.006f;  // model units of a symbol unit
