@@ -1,6 +1,7 @@
 #include "map/mGraphicMap.h"
 #include "map/tiles/mTiledElevationModel.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "map/core/mMapGeometry.h"
@@ -9,6 +10,7 @@
 #include "map/mGraphicMapUtil.h"
 #include "mgral/mgral.h"
 #include "util/mResource.h"
+#include "util/mSphereDistance.h"
 
 namespace {
 
@@ -34,6 +36,9 @@ mGraphicMap::mGraphicMap(mMapTileSystem* tiles, int country)
       list_county(0),
       list_river(0),
       list_grid(0),
+      list_world_fine(0),
+      list_shade_land_fine(0),
+      worldborder_fine_lists_built(false),
       province_lists_built(false),
       worldborder_lists_built(false),
       worldregion_lists_built(false),
@@ -50,8 +55,12 @@ mGraphicMap::mGraphicMap(mMapTileSystem* tiles, int country)
       world_regions_loaded(false),
       worldborder_tried(false),
       county_tried(false),
-      shade_land_theme(-1) {
+      shade_land_theme(-1),
+      fine_coast_tried(false),
+      fine_coast_prepared(false),
+      shade_land_fine_color(0) {
   for (auto& id : list_worldborder) id = 0;
+  for (auto& id : list_worldborder_fine) id = 0;
   for (auto& id : list_country_shade) id = 0;
   for (auto& id : list_province_outline) id = 0;
   for (auto& id : list_province_shade) id = 0;
@@ -228,6 +237,7 @@ void mGraphicMap::reinit_country() {
 
 void mGraphicMap::OnProjChange() {
   delete_batch_list();
+  fine_coast_prepared = false;
   for (auto& m : province_meshes) m.Clear();
   for (auto& m : country_meshes) m.Clear();
   if (ready()) {
@@ -273,4 +283,71 @@ void mGraphicMap::CreateElevationModel() {
   terrain_tile.cellsize = g.cell_size;
   terrain_tile.nodata = g.missing;
   terrain_tile.data = g.heights;
+}
+
+float mGraphicMap::metres_per_pixel() const {
+  const tagLayoutRect f = frame();
+  const int cx = f.x + f.width / 2, cy = f.y + f.height / 2;
+  float lon1, lat1, lon2, lat2;
+  if (!device_to_world(cx, cy, &lon1, &lat1) || !device_to_world(cx + 100, cy, &lon2, &lat2)) return 0;
+  const double metres = sphere_dist(lon1, lat1, lon2, lat2) / 100;
+  return std::isfinite(metres) ? float(metres) : 0.0f;
+}
+
+bool mGraphicMap::use_fine_coast() {
+  if (mGraphicComponent::dimension != GRAPHICS_2D_PLANE) return false;
+  const float metres = metres_per_pixel();
+  if (!(metres > 0) || metres > kFineCoastMetresPerPixel) return false;
+  if (!fine_coast_tried) {
+    fine_coast_tried = true;
+    if (!read_resource_map("map1i.bin", world_map_fine))
+      std::fprintf(stderr, "mGraphicMap: no map1i.bin: the coasts stay at the low resolution\n");
+    read_resource_map("worldborderi.bin", worldborder_map_fine);
+  }
+  if (world_map_fine.empty()) return false;
+  if (!fine_coast_prepared) {
+    delete_fine_coast_lists();
+    prepare_map(world_map_fine);
+    if (!worldborder_map_fine.empty()) prepare_map(worldborder_map_fine);
+    fine_coast_prepared = true;
+  }
+  return true;
+}
+
+void mGraphicMap::replay_fine_worldborder(int index) {
+  if (!worldborder_fine_lists_built) {
+    for (int i = 0; i < MAP_WORLD_BORDER_COUNT; ++i)
+      list_worldborder_fine[i] = record_list([this, i] { draw_worldborder_map(worldborder_map_fine, i); });
+    worldborder_fine_lists_built = true;
+  }
+  replay(list_worldborder_fine[index], [this, index] { draw_worldborder_map(worldborder_map_fine, index); });
+}
+
+void mGraphicMap::delete_fine_coast_lists() {
+  auto drop = [](unsigned int& id) {
+    if (id) mgral::deleteBatchLists(id, 1);
+    id = 0;
+  };
+  drop(list_world_fine);
+  drop(list_shade_land_fine);
+  for (auto& id : list_worldborder_fine) drop(id);
+  worldborder_fine_lists_built = false;
+}
+
+void mGraphicMap::replay_fine_coast() {
+  if (!list_world_fine) list_world_fine = record_list([this] { draw_coast(world_map_fine); });
+  replay(list_world_fine, [this] { draw_coast(world_map_fine); });
+}
+
+void mGraphicMap::replay_fine_shade_land() {
+  const unsigned int fill = GetCurrentMapColor()->LandFill;
+  if (list_shade_land_fine && shade_land_fine_color != fill) {
+    mgral::deleteBatchLists(list_shade_land_fine, 1);
+    list_shade_land_fine = 0;
+  }
+  if (!list_shade_land_fine) {
+    list_shade_land_fine = record_list([this] { draw_shade_land(world_map_fine); });
+    shade_land_fine_color = fill;
+  }
+  replay(list_shade_land_fine, [this] { draw_shade_land(world_map_fine); });
 }

@@ -82,6 +82,11 @@ class mGraphicMap : public mGraphicBaseMap {
   float seam() const;            // longitude opposite the projection centre
 
   micaps_map world_map;        // map1.bin
+  // map1i.bin: the shorelines and lakes at the intermediate resolution, drawn in the flat chart
+  // from kFineCoastMetresPerPixel on; read when first needed, projected again after a change.
+  micaps_map world_map_fine;
+  micaps_map worldborder_map_fine;  // worldborderi.bin, drawn with the fine shorelines
+  static constexpr float kFineCoastMetresPerPixel = 2500;
   micaps_map worldborder_map;  // worldborder.bin
   micaps_map inset_map;        // South China Sea inset, device pixels
   micaps_map country_map;      // map3 of the chosen country
@@ -95,6 +100,9 @@ class mGraphicMap : public mGraphicBaseMap {
   unsigned int list_world, list_ocean, list_shade_land, list_country, list_province,
       list_county, list_river, list_grid;
   unsigned int list_worldborder[MAP_WORLD_BORDER_COUNT];
+  unsigned int list_world_fine, list_shade_land_fine;  // 0 until recorded
+  unsigned int list_worldborder_fine[MAP_WORLD_BORDER_COUNT];
+  bool worldborder_fine_lists_built;
   unsigned int list_country_shade[MAP_COUNTRY_COUNT];
   unsigned int list_province_outline[MAP_PROVINCE_SLOTS];
   unsigned int list_province_shade[MAP_PROVINCE_SLOTS];
@@ -121,6 +129,13 @@ class mGraphicMap : public mGraphicBaseMap {
   // Each lazily read file is tried once: a missing file is not looked for every frame.
   bool world_regions_loaded, worldborder_tried, county_tried;
   int shade_land_theme;  // theme whose LandFill the shaded land was recorded in
+  bool fine_coast_tried, fine_coast_prepared;
+  unsigned int shade_land_fine_color;  // the LandFill the fine land was recorded in
+
+  // Whether this frame draws the fine shorelines (reading and projecting them when first
+  // wanted): the flat chart at a large enough scale, with map1i.bin at hand.
+  bool use_fine_coast();
+  float metres_per_pixel() const;  // at the frame's centre; 0 off the map
 
   // Rows of mMapCities labelled under the current region filter.
   const std::vector<int>& shown_cities();
@@ -148,9 +163,16 @@ class mGraphicMap : public mGraphicBaseMap {
   void record_grid_list();
   void terrain_change(bool scaleChanged);
 
-  void draw_map();
-  void draw_shade_map();
-  void draw_worldborder_map(int index);
+  void draw_map() { draw_coast(world_map); }
+  void draw_shade_map() { draw_shade_land(world_map); }
+  void draw_coast(const micaps_map& map);
+  void draw_shade_land(const micaps_map& map);
+  void replay_fine_coast();       // the outlines, recorded first when needed
+  void replay_fine_shade_land();  // the land fill, recorded first when needed
+  void delete_fine_coast_lists();
+  void draw_worldborder_map(int index) { draw_worldborder_map(worldborder_map, index); }
+  void draw_worldborder_map(const micaps_map& map, int index);
+  void replay_fine_worldborder(int index);
   void draw_lines(const micaps_map& map, int kind, int region);  // region -1: any
   void draw_country() { draw_lines(country_map, MAPLINE_NATION, -1); }
   void draw_province() { draw_lines(country_map, MAPLINE_PROVINCE, -1); }

@@ -23,15 +23,25 @@ void mGraphicMap::Draw() {
 
   mgral::setLineWidth(1);
   set_color(c.LandBorder);
-  if (province == 0) replay(list_world, [this] { draw_map(); });
+  if (province == 0) {
+    if (use_fine_coast())
+      replay_fine_coast();
+    else
+      replay(list_world, [this] { draw_map(); });
+  }
 
   mgral::setLineWidth(2);
   if (param.ShowWorldBorder) {
     if (worldborder_map.empty() && !worldborder_tried) init_worldborder();
     if (!worldborder_lists_built) create_worldborder_lists();
     set_color(c.Country);
-    for (int i = 0; i < MAP_WORLD_BORDER_COUNT; ++i)
-      replay(list_worldborder[i], [this, i] { draw_worldborder_map(i); });
+    const bool fine = use_fine_coast() && !worldborder_map_fine.empty();
+    for (int i = 0; i < MAP_WORLD_BORDER_COUNT; ++i) {
+      if (fine)
+        replay_fine_worldborder(i);
+      else
+        replay(list_worldborder[i], [this, i] { draw_worldborder_map(i); });
+    }
   }
 
   draw_scale(param.ShowScale != 0);
@@ -101,7 +111,10 @@ void mGraphicMap::DrawShadeMap() {
   // Recorded in the theme of its time: a theme switch records it again.
   if (shade_land_theme != int(mGraphicComponent::theme)) record_shade_land();
   if (flat()) {
-    replay(list_shade_land, [this] { draw_shade_map(); });
+    if (use_fine_coast())
+      replay_fine_shade_land();
+    else
+      replay(list_shade_land, [this] { draw_shade_map(); });
   } else {
     mgral::enableDepthTest(false);
     draw_mesh(land_mesh);

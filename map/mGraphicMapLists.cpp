@@ -100,6 +100,7 @@ void mGraphicMap::delete_batch_list() {
   for (auto& id : list_province_shade) delete_list(id);
   for (auto& id : list_worldborder) delete_list(id);
   for (auto& id : list_country_shade) delete_list(id);
+  delete_fine_coast_lists();
   province_lists_built = worldborder_lists_built = worldregion_lists_built = county_list_built =
       false;
 }
@@ -136,16 +137,16 @@ void mGraphicMap::record_grid_list() {
   list_grid = record_list([this] { draw_grid(); });
 }
 
-void mGraphicMap::draw_map() {
+void mGraphicMap::draw_coast(const micaps_map& map) {
   bool skipArea7 = lambert_flat();
-  for (const auto& line : world_map.drawn_lines)
+  for (const auto& line : map.drawn_lines)
     if (is_land_line(line) && !(skipArea7 && line.area == 7)) draw_line(line);
 }
 
-void mGraphicMap::draw_shade_map() {
+void mGraphicMap::draw_shade_land(const micaps_map& map) {
   bool skipArea7 = lambert_flat();
   set_color(GetCurrentMapColor()->LandFill);
-  bool ok = tessellate_lines(world_map.drawn_lines, [skipArea7](const tag_mapline& l) {
+  bool ok = tessellate_lines(map.drawn_lines, [skipArea7](const tag_mapline& l) {
     return is_land_line(l) && !(skipArea7 && l.area == 7);
   });
   if (!ok)
@@ -157,10 +158,10 @@ void mGraphicMap::draw_lines(const micaps_map& map, int kind, int region) {
     if (line.kind == kind && (region < 0 || line.region == region)) draw_line(line);
 }
 
-void mGraphicMap::draw_worldborder_map(int index) {
+void mGraphicMap::draw_worldborder_map(const micaps_map& map, int index) {
   int code = country_codecs[index];
   if (code == 10 && proj_param.ProjectionType == 1) return;
-  for (const auto& line : worldborder_map.drawn_lines)
+  for (const auto& line : map.drawn_lines)
     if (line.kind == MAPLINE_NATION && line.area == code) draw_line(line);
 }
 

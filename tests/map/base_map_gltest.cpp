@@ -231,4 +231,48 @@ TEST_F(BaseMapGL, GlobeLooksAtChina) {
   EXPECT_GT(count(img, c.MyCountry, 30), 300);
 }
 
+// Zoomed in on the Korean peninsula the coasts and lakes come from the intermediate
+// shorelines; at the national scale the low ones are drawn and the fine file is not read.
+TEST_F(BaseMapGL, FineCoastsAtALargeScale) {
+  view(GRAPHICS_2D_PLANE, 1, 110, 35, 0.14f);
+  mGraphicComponent::theme = GRAPHICS_THEME_MODERN;
+  map = new mGraphicMap(nullptr, 156);
+  ASSERT_TRUE(map->ready());
+  tagGraphicMapParam p = map->get_map_graph_param();
+  p.ShowCountry = 0;  // the coast alone, without the country's own outline
+  map->set_map_graph_param(p);
+  auto zoom = [](float scale) {
+    float x = 0, y = 0;
+    project_world2image(hMP, x, y, 1, 127.5f, 37.5f);
+    mGraphicComponent::scale = scale;
+    mGraphicComponent::offsetx = W / 2.0f - x * scale;
+    mGraphicComponent::offsety = H / 2.0f - y * scale;
+    mgral::setupModelView(mGraphicComponent::offsetx, mGraphicComponent::offsety, scale, scale);
+  };
+  zoom(1);
+  const QImage national = frame();
+  EXPECT_GT(map->metres_per_pixel(), mGraphicMap::kFineCoastMetresPerPixel);
+  EXPECT_EQ(map->list_world_fine, 0u);
+  EXPECT_TRUE(map->world_map_fine.empty()) << "read only when wanted";
+  zoom(8);
+  const QImage coast = frame();
+  gltest_save_png(coast, "base_map_korea_fine_coast");
+  EXPECT_LT(map->metres_per_pixel(), mGraphicMap::kFineCoastMetresPerPixel);
+  EXPECT_NE(map->list_world_fine, 0u);
+  EXPECT_NE(map->list_shade_land_fine, 0u);
+  const tagMapColor& c = *map->GetCurrentMapColor();
+  EXPECT_GT(count(coast, c.LandFill), 50000);
+  EXPECT_GT(count(coast, c.Ocean), 50000);
+  EXPECT_GT(count(coast, c.LandBorder, 30), 3000) << "a long, fine coastline";
+  // Back at the national scale the low coasts come back.
+  zoom(1);
+  const QImage again = frame();
+  int differing = 0;  // beyond a level or two (the scale bar's text may shift its shading)
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) differing += !near(again.pixel(x, y), national.pixel(x, y), 2);
+  EXPECT_EQ(differing, 0);
+  mGraphicComponent::scale = 1;
+  mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+}
+
 }  // namespace

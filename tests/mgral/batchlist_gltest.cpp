@@ -295,10 +295,16 @@ TEST_F(BackendTest, LongLinesAreSimplifiedToHalfAPixel) {
         }
     EXPECT_GT(lit, 140);
     EXPECT_EQ(strays, 0);
-    // Zoomed in ten times: half a pixel is finer than the wiggles, most vertices go.
+    // Zoomed in ten times the line lies off the canvas: nothing of it is sent.
     mgral::setupModelView(0, 0, 10, 10);
     before = mgral_opengl3::drawnVertexCount();
     mgral::executeBatchList(id);
+    EXPECT_EQ(mgral_opengl3::drawnVertexCount() - before, 0u);
+    // Drawn whole there, half a pixel is finer than the wiggles: most vertices go.
+    glBatchGroup::culling = false;
+    before = mgral_opengl3::drawnVertexCount();
+    mgral::executeBatchList(id);
+    glBatchGroup::culling = true;
     EXPECT_GT(mgral_opengl3::drawnVertexCount() - before, static_cast<unsigned long>(3 * n / 4));
     mgral::deleteBatchLists(id, 1);
 }

@@ -1,7 +1,9 @@
 // Builds the shipped map boundary files from Debian's GSHHG and DCW packages:
-// map1.bin (world shorelines, rivers, borders), worldborder.bin (national
-// outlines keyed by ISO code), map2_NNN.bin (one country's outline) and
-// map3_NNN.bin (a country with its provinces and rivers).
+// map1.bin (world shorelines, rivers, borders), map1i.bin (the shorelines at
+// the intermediate resolution), worldborder.bin (national outlines keyed by
+// ISO code) and worldborderi.bin (the same at a chosen country's detail),
+// map2_NNN.bin (one country's outline) and map3_NNN.bin (a country with its
+// provinces and rivers).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -197,6 +199,11 @@ int main(int argc, char** argv) {
     for (tag_mapline& l : read_gshhg_lines(o.gshhg + "/binned_border_l.nc", MAPLINE_NATION, 1))
       world.raw_lines.push_back(std::move(l));
     failures += write(o, "map1.bin", world) != 0;
+    // The shorelines and lakes at GSHHG's intermediate resolution, drawn at large map scales.
+    micaps_map fine;
+    fine.raw_lines = read_gshhg_shorelines(o.gshhg + "/binned_GSHHS_i.nc");
+    if (fine.raw_lines.empty()) return 1;
+    failures += write(o, "map1i.bin", fine) != 0;
   }
 
   if (o.world && o.borders) {
@@ -211,6 +218,15 @@ int main(int argc, char** argv) {
         borders.raw_lines.push_back(std::move(l));
     }
     failures += write(o, "worldborder.bin", borders) != 0;
+    // The same outlines at the detail of a chosen country, drawn at large map scales.
+    micaps_map fine_borders;
+    for (int code : country_codecs) {
+      std::string key = code == 344 ? "CNHK" : code == 446 ? "CNMO" : iso.count(code) ? iso[code] : "";
+      for (tag_mapline& l : polygons_to_lines(read_dcw_polygons(dcw, key), MAPLINE_NATION, code, 0,
+                                              DETAIL_TOLERANCE, DETAIL_MIN_AREA))
+        fine_borders.raw_lines.push_back(std::move(l));
+    }
+    failures += write(o, "worldborderi.bin", fine_borders) != 0;
     if (!missing.empty()) {
       std::printf("talvix_mapconvert: no outline for the country codes");
       for (int code : missing) std::printf(" %d", code);
