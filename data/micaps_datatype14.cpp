@@ -9,8 +9,12 @@
 #include <cstring>
 #include <string>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cctype>
+#include <ctime>
 
 #include "data/micapsTextReader.h"
 #include "data/micaps_data14.h"
@@ -65,6 +69,10 @@ class ChartReader {
 
     bool fail() {
         reader_message("read_datatype14(): %s: %s\n", path_, in_.errorText());
+        return false;
+    }
+    bool cut_short() {
+        reader_message("read_datatype14(): %s: the file ends before its sections: cut short\n", path_);
         return false;
     }
     bool fail(const char* what, long count) {
@@ -266,7 +274,10 @@ class ChartReader {
                k == "NOTES_SYMBOL:" || k == "WithProp_LINESYMBOLS:";
     }
 
+    // A chart file holds its sections: one that ends before the first, or in a word that is
+    // no section's, was cut short and is refused (opened empty, a save would overwrite it).
     bool sections(micaps_data14& chart) {
+        bool any = false;
         while (!in_.atEnd()) {
             char word[256];
             if (!in_.readText(word, sizeof word)) return fail();
@@ -284,9 +295,11 @@ class ChartReader {
             }
             if (!known(keyword)) {
                 reader_message("Unknown symbol name: %s\n", word);
+                if (in_.atEnd()) return cut_short();
                 in_.skipLine();
                 continue;
             }
+            any = true;
             int n = 0;
             if (!joined_count.empty()) {
                 n = atoi(joined_count.c_str());
@@ -296,7 +309,7 @@ class ChartReader {
             }
             if (!section(keyword, n, chart)) return false;
         }
-        return true;
+        return any || cut_short();
     }
 
   private:
@@ -389,8 +402,33 @@ namespace {
 
 int write_chart(FILE* f, const micaps_data14& chart);  // closes f; 0 when all was written
 
+// Temporary files of the same chart that a save killed before its rename left: the target's
+// name, a dot and the six characters mkstemp gave, older than a minute (a younger one may be
+// another save's at work).
+void clear_stale_temporaries(const char* path) {
+    const std::string target = path;
+    const size_t slash = target.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string stem = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    const time_t now = time(nullptr);
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != stem.size() + 6 || name.compare(0, stem.size(), stem) != 0) continue;
+        bool random = true;
+        for (size_t i = stem.size(); i < name.size(); ++i) random = random && isalnum((unsigned char)name[i]);
+        const std::string file = (slash == std::string::npos ? "" : dir) + name;
+        struct stat st;
+        if (random && lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > 60)
+            unlink(file.c_str());
+    }
+    closedir(d);
+}
+
 // A temporary file beside the target, so that the finished text can replace it whole.
 FILE* open_beside(const char* path, std::string& temporary) {
+    clear_stale_temporaries(path);
     temporary = std::string(path) + ".XXXXXX";
     const int fd = mkstemp(&temporary[0]);
     if (fd < 0) return nullptr;

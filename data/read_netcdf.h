@@ -14,6 +14,9 @@ int read_netcdf_variable_header(int ncid, int varid, nc_variable& variable);
 // The time dimension: the unlimited one, else the dimension of a variable named "time" or
 // "Times"; -1 when none, or when no variable's name holds "time" or "Times".
 int nc_time_dimension(int ncid);
+// For files of the classic formats: false (with a line naming the file) when the file is
+// shorter than its header places its values, which the library would read as zeros.
+bool netcdf_file_holds_its_values(const char* path);
 // True for the names whose values an index-only read keeps.
 bool netcdf_coordinate_name(const char* name);
 

@@ -1,6 +1,7 @@
 // Variables are read with one hyperslab covering the whole variable, so the library orders
 // the values whatever the position of the unlimited dimension (NetCDF-4 allows any).
 #include <netcdf.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <strings.h>
 
 #include "data/read_netcdf.h"
+#include "data/netcdfClassicExtent.h"
 #include "util/mReaderMessage.h"
 
 namespace {
@@ -139,6 +141,15 @@ int read_netcdf_variable_header(int ncid, int v, nc_variable& var) {
     return 0;
 }
 
+bool netcdf_file_holds_its_values(const char* path) {
+    const long long end = netcdf_classic_data_end(path);
+    struct stat st;
+    if (end < 0 || stat(path, &st) != 0 || end <= (long long)st.st_size) return true;
+    reader_message("read_netcdf(): %s is cut short: its values reach byte %lld, the file has %lld\n", path, end,
+                   (long long)st.st_size);
+    return false;
+}
+
 int read_netcdf(const char* path, nc_dataset& dataset, bool index_only) {
     File file;
     int status = nc_open(path, NC_NOWRITE, &file.id);
@@ -147,6 +158,7 @@ int read_netcdf(const char* path, nc_dataset& dataset, bool index_only) {
         reader_message("Fail to open file: %s\n", path);
         return -1;
     }
+    if (!netcdf_file_holds_its_values(path)) return -1;
     int ndims = 0, nvars = 0, ngatts = 0, unlimited = -1;
     status = nc_inq(file.id, &ndims, &nvars, &ngatts, &unlimited);
     if (status != NC_NOERR) return report("nc_inq", status);

@@ -547,6 +547,7 @@ int read_netcdf_direct(const char* path, micaps_data4* grid) {
             if (id >= 0) nc_close(id);
         }
     } closer{ncid};
+    if (!netcdf_file_holds_its_values(path)) return -1;
     auto report = [](const char* call, int st) {
         reader_message("%s error: (%d) %s\n", call, st, nc_strerror(st));
         return -1;

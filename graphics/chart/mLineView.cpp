@@ -14,8 +14,8 @@ const double kPi = 3.14159265358979323846;
 const double kRad = kPi / 180.0;
 
 double wrap_degrees(double d) {
-    while (d > 180.0) d -= 360.0;
-    while (d < -180.0) d += 360.0;
+    // In whole turns at once: a point of a damaged chart can lie any distance away.
+    if (d > 180.0 || d < -180.0) d = std::remainder(d, 360.0);
     return d;
 }
 

@@ -1,5 +1,6 @@
 // The chart's elements built from its type-14 record, section by section.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,8 +73,9 @@ bool note_repeats(const tag_pointsymbol& s, const std::vector<tag_textsymbol>& n
 // 270 - radians in degrees, brought into 0..360.
 float wind_direction(const char* text) {
     double d = 270.0 - std::atof(text) * 57.29577951308232;
-    while (d > 360.0) d -= 360.0;
-    while (d < 0.0) d += 360.0;
+    // In whole turns at once: a huge value from a damaged file ends the reduction too.
+    if (d > 360.0 || d < 0.0) d = std::fmod(d, 360.0);
+    if (d < 0.0) d += 360.0;
     return static_cast<float>(d);
 }
 

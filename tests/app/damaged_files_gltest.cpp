@@ -122,6 +122,38 @@ TEST_F(DamagedFiles, RadarMosaicWithAnEastEdgeOffTheEarthIsRefused) {
     EXPECT_EQ(gl_man.layer_count(), 0);
 }
 
+// A chart cut to 77 bytes opened as an empty chart, which a save would then have written over
+// the file: it is refused, and the file stays as it was.
+TEST_F(DamagedFiles, ChartCutShortIsRefusedAndKept) {
+    const std::string whole = read_all(std::string(TALVIX_FIXTURE_DIR) + "/micaps/type14/rr041508.024");
+    ASSERT_GT(whole.size(), 77u);
+    const std::string path = write_file("rr041508.024", whole.substr(0, 77));
+    EXPECT_FALSE(open(path));
+    EXPECT_NE(said.find("read_datatype14(): " + path + ": the file ends before its sections: cut short"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(gl_man.layer_count(), 0);
+    EXPECT_EQ(read_all(path), whole.substr(0, 77));
+}
+
+// A NetCDF file cut short opened with its missing values as zeros.
+TEST_F(DamagedFiles, NetcdfCutShortIsRefused) {
+    const std::string cdl = write_file("grid.cdl",
+                                       "netcdf grid {\ndimensions: lat = 3 ; lon = 4 ;\n"
+                                       "variables: float lat(lat) ; lat:units = \"degrees_north\" ;\n"
+                                       "float lon(lon) ; lon:units = \"degrees_east\" ;\n"
+                                       "float t(lat, lon) ;\n"
+                                       "data: lat = 10, 20, 30 ; lon = 100, 110, 120, 130 ;\n"
+                                       "t = 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 ;\n}\n");
+    const std::string whole = testing::TempDir() + own_file_name("grid.nc");
+    ASSERT_EQ(std::system(("ncgen -o '" + whole + "' '" + cdl + "'").c_str()), 0);
+    const std::string bytes = read_all(whole);
+    const std::string path = write_file("cut.nc", bytes.substr(0, bytes.size() - 24));
+    EXPECT_FALSE(open(path));
+    EXPECT_NE(said.find("read_netcdf(): " + path + " is cut short"), std::string::npos) << said;
+    EXPECT_EQ(gl_man.layer_count(), 0);
+}
+
 namespace {
 
 std::string shapefile_polygon(const std::string& name, const std::vector<double>& x, const std::vector<double>& y) {

@@ -5,6 +5,9 @@
 #include <unistd.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
 
 #include "data/micaps_data14.h"
 
@@ -186,6 +189,8 @@ TEST(MicapsChart, CorruptChartsFail) {
         {"negative count", "diamond 14 x\n2014 1 1 0 0\nSYMBOLS: -4\n"},
         {"short entry", "diamond 14 x\n2014 1 1 0 0\nLINES: 1\n1 3\n110 30 0 111 31\n"},
         {"garbage in a point", "diamond 14 x\n2014 1 1 0 0\nLINES: 1\n1 1\n110 abc 0\nNoLabel 0\n"},
+        {"cut before the sections", "diamond 14 x\n2014 1 1 0 0\n"},
+        {"cut in the first keyword", "diamond 14 x\n2014 1 1 0 0\nLIN"},
     };
     for (auto& c : cases) {
         micaps_data14 chart;
@@ -227,4 +232,27 @@ TEST(MicapsChart, FailedWriteKeepsThePreviousFile) {
         closedir(d);
     }
     EXPECT_EQ(entries, 2);  // chart.000 and blocked.000: no temporary left
+}
+
+// A save killed before its rename leaves "chart.000.XXXXXX": the next save of that chart clears
+// the stale ones (older than a minute), and leaves a fresh one and other names alone.
+TEST(MicapsChart, NextSaveClearsStaleTemporaries) {
+    const std::string dir = testing::TempDir() + "chart_stale/";
+    mkdir(dir.c_str(), 0755);
+    const std::string target = dir + "c.024";
+    auto make = [&](const std::string& name, time_t age) {
+        std::string p = dir + name;
+        FILE* f = fopen(p.c_str(), "w");
+        fputs("diamond 14 half", f);
+        fclose(f);
+        struct utimbuf t = {time(nullptr) - age, time(nullptr) - age};
+        utime(p.c_str(), &t);
+        return p;
+    };
+    const std::string stale = make("c.024.a1B2c3", 3600), fresh = make("c.024.Zz9yX8", 0),
+                      other = make("c.024.notmkstemp", 3600), neighbour = make("d.024.a1B2c3", 3600);
+    micaps_data14 chart;
+    ASSERT_EQ(write_datatype14(target.c_str(), chart), 0);
+    EXPECT_NE(access(stale.c_str(), F_OK), 0);
+    for (const std::string& kept : {fresh, other, neighbour}) EXPECT_EQ(access(kept.c_str(), F_OK), 0) << kept;
 }

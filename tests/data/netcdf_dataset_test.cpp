@@ -226,14 +226,14 @@ TEST(NetcdfDataset, DamagedFilesFailCleanly) {
         std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    // The library reads bytes missing at the end as fill values; a cut header or a file of
-    // another kind fails with a message.
+    // The library reads bytes missing at the end as zeros: a file shorter than its values is
+    // refused; a cut header or a file of another kind fails with a message.
     struct Case {
         const char* what;
         std::string bytes;
         int dataset_result, model_result;
         const char* message;
-    } cases[] = {{"cut in the data", bytes.substr(0, bytes.size() - 100), 0, -1, "no longitude"},
+    } cases[] = {{"cut in the data", bytes.substr(0, bytes.size() - 100), -1, -1, "is cut short: its values reach byte"},
                  {"cut in the header", bytes.substr(0, 60), 0, -1, "no longitude"},
                  {"not NetCDF", std::string(200, 'x'), -1, -1, "Fail to open file"}};
     for (const Case& c : cases) {
