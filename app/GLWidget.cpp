@@ -162,8 +162,7 @@ void GLWidget::take_session_file() {
     if (gBatchMode) return;
     const bool owned = perf_man.owns_file();  // by an earlier canvas of this process: nothing to ask
     if (!perf_man.claim()) {
-        std::printf("talvix: another talvix keeps the session file %s; this one keeps no session.\n",
-                    perf_man.path());
+        std::printf("talvix: %s; this one keeps no session.\n", perf_man.claim_failure().c_str());
         std::fflush(stdout);
         return;
     }

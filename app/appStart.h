@@ -9,7 +9,7 @@ struct tagStartArguments {
 };
 
 // Parses "-d" and "-f path" (each argument by its first two characters). A bad command line
-// prints the usage lines and leaves batch mode off; it never ends the program.
+// prints the usage lines and gives valid false: the program then ends with status 2.
 tagStartArguments parse_arguments(int argc, const char* const* argv);
 // The three usage lines on the standard error stream.
 void usage();

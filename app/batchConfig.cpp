@@ -1,5 +1,7 @@
 #include "app/batchConfig.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +21,12 @@ void assign(tagBatchSettings& s, const std::string& key, const std::string& valu
 }  // namespace
 
 int read_config(const char* path, tagBatchSettings& settings) {
+    // Opening a FIFO or a device would wait for a writer: only a regular file is read.
+    struct stat st;
+    if (path && *path && stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "talvixd: %s is not a regular file.\n", path);
+        return -1;
+    }
     std::ifstream in(path ? path : "");
     if (!path || !*path || !in) {
         std::fprintf(stderr, "talvixd: fail to open configuration file.\n");

@@ -130,11 +130,17 @@ int talvix_daemon(MainWindow* window, const char* config_path) {
         std::fprintf(stderr, "talvixd: read error for configuration file.\n");
         return 1;
     }
-    std::FILE* log = settings.log_filename.empty() ? nullptr : std::fopen(settings.log_filename.c_str(), "a");
+    if (settings.log_filename.empty()) {
+        std::fprintf(stderr, "talvixd: the configuration file %s has no logFile line.\n", config_path);
+        return 1;
+    }
+    std::FILE* log = std::fopen(settings.log_filename.c_str(), "a");
     if (!log) {
         std::fprintf(stderr, "talvixd: fail to open log file %s.\n", settings.log_filename.c_str());
         return 1;
     }
+    if (!settings.do_oa() && !settings.do_tcgi())
+        report(log, "the configuration file names no job (oa_combine_dir or tcgiDirectory): nothing to export.");
     const tagBatchClock now = batch_now();
     int failed = 0;
     if (settings.do_oa()) failed += oa_graphics_export(window, settings, log, now);

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     // The mode is known before the window is built: batch mode makes no update check, keeps
     // no settings or session files and shows the canvas alone.
     const tagStartArguments args = parse_arguments(argc, argv);
+    if (!args.valid) return 2;  // the usage lines are printed
     gBatchMode = args.batch;
     int status = 0;
     {

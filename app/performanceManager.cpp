@@ -1,11 +1,14 @@
 #include "app/performanceManager.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -33,6 +36,29 @@ void autosave_charts(graphicsLayerManager& list) {
     }
 }
 
+// A kill between the lock file's creation and the writing of its owner leaves a file that
+// names no process: with no age limit it would never be stale, and every later start would
+// find "another talvix" that does not run. Such a file some seconds old is taken as stale.
+bool lock_without_owner(const char* session_path) {
+    const QString name = QFile::decodeName(session_path) + ".lock";
+    QLockFile probe(name);
+    qint64 pid = 0;
+    QString host, application;
+    if (probe.getLockInfo(&pid, &host, &application) && pid > 0) return false;
+    const QFileInfo info(name);
+    return info.exists() && info.lastModified().secsTo(QDateTime::currentDateTime()) > 5;
+}
+
+std::string claim_failure_text(QLockFile::LockError error, const char* path) {
+    if (error == QLockFile::LockFailedError) return std::string("another talvix keeps the session file ") + path;
+    std::string text = std::string("the session file ") + path + " cannot be locked";
+    if (!std::getenv("HOME") || !*std::getenv("HOME"))
+        text += " (HOME is not set: it would lie in the working directory)";
+    else if (error == QLockFile::PermissionError)
+        text += " (no permission to write beside it)";
+    return text;
+}
+
 }  // namespace
 
 performanceManager::performanceManager() {
@@ -56,7 +82,15 @@ bool performanceManager::claim() {
     lock_.reset(new QLockFile(QFile::decodeName(path_) + ".lock"));
     lock_->setStaleLockTime(0);  // only a lock whose process is gone is stale
     owner_ = lock_->tryLock(0);
-    if (!owner_) lock_.reset();
+    if (!owner_ && lock_->error() == QLockFile::LockFailedError && lock_without_owner(path_)) {
+        lock_->removeStaleLockFile();
+        owner_ = lock_->tryLock(0);
+    }
+    claim_failure_.clear();
+    if (!owner_) {
+        claim_failure_ = claim_failure_text(lock_->error(), path_);
+        lock_.reset();
+    }
     return owner_;
 }
 

@@ -26,6 +26,8 @@ public:
     // this one then runs without logging and without crash detection.
     bool claim();
     bool owns_file() const { return owner_; }
+    // Why the last claim failed, as a clause naming the file ("another talvix keeps ...").
+    const std::string& claim_failure() const { return claim_failure_; }
     // Gives the file up: removed when this process owned it.
     void release();
 
@@ -45,6 +47,7 @@ private:
     char path_[260];
     std::unique_ptr<QLockFile> lock_;
     bool owner_ = false;
+    std::string claim_failure_;
 };
 
 extern performanceManager perf_man;

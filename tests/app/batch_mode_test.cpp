@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,8 +48,10 @@ std::string sanitizer_preload() {
     return "";
 }
 
-// Runs "talvix -d -f config" under xvfb-run with HOME and the clock given.
-BatchRun run_batch(const std::string& home, const std::string& config, const std::string& now) {
+// Runs "talvix -d -f config" under xvfb-run with HOME and the clock given; a run repeated after
+// xvfb-run's own failure starts from an empty log (the program appends to it).
+BatchRun run_batch(const std::string& home, const std::string& config, const std::string& now,
+                   const std::string& log = std::string()) {
     const std::string err = home + "/stderr.txt";
     // Test processes run at once: each starts its search for a free display elsewhere.
     static int runs = 0;
@@ -61,7 +64,10 @@ BatchRun run_batch(const std::string& home, const std::string& config, const std
                                 "' > /dev/null 2> '" + err + "'";
     int raw = std::system(command.c_str());
     // 5 is xvfb-run's own failure to clean up after the program ended; the program never says 5.
-    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 5) raw = std::system(command.c_str());
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 5) {
+        if (!log.empty()) std::remove(log.c_str());
+        raw = std::system(command.c_str());
+    }
     BatchRun r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.err = read_all(err);
@@ -113,7 +119,7 @@ TEST_F(BatchMode, AnalysisChartsAsPictures) {
 
     const std::string config = write_config("# analysis charts\nverbose=1\nlogFile=" + log + "\noa_combine_dir=" +
                                             combine + "\noa_output_image_dir=" + images + "\n");
-    const BatchRun run = run_batch(home, config, "2024-03-01T02:30");
+    const BatchRun run = run_batch(home, config, "2024-03-01T02:30", log);
     EXPECT_EQ(run.status, 1) << run.err;  // one chart had no input
     for (const char* folder : {"h500", "t500", "h700", "t700", "h850", "h000"}) {
         const QImage picture(QString::fromStdString(images + "/" + folder + "/24022820.png"));
@@ -160,11 +166,35 @@ TEST_F(BatchMode, ConfigurationErrors) {
     EXPECT_NE(run.err.find("talvixd: fail to open configuration file.\ntalvixd: read error for configuration file.\n"),
               std::string::npos)
         << run.err;
-    run = run_batch(home, write_config("verbose=1\n"), "2024-03-01T02:30");
+    const std::string config = write_config("verbose=1\n");
+    run = run_batch(home, config, "2024-03-01T02:30");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("talvixd: fail to open log file"), std::string::npos) << run.err;
-    // Only the log: nothing to export, a clean end.
-    run = run_batch(home, write_config("logFile=" + log + "\n"), "2024-03-01T02:30");
+    EXPECT_NE(run.err.find("talvixd: the configuration file " + config + " has no logFile line.\n"), std::string::npos)
+        << run.err;
+    // Only the log: nothing to export, said so, a clean end.
+    run = run_batch(home, write_config("logFile=" + log + "\n"), "2024-03-01T02:30", log);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(read_all(log), "");
+    const std::string none =
+        "talvixd: the configuration file names no job (oa_combine_dir or tcgiDirectory): nothing to export.\n";
+    EXPECT_EQ(read_all(log), none);
+    EXPECT_NE(run.err.find(none), std::string::npos) << run.err;
+    // A FIFO as the configuration would block its reader: refused at once.
+    const std::string fifo = root + "/talvixd.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    run = run_batch(home, fifo, "2024-03-01T02:30");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("talvixd: " + fifo + " is not a regular file.\n"), std::string::npos) << run.err;
+}
+
+// A bad command line ends with the usage and a non-zero status, in batch mode too.
+TEST_F(BatchMode, BadArgumentsEndWithTheUsage) {
+    for (const std::string args : {"-d -x", "-d -f", "-x"}) {
+        const std::string err = root + "/usage.txt";
+        const std::string command = "cd '" + home + "' && env HOME='" + home + "' timeout 60 xvfb-run -a -s '-screen 0 800x600x24' " +
+                                    sanitizer_preload() + "'" + TALVIX_PROGRAM + "' " + args + " > /dev/null 2> '" + err + "'";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << args;
+        EXPECT_EQ(WEXITSTATUS(raw), 2) << args;
+        EXPECT_NE(read_all(err).find("Usage: talvix [-d -f config_filename]\n"), std::string::npos) << args;
+    }
 }

@@ -499,4 +499,39 @@ TEST_F(SessionFile, OneProcessOwnsTheSessionFile) {
     close(ready[1]);
 }
 
+// A lock file naming no process (a kill between its creation and its writing) kept every later
+// start out of the session as if another talvix ran; some seconds old, it is stale.
+TEST_F(SessionFile, LockFileNamingNoProcessIsStale) {
+    perf_man.release();
+    const std::string lock = std::string(perf_man.path()) + ".lock";
+    put(lock, "");
+    age(lock);
+    EXPECT_TRUE(perf_man.claim()) << perf_man.claim_failure();
+    perf_man.release();
+    put(lock, "");
+    EXPECT_FALSE(perf_man.claim()) << "a lock file just made may be another instance's, being written";
+    EXPECT_EQ(perf_man.claim_failure(), "another talvix keeps the session file " + std::string(perf_man.path()));
+    fs::remove(lock);
+    ASSERT_TRUE(perf_man.claim());
+}
+
+// Without HOME the session file lies in the working directory; when it cannot be locked there
+// the message says why, not that another talvix runs.
+TEST_F(SessionFile, UnlockableSessionFileSaysWhy) {
+    perf_man.release();
+    const std::string saved_home = getenv("HOME") ? getenv("HOME") : "";
+    const fs::path saved_dir = fs::current_path();
+    const std::string gone = dir + "gone";
+    fs::create_directories(gone);
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    fs::remove(gone);  // the working directory no longer exists: nothing can be made in it
+    unsetenv("HOME");
+    EXPECT_FALSE(perf_man.claim());
+    const std::string why = perf_man.claim_failure();
+    setenv("HOME", saved_home.c_str(), 1);
+    fs::current_path(saved_dir);
+    EXPECT_EQ(why, "the session file tvperf.log cannot be locked (HOME is not set: it would lie in the working directory)");
+    ASSERT_TRUE(perf_man.claim());
+}
+
 }  // namespace
