@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Builds the reader fuzzers with clang and runs each for the given seconds (default 600), at most
-# TALVIX_FUZZ_JOBS (default 3) at once: MICAPS station and chart files, GRIB edition 1, AWX/GPF/
-# radar mosaics, HDF5/HDF4, SYNOP and wind-profiler text. Give target names after the seconds to
-# run only those. Corpora go to build-fuzz/<target>-corpus, crash inputs to
-# build-fuzz/reader-crashes/, logs to build-fuzz/<target>.log. TALVIX_FUZZ_FLAGS adds libFuzzer
-# flags (e.g. "-fork=1 -ignore_crashes=1" to go on past crashes inside the HDF libraries).
+# Builds the fuzz targets with clang and runs each for the given seconds (default 600), at most
+# TALVIX_FUZZ_JOBS (default 3) at once: the readers (MICAPS stations, charts and grids, GRIB
+# editions 1 and 2, GrADS, rainbow, AWX/GPF/radar mosaics, HDF5/HDF4, SYNOP and wind-profiler
+# text, soundings) and what is built beyond them (shapefile and KML/KMZ overlays, colour tables,
+# transfer functions, the settings and session files, and a data file taken through the open
+# path to a layer's batch lists). Give target names after the seconds to run only those.
+# Corpora go to build-fuzz/<target>-corpus, crash inputs to build-fuzz/reader-crashes/, logs to
+# build-fuzz/<target>.log. TALVIX_FUZZ_FLAGS adds libFuzzer flags (e.g. "-fork=1
+# -ignore_crashes=1" to go on past crashes inside the HDF libraries).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVIX_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-600}
 shift || true
-targets=${*:-micaps_station_fuzzer grib1_fuzzer satellite_radar_fuzzer hdf_fuzzer observation_text_fuzzer}
+all_targets="micaps_station_fuzzer micaps_grid_fuzzer grib1_fuzzer grib2_fuzzer grads_descriptor_fuzzer \
+    rainbow_fuzzer satellite_radar_fuzzer hdf_fuzzer observation_text_fuzzer sounding_file_fuzzer \
+    sounding_physics_fuzzer shapefile_fuzzer kml_fuzzer colour_table_fuzzer transfer_function_fuzzer \
+    settings_file_fuzzer session_file_fuzzer open_path_fuzzer"
+targets=${*:-$all_targets}
 jobs=${TALVIX_FUZZ_JOBS:-3}
 mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTALVIX_FUZZ=ON -DTALVIX_BUILD_BENCHMARKS=OFF -DTALVIX_WERROR=OFF \
@@ -19,9 +26,10 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTALVIX_FUZZ=ON -DTALVIX_BUIL
 cmake --build "$build" --target $targets fuzz_seeds -j"$(nproc)"
 crashes=$build/reader-crashes
 mkdir -p "$crashes"
-# The HDF4 library keeps the records of a file whose opening fails inside SDstart, and the
-# HDF5 library those of a file it gives up on; those allocations are theirs and are not reported.
-printf 'leak:libdfalt.so\nleak:libmfhdfalt.so\nleak:libhdf5\n' > "$build/lsan.supp"
+# The HDF4 library keeps the records of a file whose opening fails inside SDstart, the HDF5
+# library those of a file it gives up on, and libkml's unzip those of a damaged KMZ archive;
+# those allocations are theirs and are not reported.
+printf 'leak:libdfalt.so\nleak:libmfhdfalt.so\nleak:libhdf5\nleak:libkmlbase\n' > "$build/lsan.supp"
 export LSAN_OPTIONS=suppressions=$build/lsan.supp
 
 # Seeds: the shared MICAPS samples where present, and small files written here.
@@ -85,6 +93,89 @@ seed_observations() {
     printf 'heading\n   BEIJING                      54511  39 56N  116 17E   55\n' > "$c/stations"
 }
 
+seed_grids() {
+    local c=$1 fixtures=$root/../shared/fixtures/micaps
+    for f in "$fixtures"/type4/* "$fixtures"/type11/*; do
+        [ -f "$f" ] && cp -n "$f" "$c/$(basename "$(dirname "$f")")_$(basename "$f")" || true
+    done
+}
+
+seed_grib2() {
+    local c=$1 examples=/usr/share/doc/python-grib-doc/examples
+    for f in regular_latlon_surface.grib2 no-radius-shapeOfEarth-7.grb2; do
+        [ -f "$examples/$f" ] && cp -n "$examples/$f" "$c/" || true
+    done
+    if [ -f "$examples/regular_latlon_surface.grib2" ] && command -v grib_set > /dev/null; then
+        for p in grid_simple grid_jpeg grid_png grid_complex grid_complex_spatial_differencing grid_ieee; do
+            [ -f "$c/$p.grb" ] || grib_set -r -s packingType=$p "$examples/regular_latlon_surface.grib2" \
+                "$c/$p.grb" 2> /dev/null || true
+        done
+    fi
+}
+
+seed_grads_rainbow() {
+    printf 'DSET ^data.bin\nOPTIONS big_endian yrev\nUNDEF -999\nXDEF 2 LINEAR 0 1\nYDEF 2 LEVELS 10 20\nZDEF 1 LINEAR 0.9 -0.1\nTDEF 2 LINEAR 12:30Z15dec2012 1dy\nVARS 1\nTK 0 99 t\nENDVARS\n' \
+        > "$1/grads"
+    printf 'rainbow 7 x\n2013 7 1 8\nT1 A B 1\n0 125 20 990 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n' > "$1/rainbow7"
+}
+
+seed_soundings() {
+    printf 'diamond 5 x\n08 7 21 8 2\n54511 116.47 39.80 31 13\n1000 100 28 20 180 4 850 1500 18 12 200 10 7\n58362 121.45 31.40 5 12\n1000 10 9999 9999 9999 9999 500 5800 -10 -22 250 20\n' \
+        > "$1/type5"
+}
+
+# Shapefile inputs: the .shp part's length (4 bytes, little-endian), the .shp, then the .shx.
+seed_shapefiles() {
+    local c=$1 work=$build/shape-seeds
+    command -v shpcreate > /dev/null || return 0
+    mkdir -p "$work"
+    shpcreate "$work/poly" polygon && shpadd "$work/poly" 110 30 112 30 112 32 110 32 110 30 + 110.5 30.5 111 30.5 111 31 110.5 30.5
+    shpadd "$work/poly" 170 0 -170 0 -170 10 170 10 170 0
+    shpcreate "$work/arc" arc && shpadd "$work/arc" 100 20 101 21 102 20.5 103 22
+    shpcreate "$work/point" point && shpadd "$work/point" 116.4 39.9
+    for s in poly arc point; do
+        /usr/bin/python3 -c 'import struct, sys
+shp = open(sys.argv[1] + ".shp", "rb").read(); shx = open(sys.argv[1] + ".shx", "rb").read()
+open(sys.argv[2], "wb").write(struct.pack("<I", len(shp)) + shp + shx)' "$work/$s" "$c/$s"
+    done
+}
+
+seed_kml() {
+    local c=$1
+    printf '<?xml version="1.0"?>\n<kml xmlns="http://www.opengis.net/kml/2.2"><Document><Schema name="s"/><Placemark><Polygon><outerBoundaryIs><LinearRing><coordinates>110,30,0 112,30,0 112,32,0 110,32,0 110,30,0</coordinates></LinearRing></outerBoundaryIs><innerBoundaryIs><LinearRing><coordinates>110.5,30.5,0 111,30.5,0 111,31,0 110.5,30.5,0</coordinates></LinearRing></innerBoundaryIs></Polygon></Placemark><Placemark><LineString><coordinates>170,0 -170,1 -160,2</coordinates></LineString></Placemark></Document></kml>\n' \
+        > "$c/doc.kml"
+    /usr/bin/python3 -c 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[2], "w") as z: z.write(sys.argv[1], "doc.kml")' "$c/doc.kml" "$c/doc.kmz"
+}
+
+seed_tables() {
+    local c=$1 r=$root/resources
+    case $2 in
+        palettes) for f in "$r"/I-00.bin "$r"/I-01.rgb "$r"/BlueGreenYellowRed.rgb "$r"/MatlabHsv.rgb; do
+                      [ -f "$f" ] && cp -n "$f" "$c/" || true
+                  done ;;
+        tf) cp -n "$r"/*.tf "$c/" ;;
+    esac
+}
+
+# The open path: MICAPS files of every type, a GRIB file and the binary pictures.
+seed_open_path() {
+    local c=$1
+    seed_micaps "$c"
+    seed_grids "$c"
+    seed_soundings "$c"
+    seed_binary "$c" satellite
+    [ -f /usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib2 ] &&
+        cp -n /usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib2 "$c/" || true
+}
+
+# A session naming some of the MICAPS samples, written by the program's own session logger.
+seed_session() {
+    local fixtures=$root/../shared/fixtures/micaps
+    TALVIX_FUZZ_SESSION_FILES=$(ls "$fixtures"/type4/* "$fixtures"/type1/* "$fixtures"/type14/* 2> /dev/null | head -3 | tr '\n' ':')
+    export TALVIX_FUZZ_SESSION_FILES
+}
+
 run_one() {
     local t=$1 c=$build/$1-corpus
     mkdir -p "$c"
@@ -94,6 +185,16 @@ run_one() {
         satellite_radar_fuzzer) seed_binary "$c" satellite ;;
         hdf_fuzzer) seed_binary "$c" hdf ;;
         observation_text_fuzzer) seed_observations "$c" ;;
+        micaps_grid_fuzzer) seed_grids "$c" ;;
+        grib2_fuzzer) seed_grib2 "$c" ;;
+        grads_descriptor_fuzzer | rainbow_fuzzer) seed_grads_rainbow "$c" ;;
+        sounding_file_fuzzer | sounding_physics_fuzzer) seed_soundings "$c" ;;
+        shapefile_fuzzer) seed_shapefiles "$c" ;;
+        kml_fuzzer) seed_kml "$c" ;;
+        colour_table_fuzzer) seed_tables "$c" palettes ;;
+        transfer_function_fuzzer) seed_tables "$c" tf ;;
+        open_path_fuzzer) seed_open_path "$c" ;;
+        session_file_fuzzer) seed_session ;;
     esac
     # The HDF libraries meet absurd sizes with malloc, and handle its failure: let it fail.
     # The HDF4 library leaks on each file it fails to open: checking every such input for leaks

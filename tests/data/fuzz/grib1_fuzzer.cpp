@@ -79,14 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     fclose(f);
 
+    // A constant field needs no data bytes: a few hundred bytes may rightly hold 2^32 points.
+    // Such grids are read with their values only up to 2^20 points, to keep each run short.
     UniversalModel index;
-    if (read_grib1(path.c_str(), index, true) == 0) {
-        int loaded = 0;
-        for (const micaps_data4& g : index) {
-            if (uint64_t(g.nx) * uint64_t(g.ny) > (1u << 20) || loaded++ >= 64) continue;
-            micaps_data4 copy = g;
-            read_grib1_direct(path.c_str(), &copy);
-        }
+    if (read_grib1(path.c_str(), index, true) != 0) return 0;
+    int loaded = 0;
+    for (const micaps_data4& g : index) {
+        if (uint64_t(g.nx) * uint64_t(g.ny) > (1u << 20)) return 0;
+        if (loaded++ >= 64) continue;
+        micaps_data4 copy = g;
+        read_grib1_direct(path.c_str(), &copy);
     }
     UniversalModel full;
     read_grib1(path.c_str(), full, false);
