@@ -116,9 +116,7 @@ int get_nxny(unsigned char** sec, int* nx, int* ny, unsigned* npnts, int* res, i
                 variable_dim.push_back(v);
                 count += v;
             }
-        } else {
-            variable_dim.assign(size_t(entries < 0 ? 0 : entries), 0);
-        }
+        }  // a list the section does not hold is left out: its length comes from the file
         bool south_north = *scan >= 0 && (*scan & 0x40);
         if (*nx == -1 && ((!south_north && output_order == 1) || (south_north && output_order == 2)))
             std::reverse(variable_dim.begin(), variable_dim.end());

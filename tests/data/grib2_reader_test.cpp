@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <eccodes.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "data/grib2/grib2_grid.h"
+#include "data/grib2/grib2_message.h"
 #include "data/grib2/read_grib2.h"
 #include "data/grib2/read_grib2_common.h"
 #include "grib2_fake_field.h"
@@ -283,4 +288,47 @@ TEST(Grib2Reader, UnknownPackingOfADamagedMessageIsRefused)
         EXPECT_NE(errors.find("Fatal decode packing type"), std::string::npos) << errors;
         EXPECT_EQ(g.gridPtr(), nullptr);
     }
+}
+
+// Found by fuzzing: a quasi-regular grid declaring some 1.7e9 rows whose list of row lengths
+// section 3 does not hold made the decoder allocate 6.8 GB of zeros for it. Read under an
+// address-space limit a gigabyte above the start, the file ends without that allocation.
+TEST(Grib2Reader, RowListPastSection3AllocatesNothingForIt)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs its own address space";
+#endif
+    const std::string path = std::string(TALVIX_SOURCE_DIR) + "/tests/data/fixtures/grib2_row_list_past_section3.grb";
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FILE* statm = fopen("/proc/self/statm", "r");
+        unsigned long long pages = 0;
+        if (!statm || fscanf(statm, "%llu", &pages) != 1) _exit(3);
+        fclose(statm);
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = pages * 4096ull + (1ull << 30);
+        setrlimit(RLIMIT_AS, &limit);
+        freopen("/dev/null", "w", stderr);
+        FILE* f = fopen(path.c_str(), "rb");
+        long pos = 0, len = 0;
+        int fields = 0;
+        if (!f) _exit(4);
+        int rows_without_list = 0;
+        for (; grib2::rd_grib2_msg(f, &pos, &len, &fields); pos += len) {
+            grib2::Sections sec = {};
+            for (int i = 0; i < fields; i++) {
+                if ((i == 0 ? grib2::parse_1st_msg(sec) : grib2::parse_next_msg(sec)) != 0) break;
+                int nx, ny, res, scan;
+                unsigned points;
+                grib2::get_nxny(sec, &nx, &ny, &points, &res, &scan);
+                rows_without_list += nx == -1 || ny == -1;
+            }
+        }
+        _exit(rows_without_list > 0 ? 0 : 6);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status));
 }
