@@ -13,6 +13,7 @@
 
 #include "app/GLWidget.h"
 #include "app/layerKindRows.h"
+#include "app/openMessages.h"
 #include "layers/images/mGraphicLayerMultichannelNephogram.h"
 #include "layers/images/mGraphicLayerNephogram.h"
 #include "data/micaps_data14.h"
@@ -264,7 +265,13 @@ mGraphicLayer* make_layer_of_code(std::istream& in, int type, const std::string&
     const LayerKind* kind = layer_kind(type);
     if (!kind || !kind->restorable()) return nullptr;  // written without blocks (KML among them)
     if (kind->restore_record) return kind->restore_record(in, name, list);
-    LoadedLayer loaded = load_layer_of_kind(*kind, name.c_str());
+    // File > Open's checks first: a FIFO or a device named in the session would block its reader.
+    const std::string unusable = unopenable_reason(name.c_str());
+    LoadedLayer loaded;
+    if (unusable.empty())
+        loaded = load_layer_of_kind(*kind, name.c_str());
+    else
+        std::fprintf(stderr, "%s: %s; its layer is not restored.\n", name.c_str(), unusable.c_str());
     std::unique_ptr<mGraphicLayer> layer(loaded.layer);
     if (layer) layer->SetLayout(page_of(list));
     if (!kind->restore(in, layer.get())) return failed(in), nullptr;

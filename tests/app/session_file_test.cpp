@@ -396,6 +396,24 @@ TEST_F(SessionFile, DamagedSessionsKeepTheLayersBeforeTheDamage) {
     EXPECT_EQ(back.layer_count(), 0);
 }
 
+// A FIFO named in the session blocked the restore before the window showed: it gets File >
+// Open's checks, is left out with one line, and the layers after it are restored.
+TEST_F(SessionFile, FifoNamedInTheSessionIsLeftOut) {
+    const std::string a = copy(kGrid, "a.000"), b = copy(kGrid, "b.000");
+    for (const std::string& path : {a, b}) ASSERT_TRUE(open(path)) << messages;
+    std::string text = log(gl_man);
+    gl_man.remove_all_layers();
+    const std::string fifo = dir + "fifo.000";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    text.replace(text.find(a), a.size(), fifo);
+    put(perf_man.path(), text);
+    graphicsLayerManager back;
+    EXPECT_EQ(restore(back), 1);
+    ASSERT_EQ(back.layer_count(), 1);
+    EXPECT_EQ(back.get_layer_filename(0), b);
+    EXPECT_NE(messages.find(fifo + ": not a regular file; its layer is not restored.\n"), std::string::npos) << messages;
+}
+
 // A session write first autosaves the charts with unsaved edits; the restore reads a chart
 // from its autosave file when that is newer than the chart's own file or the chart was never
 // saved, and the chart is then unsaved.
