@@ -83,6 +83,7 @@ LoadedLayer load_list(const char* path) {
     if (read_datatype10(path, list) != 0) return LoadedLayer();
     g_listing = true;
     mFileSystem cursor;
+    int opened = 0;
     for (const micapsData10Record& entry : list.entries) {
         const std::string directory = entry_directory(entry.directory);
         if (directory.size() > kLongestDirectory) {
@@ -92,12 +93,19 @@ LoadedLayer load_list(const char* path) {
         }
         if (drive_mark(entry.directory) != std::string::npos)
             std::fprintf(stderr, "workingDir = %s\n", directory.c_str());
+        struct stat folder;
+        if (stat(directory.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+            reader_message("%s: the folder %s does not exist; entry skipped.\n", path, directory.c_str());
+            continue;
+        }
         cursor.setWorkingDir(directory.c_str());
         cursor.setFileFilter(entry_filter(entry.pattern).c_str());
         const std::string newest = last_file(cursor, directory);
-        if (!newest.empty()) process_micaps_file(newest.c_str(), true);
+        if (!newest.empty() && process_micaps_file(newest.c_str(), true)) ++opened;
     }
     g_listing = false;
+    // A list that opened nothing is no success: the lines above said why for each entry.
+    if (opened == 0) return refused("%s: no entry of the list gave a file that opened.\n", path);
     LoadedLayer taken;
     taken.accepted = true;
     return taken;

@@ -94,15 +94,31 @@ TEST_F(ListOpener, AListInItsOwnDirectoryAndTooLongDirectoriesStopWithAMessage) 
     const std::string here = folder("self");
     copy_sample(here + "1");
     // The newest name of the folder is the list itself: it is not opened again.
-    ASSERT_TRUE(open(list(here, here + " NoSuffix 0\n", 1)));
+    EXPECT_FALSE(open(list(here, here + " NoSuffix 0\n", 1)));
     EXPECT_EQ(gl_man.layer_count(), 0);
     EXPECT_NE(messages.find("found while opening a list is skipped"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("no entry of the list gave a file that opened"), std::string::npos) << messages;
 
     std::string deep = "/" + std::string(290, 'd');
     std::snprintf(gAppPreferences.data_directory, 260, "%s", deep.substr(0, 255).c_str());
-    ASSERT_TRUE(open(list(folder("long"), "Z:\\surface\\plot\\ NoSuffix 0\n", 1)));
+    EXPECT_FALSE(open(list(folder("long"), "Z:\\surface\\plot\\ NoSuffix 0\n", 1)));
     EXPECT_EQ(gl_man.layer_count(), 0);
     EXPECT_NE(messages.find("longer than 259 characters"), std::string::npos) << messages;
+}
+
+// A list whose folders are missing said "opened, 0 layers": each missing folder is named, and
+// the list that opened nothing is refused.
+TEST_F(ListOpener, ListWhoseFoldersAreMissingIsRefused) {
+    const std::string gone = root + "gone/", here = folder("some");
+    EXPECT_FALSE(open(list(folder("missing"), gone + " NoSuffix 0\n" + gone + "b/ .000 1\n", 2)));
+    EXPECT_EQ(gl_man.layer_count(), 0);
+    EXPECT_NE(messages.find("the folder " + gone + " does not exist; entry skipped."), std::string::npos) << messages;
+    EXPECT_NE(messages.find("no entry of the list gave a file that opened"), std::string::npos) << messages;
+    // One folder there and one missing: the list opens, with the missing one named.
+    copy_sample(here + "1");
+    EXPECT_TRUE(open(list(folder("half"), gone + " NoSuffix 0\n" + here + " NoSuffix 1\n", 2)));
+    EXPECT_EQ(gl_man.layer_count(), 1);
+    EXPECT_NE(messages.find("the folder " + gone + " does not exist"), std::string::npos) << messages;
 }
 
 }  // namespace
