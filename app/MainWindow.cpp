@@ -353,7 +353,7 @@ void MainWindow::updateWindow() {
 }
 
 bool MainWindow::openFile(const QString& path, bool add) {
-    const QByteArray local = QFile::encodeName(path);
+    const QByteArray local = local_file_name(path);
     const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
     const std::string unusable = unopenable_reason(local.constData());
     if (!unusable.empty()) {

@@ -1,8 +1,11 @@
 #include "app/openMessages.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <cerrno>
@@ -20,6 +23,26 @@ std::string unopenable_reason(const char* path) {
     if (access(path, R_OK) != 0) return "no permission to read it";
     if (st.st_size == 0) return "the file is empty";
     return std::string();
+}
+
+QByteArray local_file_name(const QString& path) {
+    const QByteArray bytes = QFile::encodeName(path);
+    struct stat st;
+    if (stat(bytes.constData(), &st) == 0) return bytes;
+    const QFileInfo info(path);
+    const QByteArray folder = QFile::encodeName(info.path());
+    DIR* d = opendir(folder.constData());
+    if (!d) return bytes;
+    QByteArray found;
+    int matches = 0;
+    while (dirent* e = readdir(d)) {
+        if (QFile::decodeName(e->d_name) != info.fileName()) continue;
+        found = folder;
+        found.append('/').append(e->d_name);
+        ++matches;
+    }
+    closedir(d);
+    return matches == 1 ? found : bytes;
 }
 
 std::string description_as_utf8(const char* text) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QString>
+#include <QTextCodec>
 
 #include <shapefil.h>
 
@@ -152,6 +154,25 @@ TEST_F(DamagedFiles, NetcdfCutShortIsRefused) {
     EXPECT_FALSE(open(path));
     EXPECT_NE(said.find("read_netcdf(): " + path + " is cut short"), std::string::npos) << said;
     EXPECT_EQ(gl_man.layer_count(), 0);
+}
+
+// A file name that is not valid UTF-8 (GBK bytes) got "no such file" though the file exists:
+// the window finds it by its bytes.
+TEST_F(DamagedFiles, FileNameThatIsNotUtf8Opens) {
+    const std::string bytes = read_all(std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000");
+    ASSERT_FALSE(bytes.empty());
+    const std::string path = testing::TempDir() + own_file_name("\xb8\xdf\xb6\xc8.000");
+    std::ofstream(path, std::ios::binary) << bytes;
+    // Under a UTF-8 locale the name decodes to replacement characters, which encode to other bytes.
+    QTextCodec* locale = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    const QString shown = QFile::decodeName(path.c_str());
+    ASSERT_NE(QFile::encodeName(shown).toStdString(), path);
+    const bool opened = open(shown.toStdString());
+    QTextCodec::setCodecForLocale(locale);
+    EXPECT_TRUE(opened) << said;
+    ASSERT_EQ(gl_man.layer_count(), 1);
+    EXPECT_EQ(gl_man.get_layer_filename(0), path);
 }
 
 namespace {
