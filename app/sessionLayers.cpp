@@ -131,6 +131,9 @@ mGraphicLayer* restore_chart(std::istream& in, const std::string& name, graphics
     Entries entries;
     std::string autosave;
     if (!mGraphicLayerContour::read_contour_entries(in, entries) || !read_path_line(in, autosave)) return nullptr;
+    // Read before any refusal below, so the next record starts where it should.
+    tagSynopticChartParam style;
+    const bool styled = read_chart_style(in, &style);
     bool from_autosave = false;
     const std::string source = chart_session_source(name, autosave, &from_autosave);
     const bool never_saved = !QFileInfo(QFile::decodeName(name.c_str())).isFile() &&
@@ -156,6 +159,7 @@ mGraphicLayer* restore_chart(std::istream& in, const std::string& name, graphics
     chart->SetLayout(page_of(list));
     chart->set_contour_entries(entries);
     chart->update_graph_param(chart.get(), 2);
+    if (styled) chart->set_chart_param(style);
     if (from_autosave) {
         chart->adopt_autosave_file(autosave);
         chart->mark_changed();  // edits newer than the chart's file, or never saved

@@ -129,7 +129,7 @@ int mGraphicSynopticChart::update_graph_param(mGraphicLayerContour* replaced, un
 
 void mGraphicSynopticChart::write_session_blocks(std::ostream& out, int layer_type) const {
     mGraphicLayerContour::write_session_blocks(out, layer_type);
-    if (layer_type == 14) out << *this;
+    if (layer_type == 14) write_chart_style(out << *this, chart_param);
 }
 
 void mGraphicSynopticChart::update_isoline_attributes() {
@@ -186,3 +186,34 @@ std::ostream& operator<<(std::ostream& out, const mGraphicSynopticChart& chart) 
 }
 
 std::istream& operator>>(std::istream& in, mGraphicSynopticChart&) { return in; }
+
+namespace {
+
+const char kChartStyleKey[] = "ChartStyle";
+
+}  // namespace
+
+std::ostream& write_chart_style(std::ostream& out, const tagSynopticChartParam& p) {
+    return out << kChartStyleKey << ' ' << p.wind_scale << ' ' << p.symbol_scale << ' ' << p.large_annotations << ' '
+               << p.wind_color << ' ' << p.annotation_color << '\n';
+}
+
+bool read_chart_style(std::istream& in, tagSynopticChartParam* param) {
+    const std::istream::pos_type start = in.tellg();
+    std::string key;
+    if (!(in >> key) || key != kChartStyleKey) {
+        in.clear();
+        in.seekg(start);
+        return false;
+    }
+    tagSynopticChartParam p;
+    if (!(in >> p.wind_scale >> p.symbol_scale >> p.large_annotations >> p.wind_color >> p.annotation_color)) {
+        in.clear();
+        in.seekg(start);
+        return false;
+    }
+    std::string rest;
+    std::getline(in, rest);  // the line's end
+    *param = p;
+    return true;
+}

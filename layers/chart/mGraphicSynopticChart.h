@@ -81,6 +81,13 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
 std::ostream& operator<<(std::ostream& out, const mGraphicSynopticChart& chart);
 std::istream& operator>>(std::istream& in, mGraphicSynopticChart& chart);  // reads nothing
 
+// The chart's style line of the session file: "ChartStyle", the wind and symbol scales, the
+// large-annotation flag and the wind and annotation colours.
+std::ostream& write_chart_style(std::ostream& out, const tagSynopticChartParam& param);
+// Reads a style line when one comes next (true, *param set); otherwise (a session written
+// before charts kept their style) the stream is left where it was and false comes back.
+bool read_chart_style(std::istream& in, tagSynopticChartParam* param);
+
 // The directory of autosave files, ending in "/": HOME, else the home
 // directory of the user's account, else the temporary directory (with one
 // message line).

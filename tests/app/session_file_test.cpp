@@ -28,6 +28,7 @@
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/mGraphicContour.h"
 #include "layers/chart/mDrawingLayerMakers.h"
+#include "graphics/chart/mGraphicWhetherSymbol.h"
 #include "layers/chart/mGraphicSynopticChart.h"
 #include "layers/contour/mGraphicLayerGrid.h"
 #include "layers/images/mGraphicLayerNephogramAWX.h"
@@ -460,6 +461,41 @@ TEST_F(SessionFile, ChartsComeBackFromTheirNewerAutosaves) {
     EXPECT_EQ(keep2->children.size(), keep->children.size());
     EXPECT_FALSE(keep2->is_unsaved());
     EXPECT_FALSE(fs::exists(stale)) << "an autosave older than its chart is dropped";
+}
+
+// A chart's restyling (wind and symbol sizes, large annotations, their colours) comes back with
+// it, and the layer after it is read as before.
+TEST_F(SessionFile, ChartsKeepTheirStyle) {
+    const std::string chart = copy(kChart, "styled.000");
+    ASSERT_TRUE(open(chart));
+    ASSERT_TRUE(open(kGrid));
+    auto* styled = layer_at<mGraphicSynopticChart>(gl_man, 0);
+    ASSERT_NE(styled, nullptr);
+    tagSynopticChartParam style;
+    style.wind_scale = 1.5f;
+    style.symbol_scale = 2.25f;
+    style.large_annotations = 1;
+    style.wind_color = 0xff112233u;
+    style.annotation_color = 0xff445566u;
+    styled->set_chart_param(style);
+    const std::string text = log(gl_man);
+    EXPECT_NE(text.find("ChartStyle 1.5 2.25 1 4279312947 4282668390\n"), std::string::npos) << text;
+
+    graphicsLayerManager back;
+    ASSERT_EQ(restore(back), 2) << messages;
+    auto* again = layer_at<mGraphicSynopticChart>(back, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->chart_param.wind_scale, 1.5f);
+    EXPECT_EQ(again->chart_param.symbol_scale, 2.25f);
+    EXPECT_EQ(again->chart_param.large_annotations, 1);
+    EXPECT_EQ(again->chart_param.wind_color, 0xff112233u);
+    EXPECT_EQ(again->chart_param.annotation_color, 0xff445566u);
+    for (mGraphicComponent* child : again->children) {
+        if (auto* symbol = dynamic_cast<mGraphicWhetherSymbol*>(child)) {
+            EXPECT_FLOAT_EQ(symbol->symbol_size, 2.25f * symbol->reference_size) << "the style is applied";
+        }
+    }
+    EXPECT_EQ(back.get_layer_filename(1), kGrid);
 }
 
 // A session names an autosave file outside the autosave folder: it is neither read nor removed.
