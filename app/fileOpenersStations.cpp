@@ -1,5 +1,5 @@
 // Loads of the station-plot files: MICAPS types 1, 2 and 3 and SYNOP bulletins.
-#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "app/appGlobals.h"
@@ -20,10 +20,17 @@ LoadedLayer load_surface(const char* path) {
     return loaded_layer(1, new mGraphicLayerSurface(path, observations));
 }
 
+// The description says how many reports no station of the list places.
 LoadedLayer load_synop(const char* path) {
     micaps_data1 observations;
     if (!read_synop_observations(path, observations)) return LoadedLayer();
-    return loaded_layer(31, new mGraphicLayerSurface(path, observations));
+    const int unplaced = count_unplaced_reports(observations), reports = int(observations.stations.size());
+    char description[96];
+    if (unplaced > 0)
+        std::snprintf(description, sizeof description, "%d reports, %d with no known station", reports, unplaced);
+    else
+        std::snprintf(description, sizeof description, "%d reports", reports);
+    return loaded_layer(31, new mGraphicLayerSurface(path, observations), description);
 }
 
 bool open_surface(LoadedLayer& loaded, bool add) {
@@ -69,11 +76,6 @@ bool read_synop_observations(const char* path, micaps_data1& observations) {
         reader_message("process_synop_data(): no SYNOP report in %s.\n", path);
         return false;
     }
-    // The reports give hPa; the surface layer prints and decodes the three-digit code
-    // of type-1 files (tenths of hPa without the thousands).
-    for (micapsData1Record& s : observations.stations)
-        if (s.pressure != micaps_data1::undef && std::isfinite(s.pressure))
-            s.pressure = std::fmod(std::floor(s.pressure * 10 + 0.5), 1000.0);
     return true;
 }
 

@@ -252,6 +252,13 @@ double decodePrecipitation(const char* code) {
     return v >= 990 ? (v - 990) * 0.1 : v;
 }
 
+int count_unplaced_reports(const micaps_data1& surface) {
+    int count = 0;
+    for (const micapsData1Record& r : surface.stations)
+        if (r.lon == kMissing || r.lat == kMissing) ++count;
+    return count;
+}
+
 int readSyncStations(const char* path, std::vector<syncStation>& stations) {
     FILE* f = path ? fopen(path, "rb") : nullptr;
     if (!f) {
@@ -296,6 +303,7 @@ int read_synop(const char* path, const char* directory, micaps_data1& surface) {
         for (const syncStation& s : stations) by_id[s.id] = s;
 
     set_header_from_name(path, surface);
+    surface.pressure_in_hpa = true;
     surface.station_count = 0;
     surface.stations.clear();
 

@@ -19,6 +19,10 @@ int read_synop(const char* path, const char* directory, micaps_data1& surface);
 // The station list file; 0, or -1 with a message when it cannot be opened.
 int readSyncStations(const char* path, std::vector<syncStation>& stations);
 
+// Reports placed nowhere: a land station the station list does not hold, a ship or buoy
+// without its position.
+int count_unplaced_reports(const micaps_data1& surface);
+
 // Visibility in km of a two-character VV code; 9999 when missing.
 double decodeVisibility(const char* code);
 // 6-hour precipitation in mm of a three-character RRR code; 9999 when missing.

@@ -110,20 +110,36 @@ TEST_F(StationOpeners, TruncatedSurfaceFileMakesNoLayer) {
 
 namespace {
 
-TEST_F(StationOpeners, SynopPressuresBecomeTheThreeDigitCode) {
+// Deep lows and strong highs: the analysed pressure is the reported one from 870 to 1080 hPa,
+// the printed code its tenths without the thousands.
+TEST_F(StationOpeners, SynopPressuresStayRightFrom870To1080hPa) {
     const std::string path = testing::TempDir() + "09010512.syn";
     std::ofstream(path) << "001\nSMCI01 BABJ 051200\nAAXX 05121\n"
                            "54511 32965 72405 10123 21045 40123 52015=\n"
-                           "58367 32970 80810 10051 21010 39985 49985 52010=\n\n";
+                           "58367 32970 80810 10051 21010 39985 49985 52010=\n"
+                           "59287 32970 80810 10051 21010 39985 49490 52010=\n"
+                           "56294 32970 80810 10051 21010 39985 48700 52010=\n"
+                           "57494 32970 80810 10051 21010 39985 40800 52010=\n\n";
     mGraphicLayerSurface* layer = open<mGraphicLayerSurface>(path, 31);
     ASSERT_NE(layer, nullptr);
-    ASSERT_EQ(layer->data.stations.size(), 2u);
-    EXPECT_NEAR(layer->data.stations[0].pressure, 123, 1e-9);  // 1012.3 hPa
-    EXPECT_NEAR(layer->data.stations[1].pressure, 985, 1e-9);  // 998.5 hPa
+    ASSERT_EQ(layer->data.stations.size(), 5u);
+    const double hpa[] = {1012.3, 998.5, 949.0, 870.0, 1080.0}, code[] = {123, 985, 490, 700, 800};
     micaps_data3 v;
     ASSERT_TRUE(layer->station_values(0, v));
-    EXPECT_NEAR(v.stations[0].value, 1012.3, 1e-9);
-    EXPECT_NEAR(v.stations[1].value, 998.5, 1e-9);
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_NEAR(v.stations[k].value, hpa[k], 1e-9) << k;
+        EXPECT_NEAR(layer->pressure_code(layer->data.stations[k]), code[k], 1e-9) << k;
+    }
+
+    const std::string unknown = testing::TempDir() + "09010600.syn";
+    std::ofstream(unknown) << "001\nSMCI01 BABJ 060000\nAAXX 06001\n"
+                              "54511 32965 72405 10123 21045 40123 52015=\n"
+                              "54527 32965 72405 10123 21045 40123 52015=\n\n";
+    testing::internal::CaptureStdout();
+    const OpenedFile opened = open_data_file(unknown.c_str(), true);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(opened.ok);
+    EXPECT_EQ(opened.description, "2 reports, 1 with no known station");
     testing::internal::CaptureStderr();
     const std::string empty = testing::TempDir() + "empty.syn";
     std::ofstream(empty) << "nothing here\n";

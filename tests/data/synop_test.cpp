@@ -111,6 +111,9 @@ TEST(Synop, LandReportDecodes) {
     EXPECT_EQ(odd.precipitation_6h, 9999);
     // Knots when iw is 4.
     EXPECT_NEAR(s.stations[2].wind_speed, 5 * 0.514, 1e-9);
+    // Pressures stay in hPa; 33333 is in no station list.
+    EXPECT_TRUE(s.pressure_in_hpa);
+    EXPECT_EQ(count_unplaced_reports(s), 1);
 }
 
 TEST(Synop, ShipsAndBuoys) {
