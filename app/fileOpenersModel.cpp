@@ -104,6 +104,12 @@ bool open_model(LoadedLayer& loaded, bool add) {
     }
     // Until the dataset browser picks sub-layers, the opened ones are the ones Next and Prev move.
     for (tag_graphics_layer& entry : layer->layers->graphics_layers) entry.selected = entry.layer != nullptr;
+    // The message says what the first sub-layer shows, as the layer manager names it.
+    for (const tag_graphics_layer& entry : layer->layers->graphics_layers)
+        if (entry.layer) {
+            loaded.description = entry.layer->name();
+            break;
+        }
     return true;
 }
 

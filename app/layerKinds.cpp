@@ -17,6 +17,7 @@ constexpr unsigned C = KIND_CONTOUR, F = KIND_FALLS_BACK, R = KIND_RESTORABLE;
 // "rainbow" (or "RAINBOW" and a binary version). The header words below name the others.
 const char kHdf4[] = "\x0e\x03\x13\x01";
 const char kHdf5[] = "\x89HDF\r\n\x1a";
+const char kNetcdf[] = "CDF";  // classic and 64-bit offset files; NetCDF-4 files are HDF5
 
 // clang-format off
 const LayerKind kLayerKinds[] = {
@@ -40,8 +41,8 @@ const LayerKind kLayerKinds[] = {
     {102, "GPF satellite channels",   "gpf",        nullptr,  load_gpf,            open_gpf,           restore_multichannel, nullptr,               multichannel_dialog, R},
     {103, "HDF5 satellite channels",  "hdf",        kHdf5,    load_hdf,            nullptr,            restore_multichannel, nullptr,               multichannel_dialog, R},
     {104, "HDF4 satellite channels",  "",           kHdf4,    load_hdf,            nullptr,            restore_multichannel, nullptr,               multichannel_dialog, R},
-    {105, "NetCDF dataset",           "nc",         nullptr,  load_netcdf,         open_model,         restore_model,        nullptr,               model_dialog,        R},
-    {106, "GRIB dataset",             "grib",       nullptr,  load_grib,           open_model,         restore_model,        nullptr,               model_dialog,        R},
+    {105, "NetCDF dataset",           "nc",         kNetcdf,  load_netcdf,         open_model,         restore_model,        nullptr,               model_dialog,        R},
+    {106, "GRIB dataset",             "grib",       "GRIB",   load_grib,           open_model,         restore_model,        nullptr,               model_dialog,        R},
     {107, "GRIB2 dataset",            "grib2",      nullptr,  load_grib,           open_model,         restore_model,        nullptr,               model_dialog,        R},
     {108, "GRIB dataset (ecCodes)",   "",           nullptr,  load_grib,           open_model,         restore_model,        nullptr,               model_dialog,        R},
     {109, "GrADS dataset",            "ctl",        nullptr,  load_grads,          open_model,         restore_model,        nullptr,               model_dialog,        R},

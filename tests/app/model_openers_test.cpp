@@ -2,6 +2,7 @@
 // layers with a first sub-layer; damaged files make none.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,6 +11,7 @@
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/mGraphicLayer.h"
 #include "map/core/mMapProjection.h"
+#include "support/lambert_grib.h"
 
 namespace {
 
@@ -55,6 +57,39 @@ TEST_F(ModelOpeners, DatasetsOpenAsModelLayersWithSubLayers) {
     gl_man.remove_all_layers();
     ASSERT_TRUE(open(kGrads));
     EXPECT_EQ(gl_man.graphics_layers[0].layer->sub_layers()->graphics_layers[1].layer_type, 11);
+}
+
+// The message of an opened dataset says what its first sub-layer shows, as the layer manager
+// names it; a Lambert file named by neither suffix nor header opens too.
+TEST_F(ModelOpeners, OpenedDatasetNamesItsFirstSubLayer) {
+    for (const std::string& path : {lambert_grib(testing::TempDir() + "lambert.grib2", 2),
+                                    lambert_grib(testing::TempDir() + "lambert.000", 1)}) {
+        SCOPED_TRACE(path);
+        gl_man.remove_all_layers();
+        testing::internal::CaptureStderr();
+        const OpenedFile opened = open_data_file(path.c_str(), true);
+        messages = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(opened.ok) << messages;
+        graphicsLayerManager* subs = gl_man.graphics_layers[0].layer->sub_layers();
+        ASSERT_NE(subs, nullptr);
+        ASSERT_EQ(subs->layer_count(), 1);
+        EXPECT_EQ(opened.description, subs->graphics_layers[0].layer->name());
+        EXPECT_NE(opened.description.find("500hPa_t"), std::string::npos) << opened.description;
+    }
+}
+
+// A file whose first word is "GRIB" is a GRIB file: its refusal is the GRIB readers' reason,
+// not the fall-back chain's.
+TEST_F(ModelOpeners, ARefusedGribFileGivesTheGribReadersReason) {
+    const std::string path = testing::TempDir() + "reduced.000";
+    ASSERT_EQ(std::system(("cp /usr/share/eccodes/samples/reduced_gg_pl_32_grib2.tmpl '" + path + "'").c_str()), 0);
+    testing::internal::CaptureStderr();
+    const OpenedFile opened = open_data_file(path.c_str(), true);
+    messages = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(opened.ok);
+    EXPECT_EQ(find_data_type(path.c_str()), 106);
+    EXPECT_EQ(opened.reason.find("Invalid file header"), std::string::npos) << opened.reason;
+    EXPECT_NE(opened.reason.find("reduced_gg"), std::string::npos) << opened.reason;
 }
 
 TEST_F(ModelOpeners, ATruncatedGribFileGivesAMessageAndNoLayer) {
