@@ -27,10 +27,20 @@ size_t drive_mark(const std::string& text) {
     return std::string::npos;
 }
 
-// The entry's directory: a "Z:" path lies under the data directory, with forward slashes.
-std::string entry_directory(const char* listed) {
+// A folder named from nowhere ("surface/", "obs/sfc/"): neither "/" first nor a drive letter.
+bool relative_folder(const std::string& text) {
+    return !text.empty() && text[0] != '/' && text[0] != '\\' && !(text.size() > 1 && text[1] == ':');
+}
+
+// The entry's directory: a "Z:" path lies under the data directory, with forward slashes; a
+// relative folder lies beside the list.
+std::string entry_directory(const char* listed, const char* list_path) {
     const std::string text = listed;
     const size_t mark = drive_mark(text);
+    if (mark == std::string::npos && relative_folder(text)) {
+        const char* slash = std::strrchr(list_path, '/');
+        return slash ? std::string(list_path, size_t(slash - list_path) + 1) + text : text;
+    }
     if (mark == std::string::npos) return text;
     std::string root = gAppPreferences.data_directory;
     if (!root.empty() && (root.back() == '/' || root.back() == '\\')) root.pop_back();
@@ -85,7 +95,7 @@ LoadedLayer load_list(const char* path) {
     mFileSystem cursor;
     int opened = 0;
     for (const micapsData10Record& entry : list.entries) {
-        const std::string directory = entry_directory(entry.directory);
+        const std::string directory = entry_directory(entry.directory, path);
         if (directory.size() > kLongestDirectory) {
             reader_message("%s: the directory %s is longer than %zu characters; entry skipped.\n", path,
                          directory.c_str(), kLongestDirectory);

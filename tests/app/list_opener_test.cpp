@@ -90,6 +90,17 @@ TEST_F(ListOpener, EachEntryHasItsOwnSuffixFilter) {
     EXPECT_EQ(opened(1), second + "7");
 }
 
+// Folders named without a separator, or relative ones, lie beside the list.
+TEST_F(ListOpener, RelativeFoldersLieBesideTheList) {
+    const std::string lists = folder("lists"), plain = folder("lists/plain"), deeper = folder("lists/obs/sfc");
+    copy_sample(plain + "15012908.000");
+    copy_sample(deeper + "15012909.000");
+    ASSERT_TRUE(open(list(lists, "plain .000 0\nobs/sfc .000 0\n", 2))) << messages;
+    ASSERT_EQ(gl_man.layer_count(), 2) << messages;
+    EXPECT_EQ(opened(0), plain + "15012908.000");
+    EXPECT_EQ(opened(1), deeper + "15012909.000");
+}
+
 TEST_F(ListOpener, AListInItsOwnDirectoryAndTooLongDirectoriesStopWithAMessage) {
     const std::string here = folder("self");
     copy_sample(here + "1");
