@@ -279,6 +279,8 @@ mGraphicLayer* make_layer_of_code(std::istream& in, int type, const std::string&
     std::unique_ptr<mGraphicLayer> layer(loaded.layer);
     if (layer) layer->SetLayout(page_of(list));
     if (!kind->restore(in, layer.get())) return failed(in), nullptr;
+    // A picture carries its projection: the chart takes it over, as when the file is opened.
+    if (layer && kind->image() && kind->open && !kind->open(loaded, false)) return nullptr;
     return layer.release();
 }
 

@@ -35,6 +35,7 @@
 #include "layers/model/mGraphicLayerUniversalModel.h"
 #include "layers/stream/mGraphicLayerStream.h"
 #include "map/core/mMapProjection.h"
+#include "map/core/micapsproj_param.h"
 #include "sounding/mGraphicLayerTlogp.h"
 #include "sounding/mGraphicTlogp.h"
 #include "support/ncarg_sounding.h"
@@ -240,6 +241,26 @@ TEST_F(SessionFile, ImageLayerKeepsItsPalette) {
     ASSERT_NE(image2, nullptr);
     EXPECT_EQ(image2->param, chosen);
     EXPECT_NE(image2->image(), nullptr);
+}
+
+// A picture restored after a crash takes its projection over, as opening it does.
+TEST_F(SessionFile, ImageLayerTakesItsProjectionOnRestore) {
+    const micapsproj_param kept = proj_param;
+    const std::string path = dir + "lambert13.000";
+    put(path, "diamond 13 cloud 15 3 12 8 3 2 100 40 1 0.5 1 abc  110 30\n\x01\x02\x03\x04\x05\x06");
+    proj_param.ProjectionType = 2;  // Mercator
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(open(path)) << messages;
+    EXPECT_EQ(proj_param.ProjectionType, 1);
+    log(gl_man);
+    gl_man.remove_all_layers();
+    proj_param.ProjectionType = 2;  // the next start's settings
+    graphicsLayerManager back;
+    ASSERT_EQ(restore(back), 1) << messages;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Change projection type to 1\nChange projection type to 1\n");
+    EXPECT_EQ(back.get_layer_type(0), 13);
+    EXPECT_EQ(proj_param.ProjectionType, 1);
+    proj_param = kept;
 }
 
 // The field of the first of the names (ecCodes' short name or the NCEP one) at that level type.
