@@ -142,6 +142,7 @@ private:
     void launch_page(const QByteArray& page);
     void set_layout_view(int mode);  // page layout view mode 0 or 1
     void showStatusMessage(const QString& text, const QString& path);
+    void show_current_file();  // after a step: the file the current layer shows
     QAction* add_action(const char* text, const char* icon, const char* shortcut, const char* slot, bool checkable,
                         bool checked);
     QMenu* submenu(QMenu* parent, const char* title, const char* icon, const std::initializer_list<const char*>& items);

@@ -25,6 +25,7 @@
 #include "app/GraphlayerDialog.h"
 #include "app/modelNavigation.h"
 #include "app/openMessages.h"
+#include "app/openMessages.h"
 #include "app/optionDialogs.h"
 #include "app/performanceManager.h"
 #include "app/windowSeams.h"
@@ -32,6 +33,7 @@
 #include "app/mgui2/mCommand.h"
 #include "app/mgui2/mguiNavigateView.h"
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/mGraphicLayer.h"
 #include "graphics/mGraphicComponent.h"
 #include "layers/chart/mGraphicSynopticChart.h"
 #include "map/mGraphicMap.h"
@@ -226,10 +228,22 @@ void MainWindow::onDimensionChanged(int dimension) {
 // Every step hands the soundings window the diagram now current, or none.
 void MainWindow::after_navigation() {
     restore_working_directory();
+    show_current_file();
     updateWindow();
     if (layer_list_) layer_list_->updateGraphicsLayers();
     tlogpFileOpen();
     log_session();
+}
+
+void MainWindow::show_current_file() {
+    const mGraphicLayer* layer = gl_man.get_current_graphics();
+    if (!layer || layer->filename().empty()) return;
+    const QString path = QString::fromLocal8Bit(layer->filename().c_str());
+    const QString description = QString::fromStdString(description_as_utf8(layer->name().c_str()));
+    const QString name = QFileInfo(path).fileName();
+    showStatusMessage(description.isEmpty() || description == path ? tr("Showing %1").arg(name)
+                                                                    : tr("Showing %1: %2").arg(name, description),
+                      path);
 }
 
 void MainWindow::viewGotoPrev() {

@@ -71,6 +71,7 @@ TEST_F(OpenAndStep, GribFileStepsToTheNextFileOfItsFolder) {
     EXPECT_GT(changed_pixels(empty, opened), 2000);  // isolines over the chart
     EXPECT_EQ(gl_man.get_layer_filename(0), dir + "/gfs_132.grib2");
     EXPECT_EQ(gl_man.get_layer_type(0), 108);
+    EXPECT_TRUE(window->statusMessage().startsWith("Showing gfs_132.grib2")) << window->statusMessage().toStdString();
     // The same sub-layer (heights, first level) of the next file: 500 hPa, other isolines.
     EXPECT_GT(changed_pixels(opened, stepped), 500);
 }
@@ -89,6 +90,7 @@ TEST_F(OpenAndStep, AwxPictureStepsToTheNextFileOfItsFolder) {
     QImage opened, stepped;
     open_and_step(dir + "/a.awx", "step_awx", opened, stepped);
     EXPECT_EQ(gl_man.get_layer_filename(0), dir + "/b.awx");
+    EXPECT_TRUE(window->statusMessage().startsWith("Showing b.awx")) << window->statusMessage().toStdString();
     EXPECT_EQ(gl_man.get_layer_type(0), 101);
     EXPECT_GT(changed_pixels(opened, stepped), 50);
 }
