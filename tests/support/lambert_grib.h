@@ -14,8 +14,8 @@
 // north-east. oblate gives the WGS84 spheroid (edition 2) or the IAU 1965 one (edition 1)
 // in place of the file's sphere.
 // short_name and mode ("w" or "a" to append) make other elements of the same grid.
-inline std::string lambert_grib(const std::string& path, int edition, bool oblate = false, const char* short_name = "t",
-                                const char* mode = "w") {
+inline std::string lambert_grib(const std::string& path, int edition, bool oblate = false,
+                                const char* short_name = "t", const char* mode = "w") {
     grib_handle* h = grib_handle_new_from_samples(nullptr, edition == 1 ? "GRIB1" : "GRIB2");
     if (!h) return "";
     const char* type = "lambert";
@@ -46,7 +46,8 @@ inline std::string lambert_grib(const std::string& path, int edition, bool oblat
     grib_set_long(h, "level", 500);
     std::vector<double> values(size_t(nx * ny));
     for (long j = 0; j < ny; ++j)
-        for (long i = 0; i < nx; ++i) values[size_t(j * nx + i)] = 273.15 - 0.5 * i - 0.8 * j + std::sin(i * 0.4);
+        for (long i = 0; i < nx; ++i)
+            values[size_t(j * nx + i)] = 273.15 - 0.5 * i - 0.8 * j + std::sin(i * 0.4);
     grib_set_double_array(h, "values", values.data(), values.size());
     int err = grib_write_message(h, path.c_str(), mode);
     grib_handle_delete(h);
