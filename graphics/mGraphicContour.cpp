@@ -38,7 +38,8 @@ mGraphicContour::mGraphicContour(const micaps_data4& g, const micaps_data4& fill
       shown_shade_count(0),
       line_value_min(0),
       line_value_max(0),
-      line_class_count(0) {
+      line_class_count(0),
+      labels_valid(false) {
     reset_legend();
 }
 
@@ -95,6 +96,7 @@ bool mGraphicContour::place_point(double x, double y, bool above, tag_mpoint* ou
 }
 
 void mGraphicContour::create_isoline_list() {
+    labels_valid = false;
     isoline_list = mgral::newBatchList();
     if (isoline_list) {
         drawIsoline();
@@ -187,31 +189,6 @@ void mGraphicContour::draw_placed_runs(const std::vector<tag_mpoint>& pts,
             flush();
     }
     flush();
-}
-
-void mGraphicContour::drawLabels() {
-    bool by_value = param.line_color_scheme != 0;
-    set_color(contour_draw_color(param));
-    int font = mgral::getFont();
-    mgral::setFont(4);
-    for (const tag_isoline& l : clipped_isolines) {
-        if (l.labels.empty()) continue;
-        if (by_value) set_color(value_color(l.value));
-        for (const tag_isoline_label& lab : l.labels) {
-            tag_mpoint p;
-            if (!place_point(lab.x, lab.y, true, &p)) continue;
-            if (dimension == GRAPHICS_2D_PLANE) {
-                drawString(lab.text, p.x, p.y, 0, 0, 0, 1);
-            } else if (dimension == GRAPHICS_3D_CUBE) {
-                // The box's text grows with its tilt: smaller than on the flat chart, or the
-                // labels of a zoomed-out box run together.
-                drawString3dcube(lab.text, p.x, p.y, 0.01f, 0, 0, 0, 0, 0, 0, 0.35f);
-            } else {
-                drawString3dsphere(lab.text, p.x, p.y, p.z, 0, 0, 0, p.x, p.y, p.z, 0.5f);
-            }
-        }
-    }
-    mgral::setFont(font);
 }
 
 void mGraphicContour::Draw() {

@@ -7,6 +7,7 @@
 #include "data/micaps_data4.h"
 #include "graphics/CoordinateConverter.h"
 #include "graphics/mGraphicComponent.h"
+#include "graphics/mLabelPlacer.h"
 #include "graphics/tagGraphicContourParam.h"
 
 class mGraphicImage2D;
@@ -15,6 +16,17 @@ class mGraphicImage2D;
 struct tagContourLegendEntry {
     int color_class;  // -1: empty
     double value;
+};
+
+// An isoline label placed for the current view: where it is drawn (traced coordinates), its
+// text and its rectangle on screen.
+struct tagPlacedIsolineLabel {
+    double x, y;
+    double value;  // the line's level
+    char text[16];
+    mScreenBox box;       // device pixels
+    tag_mpoint halo[4];   // the box's corners in drawn coordinates (flat chart)
+    float size;           // text size of the view
 };
 
 // A triangulated shaded polygon of the 3D views, in view coordinates.
@@ -66,6 +78,12 @@ class mGraphicContour : public mGraphicComponent {
     unsigned int shown_shade_count;
     double line_value_min, line_value_max;
     int line_class_count;
+    // Labels of the isolines, placed again when the view or the lines change.
+    std::vector<tagPlacedIsolineLabel> placed_labels;
+    mViewSignature label_view;
+    bool labels_valid;
+    std::vector<tag_mpoint> label_halo_nodes[2];  // under dark, under light labels
+    std::vector<unsigned int> label_halo_triangles[2];
 
   protected:
     void init();  // first clip and build; called by subclass constructors
@@ -76,6 +94,11 @@ class mGraphicContour : public mGraphicComponent {
     void draw_placed_runs(const std::vector<tag_mpoint>& pts, const std::vector<unsigned char>& placed,
                           bool closed);
     void drawLabels();
+    void place_labels();  // spaced along each line, none over another
+    void place_line_labels(int line, mLabelPlacer& placer);
+    void build_label_halos();
+    bool finish_label(tagPlacedIsolineLabel& label, const tag_mpoint& drawn, float dx, float dy,
+                      mLabelPlacer& placer);
     void drawShadedIsoline();
     void drawShadedIsolineAsMesh();
     // A traced point in the current view; label points sit slightly above the globe.

@@ -7,6 +7,7 @@
 
 #include "graphics/layoutManager.h"
 #include "graphics/mGraphicBaseMap.h"
+#include "graphics/mLabelPlacer.h"
 #include "map/core/mMapCountries.h"
 #include "map/core/mMapProvinces.h"
 #include "map/core/micaps_map.h"
@@ -66,7 +67,7 @@ class mGraphicMap : public mGraphicBaseMap {
   // Map scale denominator at the centre of a width x height viewport (pixels); 0 off the map.
   float CalculateMapScale(int dpi, int width, int height) const;
   void draw_cities();
-  void draw_lonlat_number();  // graticule numbers every 10 degrees
+  void draw_lonlat_number();  // graticule numbers every 10 degrees, none over another
   // Labels where the graticule crosses the chart frame (device pixels); flat chart only.
   void DrawLonLatTicks(float left, float top, float right, float bottom) override;
   void init_southsea();
@@ -137,6 +138,21 @@ class mGraphicMap : public mGraphicBaseMap {
   bool use_fine_coast();
   float metres_per_pixel() const;  // at the frame's centre; 0 off the map
 
+  // A graticule number placed for the current view.
+  struct tagGraticuleNumber {
+    char text[8];
+    float lon, lat;
+    bool meridian;
+    float angle, size;    // of the flat chart's text; the scene text's size
+    mScreenBox box;       // device pixels
+    tag_mpoint halo[4];   // the box's corners in drawn coordinates (flat chart)
+  };
+  std::vector<tagGraticuleNumber> graticule_numbers;
+  mViewSignature graticule_view;
+  std::vector<tag_mpoint> graticule_halo_nodes;  // the flat chart's halos under the numbers
+  std::vector<unsigned int> graticule_halo_triangles;
+  bool graticule_numbers_valid = false;
+
   // Rows of mMapCities labelled under the current region filter.
   const std::vector<int>& shown_cities();
   std::vector<int> city_rows;
@@ -147,7 +163,9 @@ class mGraphicMap : public mGraphicBaseMap {
   unsigned int record_list(const std::function<void()>& draw);  // 0 when no list could be had
   void replay(unsigned int list, const std::function<void()>& draw);  // drawn directly when 0
   void set_color(unsigned int argb);
-  void draw_lonlat_label(const char* text, float lon, float lat, bool meridian);
+  void place_lonlat_numbers();
+  bool place_lonlat_number(tagGraticuleNumber& n, mLabelPlacer& placer);
+  void draw_lonlat_label(const tagGraticuleNumber& n);
   void prepare_map(micaps_map& map);
   void build_graticule();
   void init_country();

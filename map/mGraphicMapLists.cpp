@@ -38,11 +38,10 @@ bool copy_line(const tag_mapline& line, std::vector<tag_mpoint>& pts, bool close
   return true;
 }
 
+// Without the edges the cut at the seam and the closing at the poles made.
 void draw_line(const tag_mapline& line) {
-  if (line.points.size() < 2) return;
   std::vector<tag_mpoint> pts;
-  if (!copy_line(line, pts, false)) return;
-  mgral::drawGeometricObject(line.closed ? 2 : 3, pts.data(), int(pts.size()));
+  mGraphicMapUtil::stroke_line(line, mGraphicComponent::dimension == GRAPHICS_2D_PLANE, pts);
 }
 
 // One tessellated polygon per closed line of more than two points.

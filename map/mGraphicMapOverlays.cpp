@@ -1,5 +1,4 @@
-// The view-dependent overlays of the base map: scale bar, map scale, city
-// labels, graticule numbers and the labels where the graticule meets the frame.
+// The view-dependent overlays of the base map: scale bar, map scale and city labels.
 #include <cmath>
 #include <cstdio>
 
@@ -20,40 +19,6 @@ const double kPi = 3.14159265358979323846;
 
 bool flat() { return mGraphicComponent::dimension == GRAPHICS_2D_PLANE; }
 bool globe() { return mGraphicComponent::dimension == GRAPHICS_3D_SPHERE; }
-
-// A meridian's longitude brought into -180..180 for its label.
-int normalised_longitude(int lon) {
-  lon %= 360;
-  if (lon > 180) lon -= 360;
-  if (lon < -180) lon += 360;
-  return lon;
-}
-
-// "%dE", "%dW" or "%d" of a meridian; "%dN", "%dS" or "%d" of a parallel.
-void tick_label(float value, bool meridian, char* out, int size) {
-  int v = meridian ? normalised_longitude(int(value)) : int(value);
-  if (v >= 1)
-    std::snprintf(out, size, "%d%c", v, meridian ? 'E' : 'N');
-  else if (v < 0)
-    std::snprintf(out, size, "%d%c", -v, meridian ? 'W' : 'S');
-  else
-    std::snprintf(out, size, "%d", v);
-}
-
-// Degrees from the image's x axis (y down) to the parallel through lon, lat, turned by half a
-// turn where needed so that a label along it reads left to right.
-float parallel_angle(int handle, float lon, float lat) {
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  if (project_world2image(handle, x0, y0, 1, lon - 0.5f, lat) != 0 ||
-      project_world2image(handle, x1, y1, 1, lon + 0.5f, lat) != 0)
-    return 0;
-  if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return 0;
-  if (x0 == x1 && y0 == y1) return 0;
-  float a = float(std::atan2(double(y1 - y0), double(x1 - x0)) * 180 / kPi);
-  if (a > 90) a -= 180;
-  if (a <= -90) a += 180;
-  return a;
-}
 
 }  // namespace
 
@@ -214,75 +179,6 @@ void mGraphicMap::draw_cities() {
       else
         mGraphicComponent::drawString3dsphere(c.name, x, y, z, 0, 0, 0, x, y, z, size);
       mGraphicComponent::drawCity3dsphere(c.kind, x, y, z);
-    }
-  }
-}
-
-// Each number lies along its parallel and reads upright; in the box it is drawn smaller, as the
-// box's text grows with its tilt.
-void mGraphicMap::draw_lonlat_label(const char* text, float lon, float lat, bool meridian) {
-  float x = 0, y = 0, z = 0;
-  if (flat()) {
-    if (project_world2image(hMP, x, y, 1, lon, lat) != 0) return;
-    mGraphicComponent::drawString(text, x, y, meridian ? 1.0f : -1.0f, -1.0f,
-                                  parallel_angle(hMP, lon, lat), 1.0f);
-  } else if (!globe()) {
-    if (project_world2image(hMP3d, x, y, 1, lon, lat) != 0) return;
-    // The box's y runs up: the turn is the other way round.
-    mGraphicComponent::drawString3dcube(text, x, -y, 0.01f, 0, 0, 0, 0, 0,
-                                        -parallel_angle(hMP3d, lon, lat), 0.45f);
-  } else {
-    geographic2cardisian(1.01f * mGraphicComponent::sphere_radius, lon, lat, &x, &y, &z);
-    mGraphicComponent::drawString3dsphere(text, x, y, z, 0, 0, 0, x, y, z, 0.75f);
-  }
-}
-
-void mGraphicMap::draw_lonlat_number() {
-  int savedFont = mgral::getFont();
-  mgral::setFont(2);
-  float sm = seam();
-  int s = int(sm * 0.1f + (sm < 0 ? -0.5f : 0.5f)) * 10;
-  int first = s <= 0 ? s : s - 360, last = s <= 0 ? s + 360 : s;
-  char text[16];
-  for (int L = first; L <= last; L += 10) {
-    std::snprintf(text, sizeof text, "%d", normalised_longitude(L));
-    for (int lat : {0, 60, -60}) draw_lonlat_label(text, float(L), float(lat), true);
-  }
-  for (int lat = -80; lat <= 80; lat += 10) {
-    std::snprintf(text, sizeof text, "%d", lat);
-    for (int lon : {0, 60, 120, 180, 240, 300}) draw_lonlat_label(text, float(lon), float(lat), false);
-  }
-  mgral::setFont(savedFont);
-}
-
-void mGraphicMap::DrawLonLatTicks(float left, float top, float right, float bottom) {
-  if (!flat() || !param.ShowLonLatGrid) return;
-  float bl[2], br[2], tl[2];
-  mGraphicComponent::convertCoordDev2Image(int(left), int(bottom), &bl[0], &bl[1], nullptr,
-                                           PICKINGRAY_SCENE_OBJECT, 0);
-  mGraphicComponent::convertCoordDev2Image(int(right), int(bottom), &br[0], &br[1], nullptr,
-                                           PICKINGRAY_SCENE_OBJECT, 0);
-  mGraphicComponent::convertCoordDev2Image(int(left), int(top), &tl[0], &tl[1], nullptr,
-                                           PICKINGRAY_SCENE_OBJECT, 0);
-  mgral::foregroundColor3f(0, 0, 0);
-  char text[16];
-  for (const auto& line : world_map.grid_lines) {
-    bool meridian = line.kind == MAPLINE_MERIDIAN;
-    if (!meridian && line.kind != MAPLINE_PARALLEL) continue;
-    // Bottom edge for meridians, left edge for parallels.
-    const float* a = meridian ? bl : tl;
-    const float* b = meridian ? br : bl;
-    for (size_t i = 0; i + 1 < line.points.size(); ++i) {
-      const tag_mappoint& p = line.points[i];
-      const tag_mappoint& q = line.points[i + 1];
-      double x = 0, y = 0;
-      if (!lineseg_intersect(p.x, p.y, q.x, q.y, a[0], a[1], b[0], b[1], &x, &y)) continue;
-      tick_label(line.value, meridian, text, sizeof text);
-      if (meridian)
-        mGraphicComponent::drawString(text, float(x), float(y), -0.5f, 1.0f, 0, 1.0f);
-      else
-        mGraphicComponent::drawString(text, float(x), float(y), -1.0f, 0.5f, 0, 1.0f);
-      break;
     }
   }
 }

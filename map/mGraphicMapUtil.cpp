@@ -10,6 +10,7 @@
 #include "graphics/mGraphicComponent.h"
 #include "map/core/mMapGeometry.h"
 #include "map/mGraphicMesh.h"
+#include "mgral/mgral.h"
 #include "util/PolygonTessTriangle.h"
 #include "util/mGeometry.h"
 #include "util/mGlobe.h"
@@ -309,4 +310,30 @@ void mGraphicMapUtil::triangulate_country_map(const micaps_map& map, mGraphicMes
     return region == 0 ? (l.kind == MAPLINE_NATION && l.region == 0)
                        : (l.kind == MAPLINE_PROVINCE && l.region == region);
   });
+}
+
+void mGraphicMapUtil::stroke_line(const tag_mapline& line, bool flat, std::vector<tag_mpoint>& pts) {
+  const size_t n = line.points.size();
+  if (n < 2) return;
+  auto point = [flat](const tag_mappoint& p) { return tag_mpoint{p.x, p.y, flat ? 0.0f : p.z}; };
+  bool any_hidden = false;
+  if (line.on_seam.size() == n)
+    for (size_t i = 0; i < n && !any_hidden; ++i) any_hidden = is_seam_edge(line, i);
+  pts.clear();
+  if (!any_hidden) {
+    for (const auto& p : line.points) pts.push_back(point(p));
+    mgral::drawGeometricObject(line.closed ? 2 : 3, pts.data(), int(pts.size()));
+    return;
+  }
+  const size_t edges = line.closed ? n : n - 1;
+  for (size_t i = 0; i < edges; ++i) {
+    if (is_seam_edge(line, i)) {
+      if (pts.size() >= 2) mgral::drawGeometricObject(3, pts.data(), int(pts.size()));
+      pts.clear();
+      continue;
+    }
+    if (pts.empty()) pts.push_back(point(line.points[i]));
+    pts.push_back(point(line.points[(i + 1) % n]));
+  }
+  if (pts.size() >= 2) mgral::drawGeometricObject(3, pts.data(), int(pts.size()));
 }

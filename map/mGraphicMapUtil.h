@@ -22,6 +22,9 @@ class mGraphicMapUtil {
   // y negated for every drawn (resp. graticule) point; tile and scale unused.
   static void cube_map(micaps_map& map, const mElevationGrid& tile, float verticalScale);
   static void cube_lonlat_lines(micaps_map& map, const mElevationGrid& tile, float verticalScale);
+  // A drawn line's outline without its hidden edges (is_seam_edge): one strip per run
+  // between them; z left out when flat. pts is scratch space.
+  static void stroke_line(const tag_mapline& line, bool flat, std::vector<tag_mpoint>& pts);
   // Interpolated elevation (metres); no data and empty tiles give 0.
   static float find_elevation(const mElevationGrid& tile, float lon, float lat);
   // Land outlines (closed lines of kinds other than 2, 3 and 4) into the mesh.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "layers/station/mStationHistogram.h"
 #include "layers/station/mStationPlot.h"
 #include "mgral/mgral.h"
 #include "util/mSystem.h"
@@ -105,12 +106,34 @@ void mGraphicLayerStationInfo::Draw() {
     const bool have_range = getGeographicRange(layout, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]) == 0;
     if (have_range && r[2] > r[3]) std::swap(r[2], r[3]);
     mgral::beginPrimitiveBatch();
-    for (size_t i = 0; i < data.stations.size(); ++i) {
-        const micapsData17Record& s = data.stations[i];
-        if (have_range && !posInGeoRange(r, station_lon(s), station_lat(s))) continue;
-        draw_one_station(static_cast<int>(i));
+    if (apply_dynamic_content) {
+        for (int i : thinned_stations(r, have_range)) draw_one_station(i);
+    } else {
+        for (size_t i = 0; i < data.stations.size(); ++i) {
+            const micapsData17Record& s = data.stations[i];
+            if (have_range && !posInGeoRange(r, station_lon(s), station_lat(s))) continue;
+            draw_one_station(static_cast<int>(i));
+        }
     }
     mgral::endPrimitiveBatch();
+}
+
+const std::vector<int>& mGraphicLayerStationInfo::thinned_stations(const float* range, bool have_range) {
+    const mViewSignature view = mViewSignature::current();
+    if (thinned_valid && thinned_view == view) return thinned;
+    std::vector<float> lons, lats;
+    std::vector<int> visible;
+    for (size_t i = 0; i < data.stations.size(); ++i) {
+        const micapsData17Record& s = data.stations[i];
+        lons.push_back(station_lon(s));
+        lats.push_back(station_lat(s));
+        if (!have_range || posInGeoRange(range, lons.back(), lats.back())) visible.push_back(static_cast<int>(i));
+    }
+    // A name and an id beside the dot: about four characters wide.
+    thinned = spread_on_screen(visible, lons, lats, 40);
+    thinned_view = view;
+    thinned_valid = true;
+    return thinned;
 }
 
 void mGraphicLayerStationInfo::draw_one_station(int index) {

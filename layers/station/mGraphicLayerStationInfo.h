@@ -5,6 +5,7 @@
 
 #include "data/micaps_station_data.h"
 #include "graphics/mGraphicLayer.h"
+#include "graphics/mLabelPlacer.h"
 #include "layers/contour/CoordinateConverterMap.h"
 
 // A MICAPS type-17 station list: name, dot and id of every station in the
@@ -35,6 +36,12 @@ class mGraphicLayerStationInfo : public mGraphicLayer {
 
   private:
     void draw_one_station(int index);
+    // With thinning: the stations of the visible range whose names do not touch on screen,
+    // chosen again when the view moves.
+    const std::vector<int>& thinned_stations(const float* range, bool have_range);
+    std::vector<int> thinned;
+    mViewSignature thinned_view;
+    bool thinned_valid = false;
 };
 
 #endif

@@ -35,6 +35,7 @@ std::string format_int(int v) {
 
 mGraphicLayerSurface::mGraphicLayerSurface(const char* path, const micaps_data1& observations)
     : mGraphicLayerStationPlot(path, kCellPixels), data(observations) {
+    histogram.footprint_pixels = 72;  // the station model reaches about 36 pixels from its dot
     init();
 }
 

@@ -21,6 +21,7 @@ std::string whole(double v) {
 
 mGraphicLayerUpperair::mGraphicLayerUpperair(const char* path, const micaps_data2& observations)
     : mGraphicLayerStationPlot(path, kCellPixels), data(observations) {
+    histogram.footprint_pixels = 64;  // height, temperature, dew point and barb about the dot
     init();
 }
 

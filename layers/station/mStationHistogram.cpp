@@ -7,12 +7,14 @@
 
 mStationHistogram::mStationHistogram(int pixels)
     : cell_pixels(pixels),
+      footprint_pixels(static_cast<float>(pixels)),
       bounds{360, -360, 90, -90},
       columns(0),
       rows(0),
       prev_scale(0),
       fallback(false),
-      rebuild_count(0) {}
+      rebuild_count(0),
+      spread_valid(false) {}
 
 void mStationHistogram::set_stations(const std::vector<float>& lon, const std::vector<float>& lat) {
     lons = lon;
@@ -20,6 +22,7 @@ void mStationHistogram::set_stations(const std::vector<float>& lon, const std::v
     lats.resize(lons.size(), 0.0f);
     cells.clear();
     columns = rows = 0;
+    spread_valid = false;
     find_data_range();
 }
 
@@ -61,6 +64,7 @@ bool mStationHistogram::generate_station_histogram(float lon_min, float lon_max,
 
 void mStationHistogram::rebuild(const float* visible) {
     ++rebuild_count;
+    spread_valid = false;
     const float lo_lon = std::max(visible[0], bounds[0]), hi_lon = std::min(visible[1], bounds[1]);
     const float lo_lat = std::max(visible[2], bounds[2]), hi_lat = std::min(visible[3], bounds[3]);
     const float cell = mGraphicComponent::computeWorldDistance(0.5f * (lo_lon + hi_lon),
@@ -90,8 +94,30 @@ std::vector<int> mStationHistogram::stations_to_draw(layoutManager* layout, bool
         prev_title = title;
     }
     if (fallback) return visible_stations(r);
+    // The cells are cut in degrees: neighbours across an edge are spread again on screen,
+    // whenever the view moves.
+    const mViewSignature view = mViewSignature::current();
+    if (!spread_valid || spread_view != view) {
+        std::vector<int> kept;
+        for (int s : cells)
+            if (s >= 0) kept.push_back(s);
+        spread = spread_on_screen(kept, lons, lats, footprint_pixels);
+        spread_view = view;
+        spread_valid = true;
+    }
+    return spread;
+}
+
+std::vector<int> spread_on_screen(const std::vector<int>& stations, const std::vector<float>& lons,
+                                  const std::vector<float>& lats, float footprint) {
     std::vector<int> out;
-    for (int s : cells)
-        if (s >= 0) out.push_back(s);
+    mLabelPlacer placer(std::max(footprint, 8.0f));
+    for (int s : stations) {
+        float x, y;
+        if (s < 0 || static_cast<size_t>(s) >= lons.size()) continue;
+        if (!world_to_device(lons[s], lats[s], &x, &y)) continue;
+        // Squares of the footprint that may share an edge but not overlap.
+        if (placer.place(centred_box(x, y, footprint - 0.5f, footprint - 0.5f))) out.push_back(s);
+    }
     return out;
 }

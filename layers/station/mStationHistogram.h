@@ -4,7 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "graphics/mLabelPlacer.h"
+
 class layoutManager;
+
+// The stations (indices into lons, lats, in priority order) whose plots, squares of
+// footprint pixels about their positions on screen, touch none kept before; stations off
+// the view (the globe's far side) are left out.
+std::vector<int> spread_on_screen(const std::vector<int>& stations, const std::vector<float>& lons,
+                                  const std::vector<float>& lats, float footprint);
 
 // Thinning of station plots: a table of cells of a fixed number of device
 // pixels at the view centre, each keeping the last station of the record
@@ -32,6 +40,9 @@ class mStationHistogram {
                                       const std::string& title);
 
     int cell_pixels;
+    // The size of one plot on screen (pixels): the plots kept after the cells are this far
+    // apart, so that neighbours across a cell's edge do not touch.
+    float footprint_pixels;
     std::vector<float> lons, lats;
     float bounds[4];         // lon min, max, lat min, max
     std::vector<int> cells;  // station index or -1
@@ -40,6 +51,9 @@ class mStationHistogram {
     std::string prev_title;
     bool fallback;      // the last rebuild found no usable cell: plot the visible range
     int rebuild_count;  // rebuilds so far, for tests and benchmarks
+    std::vector<int> spread;  // the cells' stations kept on screen for spread_view
+    mViewSignature spread_view;
+    bool spread_valid;
 
     static const long kMaxCells = 1L << 22;
 

@@ -10,17 +10,38 @@ float map_seam_longitude(float center_lon) {
   return center_lon > 0 ? center_lon - 180 : center_lon + 180;
 }
 
+namespace {
+
+bool at_pole(const tag_mpoint& p) { return std::fabs(p.y) >= 89.99f; }
+
+// A closed ring that goes once round a pole without coming back along it: its longitudes
+// add up to a whole turn.
+bool winds_round_pole(const std::vector<tag_mappoint>& ring) {
+  double turn = 0;
+  for (size_t i = 0; i < ring.size(); ++i) {
+    double d = ring[(i + 1) % ring.size()].x - ring[i].x;
+    while (d > 180) d -= 360;
+    while (d < -180) d += 360;
+    turn += d;
+  }
+  return std::fabs(turn) > 180;
+}
+
+}  // namespace
+
 void clip_map(micaps_map& map, float seam) {
   mclip clipper;
   clipper.setClipLon(seam);
   map.drawn_lines.clear();
   map.max_points = 0;
   std::vector<tag_mpoint> input, pieces[2];
+  auto on_seam = [seam](const tag_mpoint& p) { return p.x == seam || p.x == seam + 360 || p.x == seam - 360; };
   for (const tag_mapline& raw : map.raw_lines) {
     if (raw.points.empty()) continue;
     input.clear();
     for (const tag_mappoint& p : raw.points) input.push_back({p.x, p.y, 0});
     int n = clipper.clip(input, pieces, raw.closed != 0);
+    const bool round_pole = raw.closed && winds_round_pole(raw.points);
     for (int k = 0; k < n; ++k) {
       tag_mapline line = raw;
       line.points.clear();
@@ -28,9 +49,16 @@ void clip_map(micaps_map& map, float seam) {
       bool any = false;
       for (const tag_mpoint& p : pieces[k]) {
         line.points.push_back({p.x, p.y, p.z});
-        bool on = p.x == seam || p.x == seam + 360 || p.x == seam - 360;
-        line.on_seam.push_back(on);
-        any = any || on;
+        const unsigned char mark = (on_seam(p) ? MAP_MARK_SEAM : 0) | (at_pole(p) ? MAP_MARK_POLE : 0);
+        line.on_seam.push_back(mark);
+        any = any || mark;
+      }
+      // A ring round the pole cut once at the seam: the piece's closing edge joins the seam
+      // to where the ring began, across the chart.
+      const std::vector<tag_mpoint>& piece = pieces[k];
+      if (round_pole && piece.size() > 2 && on_seam(piece.front()) != on_seam(piece.back())) {
+        line.on_seam.back() |= MAP_MARK_CUT;
+        any = true;
       }
       if (!any) line.on_seam.clear();
       line.count = int(line.points.size());
@@ -48,7 +76,7 @@ float seam_point_lon(const tag_mapline& line, size_t i) {
   const float lon = line.points[i].x;
   for (size_t d = 1; d < line.points.size(); ++d) {
     for (size_t j : {i - d, i + d}) {
-      if (j >= line.points.size() || line.on_seam[j]) continue;
+      if (j >= line.points.size() || (line.on_seam[j] & MAP_MARK_SEAM)) continue;
       const float toward = line.points[j].x;
       if (toward != lon) return lon + (toward > lon ? 1e-3f : -1e-3f);
     }
@@ -70,7 +98,7 @@ void project_line(const tag_mapline& line, int handle, std::vector<tag_mapline>&
   bool broken = false, first_ok = false, last_ok = false;
   for (size_t i = 0; i < line.points.size(); ++i) {
     float x = 0, y = 0;
-    const float lon = marked && line.on_seam[i] ? seam_point_lon(line, i) : line.points[i].x;
+    const float lon = marked && (line.on_seam[i] & MAP_MARK_SEAM) ? seam_point_lon(line, i) : line.points[i].x;
     bool ok = project_world2image(handle, x, y, 1, lon, line.points[i].y) == 0;
     if (i == 0) first_ok = ok;
     last_ok = ok;

@@ -33,7 +33,8 @@ void normalize_map_point(float& lon, float& lat) {
 bool is_seam_edge(const tag_mapline& line, size_t i) {
   size_t n = line.on_seam.size();
   if (n != line.points.size() || i >= n || (i + 1 == n && !line.closed)) return false;
-  return line.on_seam[i] && line.on_seam[(i + 1) % n];
+  const unsigned a = line.on_seam[i], b = line.on_seam[(i + 1) % n];
+  return (a & b & MAP_MARK_SEAM) || ((a | b) & MAP_MARK_POLE) || (a & MAP_MARK_CUT);
 }
 
 const char* map_file_name(int kind, int iso_code, char* buffer) {

@@ -33,13 +33,20 @@ struct tag_mapline {
   int region = 0;    // country file: province number (0 = the national outline)
   int inner = 0;     // shapefile or KML ring: a hole of the last outer ring before it
   std::vector<tag_mappoint> points;
-  // Drawn lines cut at the seam: 1 for each point that lies on the seam (empty
-  // otherwise). An edge between two such points runs along the seam.
+  // Drawn lines cut at the seam: marks of each point (empty when none has one):
+  // MAP_MARK_SEAM on the seam, MAP_MARK_POLE at a pole, MAP_MARK_CUT where the edge to the
+  // next point closes a piece the cut made.
   std::vector<unsigned char> on_seam;
 };
 
-// True when the edge from point i to the next (the first, for the last point of
-// a closed line) runs along the seam; outlines are stroked without such edges.
+const unsigned char MAP_MARK_SEAM = 1;
+const unsigned char MAP_MARK_POLE = 2;
+const unsigned char MAP_MARK_CUT = 4;
+
+// True when the edge from point i to the next (the first, for the last point of a closed
+// line) is no edge of the outline: along the seam, to or along a pole (a ring around the
+// pole closed there), or closing a piece of a ring the seam cut; outlines are stroked
+// without such edges.
 bool is_seam_edge(const tag_mapline& line, size_t i);
 
 // Geographic polylines as read, cut and projected for drawing, and the graticule.

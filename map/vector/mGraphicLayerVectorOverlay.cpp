@@ -26,35 +26,6 @@ const mElevationGrid& no_elevation() {
   return empty;
 }
 
-// A line's outline without its edges along the seam: one strip per run between them.
-void stroke(const tag_mapline& line, std::vector<tag_mpoint>& pts) {
-  const size_t n = line.points.size();
-  if (n < 2) return;
-  bool any_seam = false;
-  if (line.on_seam.size() == n)
-    for (size_t i = 0; i < n && !any_seam; ++i) any_seam = is_seam_edge(line, i);
-  if (!any_seam) {
-    pts.clear();
-    for (const auto& p : line.points) pts.push_back({p.x, p.y, p.z});
-    mgral::drawGeometricObject(line.closed ? 2 : 3, pts.data(), int(pts.size()));
-    return;
-  }
-  const size_t edges = line.closed ? n : n - 1;
-  pts.clear();
-  for (size_t i = 0; i < edges; ++i) {
-    const tag_mappoint& a = line.points[i];
-    const tag_mappoint& b = line.points[(i + 1) % n];
-    if (is_seam_edge(line, i)) {
-      if (pts.size() >= 2) mgral::drawGeometricObject(3, pts.data(), int(pts.size()));
-      pts.clear();
-      continue;
-    }
-    if (pts.empty()) pts.push_back({a.x, a.y, a.z});
-    pts.push_back({b.x, b.y, b.z});
-  }
-  if (pts.size() >= 2) mgral::drawGeometricObject(3, pts.data(), int(pts.size()));
-}
-
 // On the globe the fill lies a little above the base map's land mesh (both are flat
 // triangles under the sphere between their nodes), and the outlines above the fill.
 const float kGlobeFillLift = 1.002f;
@@ -133,7 +104,7 @@ void mGraphicLayerVectorOverlay::create_lists() {
 
 void mGraphicLayerVectorOverlay::draw_lines() {
   std::vector<tag_mpoint> pts;
-  for (const auto& line : lines.drawn_lines) stroke(line, pts);
+  for (const auto& line : lines.drawn_lines) mGraphicMapUtil::stroke_line(line, false, pts);
 }
 
 // Rings without holes go to the toolkit's tessellation; a ring with holes is triangulated

@@ -116,7 +116,7 @@ TEST_F(Contour, ParamTextFormRoundTripsAndReadsOnlyOneAsSet) {
 
 TEST_F(Contour, IsolinesAreRecordedOnceWithNegativeOnesDashed) {
     tag_isoline_layer t;
-    t.isolines = {line(-4, false, {{0, 0}, {1, 1}}, "-4"), line(4, true, {{2, 2}, {3, 2}, {3, 3}}, "4")};
+    t.isolines = {line(-4, false, {{0, 0}, {40, 40}}, "-4"), line(4, true, {{2, 2}, {3, 2}, {3, 3}}, "4")};
     TestContour c(empty, empty, t, plain(), &conv);
     ASSERT_NE(c.isoline_list, 0u);
     auto in_list = rec->recordedInto(c.isoline_list);
@@ -126,15 +126,17 @@ TEST_F(Contour, IsolinesAreRecordedOnceWithNegativeOnesDashed) {
     EXPECT_EQ(in_list[0]->name, "setLineStyle");
     EXPECT_EQ(in_list[0]->args, (std::vector<double>{1, 2}));
     EXPECT_EQ(in_list[1]->args[0], 3);  // open: line strip
-    EXPECT_EQ(in_list[1]->points[1].x, 10);
+    EXPECT_EQ(in_list[1]->points[1].x, 400);
     EXPECT_EQ(in_list[2]->name, "setLineStyle");
     EXPECT_EQ(in_list[2]->args, (std::vector<double>{0, 0}));
     EXPECT_EQ(in_list[3]->args[0], 2);  // closed: line loop
     rec->clear();
     c.Draw();
     EXPECT_EQ(rec->count("executeBatchList"), 1);
-    EXPECT_EQ(rec->count("drawString"), 2);
-    EXPECT_EQ(rec->count("drawGeometricObject"), 0);
+    // The labels placed along the lines, over their halos drawn at once.
+    EXPECT_GE(c.placed_labels.size(), 1u);
+    EXPECT_EQ(rec->count("drawString"), static_cast<int>(c.placed_labels.size()));
+    EXPECT_EQ(rec->count("drawGeometricObject"), 1);
 }
 
 TEST_F(Contour, WidthZeroHidesLinesAndLabelsButNotGridValues) {

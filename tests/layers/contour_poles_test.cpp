@@ -9,6 +9,7 @@
 #include "layer_fixture.h"
 #include "layers/contour/CoordinateConverterMap.h"
 #include "layers/contour/mGraphicContourMap.h"
+#include "map/core/mMapProjection.h"
 
 namespace {
 
@@ -117,7 +118,14 @@ TEST_F(ContourPoles, LabelsAndBandCornersWithNoPlaceAreLeftOut) {
     EXPECT_EQ(polygons, 1);
     rec->clear();
     flat.Draw();
-    EXPECT_EQ(rec->count("drawString"), 1) << "the label on the far side is not drawn";
+    // Labels are placed along the line where the projection places it, none on the far side.
+    EXPECT_EQ(rec->count("drawString"), static_cast<int>(flat.placed_labels.size()));
+    for (const tagPlacedIsolineLabel& lab : flat.placed_labels) {
+        float x, y;
+        EXPECT_EQ(project_world2image(hMP, x, y, 1, static_cast<float>(lab.x), static_cast<float>(lab.y)), 0)
+            << lab.x << " " << lab.y;
+        EXPECT_GT(lab.y, -60) << "the label on the far side is not drawn";
+    }
 
     // The box's band mesh keeps only the triangles it can place.
     mGraphicComponent::dimension = GRAPHICS_3D_CUBE;

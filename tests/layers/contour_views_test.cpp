@@ -1,4 +1,5 @@
 // A geographic contour in the 3D box and on the globe.
+#include <cmath>
 #include <cstring>
 
 #include "layer_fixture.h"
@@ -14,7 +15,7 @@ class ContourViews : public LayerFixture {
         tag_isoline_layer t;
         tag_isoline l;
         l.value = 8;
-        for (auto p : {std::make_pair(100.0, 30.0), std::make_pair(103.0, 31.0)})
+        for (auto p : {std::make_pair(100.0, 30.0), std::make_pair(130.0, 40.0)})
             l.nodes.push_back({p.first, p.second, false});
         l.node_count = 2;
         tag_isoline_label lab;
@@ -34,12 +35,26 @@ class ContourViews : public LayerFixture {
         t.shades = {s};
         return t;
     }
+    // The toolkit's camera on the view kind, so that labels find their place on screen.
+    void view_from_the_camera() {
+        mgral::setDimension(mGraphicComponent::dimension);
+        mgral::setupProjectionViewport(800, 600);
+        mgral::resetCameraPosition();
+        if (mGraphicComponent::dimension != GRAPHICS_3D_SPHERE) return;
+        // The globe turned to look at 115 E, 35 N.
+        const double a = 115 * M_PI / 360, b = -35 * M_PI / 360;
+        float q[4] = {float(std::cos(a) * std::sin(b)), float(std::sin(a) * std::cos(b)),
+                      float(-std::sin(a) * std::sin(b)), float(std::cos(a) * std::cos(b))};
+        float s[3] = {1, 1, 1}, t[3] = {0, 0, 0};
+        mgral::setupModelView3(q, s, t);
+    }
     tagGraphicContourParam shaded() { return {0, 0, 0, 2, 0, 1, true, false, false, true}; }
     micaps_data4 g, filled;
 };
 
 TEST_F(ContourViews, BoxShadingIsAMeshOnTheBoxProjectionDrawnWithoutDepthTest) {
     mGraphicComponent::dimension = GRAPHICS_3D_CUBE;
+    view_from_the_camera();
     CoordinateConverterMap conv;
     conv.view = 1;
     mGraphicContourMap c(g, filled, traced(), shaded(), &conv);
@@ -70,10 +85,14 @@ TEST_F(ContourViews, BoxShadingIsAMeshOnTheBoxProjectionDrawnWithoutDepthTest) {
     EXPECT_EQ(rec->calls[1].name, "executeBatchList");
     EXPECT_EQ(rec->calls[1].args[0], c.shade_list);
     EXPECT_EQ(rec->calls[2].line(), "enableDepthTest(1)");
-    const mgral_recorded_call* label = rec->last("drawString3");
+    // The label faces the viewer on the box's floor, on its line.
+    const mgral_recorded_call* label = rec->last("drawString3ti");
     ASSERT_NE(label, nullptr);
+    ASSERT_EQ(c.placed_labels.size(), 1u);
+    const tagPlacedIsolineLabel& placed = c.placed_labels[0];
+    EXPECT_NEAR(placed.y, 30 + (placed.x - 100) / 3, 1e-4);
     float lx = 0, ly = 0;
-    project_world2image(hMP3d, lx, ly, 1, 101, 30.5f);
+    project_world2image(hMP3d, lx, ly, 1, static_cast<float>(placed.x), static_cast<float>(placed.y));
     EXPECT_NEAR(label->args[0], lx, 1e-4);
     EXPECT_NEAR(label->args[1], -ly, 1e-4);
     EXPECT_NEAR(label->args[2], 0.01, 1e-6);
@@ -81,20 +100,25 @@ TEST_F(ContourViews, BoxShadingIsAMeshOnTheBoxProjectionDrawnWithoutDepthTest) {
 
 TEST_F(ContourViews, OnTheGlobeLinesSitOnTheSphereAndLabelsJustAbove) {
     mGraphicComponent::dimension = GRAPHICS_3D_SPHERE;
+    view_from_the_camera();
     CoordinateConverterMap conv;
     mGraphicContourMap c(g, filled, traced(), shaded(), &conv);
     ASSERT_EQ(c.clipped_isolines.size(), 1u);
     auto recorded = rec->recordedInto(c.isoline_list);
     ASSERT_EQ(recorded.size(), 1u);
     float x, y, z;
-    geographic2cardisian(mGraphicComponent::sphere_radius, 103, 31, &x, &y, &z);
+    geographic2cardisian(mGraphicComponent::sphere_radius, 130, 40, &x, &y, &z);
     EXPECT_NEAR(recorded[0]->points[1].x, x, 1e-5);
     EXPECT_NEAR(recorded[0]->points[1].z, z, 1e-5);
     rec->clear();
     c.Draw();
-    const mgral_recorded_call* label = rec->last("drawString3");
+    const mgral_recorded_call* label = rec->last("drawString3ti");
     ASSERT_NE(label, nullptr);
-    geographic2cardisian(1.01f * mGraphicComponent::sphere_radius, 101, 30.5f, &x, &y, &z);
+    ASSERT_EQ(c.placed_labels.size(), 1u);
+    const tagPlacedIsolineLabel& placed = c.placed_labels[0];
+    EXPECT_NEAR(placed.y, 30 + (placed.x - 100) / 3, 1e-4);
+    geographic2cardisian(1.01f * mGraphicComponent::sphere_radius, static_cast<float>(placed.x),
+                         static_cast<float>(placed.y), &x, &y, &z);
     EXPECT_NEAR(label->args[0], x, 1e-5);
     EXPECT_NEAR(label->args[1], y, 1e-5);
     EXPECT_NEAR(label->args[2], z, 1e-5);

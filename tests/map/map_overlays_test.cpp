@@ -263,64 +263,78 @@ TEST_F(MapOverlaysTest, WideNamesWithTheChineseCharset) {
   EXPECT_NE(std::find(t.begin(), t.end(), utf8), t.end());
 }
 
-// China's chart is centred at 110 E: the seam is -70, meridians run -70..290 and
-// are numbered within -180..180 (the seam meridian is numbered at both ends).
-TEST_F(MapOverlaysTest, GraticuleNumbersEveryTenDegrees) {
+// China's chart is centred at 110 E: the seam is -70, meridians run -70..290 and are numbered
+// within -180..180. Of the numbers every ten degrees those are drawn whose boxes stay on the
+// chart, clear of each other and of their neighbour's line.
+TEST_F(MapOverlaysTest, GraticuleNumbersFitTheChartWithoutOverlap) {
   make(156, [](tagGraphicMapParam& p) { p.ShowLonLatGrid = true; });
   rec->setFont(5);
   rec->clear();
   map->Draw();
   EXPECT_EQ(rec->getFont(), 5);
-  std::multiset<std::string> meridians, parallels;
-  const mgral_recorded_call* m120 = nullptr;
-  for (auto* c : rec->named("drawString")) {
-    (c->args[2] > 0 ? meridians : parallels).insert(c->text);
-    if (c->args[2] > 0 && c->text == "120" && !m120) m120 = c;
+  std::set<std::string> candidates;
+  for (int v = -180; v <= 180; v += 10) candidates.insert(std::to_string(v));
+  const auto& placed = map->graticule_numbers;
+  ASSERT_GE(placed.size(), 4u);
+  ASSERT_EQ(rec->named("drawString").size(), placed.size());
+  std::vector<mScreenBox> boxes;
+  for (const auto& n : placed) {
+    boxes.push_back(n.box);
+    EXPECT_TRUE(candidates.count(n.text)) << n.text;
+    EXPECT_TRUE((mScreenBox{0, 0, 800, 600}).contains(n.box)) << n.text;
+    // Clear of the next line: the meridian east of it, the parallel above.
+    float ax, ay, bx, by;
+    ASSERT_TRUE(world_to_device(n.lon, n.lat, &ax, &ay));
+    if (n.meridian && world_to_device(n.lon + 10, n.lat, &bx, &by))
+      EXPECT_GT(std::hypot(bx - ax, by - ay), (n.box.x1 - n.box.x0) / 2) << n.text;
   }
-  std::multiset<std::string> wantM, wantP;
-  for (int L = -70; L <= 290; L += 10)
-    for (int k = 0; k < 3; ++k) wantM.insert(std::to_string(L > 180 ? L - 360 : L));
-  for (int lat = -80; lat <= 80; lat += 10)
-    for (int k = 0; k < 6; ++k) wantP.insert(std::to_string(lat));
-  EXPECT_EQ(meridians, wantM);
-  EXPECT_EQ(parallels, wantP);
-  // The first "120" is at the equator, turned along its parallel: the cone's convergence,
-  // about (110 - 120) * 0.75 degrees.
-  ASSERT_NE(m120, nullptr);
+  EXPECT_EQ(count_overlapping_pairs(boxes), 0);
+  // A meridian number is centred on its line where it is drawn, turned along its parallel.
+  const mgral_recorded_call* first = nullptr;
+  for (auto* c : rec->named("drawString"))
+    if (c->args[2] < 0 && c->args[2] > -1 && !first) first = c;
+  ASSERT_NE(first, nullptr);
+  const auto meridian = std::find_if(placed.begin(), placed.end(), [](const auto& n) { return n.meridian; });
+  ASSERT_NE(meridian, placed.end());
   float x, y;
-  ASSERT_EQ(project_world2image(hMP, x, y, 1, 120, 0), 0);
-  EXPECT_NEAR(m120->args[0], x, 1e-3);
-  EXPECT_NEAR(m120->args[1], y, 1e-3);
-  EXPECT_EQ(m120->args[3], -1);
-  EXPECT_NEAR(m120->args[4], -7.5f, 2.0f);
+  ASSERT_EQ(project_world2image(hMP, x, y, 1, meridian->lon, meridian->lat), 0);
+  EXPECT_NEAR(first->args[0], x, 1e-3);
+  EXPECT_NEAR(first->args[1], y, 1e-3);
+  EXPECT_EQ(first->args[3], -1);
+  EXPECT_NEAR(first->args[4], (110 - meridian->lon) * 0.75f, 3.0f);
   // No number is upside down, however far from the centre.
   for (auto* c : rec->named("drawString")) EXPECT_LE(std::fabs(c->args[4]), 90.0f) << c->text;
   // Slot 2 was in use while they were written.
   auto fonts = rec->named("setFont");
   ASSERT_GE(fonts.size(), 2u);
   EXPECT_EQ(fonts[fonts.size() - 2]->args[0], 2);
+  // The next frame draws what was placed, in one call for all the halos.
+  rec->clear();
+  map->Draw();
+  EXPECT_EQ(rec->named("drawString").size(), placed.size());
+  EXPECT_EQ(direct("drawGeometricObject", 4).size(), 1u);
 }
 
-// In the box the labels lie on the floor (x, -y, 0.01), turned about z.
+// In the box the numbers stand on the floor (x, -y, 0.01), facing the viewer.
 TEST_F(MapOverlaysTest, BoxLabelsOnTheFloor) {
   view(GRAPHICS_3D_CUBE, 1, 110, 36, 0.1f);
   make(156, [](tagGraphicMapParam& p) { p.ShowLonLatGrid = p.ShowCity = true; });
   map->Draw();
   EXPECT_TRUE(rec->named("drawString").empty());
-  const mgral_recorded_call *m120 = nullptr, *beijing = nullptr;
-  for (auto* c : rec->named("drawString3")) {
-    if (c->text == "120" && !m120) m120 = c;
+  const mgral_recorded_call* beijing = nullptr;
+  for (auto* c : rec->named("drawString3"))
     if (c->text == "Beijing") beijing = c;
-  }
-  ASSERT_NE(m120, nullptr);
   ASSERT_NE(beijing, nullptr);
+  auto numbers = rec->named("drawString3ti");
+  ASSERT_FALSE(map->graticule_numbers.empty());
+  ASSERT_EQ(numbers.size(), map->graticule_numbers.size());
+  const auto& n = map->graticule_numbers.front();
   float x, y;
-  ASSERT_EQ(project_world2image(hMP3d, x, y, 1, 120, 0), 0);
-  EXPECT_NEAR(m120->args[0], x, 1e-4);
-  EXPECT_NEAR(m120->args[1], -y, 1e-4);
-  EXPECT_FLOAT_EQ(m120->args[2], 0.01f);
-  EXPECT_NEAR(m120->args[8], 7.5f, 2.0f);  // the flat turn, about y running up
-  EXPECT_LT(m120->args[9], 0.6f);           // smaller than the box's other texts
+  ASSERT_EQ(project_world2image(hMP3d, x, y, 1, n.lon, n.lat), 0);
+  EXPECT_EQ(numbers[0]->text, n.text);
+  EXPECT_NEAR(numbers[0]->args[0], x, 1e-4);
+  EXPECT_NEAR(numbers[0]->args[1], -y, 1e-4);
+  EXPECT_FLOAT_EQ(numbers[0]->args[2], 0.01f);
   ASSERT_EQ(project_world2image(hMP3d, x, y, 1, 116.3883f, 39.9289f), 0);
   EXPECT_NEAR(beijing->args[0], x, 1e-4);
   EXPECT_NEAR(beijing->args[1], -y, 1e-4);

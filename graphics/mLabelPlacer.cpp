@@ -1,0 +1,180 @@
+#include "graphics/mLabelPlacer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "graphics/mGraphicComponent.h"
+#include "map/core/mMapProjection.h"
+#include "mgral/mgral.h"
+#include "util/mColor.h"
+#include "util/mGlobe.h"
+
+mScreenBox centred_box(float x, float y, float w, float h) {
+    return {x - w / 2, y - h / 2, x + w / 2, y + h / 2};
+}
+
+int count_overlapping_pairs(const std::vector<mScreenBox>& boxes) {
+    int n = 0;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            if (boxes[i].overlaps(boxes[j])) ++n;
+    return n;
+}
+
+mLabelPlacer::mLabelPlacer(float b) : bucket(b > 1 ? b : 1) {}
+
+bool mLabelPlacer::fits(const mScreenBox& b) const {
+    const int i0 = int(std::floor(b.x0 / bucket)), i1 = int(std::floor(b.x1 / bucket));
+    const int j0 = int(std::floor(b.y0 / bucket)), j1 = int(std::floor(b.y1 / bucket));
+    for (int i = i0; i <= i1; ++i)
+        for (int j = j0; j <= j1; ++j) {
+            auto it = buckets.find(key(i, j));
+            if (it == buckets.end()) continue;
+            for (int k : it->second)
+                if (boxes[k].overlaps(b)) return false;
+        }
+    return true;
+}
+
+bool mLabelPlacer::place(const mScreenBox& b) {
+    if (!(std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1)))
+        return false;
+    // A box larger than the screen many times over would fill the table.
+    if (b.x1 - b.x0 > 1e5f || b.y1 - b.y0 > 1e5f || !fits(b)) return false;
+    const int index = static_cast<int>(boxes.size());
+    boxes.push_back(b);
+    const int i0 = int(std::floor(b.x0 / bucket)), i1 = int(std::floor(b.x1 / bucket));
+    const int j0 = int(std::floor(b.y0 / bucket)), j1 = int(std::floor(b.y1 / bucket));
+    for (int i = i0; i <= i1; ++i)
+        for (int j = j0; j <= j1; ++j) buckets[key(i, j)].push_back(index);
+    return true;
+}
+
+void mLabelPlacer::clear() {
+    boxes.clear();
+    buckets.clear();
+}
+
+mViewSignature mViewSignature::current() {
+    mViewSignature s;
+    std::memset(&s, 0, sizeof s);
+    s.values[0] = static_cast<float>(mGraphicComponent::dimension);
+    s.values[1] = mGraphicComponent::scale;
+    s.values[2] = mGraphicComponent::offsetx;
+    s.values[3] = mGraphicComponent::offsety;
+    s.values[4] = mGraphicComponent::offsetz;
+    for (int i = 0; i < 4; ++i) s.values[5 + i] = mGraphicComponent::quaterion[i];
+    s.values[9] = mGraphicComponent::sphere_radius;
+    if (mgral::_instance) mgral::getViewport(s.viewport);
+    return s;
+}
+
+bool mViewSignature::operator==(const mViewSignature& o) const {
+    return std::memcmp(values, o.values, sizeof values) == 0 &&
+           std::memcmp(viewport, o.viewport, sizeof viewport) == 0;
+}
+
+namespace {
+
+void model_to_view(const tag_mpoint& p, float* v) {
+    v[0] = p.x;
+    v[1] = p.y;
+    v[2] = p.z;
+    v[3] = 1.0f;
+    mgral::convertCoordModel2World(v);
+    mgral::convertCoordWorld2View(v);
+}
+
+// On the globe the camera looks down the view's -z: a surface point faces it when a point
+// a little further out lies nearer.
+bool faces_viewer(const tag_mpoint& p) {
+    float a[4], b[4];
+    model_to_view(p, a);
+    model_to_view({p.x * 1.05f, p.y * 1.05f, p.z * 1.05f}, b);
+    return b[2] > a[2];
+}
+
+}  // namespace
+
+bool drawn_point_to_device(const tag_mpoint& p, float* dx, float* dy) {
+    if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) return false;
+    int x = 0, y = 0;
+    switch (mGraphicComponent::dimension) {
+        case GRAPHICS_2D_PLANE:
+            mGraphicComponent::convertCoordImage2Dev(p.x, p.y, 0, &x, &y);
+            break;
+        case GRAPHICS_3D_CUBE:
+            mGraphicComponent::convertCoordImage2Dev(p.x, -p.y, p.z, &x, &y);
+            break;
+        default:
+            if (!faces_viewer(p)) return false;
+            mGraphicComponent::convertCoordImage2Dev(p.x, p.y, p.z, &x, &y);
+            break;
+    }
+    *dx = static_cast<float>(x);
+    *dy = static_cast<float>(y);
+    return true;
+}
+
+bool world_to_device(float lon, float lat, float* dx, float* dy) {
+    tag_mpoint p{0, 0, 0};
+    switch (mGraphicComponent::dimension) {
+        case GRAPHICS_2D_PLANE:
+            if (project_world2image(hMP, p.x, p.y, 1, lon, lat) != 0) return false;
+            break;
+        case GRAPHICS_3D_CUBE:
+            if (project_world2image(hMP3d, p.x, p.y, 1, lon, lat) != 0) return false;
+            p.y = -p.y;
+            break;
+        default:
+            geographic2cardisian(mGraphicComponent::sphere_radius, lon, lat, &p.x, &p.y, &p.z);
+            break;
+    }
+    return drawn_point_to_device(p, dx, dy);
+}
+
+// Measured over a short step along the surface: a step off it would look much longer on a
+// globe seen from close by.
+float device_pixels_per_unit(const tag_mpoint& p) {
+    float x0, y0;
+    if (!drawn_point_to_device(p, &x0, &y0)) return 0;
+    float best = 0;
+    for (int axis = 0; axis < 2; ++axis) {
+        tag_mpoint q = p;
+        float step = 0.05f;
+        if (mGraphicComponent::dimension == GRAPHICS_3D_SPHERE) {
+            float r, lon, lat;
+            cardisian2geographic(p.x, p.y, p.z, &r, &lon, &lat);
+            geographic2cardisian(r, axis == 0 ? lon + 1.0f : lon, axis == 0 ? lat : lat + 1.0f, &q.x, &q.y, &q.z);
+            step = std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+        } else if (axis == 0) {
+            q.x += step;
+        } else {
+            q.y += step;
+        }
+        float x1, y1;
+        if (!(step > 0) || !drawn_point_to_device(q, &x1, &y1)) continue;
+        best = std::max(best, std::hypot(x1 - x0, y1 - y0) / step);
+    }
+    return best;
+}
+
+mScreenBox viewport_area() {
+    int vp[4] = {0, 0, 0, 0};
+    if (mgral::_instance) mgral::getViewport(vp);
+    if (vp[2] <= 0 || vp[3] <= 0) return {-1e30f, -1e30f, 1e30f, 1e30f};
+    return {float(vp[0]), float(vp[1]), float(vp[0] + vp[2]), float(vp[1] + vp[3])};
+}
+
+bool is_light(unsigned int argb) {
+    float r, g, b;
+    mcolor_get_norm_component(argb, r, g, b);
+    return 0.299f * r + 0.587f * g + 0.114f * b > 0.6f;
+}
+
+void append_quad(const tag_mpoint* corners, std::vector<tag_mpoint>& nodes, std::vector<unsigned int>& triangles) {
+    const unsigned int base = static_cast<unsigned int>(nodes.size());
+    nodes.insert(nodes.end(), corners, corners + 4);
+    for (unsigned int k : {0u, 1u, 2u, 0u, 2u, 3u}) triangles.push_back(base + k);
+}

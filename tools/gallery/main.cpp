@@ -1,0 +1,121 @@
+// talvix_gallery: the real main window under a display, one data file at a time opened as
+// File > Open does, and one picture per file and view written into a folder:
+//   talvix_gallery OUT_DIR FILE...
+// Pictures are named after the file and the view: <name>_flat.png, <name>_box.png,
+// <name>_globe.png, and <name>_world.png of the world chart.
+#include "mgral/mgral.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include "app/GLWidget.h"
+#include "app/MainWindow.h"
+#include "app/appGlobals.h"
+#include "app/settingsFile.h"
+#include "dialogs/dialogText.h"
+#include "graphics/graphicsLayerManager.h"
+#include "map/core/micapsproj_param.h"
+#include "map/mGraphicMap.h"
+
+namespace {
+
+struct GalleryView {
+    const char* action;  // the View command
+    const char* suffix;
+    int projection;      // flat chart: projection type, centre and ruler; 0 for the 3D views
+    float lon, lat;
+    int ruler;           // pixels per ten degrees of latitude
+};
+
+// The flat chart of China at national scale (Lambert), the world chart (equidistant
+// cylindrical), the box and the globe.
+const GalleryView kViews[] = {{"2D Plane", "flat", 1, 108, 35, 150},
+                              {"3D Cube", "box", 0, 0, 0, 0},
+                              {"3D Sphere", "globe", 0, 0, 0, 0},
+                              {"2D Plane", "world", 5, 0, 0, 34}};
+
+// Lets queued events and the home view's animation (30 steps of 100 ms) run out.
+void settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void flat_chart(MainWindow& window, const GalleryView& v) {
+    GLWidget* canvas = window.canvas();
+    canvas->stopViewAnimation();
+    proj_param.ProjectionType = v.projection;
+    proj_param.ProjectionCenterLon = v.lon;
+    proj_param.ProjectionCenterLat = v.lat;
+    proj_param.ScaleRuler = v.ruler;
+    canvas->makeCurrent();
+    get_proj_handle(0.25);
+    canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
+    if (map_graph) map_graph->OnProjChange();
+    gl_man.OnProjChange();
+}
+
+// A name for the file's pictures: its folder and its name, as "type4_15021208.000".
+QString picture_stem(const QString& path) {
+    const QFileInfo info(path);
+    QString stem = info.dir().dirName() + "_" + info.fileName();
+    stem.replace(QRegExp("[^A-Za-z0-9._-]"), "_");
+    return stem;
+}
+
+bool write_views(MainWindow& window, const QString& out, const QString& stem) {
+    bool all = true;
+    for (const GalleryView& v : kViews) {
+        window.action(v.action)->trigger();
+        settle(3500);
+        if (v.projection != 0) flat_chart(window, v);
+        window.canvas()->updateGL();
+        settle(200);
+        const QString picture = out + "/" + stem + "_" + v.suffix + ".png";
+        QString why;
+        if (!window.exportImage(picture, &why)) {
+            std::fprintf(stderr, "talvix_gallery: %s: %s\n", qPrintable(picture), qPrintable(why));
+            all = false;
+        }
+    }
+    return all;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "Usage: talvix_gallery out_dir [file...]\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    set_numeric_locale_c();
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    MainWindow window;
+    window.resize(1280, 800);
+    window.show();
+    settle(500);
+    int failed = 0;
+    write_views(window, out, "basemap");
+    for (int i = 2; i < argc; ++i) {
+        const QString path = QString::fromLocal8Bit(argv[i]);
+        gl_man.remove_all_layers();
+        window.action("2D Plane")->trigger();
+        settle(200);
+        if (!window.openFile(path)) {
+            std::fprintf(stderr, "talvix_gallery: %s: %s\n", argv[i], qPrintable(window.statusMessage()));
+            ++failed;
+            continue;
+        }
+        if (!write_views(window, out, picture_stem(path))) ++failed;
+        std::printf("%s\n", argv[i]);
+    }
+    gl_man.remove_all_layers();
+    return failed == 0 ? 0 : 1;
+}
