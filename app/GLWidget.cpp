@@ -350,6 +350,7 @@ void GLWidget::begin_scene2d() {
 // The map and the layers of the flat view; decorated: within the page's canvas, with the layer
 // titles when the preference asks for them (a thumbnail's plain scene has neither).
 void GLWidget::draw_scene2d(bool decorated) {
+    gl_man.titles_shown = decorated && gAppPreferences.draw_layer_titles;
     if (map_graph) {
         map_graph->DrawShadeMap();
         map_graph->ApplyMask(true, false);
@@ -384,6 +385,7 @@ void GLWidget::begin_scene3d() {
 // The map and the layers in the box or on the globe; decorated: with the layer titles when the
 // preference asks for them.
 void GLWidget::draw_scene3d(bool decorated) {
+    gl_man.titles_shown = decorated && gAppPreferences.draw_layer_titles;
     // In the box the map and the layers stay inside its walls.
     const bool box = mGraphicComponent::dimension == GRAPHICS_3D_CUBE;
     if (box) mgral::clipToBox(true);

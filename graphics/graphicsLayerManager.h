@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/mLabelPlacer.h"
 #include "graphics/tagGraphicsTheme.h"
 #include "graphics/tag_graphics_layer.h"
 #include "mgral/GRAPHICS_DIMENSION.h"
@@ -66,6 +67,10 @@ class graphicsLayerManager {
 
     void draw_graphics(bool always_on);
     void draw_layer_titles();
+    // The box the layer titles take at the lower left of the frame (device pixels); empty when
+    // they are not drawn. Labels are placed around it.
+    mScreenBox title_area() const;
+    bool titles_shown = false;  // the canvas draws the layer titles
     void draw_thumbnails(bool show_titles);
     void add_thumbnail(mGraphicThumbnail* thumbnail);  // takes ownership
     void IncreContourShadeCount();

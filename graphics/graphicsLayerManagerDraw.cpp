@@ -1,4 +1,5 @@
 // Drawing passes and change notifications of the layer list.
+#include <algorithm>
 #include <cstdlib>
 
 #include "graphics/graphicsLayerManager.h"
@@ -34,17 +35,40 @@ void graphicsLayerManager::draw_graphics(bool always_on) {
     }
 }
 
-void graphicsLayerManager::draw_layer_titles() {
-    if (graphics_layers.empty()) return;
-    int rect[4];
+namespace {
+
+// Where the first title's line starts at the lower left of the frame (device pixels).
+void title_origin(layoutManager* layout, int* dx, int* dy) {
+    int rect[4] = {0, 0, 0, 0};
     if (layout) {
         tagLayoutRect r = layout->GetActualCanvasRect();
         rect[0] = r.x, rect[1] = r.y, rect[2] = r.width, rect[3] = r.height;
     } else {
         mgral::getViewport(rect);
     }
-    int dx = rect[0] + 10;
-    int dy = rect[1] + rect[3] - 50;
+    *dx = rect[0] + 10;
+    *dy = rect[1] + rect[3] - 50;
+}
+
+}  // namespace
+
+// One line of 20 pixels per layer, upwards, 8 pixels per byte of the title.
+mScreenBox graphicsLayerManager::title_area() const {
+    if (!titles_shown || graphics_layers.empty()) return {0, 0, 0, 0};
+    int dx = 0, dy = 0;
+    title_origin(layout, &dx, &dy);
+    size_t longest = 0;
+    for (const tag_graphics_layer& entry : graphics_layers)
+        if (entry.visible && entry.layer) longest = std::max(longest, entry.layer->name().size());
+    if (longest == 0) return {0, 0, 0, 0};
+    const float lines = static_cast<float>(layer_count());
+    return {static_cast<float>(dx), dy - 20 * (lines - 1) - 14, dx + 8.0f * longest, dy + 4.0f};
+}
+
+void graphicsLayerManager::draw_layer_titles() {
+    if (graphics_layers.empty()) return;
+    int dx = 0, dy = 0;
+    title_origin(layout, &dx, &dy);
     float lineOffset = 0.0f;
     bool flat = mGraphicComponent::dimension == GRAPHICS_2D_PLANE;
     for (int i = layer_count() - 1; i >= 0; --i, lineOffset -= 2.0f) {

@@ -81,6 +81,7 @@ class mGraphicContour : public mGraphicComponent {
     // Labels of the isolines, placed again when the view or the lines change.
     std::vector<tagPlacedIsolineLabel> placed_labels;
     mViewSignature label_view;
+    mScreenBox label_titles{0, 0, 0, 0};  // the layer titles' box the labels were placed around
     bool labels_valid;
     std::vector<tag_mpoint> label_halo_nodes[2];  // under dark, under light labels
     std::vector<unsigned int> label_halo_triangles[2];

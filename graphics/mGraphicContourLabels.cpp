@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "graphics/graphicsLayerManager.h"
 #include "graphics/mGraphicContour.h"
 #include "mgral/mgral.h"
 #include "util/mColor.h"
@@ -37,12 +38,16 @@ struct ScreenPoint {
 void mGraphicContour::place_labels() {
     placed_labels.clear();
     mLabelPlacer placer;
+    // The layer titles at the lower left keep their place.
+    label_titles = gl_man.title_area();
+    if (!label_titles.empty()) placer.place(label_titles);
     // Longest lines first: they carry the labels a reader follows.
     std::vector<size_t> order(clipped_isolines.size());
     std::iota(order.begin(), order.end(), 0);
     std::vector<size_t> nodes(order.size());
     for (size_t i = 0; i < order.size(); ++i) nodes[i] = clipped_isolines[i].nodes.size();
-    std::stable_sort(order.begin(), order.end(), [&nodes](size_t a, size_t b) { return nodes[a] > nodes[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&nodes](size_t a, size_t b) { return nodes[a] > nodes[b]; });
     for (size_t i : order) place_line_labels(static_cast<int>(i), placer);
     build_label_halos();
     label_view = mViewSignature::current();
@@ -57,10 +62,12 @@ void mGraphicContour::place_line_labels(int index, mLabelPlacer& placer) {
     for (size_t i = 0; i < l.nodes.size(); ++i) {
         tag_mpoint p;
         ScreenPoint& s = screen[i];
-        s.placed = place_point(l.nodes[i].x, l.nodes[i].y, true, &p) && drawn_point_to_device(p, &s.x, &s.y);
+        s.placed = place_point(l.nodes[i].x, l.nodes[i].y, true, &p) &&
+                   drawn_point_to_device(p, &s.x, &s.y);
     }
     // A jump (the seam, a point the projection cannot place) breaks the line on screen.
-    const float jump = 0.5f * std::max(screen_area.x1 - screen_area.x0, screen_area.y1 - screen_area.y0);
+    const float jump =
+        0.5f * std::max(screen_area.x1 - screen_area.x0, screen_area.y1 - screen_area.y0);
     auto joined = [&screen, jump](size_t i, float* d) {
         const ScreenPoint &a = screen[i - 1], &b = screen[i];
         if (!a.placed || !b.placed) return false;
@@ -121,13 +128,15 @@ bool mGraphicContour::finish_label(tagPlacedIsolineLabel& label, const tag_mpoin
         const float grow = kSceneEm / kFlatEm;
         label.box = {dx, dy - h * grow, dx + w * grow, dy};
     }
-    if (!viewport_area().contains(label.box) || !placer.place(label.box.grown(kLabelGap))) return false;
+    if (!viewport_area().contains(label.box) || !placer.place(label.box.grown(kLabelGap)))
+        return false;
     if (dimension == GRAPHICS_2D_PLANE) {
         const mScreenBox& b = label.box;
         const float corners[4][2] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
         for (int k = 0; k < 4; ++k)
-            convertCoordDev2Image(static_cast<int>(corners[k][0]), static_cast<int>(corners[k][1]), &label.halo[k].x,
-                                  &label.halo[k].y, nullptr, PICKINGRAY_SCENE_OBJECT, 0);
+            convertCoordDev2Image(static_cast<int>(corners[k][0]), static_cast<int>(corners[k][1]),
+                                  &label.halo[k].x, &label.halo[k].y, nullptr,
+                                  PICKINGRAY_SCENE_OBJECT, 0);
         for (tag_mpoint& p : label.halo) p.z = 0;
     }
     placed_labels.push_back(label);
@@ -151,7 +160,9 @@ void mGraphicContour::build_label_halos() {
 }
 
 void mGraphicContour::drawLabels() {
-    if (!labels_valid || label_view != mViewSignature::current()) place_labels();
+    if (!labels_valid || label_view != mViewSignature::current() ||
+        label_titles != gl_man.title_area())
+        place_labels();
     if (placed_labels.empty()) return;
     const bool by_value = param.line_color_scheme != 0;
     const unsigned int plain = contour_draw_color(param);
@@ -162,8 +173,9 @@ void mGraphicContour::drawLabels() {
             mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.8f);
         else
             mgral::foregroundColor4f(1, 1, 1, 0.8f);
-        mgral::drawGeometricObject(4, label_halo_nodes[k].data(), static_cast<int>(label_halo_nodes[k].size()),
-                                   label_halo_triangles[k].data(), static_cast<int>(label_halo_triangles[k].size()));
+        mgral::drawGeometricObject(
+            4, label_halo_nodes[k].data(), static_cast<int>(label_halo_nodes[k].size()),
+            label_halo_triangles[k].data(), static_cast<int>(label_halo_triangles[k].size()));
     }
     int font = mgral::getFont();
     mgral::setFont(4);

@@ -146,8 +146,10 @@ float device_pixels_per_unit(const tag_mpoint& p) {
         if (mGraphicComponent::dimension == GRAPHICS_3D_SPHERE) {
             float r, lon, lat;
             cardisian2geographic(p.x, p.y, p.z, &r, &lon, &lat);
-            geographic2cardisian(r, axis == 0 ? lon + 1.0f : lon, axis == 0 ? lat : lat + 1.0f, &q.x, &q.y, &q.z);
-            step = std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+            geographic2cardisian(r, axis == 0 ? lon + 1.0f : lon, axis == 0 ? lat : lat + 1.0f,
+                                 &q.x, &q.y, &q.z);
+            step = std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) +
+                             (q.z - p.z) * (q.z - p.z));
         } else if (axis == 0) {
             q.x += step;
         } else {
@@ -173,7 +175,8 @@ bool is_light(unsigned int argb) {
     return 0.299f * r + 0.587f * g + 0.114f * b > 0.6f;
 }
 
-void append_quad(const tag_mpoint* corners, std::vector<tag_mpoint>& nodes, std::vector<unsigned int>& triangles) {
+void append_quad(const tag_mpoint* corners, std::vector<tag_mpoint>& nodes,
+                 std::vector<unsigned int>& triangles) {
     const unsigned int base = static_cast<unsigned int>(nodes.size());
     nodes.insert(nodes.end(), corners, corners + 4);
     for (unsigned int k : {0u, 1u, 2u, 0u, 2u, 3u}) triangles.push_back(base + k);

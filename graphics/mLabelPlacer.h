@@ -9,9 +9,20 @@
 // A label's rectangle on screen, device pixels (y down).
 struct mScreenBox {
     float x0, y0, x1, y1;
-    bool overlaps(const mScreenBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    bool contains(const mScreenBox& o) const { return x0 <= o.x0 && o.x1 <= x1 && y0 <= o.y0 && o.y1 <= y1; }
-    mScreenBox grown(float margin) const { return {x0 - margin, y0 - margin, x1 + margin, y1 + margin}; }
+    bool overlaps(const mScreenBox& o) const {
+        return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+    }
+    bool contains(const mScreenBox& o) const {
+        return x0 <= o.x0 && o.x1 <= x1 && y0 <= o.y0 && o.y1 <= y1;
+    }
+    bool operator==(const mScreenBox& o) const {
+        return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1;
+    }
+    bool operator!=(const mScreenBox& o) const { return !(*this == o); }
+    bool empty() const { return !(x1 > x0 && y1 > y0); }
+    mScreenBox grown(float margin) const {
+        return {x0 - margin, y0 - margin, x1 + margin, y1 + margin};
+    }
 };
 
 // A box of w x h pixels centred on (x, y).
@@ -30,7 +41,9 @@ class mLabelPlacer {
     const std::vector<mScreenBox>& placed() const { return boxes; }
 
   private:
-    long long key(int i, int j) const { return (static_cast<long long>(i) << 32) ^ static_cast<unsigned int>(j); }
+    long long key(int i, int j) const {
+        return (static_cast<long long>(i) << 32) ^ static_cast<unsigned int>(j);
+    }
     float bucket;
     std::vector<mScreenBox> boxes;
     std::unordered_map<long long, std::vector<int>> buckets;
@@ -58,7 +71,8 @@ mScreenBox viewport_area();
 // Whether a text colour is light: it gets a dark halo, a dark one a light halo.
 bool is_light(unsigned int argb);
 // Two triangles of the quad a b c d into a mesh of nodes and indices.
-void append_quad(const tag_mpoint* corners, std::vector<tag_mpoint>& nodes, std::vector<unsigned int>& triangles);
+void append_quad(const tag_mpoint* corners, std::vector<tag_mpoint>& nodes,
+                 std::vector<unsigned int>& triangles);
 
 // Model units per glyph pixel of a facing scene text (drawString3ti) of size 1 at view scale 1.
 const float kFacingTextScale = 0.0003f;

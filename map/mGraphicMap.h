@@ -149,6 +149,7 @@ class mGraphicMap : public mGraphicBaseMap {
   };
   std::vector<tagGraticuleNumber> graticule_numbers;
   mViewSignature graticule_view;
+  mScreenBox graticule_titles{0, 0, 0, 0};  // the layer titles' box the numbers were placed around
   std::vector<tag_mpoint> graticule_halo_nodes;  // the flat chart's halos under the numbers
   std::vector<unsigned int> graticule_halo_triangles;
   bool graticule_numbers_valid = false;

@@ -8,6 +8,7 @@
 #include "dialogs/dialogSeams.h"
 #include "dialogs/dialogShell.h"
 #include "dialogs/dialogText.h"
+#include "dialogs/formFit.h"
 #include "dialogs/layers2d/ColorRampDelegate.h"
 #include "layers/contour/mGraphicLayerGrid.h"
 #include "ui_contourDialog.h"
@@ -66,6 +67,7 @@ contourDialog::contourDialog(mGraphicLayerGrid* grid_, isoline_analysis_param* i
       contour(*contour_),
       contourTarget(contour_) {
     ui->setupUi(this);
+    fit_form_to_texts(this);
     QPushButton* applyButton = ui->buttonBox->button(QDialogButtonBox::Apply);
     if (grid)
         connect(applyButton, &QPushButton::clicked, this, &contourDialog::apply);

@@ -7,6 +7,7 @@
 #include "dialogs/dialogSeams.h"
 #include "dialogs/dialogShell.h"
 #include "dialogs/dialogText.h"
+#include "dialogs/formFit.h"
 #include "dialogs/layers2d/ColorRampDelegate.h"
 #include "ui_FlowDialog.h"
 #include "util/mTransferFunctionFile.h"
@@ -21,6 +22,7 @@ void follow_edit_with_slider(const QLineEdit* edit, QSlider* slider) {
 FlowDialog::FlowDialog(mGraphicLayerVectorFieldFlow* flowLayer, QWidget* parent)
     : QDialog(parent), ui(new Ui::FlowDialog), layer(flowLayer) {
     ui->setupUi(this);
+    fit_form_to_texts(this);
     if (layer) param = layer->flowParams;
     shapeAlpha = param.shapeColor & 0xFF000000u;
     diamondAlpha = param.diamondColor & 0xFF000000u;

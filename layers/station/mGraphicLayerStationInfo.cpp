@@ -129,8 +129,7 @@ const std::vector<int>& mGraphicLayerStationInfo::thinned_stations(const float* 
         lats.push_back(station_lat(s));
         if (!have_range || posInGeoRange(range, lons.back(), lats.back())) visible.push_back(static_cast<int>(i));
     }
-    // A name and an id beside the dot: about four characters wide.
-    thinned = spread_on_screen(visible, lons, lats, 40);
+    thinned = spread_on_screen(visible, lons, lats, kFootprintPixels);
     thinned_view = view;
     thinned_valid = true;
     return thinned;

@@ -34,12 +34,14 @@ class mGraphicLayerStationInfo : public mGraphicLayer {
     int current_station;  // index; -1 none
     CoordinateConverterMap converter;
 
+    std::vector<int> thinned;  // the stations drawn with thinning, for the view last drawn
+    static constexpr float kFootprintPixels = 40;  // a name and an id beside the dot
+
   private:
     void draw_one_station(int index);
     // With thinning: the stations of the visible range whose names do not touch on screen,
     // chosen again when the view moves.
     const std::vector<int>& thinned_stations(const float* range, bool have_range);
-    std::vector<int> thinned;
     mViewSignature thinned_view;
     bool thinned_valid = false;
 };

@@ -126,7 +126,9 @@ TEST_F(ContourDialogTest, OpensWithTheEntrysSettings) {
     entry_ia()->lon_start = 100.12345678;  // more decimals than the range shows
     open();
     EXPECT_EQ(dialog->windowTitle(), QString("Contour Analysis and Display"));
-    EXPECT_EQ(dialog->size(), QSize(391, 487));
+    // The form's size, wider where its texts need more room at the installed fonts.
+    EXPECT_GE(dialog->width(), 391);
+    EXPECT_EQ(dialog->height(), 487);
     EXPECT_EQ(text("lineEdit_lonStart"), QString("100.123457"));
     EXPECT_EQ(text("lineEdit_latEnd"), QString("34"));
     EXPECT_EQ(text("lineEdit_isolineStart"), QString("10"));  // the file's own range

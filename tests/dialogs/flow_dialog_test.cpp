@@ -88,7 +88,9 @@ TEST_F(FlowDialogTest, DefaultForm) {
     open();
     dialog->grab().save(QString::fromStdString(dialog_output_dir() + "/flow_dialog.png"));
     EXPECT_EQ(dialog->windowTitle(), QString("Flow Options"));
-    EXPECT_EQ(dialog->size(), QSize(420, 620));
+    // The form's size, wider where its texts need more room at the installed fonts.
+    EXPECT_GE(dialog->width(), 420);
+    EXPECT_EQ(dialog->height(), 620);
     const struct {
         const char* edit;
         const char* text;

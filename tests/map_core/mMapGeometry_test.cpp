@@ -138,6 +138,53 @@ TEST(MapGeometry, EdgesAlongTheSeamAreMarkedAndSurviveProjection) {
   EXPECT_TRUE(inland.drawn_lines[0].on_seam.empty());
 }
 
+// Antarctica as the two shipped files hold it: a ring closed along the South Pole (world map)
+// and a ring that goes once round the pole (world borders). Cut at the seam, neither is
+// stroked across the chart: the edges to and along the pole and the edge closing a piece of
+// the ring round the pole are hidden, the coast itself is drawn.
+TEST(MapGeometry, RingsRoundThePoleAreNotStrokedAcrossTheChart) {
+  auto hidden_edges = [](const tag_mapline& l) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < l.points.size(); ++i)
+      if (is_seam_edge(l, i)) out.push_back(i);
+    return out;
+  };
+  micaps_map closed_at_pole;
+  tag_mapline ring;
+  ring.closed = 1;
+  ring.points = {{0, -70, 0}, {90, -66, 0}, {179, -78, 0}, {-90, -72, 0}, {-1, -70, 0},
+                 {-1, -89.999f, 0}, {-90, -89.999f, 0}, {179, -89.999f, 0}, {90, -89.999f, 0}, {0, -89.999f, 0}};
+  ring.count = int(ring.points.size());
+  closed_at_pole.raw_lines = {ring};
+  clip_map(closed_at_pole, 180);
+  for (const tag_mapline& piece : closed_at_pole.drawn_lines) {
+    ASSERT_EQ(piece.on_seam.size(), piece.points.size());
+    for (size_t i = 0; i < piece.points.size(); ++i) {
+      const tag_mappoint &a = piece.points[i], &b = piece.points[(i + 1) % piece.points.size()];
+      const bool coast = a.y > -89.99f && b.y > -89.99f && !(std::fabs(a.x) == 180 && std::fabs(b.x) == 180);
+      EXPECT_EQ(is_seam_edge(piece, i), !coast) << i << ": " << a.x << " " << a.y << " to " << b.x << " " << b.y;
+    }
+  }
+  micaps_map round_pole;
+  ring.points = {{0, -69, 0}, {-90, -72, 0}, {-179, -78, 0}, {179, -78, 0}, {90, -66, 0}, {1, -69, 0}};
+  ring.count = int(ring.points.size());
+  round_pole.raw_lines = {ring};
+  clip_map(round_pole, 180);
+  ASSERT_EQ(round_pole.drawn_lines.size(), 2u);
+  for (const tag_mapline& piece : round_pole.drawn_lines) {
+    // Only the closing edge, from the seam back to where the piece began, is hidden.
+    EXPECT_EQ(hidden_edges(piece), std::vector<size_t>{piece.points.size() - 1});
+  }
+  // A ring that the seam cuts twice keeps its edges beside the seam.
+  micaps_map island;
+  ring.points = {{170, 10, 0}, {-170, 10, 0}, {-170, 20, 0}, {170, 20, 0}};
+  ring.count = 4;
+  island.raw_lines = {ring};
+  clip_map(island, 180);
+  ASSERT_EQ(island.drawn_lines.size(), 2u);
+  for (const tag_mapline& piece : island.drawn_lines) EXPECT_EQ(hidden_edges(piece).size(), 1u);
+}
+
 TEST(MapGeometry, UnprojectablePointsBreakTheLine) {
   int h = GetMP(7, 500, 500, 110, 30, 0.1f);  // orthographic: the far side cannot be seen
   ASSERT_GE(h, 0);

@@ -3,14 +3,11 @@
 //   talvix_gallery OUT_DIR FILE...
 // Pictures are named after the file and the view: <name>_flat.png, <name>_box.png,
 // <name>_globe.png, and <name>_world.png of the world chart.
-#include "mgral/mgral.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-
 #include <cstdio>
 
 #include "app/GLWidget.h"
@@ -21,15 +18,16 @@
 #include "graphics/graphicsLayerManager.h"
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
+#include "mgral/mgral.h"
 
 namespace {
 
 struct GalleryView {
     const char* action;  // the View command
     const char* suffix;
-    int projection;      // flat chart: projection type, centre and ruler; 0 for the 3D views
+    int projection;  // flat chart: projection type, centre and ruler; 0 for the 3D views
     float lon, lat;
-    int ruler;           // pixels per ten degrees of latitude
+    int ruler;  // pixels per ten degrees of latitude
 };
 
 // The flat chart of China at national scale (Lambert), the world chart (equidistant
@@ -109,7 +107,8 @@ int main(int argc, char** argv) {
         window.action("2D Plane")->trigger();
         settle(200);
         if (!window.openFile(path)) {
-            std::fprintf(stderr, "talvix_gallery: %s: %s\n", argv[i], qPrintable(window.statusMessage()));
+            std::fprintf(stderr, "talvix_gallery: %s: %s\n", argv[i],
+                         qPrintable(window.statusMessage()));
             ++failed;
             continue;
         }
