@@ -285,8 +285,9 @@ TEST_F(MapOverlaysTest, GraticuleNumbersFitTheChartWithoutOverlap) {
     // Clear of the next line: the meridian east of it, the parallel above.
     float ax, ay, bx, by;
     ASSERT_TRUE(world_to_device(n.lon, n.lat, &ax, &ay));
-    if (n.meridian && world_to_device(n.lon + 10, n.lat, &bx, &by))
+    if (n.meridian && world_to_device(n.lon + 10, n.lat, &bx, &by)) {
       EXPECT_GT(std::hypot(bx - ax, by - ay), (n.box.x1 - n.box.x0) / 2) << n.text;
+    }
   }
   EXPECT_EQ(count_overlapping_pairs(boxes), 0);
   // A meridian number is centred on its line where it is drawn, turned along its parallel.
