@@ -9,7 +9,6 @@
 
 #include "data/wgrib/wgrib.h"
 #include "data/wgrib/wgrib_param_tables.h"
-#include "util/mReaderMessage.h"
 
 namespace {
 
@@ -34,7 +33,8 @@ UserTable load_user_table() {
     if (!path || !*path) return user;
     FILE* f = fopen(path, "r");
     if (!f) {
-        reader_message("k5toa(): could not open the parameter table %s\n", path);
+        // libwgrib is a library of its own: its messages go straight to standard error.
+        fprintf(stderr, "k5toa(): could not open the parameter table %s\n", path);
         return user;
     }
     char line[512];
