@@ -54,7 +54,7 @@ const LayerKind kLayerKinds[] = {
     {120, "volume rendering",         "",           nullptr,  nullptr,             nullptr,            nullptr,              nullptr,               volume_dialog,       0},
     {121, "isosurface",               "",           nullptr,  nullptr,             nullptr,            nullptr,              nullptr,               isosurface_dialog,   0},
     {123, "flow lines",               "",           nullptr,  nullptr,             nullptr,            nullptr,              nullptr,               flow_dialog,         0},
-    {201, "rainbow grids",            "",           nullptr,  load_rainbow_grids,  open_model,         nullptr,              nullptr,               model_dialog,        F},
+    {201, "rainbow grids",            "",           nullptr,  load_rainbow_grids,  open_model,         restore_model,        nullptr,               model_dialog,        F | R},
     {207, "rainbow cyclone tracks",   "",           nullptr,  load_cyclone_tracks, nullptr,            nullptr,              nullptr,               nullptr,             F},
 };
 // clang-format on

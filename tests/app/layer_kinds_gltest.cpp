@@ -325,6 +325,31 @@ TEST_F(LayerKinds, RestoreRefusesWhatOpeningRefuses) {
     EXPECT_EQ(back.get_layer_type(0), 4);
 }
 
+// A rainbow dataset writes its sub-layer list as the other datasets do; restoring reads it back,
+// so the records after it are not taken for what the list holds.
+TEST_F(LayerKinds, RainbowDatasetsComeBackWithTheRecordsAfterThem) {
+    const std::string grids = rainbow1();
+    ASSERT_FALSE(grids.empty());
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(window->openFile(QString::fromStdString(grids)));
+    ASSERT_TRUE(window->openFile(QString::fromStdString(kFixtures + "type4/15021208.000")));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(gl_man.layer_count(), 2);
+    std::stringstream session;
+    session << gl_man;
+    graphicsLayerManager back;
+    back.layout = &gMainWindowLayoutMan;
+    testing::internal::CaptureStderr();
+    const int made = read_session_layers(session, back);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(made, 2) << session.str() << said;
+    EXPECT_EQ(back.get_layer_type(0), gl_man.get_layer_type(0));
+    ASSERT_NE(back.graphics_layers[0].layer->sub_layers(), nullptr);
+    EXPECT_EQ(back.graphics_layers[0].layer->sub_layers()->layer_count(),
+              gl_man.graphics_layers[0].layer->sub_layers()->layer_count());
+    EXPECT_EQ(back.get_layer_type(1), 4);
+}
+
 // The kinds a file's name or first word selects.
 TEST_F(LayerKinds, SuffixesAndHeaderWordsNameTheirRows) {
     for (auto c : {std::make_pair("grib2", 107), {"GRIB", 106}, {"nc", 105}, {"kmz", 114}, {"syn", 31},
