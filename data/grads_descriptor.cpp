@@ -283,179 +283,253 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
     return 0;
 }
 
-int read_control_file(const char* path, tagGRADS_DESCRIPTOR* d) {
+namespace {
+
+// The control file being read: its lines, the line at hand and the entries seen.
+struct ControlReader {
+    const char* path;
+    std::vector<std::string> lines;
+    size_t li = 0;
+    tagGRADS_DESCRIPTOR* d;
+    bool have_x = false, have_y = false, have_z = false, have_t = false, have_vars = false, have_dset = false;
+};
+
+// The whole file, up to 8 MiB; false when it cannot be opened.
+bool read_text(const char* path, std::string& text) {
     FILE* f = fopen(path, "rb");
-    if (!f) {
-        reader_message("fail to open file: %s\n", path);
-        return 1;
-    }
-    std::string text;
+    if (!f) return false;
     char buffer[8192];
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < (8u << 20)) text.append(buffer, n);
     fclose(f);
-    *d = tagGRADS_DESCRIPTOR();
-    if (strlen(path) >= sizeof d->ctl_path) return fail(path, "path too long", 0);
-    snprintf(d->ctl_path, sizeof d->ctl_path, "%s", path);
+    return true;
+}
 
-    const std::vector<std::string> lines = split_lines(text);
-    bool have_x = false, have_y = false, have_z = false, have_t = false, have_vars = false, have_dset = false;
-    for (size_t li = 0; li < lines.size(); ++li) {
-        const std::string& line = lines[li];
-        const int ln = int(li) + 1;
-        std::vector<std::string> w = words_of(line);
-        if (w.empty() || w[0][0] == '*' || w[0][0] == '@') continue;
-        const std::string& key = w[0];
-        // Reads the values of a LEVELS mapping from this line on.
-        auto levels = [&](size_t from, int count, std::vector<double>& out) -> bool {
-            out.clear();
-            size_t l = li;
-            std::vector<std::string> words = w;
-            size_t k = from;
-            while (int(out.size()) < count) {
-                if (k >= words.size()) {
-                    if (++l >= lines.size()) return false;
-                    words = words_of(lines[l]);
-                    k = 0;
-                    continue;
-                }
-                double v;
-                if (!number(words[k++], v)) return false;
-                out.push_back(v);
-            }
-            li = l;
-            return true;
-        };
-        if (same(key, "DSET")) {
-            if (w.size() < 2 || !resolve_path(path, w[1], d->dset, sizeof d->dset, true))
-                return fail(path, "bad DSET", ln);
-            have_dset = true;
-        } else if (same(key, "DTYPE")) {
-            if (w.size() < 2) return fail(path, "bad DTYPE", ln);
-            const char* types[] = {"bufr", "grib", "grib2", "hdfsds", "hdf5_grid", "netcdf", "station"};
-            for (int i = 0; i < 7; ++i)
-                if (same(w[1], types[i])) d->dtype = i + 2;
-        } else if (same(key, "INDEX") || same(key, "STNMAP")) {
-            char* out = same(key, "INDEX") ? d->index_path : d->stnmap_path;
-            if (w.size() < 2 || !resolve_path(path, w[1], out, 260, false)) return fail(path, "bad path", ln);
-        } else if (same(key, "TITLE")) {
-            snprintf(d->title, sizeof d->title, "%s", rest_after(line, 1).c_str());
-        } else if (same(key, "UNDEF")) {
-            double v;
-            if (w.size() < 2 || !number(w[1], v)) return fail(path, "bad UNDEF", ln);
-            d->undef = float(std::fmax(-FLT_MAX, std::fmin(FLT_MAX, v)));
-            snprintf(d->undef_name, sizeof d->undef_name, "%s", w.size() > 2 ? w[2].c_str() : "");
-        } else if (same(key, "FILEHEADER") || same(key, "THEADER") || same(key, "HEADERBYTES") ||
-                   same(key, "TRAILERBYTES") || same(key, "XYHEADER") || same(key, "CACHESIZE")) {
-            int v;
-            if (w.size() < 2 || !integer(w[1], v) || v < 0) return fail(path, "bad byte count", ln);
-            if (same(key, "FILEHEADER")) d->file_header = v;
-            else if (same(key, "TRAILERBYTES")) d->trailer = v;
-            else if (same(key, "XYHEADER")) d->xy_header = v;
-            else if (same(key, "CACHESIZE")) d->cache_size = v;
-            else d->time_header = v;
-        } else if (same(key, "OPTIONS")) {
-            const char* names[] = {"pascals", "yrev", "zrev", "template", "sequential", "365_day_calendar",
-                                   "byteswapped", "big_endian", "little_endian", "cray_32bit_ieee"};
-            for (size_t i = 1; i < w.size(); ++i)
-                for (int k = 0; k < 10; ++k)
-                    if (same(w[i], names[k])) d->options |= 1 << k;
-        } else if (same(key, "PDEF")) {
-            d->pdef_kind = 3;
-            if (w.size() > 3) {
-                integer(w[1], d->pdef_nx);
-                integer(w[2], d->pdef_ny);
-                if (same(w[3], "NPS") || same(w[3], "SPS")) d->pdef_kind = 1;
-                else if (same(w[3], "LCC") || same(w[3], "LCCR")) d->pdef_kind = 2;
-            }
-        } else if (same(key, "XDEF") || same(key, "YDEF") || same(key, "ZDEF")) {
-            const char axis = char(toupper((unsigned char)key[0]));
-            int count;
-            if (w.size() < 3 || !integer(w[1], count) || count < 1 || count > 10000000)
-                return fail(path, "bad axis size", ln);
-            const std::string& map = w[2];
-            int& mapping = axis == 'X' ? d->xmap : axis == 'Y' ? d->ymap : d->zmap;
-            double& start = axis == 'X' ? d->xstart : axis == 'Y' ? d->ystart : d->zstart;
-            double& inc = axis == 'X' ? d->xinc : axis == 'Y' ? d->yinc : d->zinc;
-            std::vector<double>& values = axis == 'X' ? d->xlevels : axis == 'Y' ? d->ylevels : d->zlevels;
-            if (axis == 'Z' && count > 100000) return fail(path, "too many levels", ln);
-            if (axis == 'Y' && strncasecmp(map.c_str(), "GAUS", 4) == 0) {
-                reader_message("read_control_file error: Gaussian mappings are not supported\n");
-                return -1;
-            }
-            if (same(map, "LINEAR")) {
-                if (w.size() < 5 || !number(w[3], start) || !number(w[4], inc))
-                    return fail(path, "bad LINEAR mapping", ln);
-                if (axis != 'Z' && count > 1 && inc == 0) return fail(path, "zero increment", ln);
-                mapping = 1;
-                values.clear();
-                for (int i = 0; i < count && axis == 'Z'; ++i) values.push_back(start + i * inc);
-            } else if (same(map, "LEVELS")) {
-                if (!levels(3, count, values)) return fail(path, "too few LEVELS values", ln);
-                mapping = 2;
-                start = values[0];
-                inc = count > 1 ? values[1] - values[0] : 0;
-            } else {
-                return fail(path, "unsupported axis mapping", ln);
-            }
-            (axis == 'X' ? d->nx : axis == 'Y' ? d->ny : d->nz) = count;
-            (axis == 'X' ? have_x : axis == 'Y' ? have_y : have_z) = true;
-        } else if (same(key, "TDEF")) {
-            if (w.size() < 5 || !integer(w[1], d->nt) || d->nt < 1 || d->nt > 10000000 || !same(w[2], "LINEAR") ||
-                !parse_start_time(w[3], *d) || !parse_increment(w[4], *d))
-                return fail(path, "bad TDEF", ln);
-            if ((long long)(d->nt - 1) * d->tinc > 2147483647LL) return fail(path, "TDEF spans too long", ln);
-            have_t = true;
-        } else if (same(key, "EDEF")) {
-            int count;
-            if (w.size() < 3 && !(w.size() == 2 && integer(w[1], count))) return fail(path, "bad EDEF", ln);
-            if (!integer(w[1], count) || count > 100000) return fail(path, "bad EDEF", ln);
-            if (count < 1) continue;
-            d->ens_names.clear();
-            if (w.size() >= 3 && same(w[2], "NAMES")) {
-                for (size_t i = 3; i < w.size(); ++i) d->ens_names.push_back(w[i]);
-            } else if (w.size() >= 3) {
-                for (size_t i = 2; i < w.size(); ++i) d->ens_names.push_back(w[i]);
-            } else {
-                // One member a line until ENDEDEF.
-                while (++li < lines.size()) {
-                    std::vector<std::string> m = words_of(lines[li]);
-                    if (m.empty()) continue;
-                    if (same(m[0], "ENDEDEF")) break;
-                    d->ens_names.push_back(m[0]);
-                }
-            }
-            if (int(d->ens_names.size()) != count) return fail(path, "EDEF names do not match its count", ln);
-            d->ens_count = count;
-        } else if (same(key, "VARS")) {
-            int count;
-            if (w.size() < 2 || !integer(w[1], count) || count < 1 || count > 100000) return fail(path, "bad VARS", ln);
-            d->vars.clear();
-            while (int(d->vars.size()) < count) {
-                if (++li >= lines.size()) return fail(path, "fewer variables than VARS says", ln);
-                std::vector<std::string> v = words_of(lines[li]);
-                if (v.empty() || v[0][0] == '*') continue;
-                if (same(v[0], "ENDVARS") || !parse_grads_variable(lines[li].c_str(), d))
-                    return fail(path, "bad variable line", int(li) + 1);
-            }
-            d->var_count = count;
-            have_vars = true;
+// The count values of a LEVELS mapping from word from of the line at hand on, over as many
+// lines as they take; the line at hand becomes the last one read.
+bool read_level_values(ControlReader& r, size_t from, int count, std::vector<double>& out) {
+    out.clear();
+    size_t l = r.li;
+    std::vector<std::string> words = words_of(r.lines[l]);
+    size_t k = from;
+    while (int(out.size()) < count) {
+        if (k >= words.size()) {
+            if (++l >= r.lines.size()) return false;
+            words = words_of(r.lines[l]);
+            k = 0;
+            continue;
         }
-        // CHSUB, VECTORPAIRS, UNPACK, ENDVARS, XVAR and the other words change nothing here.
+        double v;
+        if (!number(words[k++], v)) return false;
+        out.push_back(v);
     }
-    if (!have_dset || !have_x || !have_y || !have_t || !have_vars)
-        return fail(path, "DSET, XDEF, YDEF, TDEF or VARS missing", int(lines.size()));
-    if (!have_z) {
+    r.li = l;
+    return true;
+}
+
+// FILEHEADER, THEADER (HEADERBYTES), TRAILERBYTES, XYHEADER and CACHESIZE.
+int read_byte_count(ControlReader& r, const std::vector<std::string>& w, int ln) {
+    tagGRADS_DESCRIPTOR* d = r.d;
+    const std::string& key = w[0];
+    int v;
+    if (w.size() < 2 || !integer(w[1], v) || v < 0) return fail(r.path, "bad byte count", ln);
+    if (same(key, "FILEHEADER")) d->file_header = v;
+    else if (same(key, "TRAILERBYTES")) d->trailer = v;
+    else if (same(key, "XYHEADER")) d->xy_header = v;
+    else if (same(key, "CACHESIZE")) d->cache_size = v;
+    else d->time_header = v;
+    return 0;
+}
+
+// PDEF: the projection of the file's grid (1 polar stereographic, 2 Lambert, 3 another).
+void read_pdef(tagGRADS_DESCRIPTOR* d, const std::vector<std::string>& w) {
+    d->pdef_kind = 3;
+    if (w.size() > 3) {
+        integer(w[1], d->pdef_nx);
+        integer(w[2], d->pdef_ny);
+        if (same(w[3], "NPS") || same(w[3], "SPS")) d->pdef_kind = 1;
+        else if (same(w[3], "LCC") || same(w[3], "LCCR")) d->pdef_kind = 2;
+    }
+}
+
+// XDEF, YDEF or ZDEF: the axis's size and its LINEAR or LEVELS mapping.
+int read_axis(ControlReader& r, const std::vector<std::string>& w, int ln) {
+    tagGRADS_DESCRIPTOR* d = r.d;
+    const char axis = char(toupper((unsigned char)w[0][0]));
+    int count;
+    if (w.size() < 3 || !integer(w[1], count) || count < 1 || count > 10000000)
+        return fail(r.path, "bad axis size", ln);
+    const std::string& map = w[2];
+    int& mapping = axis == 'X' ? d->xmap : axis == 'Y' ? d->ymap : d->zmap;
+    double& start = axis == 'X' ? d->xstart : axis == 'Y' ? d->ystart : d->zstart;
+    double& inc = axis == 'X' ? d->xinc : axis == 'Y' ? d->yinc : d->zinc;
+    std::vector<double>& values = axis == 'X' ? d->xlevels : axis == 'Y' ? d->ylevels : d->zlevels;
+    if (axis == 'Z' && count > 100000) return fail(r.path, "too many levels", ln);
+    if (axis == 'Y' && strncasecmp(map.c_str(), "GAUS", 4) == 0) {
+        reader_message("read_control_file error: Gaussian mappings are not supported\n");
+        return -1;
+    }
+    if (same(map, "LINEAR")) {
+        if (w.size() < 5 || !number(w[3], start) || !number(w[4], inc))
+            return fail(r.path, "bad LINEAR mapping", ln);
+        if (axis != 'Z' && count > 1 && inc == 0) return fail(r.path, "zero increment", ln);
+        mapping = 1;
+        values.clear();
+        for (int i = 0; i < count && axis == 'Z'; ++i) values.push_back(start + i * inc);
+    } else if (same(map, "LEVELS")) {
+        if (!read_level_values(r, 3, count, values)) return fail(r.path, "too few LEVELS values", ln);
+        mapping = 2;
+        start = values[0];
+        inc = count > 1 ? values[1] - values[0] : 0;
+    } else {
+        return fail(r.path, "unsupported axis mapping", ln);
+    }
+    (axis == 'X' ? d->nx : axis == 'Y' ? d->ny : d->nz) = count;
+    (axis == 'X' ? r.have_x : axis == 'Y' ? r.have_y : r.have_z) = true;
+    return 0;
+}
+
+// TDEF: the count of times, the first time and the step.
+int read_tdef(ControlReader& r, const std::vector<std::string>& w, int ln) {
+    tagGRADS_DESCRIPTOR* d = r.d;
+    if (w.size() < 5 || !integer(w[1], d->nt) || d->nt < 1 || d->nt > 10000000 || !same(w[2], "LINEAR") ||
+        !parse_start_time(w[3], *d) || !parse_increment(w[4], *d))
+        return fail(r.path, "bad TDEF", ln);
+    if ((long long)(d->nt - 1) * d->tinc > 2147483647LL) return fail(r.path, "TDEF spans too long", ln);
+    r.have_t = true;
+    return 0;
+}
+
+// EDEF: the ensemble members' names, on its line or one a line until ENDEDEF.
+int read_edef(ControlReader& r, const std::vector<std::string>& w, int ln) {
+    tagGRADS_DESCRIPTOR* d = r.d;
+    int count;
+    if (w.size() < 3 && !(w.size() == 2 && integer(w[1], count))) return fail(r.path, "bad EDEF", ln);
+    if (!integer(w[1], count) || count > 100000) return fail(r.path, "bad EDEF", ln);
+    if (count < 1) return 0;
+    d->ens_names.clear();
+    if (w.size() >= 3 && same(w[2], "NAMES")) {
+        for (size_t i = 3; i < w.size(); ++i) d->ens_names.push_back(w[i]);
+    } else if (w.size() >= 3) {
+        for (size_t i = 2; i < w.size(); ++i) d->ens_names.push_back(w[i]);
+    } else {
+        while (++r.li < r.lines.size()) {
+            std::vector<std::string> m = words_of(r.lines[r.li]);
+            if (m.empty()) continue;
+            if (same(m[0], "ENDEDEF")) break;
+            d->ens_names.push_back(m[0]);
+        }
+    }
+    if (int(d->ens_names.size()) != count) return fail(r.path, "EDEF names do not match its count", ln);
+    d->ens_count = count;
+    return 0;
+}
+
+// VARS: the count, then one variable a line.
+int read_vars(ControlReader& r, const std::vector<std::string>& w, int ln) {
+    tagGRADS_DESCRIPTOR* d = r.d;
+    int count;
+    if (w.size() < 2 || !integer(w[1], count) || count < 1 || count > 100000) return fail(r.path, "bad VARS", ln);
+    d->vars.clear();
+    while (int(d->vars.size()) < count) {
+        if (++r.li >= r.lines.size()) return fail(r.path, "fewer variables than VARS says", ln);
+        std::vector<std::string> v = words_of(r.lines[r.li]);
+        if (v.empty() || v[0][0] == '*') continue;
+        if (same(v[0], "ENDVARS") || !parse_grads_variable(r.lines[r.li].c_str(), d))
+            return fail(r.path, "bad variable line", int(r.li) + 1);
+    }
+    d->var_count = count;
+    r.have_vars = true;
+    return 0;
+}
+
+// The entry on the line at hand (which may read on over the lines that follow it).
+int read_entry(ControlReader& r, const std::vector<std::string>& w) {
+    tagGRADS_DESCRIPTOR* d = r.d;
+    const std::string& line = r.lines[r.li];
+    const int ln = int(r.li) + 1;
+    const std::string& key = w[0];
+    if (same(key, "DSET")) {
+        if (w.size() < 2 || !resolve_path(r.path, w[1], d->dset, sizeof d->dset, true))
+            return fail(r.path, "bad DSET", ln);
+        r.have_dset = true;
+    } else if (same(key, "DTYPE")) {
+        if (w.size() < 2) return fail(r.path, "bad DTYPE", ln);
+        const char* types[] = {"bufr", "grib", "grib2", "hdfsds", "hdf5_grid", "netcdf", "station"};
+        for (int i = 0; i < 7; ++i)
+            if (same(w[1], types[i])) d->dtype = i + 2;
+    } else if (same(key, "INDEX") || same(key, "STNMAP")) {
+        char* out = same(key, "INDEX") ? d->index_path : d->stnmap_path;
+        if (w.size() < 2 || !resolve_path(r.path, w[1], out, 260, false)) return fail(r.path, "bad path", ln);
+    } else if (same(key, "TITLE")) {
+        snprintf(d->title, sizeof d->title, "%s", rest_after(line, 1).c_str());
+    } else if (same(key, "UNDEF")) {
+        double v;
+        if (w.size() < 2 || !number(w[1], v)) return fail(r.path, "bad UNDEF", ln);
+        d->undef = float(std::fmax(-FLT_MAX, std::fmin(FLT_MAX, v)));
+        snprintf(d->undef_name, sizeof d->undef_name, "%s", w.size() > 2 ? w[2].c_str() : "");
+    } else if (same(key, "FILEHEADER") || same(key, "THEADER") || same(key, "HEADERBYTES") ||
+               same(key, "TRAILERBYTES") || same(key, "XYHEADER") || same(key, "CACHESIZE")) {
+        return read_byte_count(r, w, ln);
+    } else if (same(key, "OPTIONS")) {
+        const char* names[] = {"pascals", "yrev", "zrev", "template", "sequential", "365_day_calendar",
+                               "byteswapped", "big_endian", "little_endian", "cray_32bit_ieee"};
+        for (size_t i = 1; i < w.size(); ++i)
+            for (int k = 0; k < 10; ++k)
+                if (same(w[i], names[k])) d->options |= 1 << k;
+    } else if (same(key, "PDEF")) {
+        read_pdef(d, w);
+    } else if (same(key, "XDEF") || same(key, "YDEF") || same(key, "ZDEF")) {
+        return read_axis(r, w, ln);
+    } else if (same(key, "TDEF")) {
+        return read_tdef(r, w, ln);
+    } else if (same(key, "EDEF")) {
+        return read_edef(r, w, ln);
+    } else if (same(key, "VARS")) {
+        return read_vars(r, w, ln);
+    }
+    // CHSUB, VECTORPAIRS, UNPACK, ENDVARS, XVAR and the other words change nothing here.
+    return 0;
+}
+
+// After the last line: the entries every descriptor needs, a single level without ZDEF, the
+// variables' levels within it, and the data files.
+int finish_descriptor(const ControlReader& r) {
+    tagGRADS_DESCRIPTOR* d = r.d;
+    const int last = int(r.lines.size());
+    if (!r.have_dset || !r.have_x || !r.have_y || !r.have_t || !r.have_vars)
+        return fail(r.path, "DSET, XDEF, YDEF, TDEF or VARS missing", last);
+    if (!r.have_z) {
         d->nz = 1;
         d->zmap = 2;
         d->zlevels.assign(1, 0.0);
     }
     for (const tagGRADS_VAR& v : d->vars)
-        if (v.levels > d->nz) return fail(path, "a variable has more levels than ZDEF", int(lines.size()));
+        if (v.levels > d->nz) return fail(r.path, "a variable has more levels than ZDEF", last);
     if (d->options & GRADS_TEMPLATE) {
         if (parse_time_template(d) != 0) return -1;
     } else {
         d->files.assign(1, d->dset);
     }
     return 0;
+}
+
+}  // namespace
+
+int read_control_file(const char* path, tagGRADS_DESCRIPTOR* d) {
+    std::string text;
+    if (!read_text(path, text)) {
+        reader_message("fail to open file: %s\n", path);
+        return 1;
+    }
+    *d = tagGRADS_DESCRIPTOR();
+    if (strlen(path) >= sizeof d->ctl_path) return fail(path, "path too long", 0);
+    snprintf(d->ctl_path, sizeof d->ctl_path, "%s", path);
+    ControlReader r{path, split_lines(text), 0, d};
+    for (; r.li < r.lines.size(); ++r.li) {
+        const std::vector<std::string> w = words_of(r.lines[r.li]);
+        if (w.empty() || w[0][0] == '*' || w[0][0] == '@') continue;
+        if (const int result = read_entry(r, w)) return result;
+    }
+    return finish_descriptor(r);
 }

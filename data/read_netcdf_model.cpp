@@ -243,20 +243,52 @@ int fail(const char* why) {
     return -1;
 }
 
-}  // namespace
-
-int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
-    nc_dataset ds;
-    if (read_netcdf(path, ds, index_only) != 0) return -1;
-    const int tdim = ds.time_dimid;
-
-    // B. Times.
-    const nc_variable* tv = nullptr;
+// The variable holding the data times: "Times" (text) or "time" (numbers); null without one.
+const nc_variable* time_variable(const nc_dataset& ds) {
     for (const nc_variable& v : ds.vars)
-        if (v.name && (strcmp(v.name, "Times") == 0 || strcmp(v.name, "time") == 0)) {
-            tv = &v;
-            break;
+        if (v.name && (strcmp(v.name, "Times") == 0 || strcmp(v.name, "time") == 0)) return &v;
+    return nullptr;
+}
+
+// Times written as text, one row of characters per step.
+void read_text_times(const nc_dataset& ds, const nc_variable& tv, std::vector<Moment>& times) {
+    const int L = tv.ndims >= 2 ? dim_int(ds, tv.dimids[tv.ndims - 1]) : 0;
+    const char* text = static_cast<const char*>(tv.get_var_value_address());
+    for (size_t k = 0; k < times.size() && text && L > 0; ++k) {
+        Moment& m = times[k];
+        timestring2int(text + k * size_t(L), L, &m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second);
+    }
+}
+
+// Times as numbers of the "units" since their reference date.
+int read_numeric_times(const nc_variable& tv, std::vector<Moment>& times) {
+    const std::string units = text_of(tv.find_attribute("units"));
+    if (units.empty()) return fail("the time variable has no \"units\"");
+    double unit_seconds;
+    Moment reference;
+    if (!parse_time_units(units, unit_seconds, reference)) return fail("the time units hold no date");
+    if (!tv.get_var_value_address()) return fail("the time variable has no values");
+    for (size_t k = 0; k < times.size(); ++k) {
+        const double raw = tv.get_var_value_as_double(int64_t(k));
+        times[k] = reference;
+        Moment& m = times[k];
+        if (unit_seconds < 0 && std::isfinite(raw) && raw == std::floor(raw) && std::fabs(raw) < 1e6) {
+            const long long months = (long long)raw * (long long)(-unit_seconds);
+            if (months >= 0) timeadd(&m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second, unsigned(months), 5);
+            else timesub(&m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second, unsigned(-months), 5);
+            continue;
         }
+        const double v = raw * (unit_seconds < 0 ? -unit_seconds * 2629746.0 : unit_seconds);
+        if (!std::isfinite(v) || std::fabs(v) > 9.0e15) return fail("a time value is out of range");
+        add_seconds(m, std::llround(v));
+    }
+    return 0;
+}
+
+// The data times: one per step of the time dimension when the time variable runs along it,
+// else one. Warns when the steps are not all the same.
+int read_times(const nc_dataset& ds, const nc_variable* tv, std::vector<Moment>& times) {
+    const int tdim = ds.time_dimid;
     int T = 1;
     bool uses_tdim = false;
     if (tv)
@@ -267,35 +299,11 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
             }
     if (!uses_tdim) T = 1;
     if (T < 1 || T > 1000000) return fail("the time dimension is out of range");
-    std::vector<Moment> times(static_cast<size_t>(T));
+    times.assign(static_cast<size_t>(T), Moment());
     if (tv && uses_tdim && tv->type == NC_CHAR) {
-        const int L = tv->ndims >= 2 ? dim_int(ds, tv->dimids[tv->ndims - 1]) : 0;
-        const char* text = static_cast<const char*>(tv->get_var_value_address());
-        for (int k = 0; k < T && text && L > 0; ++k) {
-            Moment& m = times[size_t(k)];
-            timestring2int(text + size_t(k) * size_t(L), L, &m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second);
-        }
+        read_text_times(ds, *tv, times);
     } else if (tv && uses_tdim) {
-        const std::string units = text_of(tv->find_attribute("units"));
-        if (units.empty()) return fail("the time variable has no \"units\"");
-        double unit_seconds;
-        Moment reference;
-        if (!parse_time_units(units, unit_seconds, reference)) return fail("the time units hold no date");
-        if (!tv->get_var_value_address()) return fail("the time variable has no values");
-        for (int k = 0; k < T; ++k) {
-            const double raw = tv->get_var_value_as_double(k);
-            times[size_t(k)] = reference;
-            Moment& m = times[size_t(k)];
-            if (unit_seconds < 0 && std::isfinite(raw) && raw == std::floor(raw) && std::fabs(raw) < 1e6) {
-                const long long months = (long long)raw * (long long)(-unit_seconds);
-                if (months >= 0) timeadd(&m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second, unsigned(months), 5);
-                else timesub(&m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second, unsigned(-months), 5);
-                continue;
-            }
-            const double v = raw * (unit_seconds < 0 ? -unit_seconds * 2629746.0 : unit_seconds);
-            if (!std::isfinite(v) || std::fabs(v) > 9.0e15) return fail("a time value is out of range");
-            add_seconds(m, std::llround(v));
-        }
+        if (read_numeric_times(*tv, times) != 0) return -1;
     }
     bool regular = true;
     for (int k = 2; k < T; ++k)
@@ -303,102 +311,126 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
             seconds_between(times[1], times[0]))
             regular = false;
     if (!regular) reader_message("Warning: read_netcdf time data is inconsistent.\n");
+    return 0;
+}
 
-    // C. Longitude and latitude records.
+// The longitude and latitude records, and the order of x and y in the data variables
+// (0: y then x, 1: x then y).
+struct Coordinates {
+    std::vector<Coordinate> lons, lats;
     int order = 0;
+};
+
+// The record of longitude (lon) or latitude variable vi, with its first, last and mean step;
+// false when the variable is no such axis. A longitude sets the order from the reference.
+bool coordinate_of(const nc_dataset& ds, size_t vi, bool lon, const nc_variable* reference, int& order,
+                   Coordinate& out) {
+    const int tdim = ds.time_dimid;
+    const nc_variable& v = ds.vars[vi];
+    if (!v.name || !(lon ? names_longitude(v.name) : names_latitude(v.name))) return false;
+    if (!v.get_var_value_address() || v.type == NC_CHAR) return false;
+    std::vector<int> rest;
+    for (int i = 0; i < v.ndims; ++i)
+        if (v.dimids[i] != tdim) rest.push_back(v.dimids[i]);
+    if (rest.empty() || rest.size() > 2) return false;
+    if (lon && reference) {
+        if (rest.size() == 2)
+            order = (reference->ndims >= 2 && rest[0] == reference->dimids[0] &&
+                     rest[1] == reference->dimids[1]) ? 1 : 0;
+        else
+            order = reference->dimids[0] == rest[0] && reference->dimids[0] != tdim ? 1 : 0;
+    }
+    int x, y;
+    if (rest.size() == 1) {
+        x = dim_int(ds, rest[0]);
+        y = 1;
+    } else {
+        x = dim_int(ds, order ? rest[0] : rest[1]);
+        y = dim_int(ds, order ? rest[1] : rest[0]);
+    }
+    if (x < 1 || y < 1) return false;
+    auto at = [&](int xi, int yi) {
+        return v.get_var_value_as_double(order ? int64_t(xi) * y + yi : int64_t(yi) * x + xi);
+    };
+    double first, last;
+    const int along = rest.size() == 1 ? x : (lon ? x : y);
+    if (rest.size() == 1) {
+        first = at(0, 0);
+        last = at(x - 1, 0);
+    } else {
+        const int lines = lon ? y : x;
+        first = last = 0;
+        for (int r = 0; r < lines; ++r) {
+            double s = float(lon ? at(0, r) : at(r, 0));
+            double e = float(lon ? at(x - 1, r) : at(r, y - 1));
+            if (r == 0) first = s, last = e;
+            else if (e > s) first = std::min(first, s), last = std::max(last, e);
+            else first = std::max(first, s), last = std::min(last, e);
+        }
+    }
+    if (!(std::fabs(last - first) > 1e-9) || along < 2) return false;
+    out = Coordinate{v.name, first, (last - first) / (along - 1), last, int(vi), along};
+    return true;
+}
+
+// Longitudes first (they set the order), then latitudes. The first variable with every
+// dimension (time, level, y, x) is the reference of the order.
+Coordinates read_coordinates(const nc_dataset& ds) {
     const nc_variable* reference = nullptr;
     for (const nc_variable& v : ds.vars)
-        if (v.ndims == (tdim >= 0 ? 4 : 3)) {
+        if (v.ndims == (ds.time_dimid >= 0 ? 4 : 3)) {
             reference = &v;
             break;
         }
-    std::vector<Coordinate> lons, lats;
+    Coordinates c;
     for (int pass = 0; pass < 2; ++pass)
         for (size_t vi = 0; vi < ds.vars.size(); ++vi) {
-            const nc_variable& v = ds.vars[vi];
-            if (!v.name || !(pass == 0 ? names_longitude(v.name) : names_latitude(v.name))) continue;
-            if (!v.get_var_value_address() || v.type == NC_CHAR) continue;
-            std::vector<int> rest;
-            for (int i = 0; i < v.ndims; ++i)
-                if (v.dimids[i] != tdim) rest.push_back(v.dimids[i]);
-            if (rest.empty() || rest.size() > 2) continue;
-            if (pass == 0 && reference) {
-                if (rest.size() == 2)
-                    order = (reference->ndims >= 2 && rest[0] == reference->dimids[0] &&
-                             rest[1] == reference->dimids[1]) ? 1 : 0;
-                else
-                    order = reference->dimids[0] == rest[0] && reference->dimids[0] != tdim ? 1 : 0;
-            }
-            int x, y;
-            if (rest.size() == 1) {
-                x = dim_int(ds, rest[0]);
-                y = 1;
-            } else {
-                x = dim_int(ds, order ? rest[0] : rest[1]);
-                y = dim_int(ds, order ? rest[1] : rest[0]);
-            }
-            if (x < 1 || y < 1) continue;
-            auto at = [&](int xi, int yi) {
-                return v.get_var_value_as_double(order ? int64_t(xi) * y + yi : int64_t(yi) * x + xi);
-            };
-            double first, last, step;
-            const bool lon = pass == 0;
-            const int along = rest.size() == 1 ? x : (lon ? x : y);
-            if (rest.size() == 1) {
-                first = at(0, 0);
-                last = at(x - 1, 0);
-            } else {
-                const int lines = lon ? y : x;
-                first = last = 0;
-                for (int r = 0; r < lines; ++r) {
-                    double s = float(lon ? at(0, r) : at(r, 0));
-                    double e = float(lon ? at(x - 1, r) : at(r, y - 1));
-                    if (r == 0) first = s, last = e;
-                    else if (e > s) first = std::min(first, s), last = std::max(last, e);
-                    else first = std::max(first, s), last = std::min(last, e);
-                }
-            }
-            if (!(std::fabs(last - first) > 1e-9) || along < 2) continue;
-            step = (last - first) / (along - 1);
-            (lon ? lons : lats).push_back(Coordinate{v.name, first, step, last, int(vi), along});
+            Coordinate axis;
+            if (coordinate_of(ds, vi, pass == 0, reference, c.order, axis)) (pass == 0 ? c.lons : c.lats).push_back(axis);
         }
-    if (lons.empty() || lats.empty()) return fail("no longitude or latitude coordinate");
+    return c;
+}
 
-    // D. Level set.
+// The kind of levels their units name; returns the factor from file values to level numbers.
+double set_level_kind(const std::string& units, bool sigma_like, Levels& levels) {
+    const char* u = units.c_str();
+    if (strcasecmp(u, "millibar") == 0 || strcasecmp(u, "millibars") == 0 || strcasecmp(u, "mbar") == 0 ||
+        strcasecmp(u, "mb") == 0 || strcasecmp(u, "hPa") == 0 || strcasecmp(u, "Pa") == 0) {
+        levels.type_name = "Isobaric";
+        levels.text = "Isobaric";
+        levels.unit = strcasecmp(u, "millibar") == 0 ? "millibar" : "hPa";
+        levels.code = 100;
+        return strcasecmp(u, "Pa") == 0 ? 0.01 : 1;
+    }
+    if (sigma_like) {
+        levels.type_name = "SigmaLevel";
+        levels.text = "SigmaLevel";
+        levels.unit = "(1e-4Sigma)";
+        levels.code = 107;
+        return 10000;
+    }
+    levels.text = "Level";
+    if (!units.empty()) levels.unit = units;
+    return 1;
+}
+
+// The level set of the first variable with a level name: its dimension, kind and values.
+Levels read_levels(const nc_dataset& ds) {
     Levels levels;
     for (const nc_variable& v : ds.vars) {
         if (!v.name || !is_level_name(v.name)) continue;
         int n = 0;
         for (int i = 0; i < v.ndims; ++i)
-            if (v.dimids[i] != tdim) {
+            if (v.dimids[i] != ds.time_dimid) {
                 levels.dim = v.dimids[i];
                 n = dim_int(ds, v.dimids[i]);
                 break;
             }
         if (!v.get_var_value_address() || n < 1) break;
-        const std::string units = text_of(v.find_attribute("units"));
-        const char* u = units.c_str();
-        double factor = 1;
         bool sigma_like = true;
         for (int i = 0; i < n; ++i)
             if (std::fabs(v.get_var_value_as_double(i)) > 1.0) sigma_like = false;
-        if (strcasecmp(u, "millibar") == 0 || strcasecmp(u, "millibars") == 0 || strcasecmp(u, "mbar") == 0 ||
-            strcasecmp(u, "mb") == 0 || strcasecmp(u, "hPa") == 0 || strcasecmp(u, "Pa") == 0) {
-            levels.type_name = "Isobaric";
-            levels.text = "Isobaric";
-            levels.unit = strcasecmp(u, "millibar") == 0 ? "millibar" : "hPa";
-            levels.code = 100;
-            factor = strcasecmp(u, "Pa") == 0 ? 0.01 : 1;
-        } else if (sigma_like) {
-            levels.type_name = "SigmaLevel";
-            levels.text = "SigmaLevel";
-            levels.unit = "(1e-4Sigma)";
-            levels.code = 107;
-            factor = 10000;
-        } else {
-            levels.text = "Level";
-            if (!units.empty()) levels.unit = units;
-        }
+        const double factor = set_level_kind(text_of(v.find_attribute("units")), sigma_like, levels);
         for (int i = 0; i < n; ++i) {
             // 0.9975 * 10000 is 9974.999...: a hair keeps sigma levels whole.
             const double z = v.get_var_value_as_double(i) * factor + (factor == 10000 ? 1e-6 : 0);
@@ -406,121 +438,187 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
         }
         break;
     }
+    return levels;
+}
 
-    // E. Elements.
+// A variable's description: its "description" or "long_name" text and its units.
+std::string label_of(const nc_variable& v) {
+    std::string label;
+    for (const nc_attribute& a : v.attributes)
+        if (a.name && (strcmp(a.name, "description") == 0 || strcmp(a.name, "long_name") == 0)) {
+            if (is_text(&a)) {
+                label = text_of(&a);
+                const nc_attribute* units = v.find_attribute("units");
+                if (is_text(units)) label += " [" + text_of(units) + "]";
+            }
+            break;
+        }
+    return label;
+}
+
+// The longitude and latitude of a variable: those its "coordinates" attribute names (false
+// when they are missing), else those along its own x and y dimensions, else the first ones.
+bool coordinates_of(const nc_dataset& ds, const nc_variable& v, const Shape& s, const Coordinates& c,
+                    const Coordinate*& lon, const Coordinate*& lat) {
+    lon = lat = nullptr;
+    const std::string coordinates = text_of(v.find_attribute("coordinates"));
+    if (!coordinates.empty()) {
+        char a[64] = {0}, b[64] = {0};
+        if (sscanf(coordinates.c_str(), "%63s %63s", a, b) == 2) {
+            for (const Coordinate& x : c.lons)
+                if (x.name == a) lon = &x;
+            for (const Coordinate& y : c.lats)
+                if (y.name == b) lat = &y;
+        }
+        return lon && lat;
+    }
+    for (const Coordinate& x : c.lons)
+        if (!lon && ds.vars[size_t(x.var)].ndims == 1 && ds.vars[size_t(x.var)].dimids[0] == v.dimids[s.x]) lon = &x;
+    for (const Coordinate& y : c.lats)
+        if (!lat && ds.vars[size_t(y.var)].ndims == 1 && ds.vars[size_t(y.var)].dimids[0] == v.dimids[s.y]) lat = &y;
+    if (!lon) lon = &c.lons[0];
+    if (!lat) lat = &c.lats[0];
+    return true;
+}
+
+// What the grids of every data variable share.
+struct Reading {
+    const nc_dataset& ds;
+    const std::vector<Moment>& times;
+    const Levels& levels;
+    int order;
+    bool index_only;
+};
+
+// One data variable with its shape, place and element number.
+struct Element {
+    size_t vi;
+    const nc_variable& v;
+    Shape s;
+    const Coordinate* lon;
+    const Coordinate* lat;
+    int id;
+    std::string label;
+    bool has_levels, level_values;
+};
+
+// The header of the grid of time t and level l; the values are read apart.
+micaps_data4 grid_header(const Reading& r, const Element& e, int t, int l) {
+    const Moment& when = r.times[size_t(t)];
+    const Moment& first = r.times[0];
+    const long long since = seconds_between(when, first);
+    micaps_data4 g;
+    g.year = first.year;
+    g.month = first.month;
+    g.day = first.day;
+    g.hour = first.hour;
+    g.forecast_hour = int(since >= 0 ? since / 3600 : -((-since + 3599) / 3600));
+    g.level = e.level_values ? r.levels.values[size_t(l)] : l;
+    g.level_type = e.level_values ? r.levels.code : e.has_levels ? 104 : 1;
+    g.nx = e.s.nx;
+    g.ny = e.s.ny;
+    g.lon_start = e.lon->first;
+    g.lon_step = e.lon->step;
+    g.lon_end = e.lon->last;
+    g.lat_start = e.lat->first;
+    g.lat_step = e.lat->step;
+    g.lat_end = e.lat->last;
+    g.projection = 0;
+    g.bold_value = 0;
+    char stamp[32];
+    timeint2string(stamp, when.year, when.month, when.day, when.hour, when.minute, when.second);
+    snprintf(g.description, sizeof g.description, "%s_%s_%s", stamp, e.level_values ? r.levels.text : "Surface",
+             e.label.c_str());
+    return g;
+}
+
+// The grid's values: its locator in the file when only the index is read (variable, time,
+// level, order), else the unpacked field. False when memory runs out.
+bool fill_grid(const Reading& r, const Element& e, const Packing& packing, int t, int l, std::vector<double>& raw,
+               micaps_data4& g) {
+    if (r.index_only) {
+        g.contour_first = r.ds.time_dimid >= 0 ? double(e.vi) : -double(e.vi);
+        g.contour_interval = t;
+        g.contour_last = l;
+        g.bold_value = r.order;
+        return true;
+    }
+    const size_t n = size_t(e.s.nx) * size_t(e.s.ny);
+    double* values = static_cast<double*>(malloc(n * sizeof(double)));
+    if (!values) {
+        reader_message("read_netcdf, memory allocation error.\n");
+        return false;
+    }
+    extract(r.ds, e.v, e.s, t, l, raw.data());
+    double lo, hi;
+    unpack(packing, raw.data(), values, n, lo, hi);
+    g.set_gridPtr(values);
+    calccontourvalues(e.id, g.level, lo, hi, &g.contour_first, &g.contour_interval, &g.contour_last);
+    return true;
+}
+
+void add_grid(const Reading& r, const Element& e, const Moment& when, micaps_data4& g, UniversalModel& model) {
+    const Levels& levels = r.levels;
+    if (e.level_values)
+        model.AddGridField(e.id, e.v.name, e.label.c_str(), g.level, levels.code, levels.type_name,
+                           levels.unit.c_str(), 1, "unit", when.year, when.month, when.day, when.hour, when.minute,
+                           when.second, g);
+    else if (e.has_levels)
+        model.AddGridField(e.id, e.v.name, e.label.c_str(), g.level, 104, "UnknownLevel", "(Ordinal index)", 1,
+                           "unit", when.year, when.month, when.day, when.hour, when.minute, when.second, g);
+    else
+        model.AddGridField(e.id, e.v.name, e.label.c_str(), 0, 1, "Surface", "", 1, "unit", when.year, when.month,
+                           when.day, when.hour, when.minute, when.second, g);
+}
+
+// Adds the element's grids, one per time and level; -1 when memory runs out.
+int add_element_grids(const Reading& r, const Element& e, UniversalModel& model) {
+    const Packing packing = packing_of(e.v);
+    const int vtimes = std::min(e.s.times, int(r.times.size()));
+    std::vector<double> raw(r.index_only ? 0 : size_t(e.s.nx) * size_t(e.s.ny));
+    for (int t = 0; t < vtimes; ++t)
+        for (int l = 0; l < e.s.levels; ++l) {
+            micaps_data4 g = grid_header(r, e, t, l);
+            if (!fill_grid(r, e, packing, t, l, raw, g)) return -1;
+            add_grid(r, e, r.times[size_t(t)], g, model);
+        }
+    return 0;
+}
+
+// Every data variable that fits the coordinates becomes an element, numbered from 46 on.
+int add_elements(const Reading& r, const nc_variable* tv, const Coordinates& c, UniversalModel& model) {
+    const nc_dataset& ds = r.ds;
     int next_id = 46;
     for (size_t vi = 0; vi < ds.vars.size(); ++vi) {
         const nc_variable& v = ds.vars[vi];
         if (!v.name || !nc_type_has_values(v.type) || v.type == NC_CHAR) continue;
         if (names_longitude(v.name) || names_latitude(v.name) || is_level_name(v.name) || &v == tv) continue;
         Shape s;
-        if (!shape_of(ds, v, order, s)) continue;
+        if (!shape_of(ds, v, c.order, s)) continue;
         if (s.levels > 100000 || int64_t(s.nx) * s.ny > (int64_t(1) << 31) / 8) {
             reader_message("read_netcdf(): %s skipped: its dimensions are out of range\n", v.name);
             continue;
         }
-        std::string label;
-        for (const nc_attribute& a : v.attributes)
-            if (a.name && (strcmp(a.name, "description") == 0 || strcmp(a.name, "long_name") == 0)) {
-                if (is_text(&a)) {
-                    label = text_of(&a);
-                    const nc_attribute* units = v.find_attribute("units");
-                    if (is_text(units)) label += " [" + text_of(units) + "]";
-                }
-                break;
-            }
-        const Coordinate* lon = nullptr;
-        const Coordinate* lat = nullptr;
-        const std::string coordinates = text_of(v.find_attribute("coordinates"));
-        if (!coordinates.empty()) {
-            char a[64] = {0}, b[64] = {0};
-            if (sscanf(coordinates.c_str(), "%63s %63s", a, b) == 2) {
-                for (const Coordinate& c : lons)
-                    if (c.name == a) lon = &c;
-                for (const Coordinate& c : lats)
-                    if (c.name == b) lat = &c;
-            }
-            if (!lon || !lat) continue;
-        } else {
-            // The coordinate variable of the variable's own x and y dimensions, else the first.
-            for (const Coordinate& c : lons)
-                if (!lon && ds.vars[size_t(c.var)].ndims == 1 && ds.vars[size_t(c.var)].dimids[0] == v.dimids[s.x]) lon = &c;
-            for (const Coordinate& c : lats)
-                if (!lat && ds.vars[size_t(c.var)].ndims == 1 && ds.vars[size_t(c.var)].dimids[0] == v.dimids[s.y]) lat = &c;
-            if (!lon) lon = &lons[0];
-            if (!lat) lat = &lats[0];
-        }
+        const std::string label = label_of(v);
+        const Coordinate* lon;
+        const Coordinate* lat;
+        if (!coordinates_of(ds, v, s, c, lon, lat)) continue;
         if (lon->length != s.nx || lat->length != s.ny) {
             reader_message("read_netcdf(): %s skipped: its grid of %d x %d does not match %s and %s\n", v.name, s.nx,
                     s.ny, lon->name.c_str(), lat->name.c_str());
             continue;
         }
-        const int id = next_id++;
-        const Packing packing = packing_of(v);
         const bool has_levels = s.level >= 0;
-        const bool level_values = has_levels && v.dimids[s.level] == levels.dim &&
-                                  s.levels <= int(levels.values.size()) && s.levels > 1;
-        const int vtimes = std::min(s.times, T);
-        const size_t n = size_t(s.nx) * size_t(s.ny);
-        std::vector<double> raw(index_only ? 0 : n);
-        for (int t = 0; t < vtimes; ++t) {
-            const Moment& when = times[size_t(t)];
-            const long long since = seconds_between(when, times[0]);
-            for (int l = 0; l < s.levels; ++l) {
-                micaps_data4 g;
-                g.year = times[0].year;
-                g.month = times[0].month;
-                g.day = times[0].day;
-                g.hour = times[0].hour;
-                g.forecast_hour = int(since >= 0 ? since / 3600 : -((-since + 3599) / 3600));
-                g.level = level_values ? levels.values[size_t(l)] : l;
-                g.level_type = level_values ? levels.code : has_levels ? 104 : 1;
-                g.nx = s.nx;
-                g.ny = s.ny;
-                g.lon_start = lon->first;
-                g.lon_step = lon->step;
-                g.lon_end = lon->last;
-                g.lat_start = lat->first;
-                g.lat_step = lat->step;
-                g.lat_end = lat->last;
-                g.projection = 0;
-                g.bold_value = 0;
-                char stamp[32];
-                timeint2string(stamp, when.year, when.month, when.day, when.hour, when.minute, when.second);
-                snprintf(g.description, sizeof g.description, "%s_%s_%s", stamp, level_values ? levels.text : "Surface",
-                         label.c_str());
-                if (index_only) {
-                    g.contour_first = tdim >= 0 ? double(vi) : -double(vi);
-                    g.contour_interval = t;
-                    g.contour_last = l;
-                    g.bold_value = order;
-                } else {
-                    double* values = static_cast<double*>(malloc(n * sizeof(double)));
-                    if (!values) {
-                        reader_message("read_netcdf, memory allocation error.\n");
-                        return -1;
-                    }
-                    extract(ds, v, s, t, l, raw.data());
-                    double lo, hi;
-                    unpack(packing, raw.data(), values, n, lo, hi);
-                    g.set_gridPtr(values);
-                    calccontourvalues(id, g.level, lo, hi, &g.contour_first, &g.contour_interval, &g.contour_last);
-                }
-                if (level_values)
-                    model.AddGridField(id, v.name, label.c_str(), g.level, levels.code, levels.type_name,
-                                       levels.unit.c_str(), 1, "unit", when.year, when.month, when.day, when.hour,
-                                       when.minute, when.second, g);
-                else if (has_levels)
-                    model.AddGridField(id, v.name, label.c_str(), g.level, 104, "UnknownLevel", "(Ordinal index)", 1,
-                                       "unit", when.year, when.month, when.day, when.hour, when.minute, when.second, g);
-                else
-                    model.AddGridField(id, v.name, label.c_str(), 0, 1, "Surface", "", 1, "unit", when.year,
-                                       when.month, when.day, when.hour, when.minute, when.second, g);
-            }
-        }
+        const bool level_values = has_levels && v.dimids[s.level] == r.levels.dim &&
+                                  s.levels <= int(r.levels.values.size()) && s.levels > 1;
+        const Element e{vi, v, s, lon, lat, next_id++, label, has_levels, level_values};
+        if (add_element_grids(r, e, model) != 0) return -1;
     }
+    return 0;
+}
 
-    // F. Title.
+// The title: the file's "TITLE", "history" or "description" text, whichever comes first.
+void set_title(const nc_dataset& ds, const char* path, UniversalModel& model) {
     std::string title = "Untitled NetCDF data";
     for (const nc_attribute& a : ds.gatts)
         if (a.name && (strcasecmp(a.name, "TITLE") == 0 || strcasecmp(a.name, "history") == 0 ||
@@ -530,6 +628,22 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
         }
     snprintf(model.title, sizeof model.title, "%s", title.c_str());
     snprintf(model.path, sizeof model.path, "%s", path);
+}
+
+}  // namespace
+
+int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
+    nc_dataset ds;
+    if (read_netcdf(path, ds, index_only) != 0) return -1;
+    const nc_variable* tv = time_variable(ds);
+    std::vector<Moment> times;
+    if (read_times(ds, tv, times) != 0) return -1;
+    const Coordinates coordinates = read_coordinates(ds);
+    if (coordinates.lons.empty() || coordinates.lats.empty()) return fail("no longitude or latitude coordinate");
+    const Levels levels = read_levels(ds);
+    const Reading reading{ds, times, levels, coordinates.order, index_only};
+    if (add_elements(reading, tv, coordinates, model) != 0) return -1;
+    set_title(ds, path, model);
     model.source = 105;
     return 0;
 }
