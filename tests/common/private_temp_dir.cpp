@@ -1,7 +1,10 @@
 // Linked into every test program: gives the process a temporary directory of its
 // own, so tests that run at once (ctest -j) never share the files they write
-// under testing::TempDir() or in HOME. The directory is removed when the process ends.
+// under testing::TempDir() or in HOME. The directory is removed when the process that made it
+// ends: a death test's child leaving through exit() runs this destructor too, and must leave
+// its parent's directory alone.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +13,7 @@ namespace {
 
 struct PrivateTempDir {
     std::string path;
+    pid_t owner = getpid();
     PrivateTempDir() {
         char name[] = "/tmp/talvix_test_XXXXXX";
         if (mkdtemp(name)) {
@@ -22,7 +26,7 @@ struct PrivateTempDir {
     }
     ~PrivateTempDir() {
         std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+        if (!path.empty() && getpid() == owner) std::filesystem::remove_all(path, ignored);
     }
 };
 

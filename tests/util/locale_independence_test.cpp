@@ -48,7 +48,8 @@ int checkUnderLocale(const std::string& locale)
 // under a decimal-comma locale (set process-wide in a child process).
 TEST(LocaleIndependence, NumberTextAndTriangulationSwitches)
 {
-  std::string locale = decimalCommaLocaleName();
+  const DecimalCommaLocale decimalComma;
+  const std::string locale = decimalComma.name();
   if (locale.empty())
     GTEST_SKIP() << "no de_DE locale can be made here";
   testing::FLAGS_gtest_death_test_style = "fast";

@@ -332,7 +332,8 @@ TEST(TransferFunctionFile, BadFilesGiveAClearError)
 // reader and the text form still use the point.
 TEST(TransferFunctionFile, DecimalCommaLocaleDoesNotChangeFiles)
 {
-    std::string locale = decimalCommaLocaleName();
+    const DecimalCommaLocale decimalComma;
+    const std::string locale = decimalComma.name();
     if (locale.empty())
         GTEST_SKIP() << "no de_DE locale can be made here";
     QTemporaryDir dir;
