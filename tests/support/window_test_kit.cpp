@@ -9,11 +9,18 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
+#include "app/appGlobals.h"
+#include "app/hostsFile.h"
 #include "app/settingsFile.h"
 #include "dialogs/dialogText.h"
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/layoutManager.h"
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
 
@@ -22,6 +29,93 @@ namespace {
 int g_argc = 1;
 char g_arg0[] = "talvix_test";
 char* g_argv[] = {g_arg0, nullptr};
+
+// A file the program keeps in HOME, as it was: its bytes, or absent.
+struct KeptFile {
+    std::string path;
+    bool present = false;
+    std::string bytes;
+
+    static KeptFile of(const std::string& path) {
+        KeptFile f;
+        f.path = path;
+        std::ifstream in(path, std::ios::binary);
+        f.present = bool(in);
+        if (f.present) f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return f;
+    }
+    void put_back() const {
+        if (path.empty()) return;
+        if (!present) {
+            std::remove(path.c_str());
+            return;
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+};
+
+// What a window leaves behind in the process: the settings the program holds in globals
+// and its settings and hosts files in HOME, which the next window it makes reads.
+struct ProcessState {
+    tagAppPreferences preferences;
+    int view_dimension, isoline_preview;
+    int surface_show, upperair_show, station_show;
+    isoline_analysis_param surface_ia, upperair_ia, station_ia;
+    obj_analysis_param surface_oa, upperair_oa, station_oa;
+    micapsproj_param projection;
+    tagSettingsMapBlock map_block;
+    int layout_view, legend_style;
+    bool layer_titles, map_grid, relayout;
+    std::vector<KeptFile> files;
+
+    static ProcessState now() {
+        const layoutManager& layout = gMainWindowLayoutMan;
+        ProcessState s{gAppPreferences, gViewDimension, gDrawIsolinePreview, _surface_show_flag,
+                       _upperair_show_flag, _station_show_flag, _surface_ia_param, _upperair_ia_param,
+                       _station_ia_param, _surface_oa_param, _upperair_oa_param, _station_oa_param,
+                       proj_param, gSettingsMapBlock, layout.LayoutView, layout.LegendStyle,
+                       layout.UseGraphLayerTitle, layout.UseMapGrid, layout.RelayoutOnResize, {}};
+        for (const std::string& path : {std::string(settings_file_path()), hosts_file_path()})
+            s.files.push_back(KeptFile::of(path));
+        return s;
+    }
+    void put_back() const {
+        gAppPreferences = preferences;
+        gViewDimension = view_dimension;
+        gDrawIsolinePreview = isoline_preview;
+        _surface_show_flag = surface_show;
+        _upperair_show_flag = upperair_show;
+        _station_show_flag = station_show;
+        _surface_ia_param = surface_ia;
+        _upperair_ia_param = upperair_ia;
+        _station_ia_param = station_ia;
+        _surface_oa_param = surface_oa;
+        _upperair_oa_param = upperair_oa;
+        _station_oa_param = station_oa;
+        proj_param = projection;
+        gSettingsMapBlock = map_block;
+        layoutManager& layout = gMainWindowLayoutMan;
+        layout.LayoutView = layout_view;
+        layout.LegendStyle = legend_style;
+        layout.UseGraphLayerTitle = layer_titles;
+        layout.UseMapGrid = map_grid;
+        layout.RelayoutOnResize = relayout;
+        for (const KeptFile& f : files) f.put_back();
+    }
+};
+
+// Each suite of window tests leaves the process as it found it, so that a suite passes the
+// same after any other in one process as it does alone.
+class ProcessStateKeeper : public testing::EmptyTestEventListener {
+    void OnTestSuiteStart(const testing::TestSuite&) override { saved_ = ProcessState::now(); }
+    void OnTestSuiteEnd(const testing::TestSuite&) override { saved_.put_back(); }
+    ProcessState saved_;
+};
+
+const bool keeper_listening = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateKeeper);
+    return true;
+}();
 
 }  // namespace
 
