@@ -442,6 +442,7 @@ TEST_F(MainWindowCommandsTest, FullScreenKeepsEveryShortcut) {
         EXPECT_FALSE(window->isFullScreen());
         EXPECT_TRUE(window->menuBar()->isVisible());
     }
+    window->action("&New")->trigger();  // nothing left to redo in the process's undo list
 }
 
 TEST_F(MainWindowCommandsTest, HelpPagesAndTheWebHost) {
