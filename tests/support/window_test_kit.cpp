@@ -20,6 +20,7 @@
 #include "app/settingsFile.h"
 #include "dialogs/dialogText.h"
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/mGraphicComponent.h"
 #include "graphics/layoutManager.h"
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
@@ -66,6 +67,7 @@ struct ProcessState {
     tagSettingsMapBlock map_block;
     int layout_view, legend_style;
     bool layer_titles, map_grid, relayout;
+    bool update_content;  // false while a view animates or a mouse drag turns the 3D view
     std::vector<KeptFile> files;
 
     static ProcessState now() {
@@ -74,7 +76,8 @@ struct ProcessState {
                        _upperair_show_flag, _station_show_flag, _surface_ia_param, _upperair_ia_param,
                        _station_ia_param, _surface_oa_param, _upperair_oa_param, _station_oa_param,
                        proj_param, gSettingsMapBlock, layout.LayoutView, layout.LegendStyle,
-                       layout.UseGraphLayerTitle, layout.UseMapGrid, layout.RelayoutOnResize, {}};
+                       layout.UseGraphLayerTitle, layout.UseMapGrid, layout.RelayoutOnResize,
+                       mGraphicComponent::update_content, {}};
         for (const std::string& path : {std::string(settings_file_path()), hosts_file_path()})
             s.files.push_back(KeptFile::of(path));
         return s;
@@ -100,6 +103,7 @@ struct ProcessState {
         layout.UseGraphLayerTitle = layer_titles;
         layout.UseMapGrid = map_grid;
         layout.RelayoutOnResize = relayout;
+        mGraphicComponent::update_content = update_content;
         for (const KeptFile& f : files) f.put_back();
     }
 };
