@@ -4,6 +4,7 @@
 // change; a frame only draws what was placed.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <numeric>
 
@@ -97,8 +98,7 @@ void mGraphicContour::place_line_labels(int index, mLabelPlacer& placer) {
             if (!screen_area.overlaps(centred_box(x, y, 1, 1))) continue;
             tagPlacedIsolineLabel label;
             label.value = l.value;
-            std::strncpy(label.text, l.labels.front().text, sizeof label.text - 1);
-            label.text[sizeof label.text - 1] = '\0';
+            std::snprintf(label.text, sizeof label.text, "%s", l.labels.front().text);
             label.x = l.nodes[i - 1].x + t * (l.nodes[i].x - l.nodes[i - 1].x);
             label.y = l.nodes[i - 1].y + t * (l.nodes[i].y - l.nodes[i - 1].y);
             tag_mpoint drawn;
