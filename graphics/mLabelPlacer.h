@@ -42,7 +42,9 @@ class mLabelPlacer {
 
   private:
     long long key(int i, int j) const {
-        return (static_cast<long long>(i) << 32) ^ static_cast<unsigned int>(j);
+        // The column's 32 bits above the row's (a negative cell shifts as unsigned).
+        const unsigned long long high = static_cast<unsigned int>(i);
+        return static_cast<long long>((high << 32) | static_cast<unsigned int>(j));
     }
     float bucket;
     std::vector<mScreenBox> boxes;
