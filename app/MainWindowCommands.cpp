@@ -25,7 +25,6 @@
 #include "app/GraphlayerDialog.h"
 #include "app/modelNavigation.h"
 #include "app/openMessages.h"
-#include "app/openMessages.h"
 #include "app/optionDialogs.h"
 #include "app/performanceManager.h"
 #include "app/windowSeams.h"

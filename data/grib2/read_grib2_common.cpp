@@ -123,6 +123,21 @@ static void earth_axes(const unsigned char* s, tagGridProjection& p)
 }
 
 // The Lambert conformal grid text: first point, orientation, standard parallels and steps (m).
+// A projected grid's first point, true latitude, orientation and steps in metres, signed
+// by the scanning mode.
+static void place_projected_grid(micaps_data4& grid, int scan, double lat1, double lon1, double lat_true,
+                                 double orientation, double dx, double dy)
+{
+    if (scan & 0x80) dx = -dx;
+    if (!(scan & 0x40)) dy = -dy;
+    grid.lat_start = lat1;
+    grid.lon_start = lon1;
+    grid.lat_end = lat_true;
+    grid.lon_end = orientation;
+    grid.lon_step = dx;
+    grid.lat_step = dy;
+}
+
 static int read_lambert(int scan, micaps_data4& grid)
 {
     double lat1 = 0, lon1 = 0, lov = 0, lad = 0, latin1 = 0, latin2 = 0, dx = 0, dy = 0;
@@ -136,14 +151,7 @@ static int read_lambert(int scan, micaps_data4& grid)
         reader_message("read_grib2: read lambert comformal grid information error.\n");
         return 1;
     }
-    if (scan & 0x80) dx = -dx;
-    if (!(scan & 0x40)) dy = -dy;
-    grid.lat_start = lat1;
-    grid.lon_start = lon1;
-    grid.lat_end = lad;  // latitude where the grid length is true
-    grid.lon_end = lov;  // orientation longitude
-    grid.lon_step = dx;  // m
-    grid.lat_step = dy;  // m
+    place_projected_grid(grid, scan, lat1, lon1, lad, lov, dx, dy);
     grid.projection_param.standard_parallel1 = latin1;
     grid.projection_param.standard_parallel2 = latin2;
     return 0;
@@ -179,14 +187,7 @@ static int read_geometry(int g, int scan, micaps_data4& grid)
             reader_message("read_grib2: read polar stereographic grid information error.\n");
             return 1;
         }
-        if (scan & 0x80) dx = -dx;
-        if (!(scan & 0x40)) dy = -dy;
-        grid.lat_start = lat1;
-        grid.lon_start = lon1;
-        grid.lat_end = lat_d;  // latitude where the grid length is true
-        grid.lon_end = lon_v;  // orientation longitude
-        grid.lon_step = dx;    // m
-        grid.lat_step = dy;    // m
+        place_projected_grid(grid, scan, lat1, lon1, lat_d, lon_v, dx, dy);
     }
     return 0;
 }
