@@ -6,16 +6,16 @@
 #include "analysis/daCressman.h"
 
 class daCressmanNMC : public daCressman {
-public:
+  public:
     daCressmanNMC() = default;
-    double* assimilate(int nx, int ny, double lon0, double lon1, double lat0, double lat1, int n, double undef,
-                       int* column_codes, double* station_table, int* grid_codes, double* grids,
-                       tagDAPARAM* param) override;
+    double* assimilate(int nx, int ny, double lon0, double lon1, double lat0, double lat1, int n,
+                       double undef, int* column_codes, double* station_table, int* grid_codes,
+                       double* grids, tagDAPARAM* param) override;
     // Grid points in the box get the mean of the accepted stations in it; none: untouched.
-    void neutralizeTibetPlateau(double* grid, double lon_min, double lon_max, double lat_min, double lat_max,
-                                double dlon, double dlat, unsigned short* accepted);
+    void neutralizeTibetPlateau(double* grid, double lon_min, double lon_max, double lat_min,
+                                double lat_max, double dlon, double dlat, unsigned short* accepted);
     // Moves listed extreme stations' values (in the caller's table) away from the field near
     // matching grid extrema.
-    void extremaCompensate(double* grid, int nx, int ny, double lon0, double lat0, double dlon, double dlat,
-                           tagDAPARAM* param);
+    void extremaCompensate(double* grid, int nx, int ny, double lon0, double lat0, double dlon,
+                           double dlat, tagDAPARAM* param);
 };

@@ -26,15 +26,13 @@ FitProblem problem;
 // Rows near a pole would get an infinite weight: the cosine is held at that of 89 degrees.
 const double kMinCos = std::cos(89.0 * 3.1415926 / 180.0);
 
-inline double at(const double* x, int i, int j)
-{
+inline double at(const double* x, int i, int j) {
     return x[static_cast<size_t>(i) * problem.nlat + j];
 }
 
 }  // namespace
 
-double f0_cl(double* x)
-{
+double f0_cl(double* x) {
     const int nlon = problem.nlon, nlat = problem.nlat;
     double R = 0.0;
     for (int i = 0; i < nlon; ++i)
@@ -49,15 +47,14 @@ double f0_cl(double* x)
         }
     double D = 0.0;
     for (const FitProblem::Station& s : problem.stations) {
-        const double f = s.c[0] * at(x, s.i, s.j) + s.c[1] * at(x, s.i + 1, s.j) + s.c[2] * at(x, s.i, s.j + 1) +
-                         s.c[3] * at(x, s.i + 1, s.j + 1) - s.value;
+        const double f = s.c[0] * at(x, s.i, s.j) + s.c[1] * at(x, s.i + 1, s.j) +
+                         s.c[2] * at(x, s.i, s.j + 1) + s.c[3] * at(x, s.i + 1, s.j + 1) - s.value;
         D += f * f;
     }
     return problem.sm * R + D;
 }
 
-void df0_cl(double* x, double* g)
-{
+void df0_cl(double* x, double* g) {
     const int nlon = problem.nlon, nlat = problem.nlat;
     const size_t n = static_cast<size_t>(nlon) * nlat;
     std::fill(g, g + n, 0.0);
@@ -84,7 +81,8 @@ void df0_cl(double* x, double* g)
     }
     for (const FitProblem::Station& s : problem.stations) {
         const size_t p00 = static_cast<size_t>(s.i) * nlat + s.j, p10 = p00 + nlat;
-        const double r = 2.0 * (s.c[0] * x[p00] + s.c[1] * x[p10] + s.c[2] * x[p00 + 1] + s.c[3] * x[p10 + 1] - s.value);
+        const double r = 2.0 * (s.c[0] * x[p00] + s.c[1] * x[p10] + s.c[2] * x[p00 + 1] +
+                                s.c[3] * x[p10 + 1] - s.value);
         g[p00] += r * s.c[0];
         g[p10] += r * s.c[1];
         g[p00 + 1] += r * s.c[2];
@@ -92,33 +90,26 @@ void df0_cl(double* x, double* g)
     }
 }
 
-int frprmn2(int n, double ftol, double* x, double (*f)(double*), void (*df)(double*, double*), double)
-{
+int frprmn2(int n, double ftol, double* x, double (*f)(double*), void (*df)(double*, double*),
+            double) {
     std::vector<double> grad(n), g(n), h(n), xt(n);
     df(x, grad.data());
-    for (int k = 0; k < n; ++k)
-        g[k] = h[k] = -grad[k];
+    for (int k = 0; k < n; ++k) g[k] = h[k] = -grad[k];
     double fp = f(x), alpha = 0.1;
     for (int it = 0;; ++it) {
         double d0 = 0.0;
-        for (int k = 0; k < n; ++k)
-            d0 += grad[k] * h[k];
-        for (int k = 0; k < n; ++k)
-            xt[k] = x[k] + alpha * h[k];
+        for (int k = 0; k < n; ++k) d0 += grad[k] * h[k];
+        for (int k = 0; k < n; ++k) xt[k] = x[k] + alpha * h[k];
         df(xt.data(), grad.data());
         double d1 = 0.0;
-        for (int k = 0; k < n; ++k)
-            d1 += grad[k] * h[k];
+        for (int k = 0; k < n; ++k) d1 += grad[k] * h[k];
         // The secant step to the zero of the directional derivative; with no change along the
         // direction (already at the minimum, or a flat cost) x stays and the search ends.
-        if (d0 == d1)
-            return 0;
+        if (d0 == d1) return 0;
         const double next = alpha * d0 / (d0 - d1);
-        if (!std::isfinite(next))
-            return 0;
+        if (!std::isfinite(next)) return 0;
         alpha = next;
-        for (int k = 0; k < n; ++k)
-            x[k] += alpha * h[k];
+        for (int k = 0; k < n; ++k) x[k] += alpha * h[k];
         df(x, grad.data());
         double num = 0.0, den = 0.0;
         for (int k = 0; k < n; ++k) {
@@ -126,8 +117,7 @@ int frprmn2(int n, double ftol, double* x, double (*f)(double*), void (*df)(doub
             num += (xi - g[k]) * xi;
             den += g[k] * g[k];
         }
-        if (den == 0.0)
-            return 0;  // zero gradient: at the minimum
+        if (den == 0.0) return 0;  // zero gradient: at the minimum
         const double beta = num / den;
         for (int k = 0; k < n; ++k) {
             g[k] = -grad[k];
@@ -135,8 +125,7 @@ int frprmn2(int n, double ftol, double* x, double (*f)(double*), void (*df)(doub
         }
         if (it % 10 == 0) {
             const double fn = f(x), scale = std::fabs(fp) + std::fabs(fn);
-            if (scale == 0.0 || 2.0 * std::fabs(fn - fp) / scale < ftol)
-                return 0;
+            if (scale == 0.0 || 2.0 * std::fabs(fn - fp) / scale < ftol) return 0;
             fp = fn;
         }
         if (it + 1 >= 10000) {
@@ -146,23 +135,24 @@ int frprmn2(int n, double ftol, double* x, double (*f)(double*), void (*df)(doub
     }
 }
 
-void oav_setup(double sm, int m, double (*stations)[3], int nlon, int nlat, double dlon, double dlat, double slon,
-               double slat)
-{
+void oav_setup(double sm, int m, double (*stations)[3], int nlon, int nlat, double dlon,
+               double dlat, double slon, double slat) {
     problem = FitProblem();
     problem.sm = sm;
     problem.nlon = nlon;
     problem.nlat = nlat;
     problem.latWeight.resize(nlat);
     for (int j = 0; j < nlat; ++j) {
-        const double c = std::max(kMinCos, std::fabs(std::cos((slat + j * dlat) * 3.1415926 / 180.0)));
+        const double c =
+            std::max(kMinCos, std::fabs(std::cos((slat + j * dlat) * 3.1415926 / 180.0)));
         problem.latWeight[j] = 1.0 / (c * c * c * c);
     }
     for (int k = 0; k < m; ++k) {
         const double gx = (stations[k][0] - slon) / dlon, gy = (stations[k][1] - slat) / dlat;
         // The cell is the truncated position: stations less than a step west or south of the grid
         // use its first cell; those on or beyond its last column or row take no part.
-        if (!(gx > -1.0 && gy > -1.0 && gx < nlon - 1 && gy < nlat - 1) || !std::isfinite(stations[k][2]))
+        if (!(gx > -1.0 && gy > -1.0 && gx < nlon - 1 && gy < nlat - 1) ||
+            !std::isfinite(stations[k][2]))
             continue;
         const int i = static_cast<int>(gx), j = static_cast<int>(gy);
         const double dx = gx - i, dy = gy - j;
@@ -171,14 +161,10 @@ void oav_setup(double sm, int m, double (*stations)[3], int nlon, int nlat, doub
     }
 }
 
-void oav_release()
-{
-    problem = FitProblem();
-}
+void oav_release() { problem = FitProblem(); }
 
-bool oav(double sm, int m, double (*stations)[3], int nlon, int nlat, double dlon, double dlat, double slon,
-         double slat, double* x)
-{
+bool oav(double sm, int m, double (*stations)[3], int nlon, int nlat, double dlon, double dlat,
+         double slon, double slat, double* x) {
     oav_setup(sm, m, stations, nlon, nlat, dlon, dlat, slon, slat);
     const int result = frprmn2(nlon * nlat, 1e-4, x, f0_cl, df0_cl, 0);
     oav_release();
@@ -190,14 +176,12 @@ namespace {
 // Start values without a first guess: the fit on a grid of twice the step, interpolated,
 // down to a grid of a few dozen points, whose start is the mean of the stations. The
 // minimum sought is the same; the conjugate gradients only have less to travel.
-void coarseStart(int m, double (*stations)[3], int nlon, int nlat, double dlon, double dlat, double slon, double slat,
-                 double* x)
-{
+void coarseStart(int m, double (*stations)[3], int nlon, int nlat, double dlon, double dlat,
+                 double slon, double slat, double* x) {
     const int kCoarsest = 40;
     if (nlon < 2 * kCoarsest || nlat < 2 * kCoarsest) {
         double mean = 0.0;
-        for (int k = 0; k < m; ++k)
-            mean += stations[k][2];
+        for (int k = 0; k < m; ++k) mean += stations[k][2];
         mean /= m;
         std::fill(x, x + static_cast<size_t>(nlon) * nlat, mean);
         return;
@@ -205,7 +189,8 @@ void coarseStart(int m, double (*stations)[3], int nlon, int nlat, double dlon, 
     const int cnx = nlon / 2 + 1, cny = nlat / 2 + 1;  // covers the fine grid
     std::vector<double> coarse(static_cast<size_t>(cnx) * cny);
     coarseStart(m, stations, cnx, cny, 2 * dlon, 2 * dlat, slon, slat, coarse.data());
-    oav(0.2, m, stations, cnx, cny, 2 * dlon, 2 * dlat, slon, slat, coarse.data());  // a non-converged start still helps
+    oav(0.2, m, stations, cnx, cny, 2 * dlon, 2 * dlat, slon, slat,
+        coarse.data());  // a non-converged start still helps
     for (int i = 0; i < nlon; ++i) {
         const int ci = std::min(i / 2, cnx - 2);
         const double wx = 0.5 * i - ci;
@@ -213,21 +198,19 @@ void coarseStart(int m, double (*stations)[3], int nlon, int nlat, double dlon, 
             const int cj = std::min(j / 2, cny - 2);
             const double wy = 0.5 * j - cj;
             const double* c = coarse.data() + static_cast<size_t>(ci) * cny + cj;
-            x[static_cast<size_t>(i) * nlat + j] =
-                (1 - wx) * ((1 - wy) * c[0] + wy * c[1]) + wx * ((1 - wy) * c[cny] + wy * c[cny + 1]);
+            x[static_cast<size_t>(i) * nlat + j] = (1 - wx) * ((1 - wy) * c[0] + wy * c[1]) +
+                                                   wx * ((1 - wy) * c[cny] + wy * c[cny + 1]);
         }
     }
 }
 
 }  // namespace
 
-double* daSurfaceFit::assimilate(int nx, int ny, double lon0, double lon1, double lat0, double lat1, int n,
-                                 double undef, int* column_codes, double* station_table, int* grid_codes,
-                                 double* grids, tagDAPARAM* /*param*/)
-{
+double* daSurfaceFit::assimilate(int nx, int ny, double lon0, double lon1, double lat0, double lat1,
+                                 int n, double undef, int* column_codes, double* station_table,
+                                 int* grid_codes, double* grids, tagDAPARAM* /*param*/) {
     initDataPointers(n, column_codes, station_table, nx * ny, grid_codes, grids);
-    if (!setGeometry("daSurfaceFit::assimilate", nx, ny, lon0, lon1, lat0, lat1))
-        return nullptr;
+    if (!setGeometry("daSurfaceFit::assimilate", nx, ny, lon0, lon1, lat0, lat1)) return nullptr;
     // Every valid station takes part (no fixed limit on their number).
     std::vector<double> table;
     for (int k = 0; lons_ && lats_ && values_ && k < n; ++k)
@@ -254,11 +237,14 @@ double* daSurfaceFit::assimilate(int nx, int ny, double lon0, double lon1, doubl
     if (firstGuess_) {
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i)
-                result[static_cast<size_t>(i) * ny + j] = firstGuess_[static_cast<size_t>(j) * nx + i];
+                result[static_cast<size_t>(i) * ny + j] =
+                    firstGuess_[static_cast<size_t>(j) * nx + i];
     } else {
-        coarseStart(m, reinterpret_cast<double(*)[3]>(table.data()), nx, ny, dlon, dlat, lon0, lat0, result);
+        coarseStart(m, reinterpret_cast<double(*)[3]>(table.data()), nx, ny, dlon, dlat, lon0, lat0,
+                    result);
     }
-    const bool converged = oav(0.2, m, reinterpret_cast<double(*)[3]>(table.data()), nx, ny, dlon, dlat, lon0, lat0, result);
+    const bool converged = oav(0.2, m, reinterpret_cast<double(*)[3]>(table.data()), nx, ny, dlon,
+                               dlat, lon0, lat0, result);
     if (!converged) {
         fprintf(stderr, "daSurfaceFit::assimilate: the fit did not converge.\n");
         free(result);

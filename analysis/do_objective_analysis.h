@@ -12,5 +12,5 @@
 // and 1 each station's altitude number packs its wind as direction + 10000 * speed.
 // True when the isolines were traced; ia is completed and grid filled whenever a grid was made.
 bool do_objective_analysis(const char* file, const micaps_data3& stations, int level, int kind,
-                           const obj_analysis_param& oa, isoline_analysis_param& ia, micaps_data4& grid,
-                           tag_isoline_layer& isolines);
+                           const obj_analysis_param& oa, isoline_analysis_param& ia,
+                           micaps_data4& grid, tag_isoline_layer& isolines);

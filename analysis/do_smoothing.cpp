@@ -30,8 +30,7 @@ void do_smoothing(double* values, int nx, int ny, int method) {
             n = kernel.size;
             break;
         }
-        default:
-            return;
+        default: return;
     }
     size_t count = size_t(nx) * ny;
     std::vector<double> original(values, values + count);

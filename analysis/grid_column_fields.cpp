@@ -31,8 +31,8 @@ void extend(double v, double undef, double& min, double& max) {
 }
 
 // CAPE of the columns [first, last) into out; the column starts at the highest pressure.
-void cape_rows(double* out, const double* const* t, const double* const* td, const double* p, int nlev,
-               size_t first, size_t last) {
+void cape_rows(double* out, const double* const* t, const double* const* td, const double* p,
+               int nlev, size_t first, size_t last) {
     std::vector<tag_physics_layer> column(static_cast<size_t>(nlev));
     const bool upward = p[nlev - 1] <= p[0];
     for (size_t k = first; k < last; ++k) {
@@ -51,13 +51,15 @@ void cape_rows(double* out, const double* const* t, const double* const* td, con
 
 // Linear interpolation in pressure of the first crossing of key below target, walking the
 // column in array order.
-double crossing(const double* const* key, const double* const* value, const double* p, double target, double undef,
-                int nlev, size_t k) {
+double crossing(const double* const* key, const double* const* value, const double* p,
+                double target, double undef, int nlev, size_t k) {
     for (int l = 0; l < nlev; ++l) {
         if (!(key[l][k] < target)) continue;
         if (l == 0) return undef;
         double k0 = key[l - 1][k], k1 = key[l][k], v0 = value[l - 1][k], v1 = value[l][k];
-        if (k0 == undef || k1 == undef || v0 == undef || v1 == undef || k1 == k0 || p[l] == p[l - 1]) return undef;
+        if (k0 == undef || k1 == undef || v0 == undef || v1 == undef || k1 == k0 ||
+            p[l] == p[l - 1])
+            return undef;
         double ps = p[l - 1] + (target - k0) * (p[l] - p[l - 1]) / (k1 - k0);
         return v0 + (ps - p[l - 1]) * (v1 - v0) / (p[l] - p[l - 1]);
     }
@@ -72,8 +74,8 @@ double psi_theta(double psi_a, double psi_b, double p, double pa, double pb) {
 
 }  // namespace
 
-int compute_field_cape(double* out, double& min, double& max, const double* const* t, const double* const* td,
-                       const double* p, int nlev, int nx, int ny, double) {
+int compute_field_cape(double* out, double& min, double& max, const double* const* t,
+                       const double* const* td, const double* p, int nlev, int nx, int ny, double) {
     if (!out || !t || !td || !p || nlev <= 0) return 1;
     const size_t n = points(nx, ny);
     unsigned workers = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
@@ -90,8 +92,9 @@ int compute_field_cape(double* out, double& min, double& max, const double* cons
     return 0;
 }
 
-int compute_field_isop_pv(double* out, double& min, double& max, const double* abs_vorticity, const double* t1,
-                          const double* t2, double p1, double p2, int nx, int ny, double scale) {
+int compute_field_isop_pv(double* out, double& min, double& max, const double* abs_vorticity,
+                          const double* t1, const double* t2, double p1, double p2, int nx, int ny,
+                          double scale) {
     if (!out) return 1;
     reset(min, max);
     const size_t n = points(nx, ny);
@@ -108,18 +111,19 @@ int compute_field_isop_pv(double* out, double& min, double& max, const double* a
 }
 
 int compute_field_isop_pv(double* out, double& min, double& max, const double* u, const double* v,
-                          const double* t1, const double* t2, double p1, double p2, int nx, int ny, double lat0,
-                          double dlat, double lon0, double dlon, double scale) {
+                          const double* t1, const double* t2, double p1, double p2, int nx, int ny,
+                          double lat0, double dlat, double lon0, double dlon, double scale) {
     if (!out) return 1;
     std::vector<double> zeta(points(nx, ny));
     double lo, hi;
-    if (compute_field_absvor(zeta.data(), lo, hi, u, v, nx, ny, lat0, dlat, lon0, dlon, 1.0) != 0) return 1;
+    if (compute_field_absvor(zeta.data(), lo, hi, u, v, nx, ny, lat0, dlat, lon0, dlon, 1.0) != 0)
+        return 1;
     return compute_field_isop_pv(out, min, max, zeta.data(), t1, t2, p1, p2, nx, ny, scale);
 }
 
 int compute_field_isentropic_pv(double* out, double& min, double& max, const double* const* pv,
-                                const double* const* theta_stack, const double* p, double theta0, double undef,
-                                int nlev, int nx, int ny) {
+                                const double* const* theta_stack, const double* p, double theta0,
+                                double undef, int nlev, int nx, int ny) {
     if (!out || !pv || !theta_stack || !p || nlev <= 0) return 1;
     reset(min, max);
     const size_t n = points(nx, ny);
@@ -131,8 +135,8 @@ int compute_field_isentropic_pv(double* out, double& min, double& max, const dou
 }
 
 int compute_field_height_pvunit(double* out, double& min, double& max, const double* const* pv,
-                                const double* const* z, const double* p, double pv0, double undef, int nlev,
-                                int nx, int ny) {
+                                const double* const* z, const double* p, double pv0, double undef,
+                                int nlev, int nx, int ny) {
     if (!out || !pv || !z || !p || nlev <= 0) return 1;
     reset(min, max);
     const size_t n = points(nx, ny);
@@ -156,8 +160,8 @@ int compute_field_psi2h(double* out, double& min, double& max, const double* psi
     return 0;
 }
 
-int compute_field_psi2theta(double* out, double& min, double& max, const double* psi_a, const double* psi_b,
-                            double p, double pa, double pb, int nx, int ny) {
+int compute_field_psi2theta(double* out, double& min, double& max, const double* psi_a,
+                            const double* psi_b, double p, double pa, double pb, int nx, int ny) {
     if (!out) return 1;
     reset(min, max);
     const size_t n = points(nx, ny);
@@ -168,8 +172,8 @@ int compute_field_psi2theta(double* out, double& min, double& max, const double*
     return 0;
 }
 
-int compute_field_psi2t(double* out, double& min, double& max, const double* psi_a, const double* psi_b, double p,
-                        double pa, double pb, int nx, int ny) {
+int compute_field_psi2t(double* out, double& min, double& max, const double* psi_a,
+                        const double* psi_b, double p, double pa, double pb, int nx, int ny) {
     if (!out) return 1;
     reset(min, max);
     const size_t n = points(nx, ny);
@@ -182,8 +186,8 @@ int compute_field_psi2t(double* out, double& min, double& max, const double* psi
     return 0;
 }
 
-int compute_field_psi2wind(double* u, double* v, const double* psi, int nx, int ny, double, double, double,
-                           double spacing) {
+int compute_field_psi2wind(double* u, double* v, const double* psi, int nx, int ny, double, double,
+                           double, double spacing) {
     if (!u || !v || !psi) return 1;
     std::vector<double> d(points(nx, ny), spacing * 90000);
     compute_field_dfdx(v, psi, d.data(), nx, ny);

@@ -45,7 +45,8 @@ int pointwise(double* out, double& min, double& max, int nx, int ny, F f) {
 struct Gradient {
     std::vector<double> dx, dy;
     int nx, ny;
-    Gradient(int nx_, int ny_, double lat0, double dlat, double lon0, double dlon) : nx(nx_), ny(ny_) {
+    Gradient(int nx_, int ny_, double lat0, double dlat, double lon0, double dlon)
+        : nx(nx_), ny(ny_) {
         dx.resize(points(nx, ny));
         dy.resize(points(nx, ny));
         compute_field_dxdy(dx.data(), dy.data(), nx, ny, lat0, dlat, lon0, dlon, true);
@@ -68,7 +69,8 @@ double difference(double a, double b, double d) {
 }
 
 // Relative vorticity (scale 1) into out.
-void relative_vorticity(std::vector<double>& out, const Gradient& g, const double* u, const double* v) {
+void relative_vorticity(std::vector<double>& out, const Gradient& g, const double* u,
+                        const double* v) {
     std::vector<double> vx = g.ddx(v), uy = g.ddy(u);
     out.resize(vx.size());
     for (size_t k = 0; k < vx.size(); ++k)
@@ -82,8 +84,8 @@ double theta_se_kelvin(double p, double t) {
 
 }  // namespace
 
-void compute_field_dxdy(double* dx, double* dy, int nx, int ny, double lat0, double dlat, double, double dlon,
-                        bool geographic) {
+void compute_field_dxdy(double* dx, double* dy, int nx, int ny, double lat0, double dlat, double,
+                        double dlon, bool geographic) {
     if (!dx || !dy || nx <= 0 || ny <= 0) return;
     for (int j = 0; j < ny; ++j) {
         double lat = lat0 + j * dlat;
@@ -135,45 +137,46 @@ void compute_field_dfdy(double* out, const double* f, const double* dy, int nx, 
     }
 }
 
-int compute_field_diff(double* out, double& min, double& max, const double* a, const double* b, int nx, int ny,
-                       double scale) {
+int compute_field_diff(double* out, double& min, double& max, const double* a, const double* b,
+                       int nx, int ny, double scale) {
     return pointwise(out, min, max, nx, ny, [&](size_t k) {
         return missing(a[k]) || missing(b[k]) ? kGridMissing : (a[k] - b[k]) / scale;
     });
 }
 
-int compute_field_ttd2rh(double* out, double& min, double& max, const double* t, const double* td, int nx, int ny,
-                         double) {
+int compute_field_ttd2rh(double* out, double& min, double& max, const double* t, const double* td,
+                         int nx, int ny, double) {
     return pointwise(out, min, max, nx, ny, [&](size_t k) {
         return missing(t[k]) || missing(td[k]) ? kGridMissing : 100 * E(td[k]) / E(t[k]);
     });
 }
 
-int compute_field_isotachs(double* out, double& min, double& max, const double* u, const double* v, int nx, int ny,
-                           double scale) {
+int compute_field_isotachs(double* out, double& min, double& max, const double* u, const double* v,
+                           int nx, int ny, double scale) {
     return pointwise(out, min, max, nx, ny, [&](size_t k) {
-        return missing(u[k]) || missing(v[k]) ? kGridMissing : std::sqrt(u[k] * u[k] + v[k] * v[k]) / scale;
+        return missing(u[k]) || missing(v[k]) ? kGridMissing
+                                              : std::sqrt(u[k] * u[k] + v[k] * v[k]) / scale;
     });
 }
 
-int compute_field_q(double* out, double& min, double& max, const double* td, double p, int nx, int ny,
-                    double scale) {
+int compute_field_q(double* out, double& min, double& max, const double* td, double p, int nx,
+                    int ny, double scale) {
     return pointwise(out, min, max, nx, ny, [&](size_t k) {
         double v = missing(td[k]) ? kGridMissing : q(p, td[k]);
         return missing(v) ? kGridMissing : v * scale;
     });
 }
 
-int compute_field_theta(double* out, double& min, double& max, const double* t, double p, int nx, int ny,
-                        double scale) {
+int compute_field_theta(double* out, double& min, double& max, const double* t, double p, int nx,
+                        int ny, double scale) {
     return pointwise(out, min, max, nx, ny, [&](size_t k) {
         double v = missing(t[k]) ? kGridMissing : theta(p, t[k]);
         return missing(v) ? kGridMissing : (v + 273.15) * scale;
     });
 }
 
-int compute_field_thetase(double* out, double& min, double& max, const double* t, const double* td, double p,
-                          int nx, int ny, double scale) {
+int compute_field_thetase(double* out, double& min, double& max, const double* t, const double* td,
+                          double p, int nx, int ny, double scale) {
     return pointwise(out, min, max, nx, ny, [&](size_t k) {
         if (missing(t[k]) || (td && missing(td[k]))) return kGridMissing;
         double v = td ? theta_se(p, t[k], td[k]) : theta_se_s(p, t[k]);
@@ -181,8 +184,8 @@ int compute_field_thetase(double* out, double& min, double& max, const double* t
     });
 }
 
-int compute_field_qflux(double* out, double& min, double& max, const double* u, const double* v, const double* t,
-                        const double* rh, double p, int nx, int ny, double scale) {
+int compute_field_qflux(double* out, double& min, double& max, const double* u, const double* v,
+                        const double* t, const double* rh, double p, int nx, int ny, double scale) {
     return pointwise(out, min, max, nx, ny, [&](size_t k) {
         if (missing(u[k]) || missing(v[k]) || missing(t[k]) || missing(rh[k])) return kGridMissing;
         double f = wvflux(u[k], v[k], p, t[k], rh[k]);
@@ -190,8 +193,9 @@ int compute_field_qflux(double* out, double& min, double& max, const double* u, 
     });
 }
 
-int compute_field_div(double* out, double& min, double& max, const double* u, const double* v, int nx, int ny,
-                      double lat0, double dlat, double lon0, double dlon, double scale) {
+int compute_field_div(double* out, double& min, double& max, const double* u, const double* v,
+                      int nx, int ny, double lat0, double dlat, double lon0, double dlon,
+                      double scale) {
     if (!out) return 1;
     Gradient g(nx, ny, lat0, dlat, lon0, dlon);
     std::vector<double> ux = g.ddx(u), vy = g.ddy(v);
@@ -200,8 +204,9 @@ int compute_field_div(double* out, double& min, double& max, const double* u, co
     });
 }
 
-int compute_field_vor(double* out, double& min, double& max, const double* u, const double* v, int nx, int ny,
-                      double lat0, double dlat, double lon0, double dlon, double scale) {
+int compute_field_vor(double* out, double& min, double& max, const double* u, const double* v,
+                      int nx, int ny, double lat0, double dlat, double lon0, double dlon,
+                      double scale) {
     if (!out) return 1;
     Gradient g(nx, ny, lat0, dlat, lon0, dlon);
     std::vector<double> zeta;
@@ -210,8 +215,9 @@ int compute_field_vor(double* out, double& min, double& max, const double* u, co
                      [&](size_t k) { return missing(zeta[k]) ? kGridMissing : zeta[k] * scale; });
 }
 
-int compute_field_absvor(double* out, double& min, double& max, const double* u, const double* v, int nx, int ny,
-                         double lat0, double dlat, double lon0, double dlon, double scale) {
+int compute_field_absvor(double* out, double& min, double& max, const double* u, const double* v,
+                         int nx, int ny, double lat0, double dlat, double lon0, double dlon,
+                         double scale) {
     if (!out) return 1;
     Gradient g(nx, ny, lat0, dlat, lon0, dlon);
     std::vector<double> zeta;
@@ -222,8 +228,9 @@ int compute_field_absvor(double* out, double& min, double& max, const double* u,
     });
 }
 
-int compute_field_adv(double* out, double& min, double& max, const double* s, const double* u, const double* v,
-                      int nx, int ny, double lat0, double dlat, double lon0, double dlon, double scale) {
+int compute_field_adv(double* out, double& min, double& max, const double* s, const double* u,
+                      const double* v, int nx, int ny, double lat0, double dlat, double lon0,
+                      double dlon, double scale) {
     if (!out) return 1;
     Gradient g(nx, ny, lat0, dlat, lon0, dlon);
     std::vector<double> sx = g.ddx(s), sy = g.ddy(s);
@@ -233,18 +240,20 @@ int compute_field_adv(double* out, double& min, double& max, const double* s, co
     });
 }
 
-int compute_field_voradv(double* out, double& min, double& max, const double* u, const double* v, int nx, int ny,
-                         double lat0, double dlat, double lon0, double dlon, double scale) {
+int compute_field_voradv(double* out, double& min, double& max, const double* u, const double* v,
+                         int nx, int ny, double lat0, double dlat, double lon0, double dlon,
+                         double scale) {
     if (!out) return 1;
     Gradient g(nx, ny, lat0, dlat, lon0, dlon);
     std::vector<double> zeta;
     relative_vorticity(zeta, g, u, v);
-    return compute_field_adv(out, min, max, zeta.data(), u, v, nx, ny, lat0, dlat, lon0, dlon, scale);
+    return compute_field_adv(out, min, max, zeta.data(), u, v, nx, ny, lat0, dlat, lon0, dlon,
+                             scale);
 }
 
-int compute_field_qdiv(double* out, double& min, double& max, const double* u, const double* v, const double* t,
-                       const double* rh, double p, int nx, int ny, double lat0, double dlat, double lon0,
-                       double dlon, double scale) {
+int compute_field_qdiv(double* out, double& min, double& max, const double* u, const double* v,
+                       const double* t, const double* rh, double p, int nx, int ny, double lat0,
+                       double dlat, double lon0, double dlon, double scale) {
     if (!out) return 1;
     const size_t n = points(nx, ny);
     std::vector<double> qu(n), qv(n);
@@ -257,7 +266,8 @@ int compute_field_qdiv(double* out, double& min, double& max, const double* u, c
         qu[k] = missing(w) ? kGridMissing : w * u[k];
         qv[k] = missing(w) ? kGridMissing : w * v[k];
     }
-    int r = compute_field_div(out, min, max, qu.data(), qv.data(), nx, ny, lat0, dlat, lon0, dlon, scale);
+    int r = compute_field_div(out, min, max, qu.data(), qv.data(), nx, ny, lat0, dlat, lon0, dlon,
+                              scale);
     if (r != 0) return r;
     for (size_t k = 0; k < n; ++k)
         if (!missing(out[k])) out[k] /= 100;
@@ -268,10 +278,11 @@ int compute_field_qdiv(double* out, double& min, double& max, const double* u, c
     return 0;
 }
 
-int compute_field_frontogen(double* out, double& min, double& max, const double* t_prev, const double* t_now,
-                            const double* t_above, const double* t_below, const double* u, const double* v,
-                            const double* w, double p, double p_above, double p_below, int nx, int ny, int dt,
-                            double lat0, double dlat, double lon0, double dlon, double scale) {
+int compute_field_frontogen(double* out, double& min, double& max, const double* t_prev,
+                            const double* t_now, const double* t_above, const double* t_below,
+                            const double* u, const double* v, const double* w, double p,
+                            double p_above, double p_below, int nx, int ny, int dt, double lat0,
+                            double dlat, double lon0, double dlon, double scale) {
     if (!out) return 1;
     const size_t n = points(nx, ny);
     Gradient g(nx, ny, lat0, dlat, lon0, dlon);
@@ -282,15 +293,18 @@ int compute_field_frontogen(double* out, double& min, double& max, const double*
         double ta = missing(t_above[k]) ? kGridMissing : theta_se_kelvin(p_above, t_above[k]);
         double tb = missing(t_below[k]) ? kGridMissing : theta_se_kelvin(p_below, t_below[k]);
         th[k] = a;
-        thp[k] = missing(ta) || missing(tb) || p_above == p_below ? kGridMissing
-                                                                  : (ta - tb) * 0.01 / (p_above - p_below);
+        thp[k] = missing(ta) || missing(tb) || p_above == p_below
+                     ? kGridMissing
+                     : (ta - tb) * 0.01 / (p_above - p_below);
         tht[k] = missing(a) || missing(a0) || dt == 0 ? kGridMissing : (a - a0) / dt;
     }
     std::vector<double> thx = g.ddx(th.data()), thy = g.ddy(th.data());
     std::vector<double> ux = g.ddx(u), uy = g.ddy(u), vx = g.ddx(v), vy = g.ddy(v);
-    std::vector<double> wx = g.ddx(w), wy = g.ddy(w), ttx = g.ddx(tht.data()), tty = g.ddy(tht.data());
+    std::vector<double> wx = g.ddx(w), wy = g.ddy(w), ttx = g.ddx(tht.data()),
+                        tty = g.ddy(tht.data());
     return pointwise(out, min, max, nx, ny, [&](size_t k) {
-        const double parts[] = {thx[k], thy[k], ux[k], uy[k], vx[k], vy[k], wx[k], wy[k], ttx[k], tty[k], thp[k]};
+        const double parts[] = {thx[k], thy[k], ux[k],  uy[k],  vx[k], vy[k],
+                                wx[k],  wy[k],  ttx[k], tty[k], thp[k]};
         for (double x : parts)
             if (missing(x)) return kGridMissing;
         double grad = std::sqrt(thx[k] * thx[k] + thy[k] * thy[k]);
@@ -302,15 +316,16 @@ int compute_field_frontogen(double* out, double& min, double& max, const double*
     });
 }
 
-void compute_field_probability(const double* values, int* counts, double threshold, int mode, int nx, int ny,
-                               double undef) {
+void compute_field_probability(const double* values, int* counts, double threshold, int mode,
+                               int nx, int ny, double undef) {
     if (!values || !counts) return;
     const size_t n = points(nx, ny);
     for (size_t k = 0; k < n; ++k) {
         double v = values[k];
         if (v == undef) continue;
-        bool hit = (mode == 0 && std::fabs(v - threshold) < 1e-09) || (mode == 1 && v > threshold) ||
-                   (mode == 2 && v >= threshold) || (mode == 3 && v < threshold) || (mode == 4 && v <= threshold);
+        bool hit = (mode == 0 && std::fabs(v - threshold) < 1e-09) ||
+                   (mode == 1 && v > threshold) || (mode == 2 && v >= threshold) ||
+                   (mode == 3 && v < threshold) || (mode == 4 && v <= threshold);
         if (hit) counts[k] += 1;
     }
 }

@@ -258,34 +258,18 @@ void isoline_analysis_gx::gxcflw(int i, int j, int side, bool forward, double le
             double db = std::hypot(ab, al) + std::hypot(1 - ar, 1 - at);
             bool pairing_a = da <= db;  // bottom-right and left-top, else bottom-left, right-top
             switch (entry) {
-                case kBottom:
-                    side = pairing_a ? kRight : kLeft;
-                    break;
-                case kRight:
-                    side = pairing_a ? kBottom : kTop;
-                    break;
-                case kTop:
-                    side = pairing_a ? kLeft : kRight;
-                    break;
-                default:
-                    side = pairing_a ? kTop : kBottom;
-                    break;
+                case kBottom: side = pairing_a ? kRight : kLeft; break;
+                case kRight: side = pairing_a ? kBottom : kTop; break;
+                case kTop: side = pairing_a ? kLeft : kRight; break;
+                default: side = pairing_a ? kTop : kBottom; break;
             }
             continue;
         }
         switch (entry) {
-            case kTop:
-                side = left ? kLeft : bottom ? kBottom : kRight;
-                break;
-            case kLeft:
-                side = bottom ? kBottom : right ? kRight : kTop;
-                break;
-            case kBottom:
-                side = right ? kRight : top ? kTop : kLeft;
-                break;
-            default:
-                side = top ? kTop : left ? kLeft : kBottom;
-                break;
+            case kTop: side = left ? kLeft : bottom ? kBottom : kRight; break;
+            case kLeft: side = bottom ? kBottom : right ? kRight : kTop; break;
+            case kBottom: side = right ? kRight : top ? kTop : kLeft; break;
+            default: side = top ? kTop : left ? kLeft : kBottom; break;
         }
     }
     if (i == start_i && j == start_j && !out.empty()) out.push_back(out.front());

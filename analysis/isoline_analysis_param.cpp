@@ -18,7 +18,8 @@ bool isoline_analysis_param::operator==(const isoline_analysis_param& o) const {
                 by_range == o.by_range;
     if (!same) return false;
     if (by_range)
-        return level_step == o.level_step && level_begin == o.level_begin && level_end == o.level_end;
+        return level_step == o.level_step && level_begin == o.level_begin &&
+               level_end == o.level_end;
     return levels == o.levels;
 }
 

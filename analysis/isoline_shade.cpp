@@ -192,16 +192,12 @@ void isoline_shade::shade_level(int k, double level, int w, int colour) {
         int i = at % nx_ + 1, j = at / nx_ + first;
         if (!(code & 1)) {
             if (H(i, j) == 0 || H(i, j) == 8) {
-                if (j == last)
-                    follow(i, j - 1, 3, level, w, colour);
-                else
-                    follow(i, j, 1, level, w, colour);
+                if (j == last) follow(i, j - 1, 3, level, w, colour);
+                else follow(i, j, 1, level, w, colour);
             }
         } else if (V(i, j) == 0 || V(i, j) == 8) {
-            if (i == nx_)
-                follow(i - 1, j, 2, level, w, colour);
-            else
-                follow(i, j, 4, level, w, colour);
+            if (i == nx_) follow(i - 1, j, 2, level, w, colour);
+            else follow(i, j, 4, level, w, colour);
         }
     }
     start_on_edges(level, w, colour);
@@ -284,18 +280,10 @@ void isoline_shade::follow(int i, int j, int state, double level, int w, int col
         if (state >= 1 && state <= 4) {
             bool window = false;
             switch (state) {
-                case 1:
-                    window = i >= 1 && i < nx_ && j >= first && j <= last;
-                    break;
-                case 2:
-                    window = i >= 0 && i < nx_ && j >= first && j < last;
-                    break;
-                case 3:
-                    window = i >= 1 && i < nx_ && j >= first - 1 && j < last;
-                    break;
-                case 4:
-                    window = i >= 1 && i <= nx_ && j >= first && j < last;
-                    break;
+                case 1: window = i >= 1 && i < nx_ && j >= first && j <= last; break;
+                case 2: window = i >= 0 && i < nx_ && j >= first && j < last; break;
+                case 3: window = i >= 1 && i < nx_ && j >= first - 1 && j < last; break;
+                case 4: window = i >= 1 && i <= nx_ && j >= first && j < last; break;
             }
             if (!window) {
                 printf("Window error in micapsCntrShad: state %d at %d %d\n", state, i, j);
@@ -389,45 +377,28 @@ void isoline_shade::follow(int i, int j, int state, double level, int w, int col
             int exit = 0;  // 1 bottom, 2 right, 3 top, 4 left
             switch (state) {
                 case 1:
-                    if (cr && ct)
-                        exit = pairing_a() ? 2 : 4;
-                    else
-                        exit = cr ? 2 : ct ? 3 : cl ? 4 : 0;
+                    if (cr && ct) exit = pairing_a() ? 2 : 4;
+                    else exit = cr ? 2 : ct ? 3 : cl ? 4 : 0;
                     break;
                 case 2:
-                    if (ct && cl)
-                        exit = pairing_a() ? 1 : 3;
-                    else
-                        exit = ct ? 3 : cl ? 4 : cb ? 1 : 0;
+                    if (ct && cl) exit = pairing_a() ? 1 : 3;
+                    else exit = ct ? 3 : cl ? 4 : cb ? 1 : 0;
                     break;
                 case 3:
-                    if (cl && cb)
-                        exit = pairing_a() ? 4 : 2;
-                    else
-                        exit = cl ? 4 : cb ? 1 : cr ? 2 : 0;
+                    if (cl && cb) exit = pairing_a() ? 4 : 2;
+                    else exit = cl ? 4 : cb ? 1 : cr ? 2 : 0;
                     break;
                 default:
-                    if (cb && cr)
-                        exit = pairing_a() ? 3 : 1;
-                    else
-                        exit = cb ? 1 : cr ? 2 : ct ? 3 : 0;
+                    if (cb && cr) exit = pairing_a() ? 3 : 1;
+                    else exit = cb ? 1 : cr ? 2 : ct ? 3 : 0;
                     break;
             }
             switch (exit) {
-                case 2:
-                    state = 4, i = i + 1;
-                    break;
-                case 3:
-                    state = 1, j = j + 1;
-                    break;
-                case 4:
-                    state = 2, i = i - 1;
-                    break;
-                case 1:
-                    state = 3, j = j - 1;
-                    break;
-                default:
-                    return fail("Logic error 8 in micapsCntrShad");
+                case 2: state = 4, i = i + 1; break;
+                case 3: state = 1, j = j + 1; break;
+                case 4: state = 2, i = i - 1; break;
+                case 1: state = 3, j = j - 1; break;
+                default: return fail("Logic error 8 in micapsCntrShad");
             }
             continue;
         }
@@ -488,8 +459,7 @@ void isoline_shade::follow(int i, int j, int state, double level, int w, int col
                     missing_state = 19, next_state = 18, dj = -1, cell_state = 2, ci = i - 1,
                     cj = j - 1;
                     break;
-                default:
-                    return fail("Logic error 12 in micapsCntrShad");
+                default: return fail("Logic error 12 in micapsCntrShad");
             }
             if (at_corner) {
                 state = corner_state;
@@ -552,20 +522,12 @@ void isoline_shade::follow(int i, int j, int state, double level, int w, int col
             bool p1 = *perp1 >= 7, p2 = *perp2 >= 7;
             if (p1 == p2) return fail("Logic error 20 in micapsCntrShad");
             switch (state) {
-                case 19:
-                    state = p2 ? 16 : 15;
-                    break;  // up flag decides
+                case 19: state = p2 ? 16 : 15; break;  // up flag decides
                 case 20:
-                case 9:
-                    state = p2 ? 18 : 17;
-                    break;
+                case 9: state = p2 ? 18 : 17; break;
                 case 21:
-                case 10:
-                    state = p1 ? 13 : 14;
-                    break;  // right flag decides
-                default:
-                    state = p1 ? 11 : 12;
-                    break;
+                case 10: state = p1 ? 13 : 14; break;  // right flag decides
+                default: state = p1 ? 11 : 12; break;
             }
             continue;
         }
@@ -580,20 +542,12 @@ void isoline_shade::follow(int i, int j, int state, double level, int w, int col
             by_undcol = true;
             // undcol 1 / 2 picks: 19, 20 down / up (or up / down); 21 right / left; 22 left / right
             switch (state) {
-                case 19:
-                    chosen = u == 1 ? 1 : 2;
-                    break;
+                case 19: chosen = u == 1 ? 1 : 2; break;
                 case 20:
-                case 9:
-                    chosen = u == 1 ? 2 : 1;
-                    break;
+                case 9: chosen = u == 1 ? 2 : 1; break;
                 case 21:
-                case 10:
-                    chosen = u == 1 ? 1 : 2;
-                    break;
-                default:
-                    chosen = u == 1 ? 2 : 1;
-                    break;
+                case 10: chosen = u == 1 ? 1 : 2; break;
+                default: chosen = u == 1 ? 2 : 1; break;
             }
         } else {
             chosen = usable(ahead) ? 0 : usable(perp1) ? 1 : 2;
@@ -634,9 +588,7 @@ void isoline_shade::follow(int i, int j, int state, double level, int w, int col
                 (by_undcol || down_flag == 9) ? (ns = 4, ni = i, nj = j)
                                               : (ns = 2, ni = i - 1, nj = j);
                 break;
-            case 200:
-                up_flag < 6 ? (ns = 1, ni = i, nj = j) : (ns = 3, ni = i, nj = j - 1);
-                break;
+            case 200: up_flag < 6 ? (ns = 1, ni = i, nj = j) : (ns = 3, ni = i, nj = j - 1); break;
             case 201:
                 (by_undcol || up_flag == 9) ? (ns = 2, ni = i - 1, nj = j - 1)
                                             : (ns = 4, ni = i, nj = j - 1);

@@ -6,5 +6,5 @@
 // cell holds a missing value (9999): the analysis then goes without first guess.
 #include "data/micaps_data4.h"
 
-bool interpolate_first_guess(const micaps_data4& model, int nx, int ny, double lon0, double lat0, double step,
-                             double* out);
+bool interpolate_first_guess(const micaps_data4& model, int nx, int ny, double lon0, double lat0,
+                             double step, double* out);

@@ -7,8 +7,8 @@ struct obj_analysis_param {
     double lon_start = 70, lon_end = 140;  // degrees, western and eastern edge of the analysis grid
     double lat_start = 15, lat_end = 55;   // degrees, southern and northern edge
     double interval = 1.0;                 // degrees, spacing of both axes
-    int algorithm = 1;     // 1 Cressman, 2 Barnes, 5 surface fitting, others the customised Cressman
-    int background = 0;    // 0 none; 1..5 first guess from t639, newecmwf, japan, NCEP_GFS, wrf
+    int algorithm = 1;   // 1 Cressman, 2 Barnes, 5 surface fitting, others the customised Cressman
+    int background = 0;  // 0 none; 1..5 first guess from t639, newecmwf, japan, NCEP_GFS, wrf
     bool smoothing = false;  // smooth the analysed field (customised Cressman only)
 };
 

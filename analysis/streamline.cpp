@@ -16,7 +16,8 @@ strmStreamlineBuilder::strmStreamlineBuilder(tagSTREAMLINE_LAYER* layer) : layer
 strmStreamlineBuilder::~strmStreamlineBuilder() { delete current_; }
 
 void strmStreamlineBuilder::newLine() {
-    if (!layer_) layer_ = new tagSTREAMLINE_LAYER;  // handed out by getStreamline: the caller owns it
+    if (!layer_)
+        layer_ = new tagSTREAMLINE_LAYER;  // handed out by getStreamline: the caller owns it
     delete current_;
     current_ = new tagSTREAMLINE;
 }
@@ -57,8 +58,8 @@ double flag_factor(int nx, int ny, int density) {
 
 }  // namespace
 
-void streamline_analysis_gx::walk(double gx, double gy, int direction, std::vector<int>& flags, int columns,
-                                  int rows, double m, double step) {
+void streamline_analysis_gx::walk(double gx, double gy, int direction, std::vector<int>& flags,
+                                  int columns, int rows, double m, double step) {
     const double sigma = dy_ > 0 ? 1 : -1;
     const long cells = long(columns) * rows;
     long previous = -999;
@@ -67,9 +68,11 @@ void streamline_analysis_gx::walk(double gx, double gy, int direction, std::vect
     double px = x0_ + gx * dx_, py = y0_ + gy * dy_;
     while (gx >= 0 && gx < nx_ - 1 && gy >= 0 && gy < ny_ - 1) {
         const int i = int(gx), j = int(gy);
-        const size_t k00 = size_t(i) + size_t(nx_) * j, k10 = k00 + 1, k01 = k00 + nx_, k11 = k01 + 1;
-        if (u_[k00] == missing_ || u_[k10] == missing_ || u_[k01] == missing_ || u_[k11] == missing_ ||
-            v_[k00] == missing_ || v_[k10] == missing_ || v_[k01] == missing_ || v_[k11] == missing_)
+        const size_t k00 = size_t(i) + size_t(nx_) * j, k10 = k00 + 1, k01 = k00 + nx_,
+                     k11 = k01 + 1;
+        if (u_[k00] == missing_ || u_[k10] == missing_ || u_[k01] == missing_ ||
+            u_[k11] == missing_ || v_[k00] == missing_ || v_[k10] == missing_ ||
+            v_[k01] == missing_ || v_[k11] == missing_)
             break;
         const double fx = gx - i, fy = gy - j;
         auto lerp = [&](const double* a) {
@@ -83,7 +86,8 @@ void streamline_analysis_gx::walk(double gx, double gy, int direction, std::vect
         gx += direction * U * step / M;
         gy += direction * sigma * V * step / M;
         const long cell = long(m * gx) + long(columns) * long(m * gy);
-        if (m * gx < 0 || m * gy < 0 || cell < 0 || cell >= cells || flags[size_t(cell)] == 1) break;
+        if (m * gx < 0 || m * gy < 0 || cell < 0 || cell >= cells || flags[size_t(cell)] == 1)
+            break;
         if (cell != previous && previous >= 0) flags[size_t(previous)] = 1;
         repeats = cell == previous ? repeats + 1 : 0;
         if (repeats > 10) break;
@@ -102,8 +106,8 @@ void streamline_analysis_gx::walk(double gx, double gy, int direction, std::vect
     }
 }
 
-void streamline_analysis_gx::trace(double gx, double gy, std::vector<int>& flags, int columns, int rows, double m,
-                                   double step) {
+void streamline_analysis_gx::trace(double gx, double gy, std::vector<int>& flags, int columns,
+                                   int rows, double m, double step) {
     const double x = x0_ + gx * dx_, y = y0_ + gy * dy_;
     for (int direction : {1, -1}) {
         builder_->newLine();
@@ -115,8 +119,9 @@ void streamline_analysis_gx::trace(double gx, double gy, std::vector<int>& flags
     }
 }
 
-bool streamline_analysis_gx::create_streamline(double* u, double* v, int nx, int ny, double x0, double y0,
-                                               double dx, double dy, double missing, int density) {
+bool streamline_analysis_gx::create_streamline(double* u, double* v, int nx, int ny, double x0,
+                                               double y0, double dx, double dy, double missing,
+                                               int density) {
     u_ = u;
     v_ = v;
     nx_ = nx;

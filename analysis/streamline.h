@@ -6,7 +6,7 @@
 #include <vector>
 
 struct tagSTREAMLINE_POINT {
-    double x, y;  // world position (longitude, latitude)
+    double x, y;   // world position (longitude, latitude)
     double value;  // wind speed at the step's origin; the missing value at a seed
 };
 
@@ -27,7 +27,7 @@ struct tagSTREAMLINE_LAYER {
 };
 
 class streamlineBuilder {
-public:
+  public:
     virtual void newLine() = 0;
     virtual void addLine() = 0;
     virtual void reverseLine() = 0;
@@ -40,7 +40,7 @@ public:
 };
 
 class strmStreamlineBuilder : public streamlineBuilder {
-public:
+  public:
     explicit strmStreamlineBuilder(tagSTREAMLINE_LAYER* layer);  // empties the record
     void newLine() override;
     void addLine() override;
@@ -51,32 +51,33 @@ public:
     ~strmStreamlineBuilder() override;
     int64_t currentCount() const override { return current_ ? current_->count : 0; }
 
-private:
+  private:
     tagSTREAMLINE_LAYER* layer_;
     bool owns_layer_ = false;
     tagSTREAMLINE* current_ = nullptr;
 };
 
 class streamline_analysis_base {
-public:
+  public:
     virtual ~streamline_analysis_base() = default;
-    virtual bool create_streamline(double* u, double* v, int nx, int ny, double x0, double y0, double dx,
-                                   double dy, double missing, int density) = 0;
+    virtual bool create_streamline(double* u, double* v, int nx, int ny, double x0, double y0,
+                                   double dx, double dy, double missing, int density) = 0;
 };
 
 class streamline_analysis_gx : public streamline_analysis_base {
-public:
+  public:
     explicit streamline_analysis_gx(streamlineBuilder* builder) : builder_(builder) {}
     ~streamline_analysis_gx() override = default;
     // Traces the whole field; false when the flag grid cannot be allocated.
-    bool create_streamline(double* u, double* v, int nx, int ny, double x0, double y0, double dx, double dy,
-                           double missing, int density) override;
+    bool create_streamline(double* u, double* v, int nx, int ny, double x0, double y0, double dx,
+                           double dy, double missing, int density) override;
 
-private:
+  private:
     struct Walk;
-    void trace(double gx, double gy, std::vector<int>& flags, int columns, int rows, double m, double step);
-    void walk(double gx, double gy, int direction, std::vector<int>& flags, int columns, int rows, double m,
-              double step);
+    void trace(double gx, double gy, std::vector<int>& flags, int columns, int rows, double m,
+               double step);
+    void walk(double gx, double gy, int direction, std::vector<int>& flags, int columns, int rows,
+              double m, double step);
 
     double* u_ = nullptr;
     double* v_ = nullptr;

@@ -18,10 +18,10 @@ struct tag_physics_layer {
     double theta;
     double theta_se;
     double theta_se_s;
-    double tw;          // wet-bulb temperature
-    double tt;          // total energy temperature
-    double ts;          // moist static energy temperature
-    double tss;         // saturated static energy temperature
+    double tw;   // wet-bulb temperature
+    double tt;   // total energy temperature
+    double ts;   // moist static energy temperature
+    double tss;  // saturated static energy temperature
     double t_virtual;
     double theta_v;
 };

@@ -24,20 +24,23 @@ inline const tag_physics_layer* level_at(const tag_physics_layer* layers, int n,
     return i < 0 ? nullptr : layers + i;
 }
 
-inline bool has_wind(const tag_physics_layer& l) { return known(l.wind_speed) && known(l.wind_dir); }
+inline bool has_wind(const tag_physics_layer& l) {
+    return known(l.wind_speed) && known(l.wind_dir);
+}
 
 // Lowest valid pressure of the array (where every search above ends); 0 when none.
 inline double top_pressure(const tag_physics_layer* layers, int n) {
     double top = 0;
     for (int i = 0; i < n; ++i)
-        if (layers[i].valid && layers[i].p > 0 && (top == 0 || layers[i].p < top)) top = layers[i].p;
+        if (layers[i].valid && layers[i].p > 0 && (top == 0 || layers[i].p < top))
+            top = layers[i].p;
     return top;
 }
 
 // Sum of the positive runs of a profile in ln p (trapezoids), as CAPE and CIN
 // integrate: feed the steps from the bottom up.
 class PositiveArea {
-public:
+  public:
     void add(double p, double dT) {
         if (!(dT > 0)) {
             prev_positive_ = false;
@@ -50,7 +53,7 @@ public:
     }
     double sum() const { return sum_; }
 
-private:
+  private:
     bool prev_positive_ = false;
     double p_prev_ = 0, dT_prev_ = 0, sum_ = 0;
 };

@@ -60,7 +60,7 @@ double BRN(const tlogp_layer* layers, int n);
 double EHI(const tlogp_layer* layers, int n);
 
 // The combined indices from their ingredients, for callers that hold them.
-double w_from_energy(double energy);              // sqrt(2 energy)
+double w_from_energy(double energy);  // sqrt(2 energy)
 double Dm_from_Wm(double wm);
 double SSI_from(double shr, double cape);
 double BRN_from(double shr, double cape);
@@ -69,7 +69,8 @@ double DCI_from(double li, const tlogp_layer* layers, int n);
 double SWISS00_from(double si, double shr_300_600, const tlogp_layer* layers, int n);
 double SWISS12_from(double li, double shr_0_300, const tlogp_layer* layers, int n);
 double CAPE_from_LFC(const tlogp_layer* layers, int n, double p_f, double t_f);
-double CAPE_between(const tlogp_layer* layers, int n, double p_f, double t_f, double p_el);  // 0 without an EL
+double CAPE_between(const tlogp_layer* layers, int n, double p_f, double t_f,
+                    double p_el);  // 0 without an EL
 double CIN_from(const tlogp_layer* layers, int n, double p_c, double t_c, double p_f);
 double Wm_from_LFC(const tlogp_layer* layers, int n, double p_f, double t_f);
 double VV_from_Tc(double tc, const tlogp_layer* layers, int n);

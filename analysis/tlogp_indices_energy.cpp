@@ -116,7 +116,8 @@ double Dm(const tlogp_layer* layers, int n) { return Dm_from_Wm(Wm(layers, n)); 
 
 double VV_from_Tc(double tc, const tlogp_layer* layers, int n) {
     double p0 = p_t0(layers, n);
-    if (!known(tc) || !known(p0) || n < 1 || !known(layers[0].p) || !(layers[0].p > 0)) return kMiss;
+    if (!known(tc) || !known(p0) || n < 1 || !known(layers[0].p) || !(layers[0].p > 0))
+        return kMiss;
     double tw = t_wet_adiabat(layers[0].p, theta_se_s(p0, 0));
     return known(tw) ? 2 * (tc - tw) : kMiss;
 }

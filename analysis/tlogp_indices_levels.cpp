@@ -34,7 +34,8 @@ double A(const tlogp_layer* layers, int n) {
     const tlogp_layer *l850 = level_at(layers, n, 850), *l700 = level_at(layers, n, 700),
                       *l500 = level_at(layers, n, 500);
     if (!l850 || !l700 || !l500) return kMiss;
-    return (l850->t - l500->t) - ((l850->t - l850->td) + (l700->t - l700->td) + (l500->t - l500->td));
+    return (l850->t - l500->t) -
+           ((l850->t - l850->td) + (l700->t - l700->td) + (l500->t - l500->td));
 }
 
 double IntQ(const tlogp_layer* layers, int n) {
@@ -148,7 +149,8 @@ double Iconve(const tlogp_layer* layers, int n) {
     const tlogp_layer *lower = level_at(layers, n, 850), *l500 = level_at(layers, n, 500);
     if (!lower) lower = level_at(layers, n, 700);
     if (!lower || !l500) return kMiss;
-    double upper_se = theta_se(500, l500->t, l500->td), lower_se = theta_se(lower->p, lower->t, lower->td);
+    double upper_se = theta_se(500, l500->t, l500->td),
+           lower_se = theta_se(lower->p, lower->t, lower->td);
     return known(upper_se) && known(lower_se) ? upper_se - lower_se : kMiss;
 }
 
@@ -240,7 +242,9 @@ bool energy_level(tag_physics_layer& l, const tlogp_layer* layers, int n, double
 // Temperature of g*z (z in metres) over cp.
 double height_energy(const tag_physics_layer& l) { return kG * sounding_height_metres(l.z) / kCp; }
 
-double dry_energy(const tag_physics_layer& l) { return l.t + height_energy(l) + 0.5 * l.wind_speed * l.wind_speed / kCp; }
+double dry_energy(const tag_physics_layer& l) {
+    return l.t + height_energy(l) + 0.5 * l.wind_speed * l.wind_speed / kCp;
+}
 
 double moist_energy(const tag_physics_layer& l) { return dry_energy(l) + q(l.p, l.td) * kL / kCp; }
 

@@ -55,7 +55,8 @@ double Shr(double z_bottom, double z_top, const tlogp_layer* layers, int n) {
     }
     tag_physics_layer top;
     interpolate_layer_at_z(top, layers, n, z_top);
-    if (top.valid && known(top.wind_speed) && known(top.z)) add(top.p, top.t, z_top, top.wind_speed);
+    if (top.valid && known(top.wind_speed) && known(top.z))
+        add(top.p, top.t, z_top, top.wind_speed);
 
     tag_physics_layer l50;
     interpolate_layer_at_z(l50, layers, n, z_bottom + 50);
@@ -113,7 +114,8 @@ double SRH(const tlogp_layer* layers, int n) {
     }
     tag_physics_layer top;
     interpolate_layer_at_z(top, layers, n, z_top);
-    if (top.valid && has_wind(top)) add(u(top.wind_speed, top.wind_dir), v(top.wind_speed, top.wind_dir));
+    if (top.valid && has_wind(top))
+        add(u(top.wind_speed, top.wind_dir), v(top.wind_speed, top.wind_dir));
     return H;
 }
 
@@ -125,8 +127,8 @@ double SWEAT(const tlogp_layer* layers, int n) {
     if (tt - 49 >= 0) s += 20 * (tt - 49);
     s += 1.944 * (2 * l850->wind_speed + l500->wind_speed);
     double d850 = l850->wind_dir, d500 = l500->wind_dir;
-    if (d850 >= 130 && d850 <= 250 && d500 >= 210 && d500 <= 310 && d850 < d500 && l850->wind_speed >= 7.72 &&
-        l500->wind_speed >= 7.72)
+    if (d850 >= 130 && d850 <= 250 && d500 >= 210 && d500 <= 310 && d850 < d500 &&
+        l850->wind_speed >= 7.72 && l500->wind_speed >= 7.72)
         s += 125 * (std::sin((d500 - d850) * kDeg2Rad) + 0.2);
     return s;
 }
@@ -143,7 +145,9 @@ double SSI_from(double shr, double cape) {
     return 100 * (2 + 0.276 * std::log(shr) + 0.0002011 * cape);
 }
 
-double SSI(const tlogp_layer* layers, int n) { return SSI_from(Shr(0, 600, layers, n), CAPE(layers, n)); }
+double SSI(const tlogp_layer* layers, int n) {
+    return SSI_from(Shr(0, 600, layers, n), CAPE(layers, n));
+}
 
 double SWISS00_from(double si, double shr, const tlogp_layer* layers, int n) {
     tag_physics_layer l;
@@ -172,7 +176,9 @@ double BRN_from(double shr, double cape) {
     return 2 * cape / (shr * shr);
 }
 
-double BRN(const tlogp_layer* layers, int n) { return BRN_from(Shr(0, 600, layers, n), CAPE(layers, n)); }
+double BRN(const tlogp_layer* layers, int n) {
+    return BRN_from(Shr(0, 600, layers, n), CAPE(layers, n));
+}
 
 double EHI_from(double srh, double cape) {
     if (!known(srh) || !known(cape)) return kMiss;

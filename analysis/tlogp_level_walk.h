@@ -10,23 +10,23 @@
 #include "analysis/tag_physics_layer.h"
 
 class tlogp_level_walk {
-public:
+  public:
     tlogp_level_walk(const tag_physics_layer* layers, int n);
     bool near(double p, double& t, double& td);  // hPa -> deg C
     bool far(double p, double& t, double& td);
 
-private:
+  private:
     int next_valid(int i) const;
     struct Log {
         int level = -1;
         double value = 0;
     };
     double ln_p(int i, Log& slot);  // ln of the pressure of level i, kept in slot while i is in use
-    Log logs_[4];  // near lower and upper, far lower and upper
+    Log logs_[4];                   // near lower and upper, far lower and upper
     const tag_physics_layer* layers_;
     int n_;
-    int first_;                     // first valid level, -1 when none
-    double near_p_, far_p_;         // last pressures asked
+    int first_;                       // first valid level, -1 when none
+    double near_p_, far_p_;           // last pressures asked
     int near_lo_, near_up_, far_up_;  // where the last answers were found
 };
 

@@ -30,8 +30,8 @@ int next_where(const tag_physics_layer* layers, int n, int i, Pred pred) {
     return -1;
 }
 
-void interpolate_pair(double& t, double& td, const tag_physics_layer& lo, const tag_physics_layer& up,
-                      double p) {
+void interpolate_pair(double& t, double& td, const tag_physics_layer& lo,
+                      const tag_physics_layer& up, double p) {
     double lambda = (std::log(p) - std::log(lo.p)) / (std::log(up.p) - std::log(lo.p));
     t = lo.t + (up.t - lo.t) * lambda;
     td = lo.td + (up.td - lo.td) * lambda;
@@ -40,10 +40,13 @@ void interpolate_pair(double& t, double& td, const tag_physics_layer& lo, const 
 // Where the temperature first falls to x: the height (want_z) or the pressure.
 double level_of_temperature(const tag_physics_layer* layers, int n, double x, bool want_z) {
     if (!layers || tlogp_missing(x)) return kTlogpMissing;
-    auto counts = [want_z](const tag_physics_layer& l) { return want_z ? with_height(l) : usable(l); };
+    auto counts = [want_z](const tag_physics_layer& l) {
+        return want_z ? with_height(l) : usable(l);
+    };
     int lo = next_where(layers, n, -1, counts);
     if (lo < 0 || layers[lo].t < x) return kTlogpMissing;
-    for (int up = next_where(layers, n, lo, counts); up >= 0; lo = up, up = next_where(layers, n, up, counts)) {
+    for (int up = next_where(layers, n, lo, counts); up >= 0;
+         lo = up, up = next_where(layers, n, up, counts)) {
         const tag_physics_layer& a = layers[lo];
         const tag_physics_layer& b = layers[up];
         if (b.t <= x && b.t != a.t) {
@@ -60,7 +63,8 @@ void clear_basic(tag_physics_layer& level) {
 }
 
 // Fields p to wind_speed between a and b at fraction f; the wind by components.
-void blend(tag_physics_layer& out, const tag_physics_layer& a, const tag_physics_layer& b, double f) {
+void blend(tag_physics_layer& out, const tag_physics_layer& a, const tag_physics_layer& b,
+           double f) {
     auto lin = [f](double x, double y) { return x + (y - x) * f; };
     out.p = lin(a.p, b.p);
     out.z = lin(a.z, b.z);
@@ -99,7 +103,8 @@ const tag_physics_layer* first_valid_layer(const tag_physics_layer* layers, int 
     return i < 0 ? nullptr : layers + i;
 }
 
-bool interpolate_t_at_p_near(const tag_physics_layer* layers, int n, double& t, double& td, double p) {
+bool interpolate_t_at_p_near(const tag_physics_layer* layers, int n, double& t, double& td,
+                             double p) {
     if (!layers || !(p > 0)) return false;
     int lo = next_valid(layers, n, -1);
     if (lo < 0 || p > layers[lo].p) return false;
@@ -114,13 +119,15 @@ bool interpolate_t_at_p_near(const tag_physics_layer* layers, int n, double& t, 
     return true;
 }
 
-bool interpolate_t_at_p_far(const tag_physics_layer* layers, int n, double& t, double& td, double p) {
+bool interpolate_t_at_p_far(const tag_physics_layer* layers, int n, double& t, double& td,
+                            double p) {
     if (!layers || !(p > 0)) return false;
     int lo = next_valid(layers, n, -1);
     if (lo < 0 || p > layers[lo].p) return false;
     const double p0 = layers[lo].p;
-    int up = next_where(layers, n, lo,
-                        [p, p0](const tag_physics_layer& l) { return usable(l) && l.p <= p && l.p != p0; });
+    int up = next_where(layers, n, lo, [p, p0](const tag_physics_layer& l) {
+        return usable(l) && l.p <= p && l.p != p0;
+    });
     if (up < 0) return false;
     interpolate_pair(t, td, layers[lo], layers[up], p);
     return true;
@@ -154,12 +161,14 @@ double p_t0(const tag_physics_layer* layers, int n) { return interpolate_p_at_t(
 double p_tm20(const tag_physics_layer* layers, int n) { return interpolate_p_at_t(layers, n, -20); }
 double p_tm30(const tag_physics_layer* layers, int n) { return interpolate_p_at_t(layers, n, -30); }
 
-void interpolate_layer_at_p(tag_physics_layer& level, const tag_physics_layer* layers, int n, double p) {
+void interpolate_layer_at_p(tag_physics_layer& level, const tag_physics_layer* layers, int n,
+                            double p) {
     clear_basic(level);
     if (!layers || !(p > 0)) return;
     int lo = next_where(layers, n, -1, with_wind);
     if (lo < 0 || p > layers[lo].p) return;
-    for (int up = next_where(layers, n, lo, with_wind); up >= 0; lo = up, up = next_where(layers, n, up, with_wind)) {
+    for (int up = next_where(layers, n, lo, with_wind); up >= 0;
+         lo = up, up = next_where(layers, n, up, with_wind)) {
         const tag_physics_layer& a = layers[lo];
         const tag_physics_layer& b = layers[up];
         if (b.p <= p && b.p != a.p) {
@@ -170,12 +179,14 @@ void interpolate_layer_at_p(tag_physics_layer& level, const tag_physics_layer* l
     }
 }
 
-void interpolate_layer_at_z(tag_physics_layer& level, const tag_physics_layer* layers, int n, double z) {
+void interpolate_layer_at_z(tag_physics_layer& level, const tag_physics_layer* layers, int n,
+                            double z) {
     clear_basic(level);
     if (!layers || tlogp_missing(z)) return;
     int lo = next_where(layers, n, -1, with_wind);
     if (lo < 0 || z < layers[lo].z) return;
-    for (int up = next_where(layers, n, lo, with_wind); up >= 0; lo = up, up = next_where(layers, n, up, with_wind)) {
+    for (int up = next_where(layers, n, lo, with_wind); up >= 0;
+         lo = up, up = next_where(layers, n, up, with_wind)) {
         const tag_physics_layer& a = layers[lo];
         const tag_physics_layer& b = layers[up];
         if (b.z >= z && b.z != a.z) {

@@ -30,8 +30,9 @@ const double kColdest = -250.0;
 const double kInf = std::numeric_limits<double>::infinity();
 
 struct Table {
-    std::vector<double> t;       // kRows x kCols roots of theta_se_s(p, t) = theta
-    std::vector<float> margin;   // (kRows-1) x (kCols-1) bounds of the interpolation error; < 0: not usable
+    std::vector<double> t;  // kRows x kCols roots of theta_se_s(p, t) = theta
+    std::vector<float>
+        margin;  // (kRows-1) x (kCols-1) bounds of the interpolation error; < 0: not usable
     Table();
 };
 
@@ -41,10 +42,8 @@ double solve_by_bisection(double p, double target) {
     if (!(theta_se_s(p, low) < target)) return -kInf;
     while (high - low > 1e-10) {
         double mid = 0.5 * (low + high);
-        if (theta_se_s(p, mid) < target)
-            low = mid;
-        else
-            high = mid;
+        if (theta_se_s(p, mid) < target) low = mid;
+        else high = mid;
     }
     return 0.5 * (low + high);
 }
@@ -74,8 +73,7 @@ Table::Table() : t(size_t(kRows) * kCols), margin(size_t(kRows - 1) * (kCols - 1
             const double target = kTheta0 + kDtheta * j;
             if (j >= 2 && std::isfinite(row[j - 1]) && std::isfinite(row[j - 2]))
                 row[j] = solve(p, target, 2 * row[j - 1] - row[j - 2]);
-            else
-                row[j] = solve_by_bisection(p, target);
+            else row[j] = solve_by_bisection(p, target);
             if (row[j] < kColdest) row[j] = -kInf;
         }
     }
@@ -85,7 +83,8 @@ Table::Table() : t(size_t(kRows) * kCols), margin(size_t(kRows - 1) * (kCols - 1
     // bend within a cell errs by up to half the largest second difference.
     auto node = [this](int i, int j) { return t[size_t(i) * kCols + j]; };
     auto second = [&](int i, int j, int di, int dj) {
-        int ic = std::min(std::max(i, di), kRows - 1 - di), jc = std::min(std::max(j, dj), kCols - 1 - dj);
+        int ic = std::min(std::max(i, di), kRows - 1 - di),
+            jc = std::min(std::max(j, dj), kCols - 1 - dj);
         return std::fabs(node(ic + di, jc + dj) - 2 * node(ic, jc) + node(ic - di, jc - dj));
     };
     for (int i = 0; i + 1 < kRows; ++i)
@@ -99,7 +98,8 @@ Table::Table() : t(size_t(kRows) * kCols), margin(size_t(kRows - 1) * (kCols - 1
             const bool bend = node(i, j) <= 0.01 && node(i + 1, j + 1) >= -0.01;
             double m = (bend ? 1.0 : 0.25) * (dxx + dyy) + 1e-7;
             // Beyond 0.4 of a step two grid points could lie within the error.
-            margin[size_t(i) * (kCols - 1) + j] = std::isfinite(m) && m < 0.4 * kStep ? float(m) : -1.0f;
+            margin[size_t(i) * (kCols - 1) + j] =
+                std::isfinite(m) && m < 0.4 * kStep ? float(m) : -1.0f;
         }
 }
 
@@ -117,7 +117,8 @@ double tlogp_moist_adiabat_lookup(double p, double th) {
     if (!(p > 0)) return tlogp_moist_adiabat_search(p, th, 0.1);
     // Positions need not be exact: the error margin covers a last-bit difference.
     const double x = (std::log(p) - kLnP0) * kPerDlnP, y = (th - kTheta0) * (1.0 / kDtheta);
-    if (!(x >= 0 && x < kRows - 1 && y >= 0 && y < kCols - 1)) return tlogp_moist_adiabat_search(p, th, 0.1);
+    if (!(x >= 0 && x < kRows - 1 && y >= 0 && y < kCols - 1))
+        return tlogp_moist_adiabat_search(p, th, 0.1);
     const Table& tab = table();
     const int i = int(x), j = int(y);
     const double* c = &tab.t[size_t(i) * kCols + j];

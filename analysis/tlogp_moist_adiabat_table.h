@@ -7,7 +7,8 @@
 #ifndef TALVIX_ANALYSIS_TLOGP_MOIST_ADIABAT_TABLE_H
 #define TALVIX_ANALYSIS_TLOGP_MOIST_ADIABAT_TABLE_H
 
-double tlogp_moist_adiabat_lookup(double p, double theta_se);  // hPa, deg C -> deg C; 9999 when missing
+double tlogp_moist_adiabat_lookup(double p,
+                                  double theta_se);  // hPa, deg C -> deg C; 9999 when missing
 
 // Width of the steps among whose middles the bisection answers (deg C): the
 // answer lies within half a step of the true adiabat.

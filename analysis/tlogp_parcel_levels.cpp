@@ -50,8 +50,8 @@ double Tc(const tag_physics_layer* layers, int n) {
     return Tc_from_CCL(layers, n, p, t);
 }
 
-bool LFC_from_LCL(const tag_physics_layer* layers, int n, double p_c, double t_c, double& p, double& t,
-                  double& td) {
+bool LFC_from_LCL(const tag_physics_layer* layers, int n, double p_c, double t_c, double& p,
+                  double& t, double& td) {
     const double th = theta_se_s(p_c, t_c);
     if (tlogp_missing(th)) return false;
     tlogp_level_walk walk(layers, n);
@@ -84,8 +84,8 @@ bool LFC(const tag_physics_layer* layers, int n, double& p, double& t, double& t
     return LCL(layers, n, pc, tc) && LFC_from_LCL(layers, n, pc, tc, p, t, td);
 }
 
-bool EL_from_LFC(const tag_physics_layer* layers, int n, double p_f, double t_f, double& p, double& t,
-                 double& td) {
+bool EL_from_LFC(const tag_physics_layer* layers, int n, double p_f, double t_f, double& p,
+                 double& t, double& td) {
     const double th = theta_se_s(p_f, t_f);
     if (tlogp_missing(th)) return false;
     bool found = false, skip = false;

@@ -18,7 +18,9 @@ bool known(double x) { return !tlogp_missing(x); }
 
 double as_value(int32_t x) { return x == 9999 ? kMiss : double(x); }
 
-double depth(double z_lower, double z_upper) { return known(z_lower) && known(z_upper) ? z_upper - z_lower : kMiss; }
+double depth(double z_lower, double z_upper) {
+    return known(z_lower) && known(z_upper) ? z_upper - z_lower : kMiss;
+}
 
 void temperature_level(tag_physics_layer& level, const tag_physics_layer* layers, int n, double t) {
     init_physics_layer(level);
@@ -35,7 +37,8 @@ void compute_indices(tag_physics_station& s) {
 
     const bool has_lfc = known(s.lfc.p);
     const double cape = has_lfc ? CAPE_between(L, n, s.lfc.p, s.lfc.t, s.el.p) : kMiss;
-    const double cin = has_lfc && known(s.lcl.p) ? CIN_from(L, n, s.lcl.p, s.lcl.t, s.lfc.p) : kMiss;
+    const double cin =
+        has_lfc && known(s.lcl.p) ? CIN_from(L, n, s.lcl.p, s.lcl.t, s.lfc.p) : kMiss;
     const double shr = Shr(0, 600, L, n);
     const double srh = SRH(L, n);
     const double wm = has_lfc ? Wm_from_LFC(L, n, s.lfc.p, s.lfc.t) : kMiss;
@@ -116,7 +119,8 @@ void init_physics_station(tag_physics_station& s) {
     s.layer_count = 0;
     s.layers.clear();
     s.computed = false;
-    for (tag_physics_layer* l : {&s.lcl, &s.ccl, &s.lfc, &s.el, &s.level_0, &s.level_m10, &s.level_m20, &s.level_m30})
+    for (tag_physics_layer* l :
+         {&s.lcl, &s.ccl, &s.lfc, &s.el, &s.level_0, &s.level_m10, &s.level_m20, &s.level_m30})
         init_physics_layer(*l);
     s.p_at_100 = s.p_at_200 = s.p_at_300 = s.p_at_600 = s.p_at_900 = 0;
     init_physics_index(s.index);
@@ -153,8 +157,8 @@ void fill_physics_layer(tag_physics_layer& l, const tag_tlogp_observe& o) {
         if (known(l.wind_speed)) l.tt = l.ts + 0.5 * l.wind_speed * l.wind_speed / 1004.842;
     }
     // Values of absurd inputs (a dew point of 500 deg C) stay missing.
-    for (double* f : {&l.e, &l.q, &l.qs, &l.rh, &l.fc, &l.theta, &l.theta_se, &l.theta_se_s, &l.tw, &l.tt, &l.ts,
-                      &l.tss, &l.t_virtual, &l.theta_v})
+    for (double* f : {&l.e, &l.q, &l.qs, &l.rh, &l.fc, &l.theta, &l.theta_se, &l.theta_se_s, &l.tw,
+                      &l.tt, &l.ts, &l.tss, &l.t_virtual, &l.theta_v})
         if (!std::isfinite(*f)) *f = kMiss;
 }
 
@@ -163,12 +167,14 @@ void compute_tlogp_physics(const tag_tlogp_station& sounding, tag_physics_statio
     s.layers.resize(sounding.levels.size());
     s.layer_count = int32_t(s.layers.size());
     s.id = sounding.id;
-    for (size_t i = 0; i < s.layers.size(); ++i) fill_physics_layer(s.layers[i], sounding.levels[i]);
+    for (size_t i = 0; i < s.layers.size(); ++i)
+        fill_physics_layer(s.layers[i], sounding.levels[i]);
     const tag_physics_layer* L = s.layers.data();
     const int n = s.layer_count;
 
     for (tag_physics_layer* l : {&s.lcl, &s.ccl, &s.lfc, &s.el}) init_physics_layer(*l);
-    if (LCL(L, n, s.lcl.p, s.lcl.t) && LFC_from_LCL(L, n, s.lcl.p, s.lcl.t, s.lfc.p, s.lfc.t, s.lfc.td))
+    if (LCL(L, n, s.lcl.p, s.lcl.t) &&
+        LFC_from_LCL(L, n, s.lcl.p, s.lcl.t, s.lfc.p, s.lfc.t, s.lfc.td))
         EL_from_LFC(L, n, s.lfc.p, s.lfc.t, s.el.p, s.el.t, s.el.td);
     CCL(L, n, s.ccl.p, s.ccl.t);
     temperature_level(s.level_0, L, n, 0);
@@ -184,15 +190,17 @@ void compute_tlogp_physics(const tag_tlogp_station& sounding, tag_physics_statio
     s.computed = true;
 }
 
-void create_tlogp_physics(const tag_micaps_data5& soundings, std::vector<tag_physics_station>& stations,
-                          int32_t id) {
+void create_tlogp_physics(const tag_micaps_data5& soundings,
+                          std::vector<tag_physics_station>& stations, int32_t id) {
     stations.clear();
     size_t count = soundings.stations.size();
-    if (soundings.station_count >= 0 && size_t(soundings.station_count) < count) count = size_t(soundings.station_count);
+    if (soundings.station_count >= 0 && size_t(soundings.station_count) < count)
+        count = size_t(soundings.station_count);
     stations.resize(count);
     for (size_t i = 0; i < count; ++i) {
         init_physics_station(stations[i]);
-        if (id == 0 || soundings.stations[i].id == id) compute_tlogp_physics(soundings.stations[i], stations[i]);
+        if (id == 0 || soundings.stations[i].id == id)
+            compute_tlogp_physics(soundings.stations[i], stations[i]);
     }
 }
 
@@ -214,7 +222,8 @@ int write_physics_station(const char* path, const tag_physics_station& station) 
     if (path) ok = fclose(f) == 0 && ok;
     else fflush(f);
     if (!ok) {
-        fprintf(stderr, "write_physics_station(): cannot write %s.\n", path ? path : "the standard output");
+        fprintf(stderr, "write_physics_station(): cannot write %s.\n",
+                path ? path : "the standard output");
         return -1;
     }
     return 0;

@@ -6,7 +6,8 @@
 #include "analysis/tlogp_moist_adiabat_table.h"
 #include "analysis/tlogp_thermo.h"
 
-tlogp_sure_side::tlogp_sure_side(const tag_physics_layer* layers, int n, double theta_se) : theta_se_(theta_se) {
+tlogp_sure_side::tlogp_sure_side(const tag_physics_layer* layers, int n, double theta_se)
+    : theta_se_(theta_se) {
     // The levels the level walk takes: te is linear in ln p between neighbours.
     const tag_physics_layer* prev = nullptr;
     for (int i = 0; layers && i < n; ++i) {
@@ -36,7 +37,8 @@ long tlogp_sure_side::steps(double p, double te, int& side) const {
     const double half = 0.5 * kTlogpMoistAdiabatStep + 1e-9;
     double gap;
     // Beyond -100 and 100 deg C the bisection answers the outermost steps.
-    const double high_answer = std::max(high, -100.0) + half, low_answer = std::min(low, 100.0) - half;
+    const double high_answer = std::max(high, -100.0) + half,
+                 low_answer = std::min(low, 100.0) - half;
     if (high_answer < te) {
         side = -1;
         gap = te - high_answer;

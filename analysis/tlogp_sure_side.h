@@ -8,18 +8,18 @@
 #include "analysis/tag_physics_layer.h"
 
 class tlogp_sure_side {
-public:
+  public:
     tlogp_sure_side(const tag_physics_layer* layers, int n, double theta_se);
     // At p (hPa) with sounding temperature te (deg C, as the level walk gives
     // it): side -1 when t_wet_adiabat(p) < te surely, +1 when > te surely,
     // else 0; returns how many further steps above p keep that side.
     long steps(double p, double te, int& side) const;
 
-private:
+  private:
     double theta_se_;
     bool sorted_ = true;
-    double top_ = 0;             // lowest pressure of the levels, hPa
-    double fall_ = 0, rise_ = 0; // largest fall and rise of te upward, deg C per unit ln p
+    double top_ = 0;              // lowest pressure of the levels, hPa
+    double fall_ = 0, rise_ = 0;  // largest fall and rise of te upward, deg C per unit ln p
 };
 
 #endif

@@ -150,10 +150,8 @@ double Tw(double p, double t, double td) {
     while (high - low > 1e-4) {
         double mid = 0.5 * (low + high);
         double f = kCp * (t - mid) - kL * (q(p, mid) - q0);
-        if (f > 0)
-            low = mid;
-        else
-            high = mid;
+        if (f > 0) low = mid;
+        else high = mid;
     }
     return 0.5 * (low + high);
 }
@@ -239,10 +237,8 @@ double tlogp_moist_adiabat_search(double p, double target, double tolerance) {
     double T = 0, low = -100, high = 100;
     while (high - low > tolerance) {
         // theta_se_s is 9999 where E(T) >= p: that temperature is too warm.
-        if (theta_se_s(p, T) < target)
-            low = T;
-        else
-            high = T;
+        if (theta_se_s(p, T) < target) low = T;
+        else high = T;
         T = 0.5 * (low + high);
     }
     return T;
@@ -256,10 +252,8 @@ double t_iso_humidity(double p, double qq) {
     if (!(e >= kE_minus100 && e <= kE_plus100)) return kTlogpMissing;
     double T = 0, low = -100, high = 100;
     while (high - low > 0.01) {
-        if (e < E(T))
-            high = T;
-        else
-            low = T;
+        if (e < E(T)) high = T;
+        else low = T;
         T = 0.5 * (low + high);
     }
     return T;
@@ -273,9 +267,13 @@ double t_lift2p(double p0, double t0, double td0, double p1) {
     return t_wet_adiabat(p1, theta_se_s(pc, tc));
 }
 
-double pressure2altitude(double p) { return std::log(p / 101325.0) * (-2395.8145305) / 0.28159605000000004; }
+double pressure2altitude(double p) {
+    return std::log(p / 101325.0) * (-2395.8145305) / 0.28159605000000004;
+}
 
-double altitude2pressure(double z) { return 101325.0 * std::exp(z * (-0.28159605000000004) / 2395.8145305); }
+double altitude2pressure(double z) {
+    return 101325.0 * std::exp(z * (-0.28159605000000004) / 2395.8145305);
+}
 
 double sigma2pressure(double sigma) { return (sigma * 1012.25 + 1.0) * 100.0; }
 

@@ -18,28 +18,29 @@ const double kTlogpMaxPressure = 2000.0;
 
 inline bool tlogp_missing(double x) { return x == kTlogpMissing || x != x; }
 
-double t2T(double t);                        // K
-double T2t(double T);                        // deg C
-double Lw(double t);                         // latent heat, J/kg
-double E(double t);                          // saturation vapour pressure, hPa
-double q(double p, double t);                // specific humidity of dew point t (saturation of temperature t)
-double Tv(double p, double t);               // virtual temperature of saturated air
-double theta(double p, double t);            // potential temperature
-double theta_v(double p, double t);          // virtual potential temperature
+double t2T(double t);              // K
+double T2t(double T);              // deg C
+double Lw(double t);               // latent heat, J/kg
+double E(double t);                // saturation vapour pressure, hPa
+double q(double p, double t);      // specific humidity of dew point t (saturation of temperature t)
+double Tv(double p, double t);     // virtual temperature of saturated air
+double theta(double p, double t);  // potential temperature
+double theta_v(double p, double t);  // virtual potential temperature
 double t_dry_adiabat(double p, double theta);
 double q_dry_adiabat(double p, double theta);
-bool pt_LCL(double& p_c, double& t_c, double p, double t, double td);  // false when no LCL above 0 hPa
-double Fc(double p, double t);               // condensation function
+bool pt_LCL(double& p_c, double& t_c, double p, double t,
+            double td);                          // false when no LCL above 0 hPa
+double Fc(double p, double t);                   // condensation function
 double theta_se(double p, double t, double td);  // pseudo-equivalent potential temperature
-double theta_se_s(double p, double t);       // same for saturated air; 9999 when E(t) >= p
-double Tw(double p, double t, double td);    // isobaric wet-bulb temperature
-double Tw(double p, double t);               // wet-bulb temperature of saturated air (= t)
-double theta_w(double p, double t, double td);  // wet-bulb potential temperature
-double theta_w(double p, double t);          // same for saturated air
+double theta_se_s(double p, double t);           // same for saturated air; 9999 when E(t) >= p
+double Tw(double p, double t, double td);        // isobaric wet-bulb temperature
+double Tw(double p, double t);                   // wet-bulb temperature of saturated air (= t)
+double theta_w(double p, double t, double td);   // wet-bulb potential temperature
+double theta_w(double p, double t);              // same for saturated air
 double Tt(double p, double t, double td, double z, double V);  // total energy temperature
 double Tsigma(double p, double t, double td, double z);        // moist static energy temperature
-double Tsigmas(double p, double t, double td, double z);       // saturated static energy temperature
-double Td(double p, double t, double z, double V);             // dry energy temperature (not the dew point)
+double Tsigmas(double p, double t, double td, double z);  // saturated static energy temperature
+double Td(double p, double t, double z, double V);   // dry energy temperature (not the dew point)
 double Esd(double t, double z);                      // dry static energy, J/kg
 double Ess(double p, double t, double z);            // saturated moist static energy, J/kg
 double Es(double p, double t, double td, double z);  // moist static energy, J/kg
@@ -47,8 +48,9 @@ double u(double V, double direction);                // west-east component
 double v(double V, double direction);                // south-north component
 double uv2magdir(double& V, double& direction, double u, double v);  // returns V
 double wvflux(double u, double v, double p, double t, double rh);    // rh in percent
-double t_wet_adiabat(double p, double theta_se);     // on the moist adiabat of theta_se_s (from the table)
-double t_iso_humidity(double p, double q);           // 9999 when out of range
+double t_wet_adiabat(double p,
+                     double theta_se);      // on the moist adiabat of theta_se_s (from the table)
+double t_iso_humidity(double p, double q);  // 9999 when out of range
 double t_lift2p(double p0, double t0, double td0, double p1);
 // Soundings store heights in decametres (geopotential); the energy terms g*z take metres.
 const double kMetresPerSoundingHeight = 10.0;

@@ -24,7 +24,8 @@ bool plain_host(const QString& host) {
 
 }  // namespace
 
-CheckUpdateThread::CheckUpdateThread(QObject* parent) : QObject(parent), network_(new QNetworkAccessManager(this)) {}
+CheckUpdateThread::CheckUpdateThread(QObject* parent)
+    : QObject(parent), network_(new QNetworkAccessManager(this)) {}
 
 CheckUpdateThread::~CheckUpdateThread() {
     if (reply_) reply_->abort();
@@ -37,8 +38,10 @@ bool CheckUpdateThread::start() {
     bool port_ok = true;
     const int port = port_text.isEmpty() ? 80 : port_text.toInt(&port_ok);
     if (!plain_host(host) || !port_ok || port < 1 || port > 65535) {
-        std::fprintf(stderr, "CheckUpdateThread: update_host \"%s\" / update_port \"%s\" in %s are not usable\n",
-                     host.toUtf8().constData(), port_text.toUtf8().constData(), hosts_file_path().c_str());
+        std::fprintf(
+            stderr,
+            "CheckUpdateThread: update_host \"%s\" / update_port \"%s\" in %s are not usable\n",
+            host.toUtf8().constData(), port_text.toUtf8().constData(), hosts_file_path().c_str());
         return false;
     }
     QUrl url;
@@ -48,7 +51,8 @@ bool CheckUpdateThread::start() {
     url.setPath("/software/talvix/version.txt");
     QNetworkRequest request(url);
     request.setTransferTimeout(timeout_ms_);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     reply_ = network_->get(request);
     connect(reply_, &QNetworkReply::finished, this, &CheckUpdateThread::parse_data);
     return true;
@@ -62,8 +66,9 @@ void CheckUpdateThread::parse_data() {
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) {
-        const QString why = reply->error() != QNetworkReply::NoError ? reply->errorString()
-                                                                     : QString("HTTP status %1").arg(status);
+        const QString why = reply->error() != QNetworkReply::NoError
+                                ? reply->errorString()
+                                : QString("HTTP status %1").arg(status);
         std::fprintf(stderr, "CheckUpdateThread: %s\n", why.toUtf8().constData());
         return;
     }

@@ -11,7 +11,7 @@ class QNetworkReply;
 
 class CheckUpdateThread : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit CheckUpdateThread(QObject* parent = nullptr);
     ~CheckUpdateThread() override;
 
@@ -26,13 +26,13 @@ public:
     // no "." after it stops the reading without a comparison.
     static bool is_newer_version(const QByteArray& text);
 
-signals:
+  signals:
     void updateCheckFinished();
 
-private slots:
+  private slots:
     void parse_data();
 
-private:
+  private:
     QNetworkAccessManager* network_ = nullptr;
     QNetworkReply* reply_ = nullptr;
     bool available_ = false;

@@ -96,11 +96,13 @@ GLWidget::~GLWidget() {
 }
 
 int GLWidget::region_of_country(int qt_country) {
-    struct Row { int country, code; };
-    static const Row table[] = {{10, 32},  {13, 36},  {30, 76},  {38, 124}, {44, 156}, {74, 250}, {82, 276},
-                                {85, 300}, {100, 356}, {106, 380}, {108, 392}, {113, 408}, {114, 410},
-                                {178, 643}, {186, 682}, {195, 710}, {197, 724}, {222, 804}, {224, 826},
-                                {225, 840}};
+    struct Row {
+        int country, code;
+    };
+    static const Row table[] = {{10, 32},   {13, 36},   {30, 76},   {38, 124},  {44, 156},
+                                {74, 250},  {82, 276},  {85, 300},  {100, 356}, {106, 380},
+                                {108, 392}, {113, 408}, {114, 410}, {178, 643}, {186, 682},
+                                {195, 710}, {197, 724}, {222, 804}, {224, 826}, {225, 840}};
     for (const Row& r : table)
         if (r.country == qt_country) return r.code;
     return 0;
@@ -131,8 +133,9 @@ void GLWidget::first_initialisation() {
     if (proj_param.ProjectionType == 0) set_map_projection(region);
     mgral::setupProjectionViewport(width(), height());
     if (!get_proj_handle(0.25)) {
-        std::fprintf(stderr, "Projection type %d cannot be made: the region's default projection is used.\n",
-                     proj_param.ProjectionType);
+        std::fprintf(
+            stderr, "Projection type %d cannot be made: the region's default projection is used.\n",
+            proj_param.ProjectionType);
         set_map_projection(region);
         get_proj_handle(0.25);
     }
@@ -160,7 +163,8 @@ void GLWidget::first_initialisation() {
 void GLWidget::take_session_file() {
     perf_man.set_layers(&gl_man);
     if (gBatchMode) return;
-    const bool owned = perf_man.owns_file();  // by an earlier canvas of this process: nothing to ask
+    const bool owned =
+        perf_man.owns_file();  // by an earlier canvas of this process: nothing to ask
     if (!perf_man.claim()) {
         std::printf("talvix: %s; this one keeps no session.\n", perf_man.claim_failure().c_str());
         std::fflush(stdout);
@@ -183,9 +187,15 @@ void GLWidget::check_layout_view_actions() {
 // listed ones leaves its group unchecked.
 void GLWidget::check_view_actions() {
     if (!parentWidget()) return;
-    struct Mark { const char* text; int* value; int wanted; };
-    const Mark marks[] = {{"2D Plane", &gViewDimension, 0},        {"3D Cube", &gViewDimension, 1},
-                          {"3D Sphere", &gViewDimension, 2},       {"Auto", &gAppPreferences.AnimationInterval, 0},
+    struct Mark {
+        const char* text;
+        int* value;
+        int wanted;
+    };
+    const Mark marks[] = {{"2D Plane", &gViewDimension, 0},
+                          {"3D Cube", &gViewDimension, 1},
+                          {"3D Sphere", &gViewDimension, 2},
+                          {"Auto", &gAppPreferences.AnimationInterval, 0},
                           {"6 Hours", &gAppPreferences.AnimationInterval, 6},
                           {"12 Hours", &gAppPreferences.AnimationInterval, 12},
                           {"24 Hours", &gAppPreferences.AnimationInterval, 24}};
@@ -233,7 +243,8 @@ void GLWidget::FindGLZoomScaleOffset(int w, int h) {
     viewer.offset_x = viewer.offset_y = 0;
     const float lon = proj_param.ProjectionCenterLon, lat = proj_param.ProjectionCenterLat;
     float x0, y0, x1, y1, cx, cy;
-    if (project_world2image(hMP, x0, y0, 1, lon, lat - 5) != 0 || project_world2image(hMP, x1, y1, 1, lon, lat + 5) != 0 ||
+    if (project_world2image(hMP, x0, y0, 1, lon, lat - 5) != 0 ||
+        project_world2image(hMP, x1, y1, 1, lon, lat + 5) != 0 ||
         project_world2image(hMP, cx, cy, 1, lon, lat) != 0)
         return;
     const float span = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
@@ -406,17 +417,17 @@ void GLWidget::draw_scene3d(bool decorated) {
 mgui_event GLWidget::to_mgui_event(const QMouseEvent* event) {
     mgui_event e;
     switch (event->type()) {
-    case QEvent::MouseButtonPress: e.type = BUTTON_DOWN; break;
-    case QEvent::MouseButtonDblClick: e.type = BUTTON_DOUBLE_DOWN; break;
-    case QEvent::MouseButtonRelease: e.type = BUTTON_UP; break;
-    case QEvent::MouseMove: e.type = MOTION; break;
-    default: e.type = OTHER; break;
+        case QEvent::MouseButtonPress: e.type = BUTTON_DOWN; break;
+        case QEvent::MouseButtonDblClick: e.type = BUTTON_DOUBLE_DOWN; break;
+        case QEvent::MouseButtonRelease: e.type = BUTTON_UP; break;
+        case QEvent::MouseMove: e.type = MOTION; break;
+        default: e.type = OTHER; break;
     }
     switch (event->button()) {
-    case Qt::LeftButton: e.button = BUTTON_LEFT; break;
-    case Qt::MiddleButton: e.button = BUTTON_MIDDLE; break;
-    case Qt::RightButton: e.button = BUTTON_RIGHT; break;
-    default: e.button = BUTTON_NULL; break;
+        case Qt::LeftButton: e.button = BUTTON_LEFT; break;
+        case Qt::MiddleButton: e.button = BUTTON_MIDDLE; break;
+        case Qt::RightButton: e.button = BUTTON_RIGHT; break;
+        default: e.button = BUTTON_NULL; break;
     }
     const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
     if (held == Qt::ControlModifier) e.modifier = MODIFIER_CTRL;
@@ -435,8 +446,10 @@ mgui_event GLWidget::to_mgui_event(const QMouseEvent* event) {
 bool GLWidget::offer_to_drawing_tools(const mgui_event& e) {
     const int code = rubberband.drawState();
     if (gViewDimension != 0) {
-        if (e.type == BUTTON_DOWN && code != 0 && code != 160 && code != 252 && rubberband.has_state())
-            emit drawingToolRefused(tr("The drawing tools work in the 2D Plane only: switch to 2D Plane to draw"));
+        if (e.type == BUTTON_DOWN && code != 0 && code != 160 && code != 252 &&
+            rubberband.has_state())
+            emit drawingToolRefused(
+                tr("The drawing tools work in the 2D Plane only: switch to 2D Plane to draw"));
         return false;
     }
     rubberband.isoline_preview = gDrawIsolinePreview;  // the settings file's preview switch
@@ -480,7 +493,8 @@ void GLWidget::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0) return;  // a sideways scroll does not zoom
     const Qt::MouseButton button = delta > 0 ? Qt::LeftButton : Qt::RightButton;
-    QMouseEvent click(QEvent::MouseButtonDblClick, event->position(), button, button, Qt::NoModifier);
+    QMouseEvent click(QEvent::MouseButtonDblClick, event->position(), button, button,
+                      Qt::NoModifier);
     noteViewMotion();
     do_mouse(&click);
 }
@@ -491,7 +505,8 @@ void GLWidget::show_pointer_position(int x, int y) {
     if (!window_ || first_init_ || thumbnails_mode_) return;
     const QString text = gViewDimension == 0 ? pointer_text_2d(x, y) : pointer_text_3d(x, y);
     if (gViewDimension == 0 && text.isEmpty()) return;
-    if (QLabel* place = window_->statusBar()->findChild<QLabel*>("pointerPosition")) place->setText(text);
+    if (QLabel* place = window_->statusBar()->findChild<QLabel*>("pointerPosition"))
+        place->setText(text);
 }
 
 QString GLWidget::pointer_text_2d(int x, int y) const {
@@ -507,14 +522,17 @@ QString GLWidget::pointer_text_3d(int x, int y) const {
     if (!map_graph) return QString();
     float ray[4] = {0, 0, -1, 0}, hit[4] = {0, 0, 0, 1}, distance = 0;
     mgral::convertCoordDev2Toolkit(x, y, &ray[0], &ray[1]);
-    if (!mgral::rayIntersectObject(ray, map_graph->getHitTestObject(), hit, &distance)) return QString();
+    if (!mgral::rayIntersectObject(ray, map_graph->getHitTestObject(), hit, &distance))
+        return QString();
     float lon = 0, lat = 0;
     if (gViewDimension == 1) {
         if (project_image2world(hMP3d, lon, lat, 1, hit[0], -hit[1]) != 0) return QString();
-        return QString::asprintf("(x=%5.2f, y=%5.2f), (lon=%4.1f, lat=%4.1f)", hit[0], hit[1], lon, lat);
+        return QString::asprintf("(x=%5.2f, y=%5.2f), (lon=%4.1f, lat=%4.1f)", hit[0], hit[1], lon,
+                                 lat);
     }
     float altitude = 0;
     cardisian2geographic(hit[0], hit[1], hit[2], &altitude, &lon, &lat);
-    return QString::asprintf("x=%5.2f, y=%5.2f, z=%5.2f, lon=%4.1f, lat=%4.1f, alt=%10.1f, distance=%.0fkm", hit[0],
-                             hit[1], hit[2], lon, lat, altitude, distance * 0.001 * kEarthRadiusMetres);
+    return QString::asprintf(
+        "x=%5.2f, y=%5.2f, z=%5.2f, lon=%4.1f, lat=%4.1f, alt=%10.1f, distance=%.0fkm", hit[0],
+        hit[1], hit[2], lon, lat, altitude, distance * 0.001 * kEarthRadiusMetres);
 }

@@ -25,7 +25,7 @@ extern mGraphicMap* map_graph;  // the one base map, owned by the canvas
 
 class GLWidget : public QGLWidget {
     Q_OBJECT
-public:
+  public:
     GLWidget(const QGLFormat& format, QMainWindow* parent);
     ~GLWidget() override;
 
@@ -47,7 +47,8 @@ public:
     // The view changes of the canvas as a whole (GLWidgetViews.cpp).
     // The 3D home view (box or globe, as the toolkit is set) for a w x h canvas: the projection
     // centre in the middle, half the scale ruler for ten degrees of latitude about it.
-    void FindGLRotationScaleTranslation(int w, int h, float* quaternion, float* scale, float* translation);
+    void FindGLRotationScaleTranslation(int w, int h, float* quaternion, float* scale,
+                                        float* translation);
     // Back to the home view of the projection: at once in 2D, animated in 3D.
     void restoreHomeView();
     bool viewAnimationRunning() const { return animation_steps_ >= 0; }
@@ -83,17 +84,17 @@ public:
     static constexpr int kSettleMs = 150;
     bool alias_while_moving = true;  // a benchmark seam: false keeps every frame multisampled
 
-public slots:
+  public slots:
     void doViewAnimation();
 
-signals:
+  signals:
     void sessionCrashDetected();
     // A drawing tool took a mouse event: the undo buttons and the layer tree follow.
     void drawingToolUsed();
     // Why a drawing tool did nothing (shown in the status bar).
     void drawingToolRefused(const QString& reason);
 
-protected:
+  protected:
     void initializeGL() override;
     void resizeGL(int width, int height) override;
     void paintGL() override;
@@ -104,18 +105,18 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
-public:
+  public:
     // A Qt mouse event as a view event: press, double click, release or move; left, middle,
     // right; Control, Shift or Alt alone, any other combination as no modifier.
     static mgui_event to_mgui_event(const QMouseEvent* event);
     // The Delete key, offered to the drawing tools: true when it removed the highlighted element.
     bool offer_delete_key();
 
-private:
+  private:
     void first_initialisation();
-    void take_session_file();  // the session logger gets gl_man and, when free, the file
+    void take_session_file();          // the session logger gets gl_man and, when free, the file
     void check_layout_view_actions();  // from the page layout's view mode
-    void check_view_actions();         // Layout, Dimension and Time Interval marks from the settings
+    void check_view_actions();  // Layout, Dimension and Time Interval marks from the settings
     void draw_frame_rate();
     void connect_views();
     void load_model_transform();
@@ -131,7 +132,7 @@ private:
     QString pointer_text_2d(int x, int y) const;
     QString pointer_text_3d(int x, int y) const;
     bool first_init_ = true;
-    mguiQt4Adaptor* adaptor_ = nullptr;  // shared by the views
+    mguiQt4Adaptor* adaptor_ = nullptr;       // shared by the views
     mguiRubberbandClient* client_ = nullptr;  // of the navigation views and the drawing tools
     bool home_view_pending_ = true;
     bool thumbnails_mode_ = false;

@@ -77,12 +77,12 @@ bool GLWidget::add_thumbnail_of(mGraphicLayer* layer, int x, int y, int tw, int 
     for (int i = 0; i < 2; ++i) {
         float tx, ty;
         mgral::convertCoordDev2Toolkit(i ? x + tw : x, i ? y + th : y, &tx, &ty);
-        convert_coordinate_gl2im(tx, ty, &corners[2 * i], &corners[2 * i + 1], viewer.offset_x, viewer.offset_y,
-                                 viewer.scale);
+        convert_coordinate_gl2im(tx, ty, &corners[2 * i], &corners[2 * i + 1], viewer.offset_x,
+                                 viewer.offset_y, viewer.scale);
     }
     const std::string title = layer->name();
-    gl_man.add_thumbnail(
-        new mGraphicThumbnail(title.c_str(), frame.data(), w, h, corners[0], corners[1], corners[2], corners[3]));
+    gl_man.add_thumbnail(new mGraphicThumbnail(title.c_str(), frame.data(), w, h, corners[0],
+                                               corners[1], corners[2], corners[3]));
     mgral::setDimension(gViewDimension);
     gl_man.set_graphics_dimension(GRAPHICS_DIMENSION(gViewDimension));
     return true;
@@ -113,8 +113,9 @@ bool GLWidget::createThumbnailViews() {
         tag_graphics_layer& entry = gl_man.graphics_layers[i];
         if (!shown[i] || !entry.layer || tw <= 0 || th <= 0) continue;
         entry.visible = true;
-        graphicsLayerManager* subs =
-            graphicsLayerManager::is_model_layer_type(entry.layer_type) ? entry.layer->sub_layers() : nullptr;
+        graphicsLayerManager* subs = graphicsLayerManager::is_model_layer_type(entry.layer_type)
+                                         ? entry.layer->sub_layers()
+                                         : nullptr;
         if (!subs) {
             if (add_thumbnail_of(entry.layer, x, y, tw, th)) advance();
         } else {
@@ -131,11 +132,13 @@ bool GLWidget::createThumbnailViews() {
                 if (add_thumbnail_of(sub.layer, x, y, tw, th)) advance();
                 sub.visible = false;
             }
-            for (size_t k = 0; k < subs->graphics_layers.size(); ++k) subs->graphics_layers[k].visible = sub_shown[k];
+            for (size_t k = 0; k < subs->graphics_layers.size(); ++k)
+                subs->graphics_layers[k].visible = sub_shown[k];
         }
         entry.visible = false;
     }
-    for (size_t i = 0; i < gl_man.graphics_layers.size(); ++i) gl_man.graphics_layers[i].visible = shown[i];
+    for (size_t i = 0; i < gl_man.graphics_layers.size(); ++i)
+        gl_man.graphics_layers[i].visible = shown[i];
     return true;
 }
 
@@ -156,7 +159,8 @@ bool GLWidget::viewThumbnails() {
     }
     if (window_) {
         window_->statusBar()->clearMessage();
-        if (QLabel* place = window_->statusBar()->findChild<QLabel*>("pointerPosition")) place->clear();
+        if (QLabel* place = window_->statusBar()->findChild<QLabel*>("pointerPosition"))
+            place->clear();
     }
     thumbnails_mode_ = !thumbnails_mode_;
     updateGL();

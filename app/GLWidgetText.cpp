@@ -17,8 +17,8 @@
 void GLWidget::drawScreenText(const char* text) {
     const tagLayoutRect r = gMainWindowLayoutMan.GetActualCanvasRect();
     float x = 0, y = 0, z = 0;
-    if (mGraphicComponent::convertCoordDev2Image(r.x + r.width - 80, r.y + 30, &x, &y, &z, PICKINGRAY_NEAR_PLANE, 0) !=
-        0)
+    if (mGraphicComponent::convertCoordDev2Image(r.x + r.width - 80, r.y + 30, &x, &y, &z,
+                                                 PICKINGRAY_NEAR_PLANE, 0) != 0)
         return;
     const bool flat = gViewDimension == 0;
     const unsigned int colour = flat && mGraphicComponent::theme != 0 ? 0xff000000u : 0xffffffffu;

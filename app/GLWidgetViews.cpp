@@ -75,7 +75,8 @@ bool device_point_3d(int dimension, float lon, float lat, float radius, float* d
 
 // The 3D view of one scale: the rotation and translation that put (lon, lat) in front of the
 // viewer at the window position whose toolkit point is (tx, ty).
-void place_in_front(int dimension, float lon, float lat, float scale, float tx, float ty, float* q, float* t) {
+void place_in_front(int dimension, float lon, float lat, float scale, float tx, float ty, float* q,
+                    float* t) {
     q[0] = q[1] = q[2] = 0;
     q[3] = 1;
     t[0] = t[1] = t[2] = 0;
@@ -92,11 +93,11 @@ void place_in_front(int dimension, float lon, float lat, float scale, float tx, 
 }
 
 // The scale at which places a and b lie `target` pixels apart in the 3D view that
-// place_in_front gives for (lon, lat). Under perspective the apparent size follows the scale only nearly (on
-// the globe the eye would end up inside it at a large scale), so the scale is refined, kept
-// between the largest too small and the smallest too large one.
-float fit_3d_scale(int dimension, float lon, float lat, const float* a, const float* b, float target, float scale,
-                   float tx, float ty) {
+// place_in_front gives for (lon, lat). Under perspective the apparent size follows the scale only
+// nearly (on the globe the eye would end up inside it at a large scale), so the scale is refined,
+// kept between the largest too small and the smallest too large one.
+float fit_3d_scale(int dimension, float lon, float lat, const float* a, const float* b,
+                   float target, float scale, float tx, float ty) {
     if (!(target > 0) || !(scale > 0)) return scale;
     const float radius = mGraphicComponent::sphere_radius;
     float low = 0, high = INFINITY, q[4], t[3];
@@ -115,7 +116,8 @@ float fit_3d_scale(int dimension, float lon, float lat, const float* a, const fl
             if (std::fabs(size - target) <= 0.001f * target) return scale;
             (size < target ? low : high) = scale;
             next = scale * target / size;
-            if (!(next > low && next < high)) next = std::isfinite(high) ? 0.5f * (low + high) : 2 * scale;
+            if (!(next > low && next < high))
+                next = std::isfinite(high) ? 0.5f * (low + high) : 2 * scale;
         }
         scale = next;
     }
@@ -150,15 +152,18 @@ void GLWidget::FindGLRotationScaleTranslation(int w, int h, float* q, float* sca
     float centre[2];
     mgral::convertCoordDev2Toolkit(w / 2, h / 2, &centre[0], &centre[1]);
     const float south[2] = {lon0, lat0 - 5}, north[2] = {lon0, lat0 + 5};
-    *scale = fit_3d_scale(dimension, lon0, lat0, south, north, float(half_ruler), 1, centre[0], centre[1]);
+    *scale = fit_3d_scale(dimension, lon0, lat0, south, north, float(half_ruler), 1, centre[0],
+                          centre[1]);
     place_in_front(dimension, lon0, lat0, *scale, centre[0], centre[1], q, t);
 }
 
 void GLWidget::start_view_animation() {
-    const float current[8] = {viewer3d.quaternion[0], viewer3d.quaternion[1], viewer3d.quaternion[2],
-                              viewer3d.quaternion[3], viewer3d.scale,         viewer3d.translation[0],
+    const float current[8] = {viewer3d.quaternion[0],  viewer3d.quaternion[1],
+                              viewer3d.quaternion[2],  viewer3d.quaternion[3],
+                              viewer3d.scale,          viewer3d.translation[0],
                               viewer3d.translation[1], viewer3d.translation[2]};
-    for (int i = 0; i < 8; ++i) animation_step_[i] = (animation_target_[i] - current[i]) / kAnimationSteps;
+    for (int i = 0; i < 8; ++i)
+        animation_step_[i] = (animation_target_[i] - current[i]) / kAnimationSteps;
     animation_steps_ = 0;
     if (!animation_timer_) {
         animation_timer_ = new QTimer(this);
@@ -178,8 +183,8 @@ void GLWidget::stopViewAnimation() {
 
 void GLWidget::doViewAnimation() {
     if (animation_steps_ < 0) return;  // a stray tick after the end
-    float* values[8] = {&viewer3d.quaternion[0], &viewer3d.quaternion[1], &viewer3d.quaternion[2],
-                        &viewer3d.quaternion[3], &viewer3d.scale,         &viewer3d.translation[0],
+    float* values[8] = {&viewer3d.quaternion[0],  &viewer3d.quaternion[1], &viewer3d.quaternion[2],
+                        &viewer3d.quaternion[3],  &viewer3d.scale,         &viewer3d.translation[0],
                         &viewer3d.translation[1], &viewer3d.translation[2]};
     if (animation_steps_ < kAnimationSteps) {
         ++animation_steps_;
@@ -214,8 +219,8 @@ bool GLWidget::ChangeRotationScaleTranslationBetweenDimension(int from, int to) 
     // The size is measured between the centre's place and one d degrees north-east of it: a
     // degree at most, so that the projections' different distortions hardly matter.
     float west = 0, east = 0, south = 0, north = 0, d = 1;
-    if (mGraphicComponent::getGeographicRange(&gMainWindowLayoutMan, &west, &east, &south, &north, nullptr,
-                                              nullptr) == 0) {
+    if (mGraphicComponent::getGeographicRange(&gMainWindowLayoutMan, &west, &east, &south, &north,
+                                              nullptr, nullptr) == 0) {
         if (west > east) east += 360;
         d = std::min(d, std::min((east - west) * 0.25f, std::fabs(north - south) * 0.25f));
     }
@@ -227,11 +232,14 @@ bool GLWidget::ChangeRotationScaleTranslationBetweenDimension(int from, int to) 
         mgral::convertCoordDev2Toolkit(cx, cy, &tx, &ty);
         convert_coordinate_gl2im(tx, ty, &ix, &iy, viewer.offset_x, viewer.offset_y, viewer.scale);
         if (project_image2world(hMP, lonC, latC, 1, ix, iy) != 0) return false;
-        if (!device_point_2d(lonC, latC, &ax, &ay) || !device_point_2d(lonC + d, latC + d, &bx, &by)) return false;
+        if (!device_point_2d(lonC, latC, &ax, &ay) ||
+            !device_point_2d(lonC + d, latC + d, &bx, &by))
+            return false;
     } else {
         float ray[4] = {0, 0, -1, 0}, hit[4] = {0, 0, 0, 1};
         mgral::convertCoordDev2Toolkit(cx, cy, &ray[0], &ray[1]);
-        if (!mgral::rayIntersectObject(ray, map_graph->getHitTestObject(), hit, nullptr)) return false;
+        if (!mgral::rayIntersectObject(ray, map_graph->getHitTestObject(), hit, nullptr))
+            return false;
         if (from == 1) {
             if (project_image2world(hMP3d, lonC, latC, 1, hit[0], -hit[1]) != 0) return false;
         } else {
@@ -251,7 +259,8 @@ bool GLWidget::ChangeRotationScaleTranslationBetweenDimension(int from, int to) 
     if (to == 0) {
         float ix, iy;
         if (project_world2image(hMP, ix, iy, 1, lonC, latC) != 0) return true;
-        if (device_point_2d(lonC, latC, &ax, &ay) && device_point_2d(lonC + d, latC + d, &bx, &by)) {
+        if (device_point_2d(lonC, latC, &ax, &ay) &&
+            device_point_2d(lonC + d, latC + d, &bx, &by)) {
             const float after = std::hypot(bx - ax, by - ay);
             if (after > 0) viewer.scale *= before / after;
         }
@@ -262,7 +271,8 @@ bool GLWidget::ChangeRotationScaleTranslationBetweenDimension(int from, int to) 
     }
     const float centre[2] = {lonC, latC}, corner[2] = {lonC + d, latC + d};
     viewer3d.scale = fit_3d_scale(to, lonC, latC, centre, corner, before, viewer3d.scale, tx, ty);
-    place_in_front(to, lonC, latC, viewer3d.scale, tx, ty, viewer3d.quaternion, viewer3d.translation);
+    place_in_front(to, lonC, latC, viewer3d.scale, tx, ty, viewer3d.quaternion,
+                   viewer3d.translation);
     load_3d_transform(viewer3d.quaternion, viewer3d.scale, viewer3d.translation);
     return true;
 }
@@ -270,8 +280,8 @@ bool GLWidget::ChangeRotationScaleTranslationBetweenDimension(int from, int to) 
 QRectF GLWidget::getZoomArea() {
     makeCurrent();
     float west = 0, east = 0, south = 0, north = 0;
-    if (mGraphicComponent::getGeographicRange(&gMainWindowLayoutMan, &west, &east, &south, &north, nullptr,
-                                              nullptr) != 0)
+    if (mGraphicComponent::getGeographicRange(&gMainWindowLayoutMan, &west, &east, &south, &north,
+                                              nullptr, nullptr) != 0)
         return zoom_area_;
     zoom_area_ = QRectF(west, north, double(east) - west, double(south) - north);
     return zoom_area_;
@@ -284,8 +294,8 @@ bool nearly_equal(double a, double b) {
 }
 
 bool same_area(const QRectF& a, const QRectF& b) {
-    return nearly_equal(a.x(), b.x()) && nearly_equal(a.y(), b.y()) && nearly_equal(a.width(), b.width()) &&
-           nearly_equal(a.height(), b.height());
+    return nearly_equal(a.x(), b.x()) && nearly_equal(a.y(), b.y()) &&
+           nearly_equal(a.width(), b.width()) && nearly_equal(a.height(), b.height());
 }
 
 }  // namespace
@@ -301,7 +311,8 @@ bool GLWidget::setZoomArea(const QRectF& r) {
     }
     const tagLayoutRect canvas = gMainWindowLayoutMan.GetActualCanvasRect();
     if (canvas.width <= 0 || canvas.height <= 0) return false;
-    const float midLat = float((2 * r.y() + r.height()) * 0.5), midLon = float((2 * r.x() + r.width()) * 0.5);
+    const float midLat = float((2 * r.y() + r.height()) * 0.5),
+                midLon = float((2 * r.x() + r.width()) * 0.5);
     const float west = float(r.x()), east = float(r.x() + r.width());
     const float north = float(r.y()), south = float(r.y() + r.height());
     float ax, ay, bx, by, cx, cy, dx, dy;
@@ -313,12 +324,14 @@ bool GLWidget::setZoomArea(const QRectF& r) {
     // The larger relative extent fills the canvas, so that the whole area is seen.
     const double ratio = std::max(horizontal / canvas.width, vertical / canvas.height);
     float ix, iy;
-    if (!(ratio > 0) || !std::isfinite(ratio) || project_world2image(hMP, ix, iy, 1, midLon, midLat) != 0)
+    if (!(ratio > 0) || !std::isfinite(ratio) ||
+        project_world2image(hMP, ix, iy, 1, midLon, midLat) != 0)
         return false;
     zoom_area_ = r;
     viewer.scale = float(viewer.scale / ratio);
     // In the flat map the toolkit's coordinates are the window's pixels.
-    const float centre_x = canvas.x + canvas.width / 2.0f, centre_y = canvas.y + canvas.height / 2.0f;
+    const float centre_x = canvas.x + canvas.width / 2.0f,
+                centre_y = canvas.y + canvas.height / 2.0f;
     viewer.offset_x = centre_x - ix * viewer.scale;
     viewer.offset_y = centre_y - iy * viewer.scale;
     return true;

@@ -69,7 +69,8 @@ QString gbk_text(const std::string& bytes) {
 }
 
 mGraphicLayerTlogp* sounding_layer(int layer) {
-    if (layer < 0 || layer >= gl_man.layer_count() || gl_man.graphics_layers[layer].layer_type != 5) return nullptr;
+    if (layer < 0 || layer >= gl_man.layer_count() || gl_man.graphics_layers[layer].layer_type != 5)
+        return nullptr;
     return dynamic_cast<mGraphicLayerTlogp*>(gl_man.graphics_layers[layer].layer);
 }
 
@@ -115,13 +116,14 @@ void GraphlayerDialog::resizeEvent(QResizeEvent* event) {
 
 void GraphlayerDialog::addItemToTree(const tag_graphics_layer& entry, int key, bool isDrawingLayer,
                                      QStandardItem* parent) {
-    QStandardItem* item = new QStandardItem(entry.layer ? gbk_text(entry.layer->name()) : QString());
+    QStandardItem* item =
+        new QStandardItem(entry.layer ? gbk_text(entry.layer->name()) : QString());
     item->setEditable(false);
     item->setData(key, Qt::UserRole);
     item->setForeground(shown_colour(entry));
     item->setCheckable(true);
     item->setCheckState(entry.visible ? Qt::Checked : Qt::Unchecked);
-    const char* icon = isDrawingLayer ? ":images/stock-edit.png"
+    const char* icon = isDrawingLayer  ? ":images/stock-edit.png"
                        : entry.visible ? ":images/stock-dnd.png"
                                        : ":images/stock-dnd-empty.png";
     item->setIcon(QIcon(icon));
@@ -201,7 +203,8 @@ void GraphlayerDialog::hideOneGraphicsLayer(int layer, int sub) {
     else gl_man.hide_layer(layer);
     SoundingWindow* soundings = main_ ? main_->soundingWindow() : nullptr;
     mGraphicLayerTlogp* tlogp = sub == 0 ? sounding_layer(layer) : nullptr;
-    if (soundings && tlogp && tlogp->diagram && soundings->diagram() == tlogp->diagram) soundings->hide();
+    if (soundings && tlogp && tlogp->diagram && soundings->diagram() == tlogp->diagram)
+        soundings->hide();
 }
 
 bool GraphlayerDialog::may_drop_chart(int layer, const char* what) {
@@ -211,7 +214,9 @@ bool GraphlayerDialog::may_drop_chart(int layer, const char* what) {
     const QString name = gbk_text(chart->name());
     return window_seams().ask_yes_no(
         this, tr("Unsaved chart"),
-        tr("The synoptic chart \"%1\" has edits that are not saved. %2 it anyway?").arg(name, tr(what)), true, false);
+        tr("The synoptic chart \"%1\" has edits that are not saved. %2 it anyway?")
+            .arg(name, tr(what)),
+        true, false);
 }
 
 // The slots stay in the list until the follow-up drops them, so the other rows' keys hold.
@@ -240,13 +245,16 @@ void GraphlayerDialog::reloadOneGraphicsLayer(int layer, int sub) {
     const std::string path = gl_man.get_layer_filename(layer);
     if (path.empty() || !may_drop_chart(layer, "Reload")) return;
     if (main_) {
-        main_->openFile(QFile::decodeName(path.c_str()), false);  // a failure shows in the status bar
+        main_->openFile(QFile::decodeName(path.c_str()),
+                        false);  // a failure shows in the status bar
         return;
     }
     process_micaps_file(path.c_str(), false);
 }
 
-void GraphlayerDialog::setupOneGraphicsLayer(int layer, int sub) { ::setupOneGraphicsLayer(layer, sub, this); }
+void GraphlayerDialog::setupOneGraphicsLayer(int layer, int sub) {
+    ::setupOneGraphicsLayer(layer, sub, this);
+}
 
 // ---- the buttons
 
@@ -262,22 +270,24 @@ void GraphlayerDialog::manageLayers(int action) {
     for (const tagRowKey& key : keys) {
         print_row(key);
         switch (action) {
-        case kShow: showOneGraphicsLayer(key.layer, key.sub); break;
-        case kHide: hideOneGraphicsLayer(key.layer, key.sub); break;
-        case kModify:
-            if (key.sub == 0) gl_man.set_drawing_layer(key.layer);
-            break;
-        case kView: {
-            const std::string path = key.sub == 0 && find_entry(key.layer, 0) && gl_man.graphics_layers[key.layer].layer
-                                         ? gl_man.graphics_layers[key.layer].layer->filename()
-                                         : std::string();
-            if (!path.empty()) window_seams().launch(QByteArray(textViewer), QByteArray(path.c_str()));
-            break;
-        }
-        case kDelete: deleteOneGraphicsLayer(key.layer, key.sub); break;
-        case kReload: reloadOneGraphicsLayer(key.layer, key.sub); break;
-        case kProperties: setupOneGraphicsLayer(key.layer, key.sub); break;
-        default: break;
+            case kShow: showOneGraphicsLayer(key.layer, key.sub); break;
+            case kHide: hideOneGraphicsLayer(key.layer, key.sub); break;
+            case kModify:
+                if (key.sub == 0) gl_man.set_drawing_layer(key.layer);
+                break;
+            case kView: {
+                const std::string path = key.sub == 0 && find_entry(key.layer, 0) &&
+                                                 gl_man.graphics_layers[key.layer].layer
+                                             ? gl_man.graphics_layers[key.layer].layer->filename()
+                                             : std::string();
+                if (!path.empty())
+                    window_seams().launch(QByteArray(textViewer), QByteArray(path.c_str()));
+                break;
+            }
+            case kDelete: deleteOneGraphicsLayer(key.layer, key.sub); break;
+            case kReload: reloadOneGraphicsLayer(key.layer, key.sub); break;
+            case kProperties: setupOneGraphicsLayer(key.layer, key.sub); break;
+            default: break;
         }
     }
     std::printf("\n");
@@ -289,12 +299,14 @@ void GraphlayerDialog::manageCommon(int action) {
     if (action == kDelete) {
         gMainWindowLayoutMan.RemoveGraphicsLayer(0, 0, true);
         gl_man.remove_zombie_layers(false);
-        if (gl_man.get_all_drawn_graphics().empty() && main_ && main_->autosaveTimer()) main_->autosaveTimer()->stop();
+        if (gl_man.get_all_drawn_graphics().empty() && main_ && main_->autosaveTimer())
+            main_->autosaveTimer()->stop();
     }
     updateGraphicsLayers();
     mGraphicLayer* drawing = gl_man.get_drawing_graphics();
     const std::string name = drawing ? drawing->filename() : std::string();
-    if (name.size() < sizeof editFilename) std::snprintf(editFilename, sizeof editFilename, "%s", name.c_str());
+    if (name.size() < sizeof editFilename)
+        std::snprintf(editFilename, sizeof editFilename, "%s", name.c_str());
     else editFilename[0] = '\0';  // too long to keep: Save asks for a name
     if (!main_) return;
     main_->updateWindow();
@@ -328,6 +340,7 @@ void GraphlayerDialog::setWindowLegend() {
     tagRowKey key;
     if (!read_key(treeView_graphicsLayers->currentIndex(), key)) return;
     const int type = gl_man.get_layer_type(key.layer);
-    if (IsContourGraphicsLayer(type) || IsUniversalModelLayer(type)) gMainWindowLayoutMan.LegendLayerIndex = row_key(key.layer, key.sub);
+    if (IsContourGraphicsLayer(type) || IsUniversalModelLayer(type))
+        gMainWindowLayoutMan.LegendLayerIndex = row_key(key.layer, key.sub);
     if (main_) main_->updateWindow();
 }

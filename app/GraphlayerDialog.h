@@ -17,7 +17,7 @@ struct tag_graphics_layer;
 
 class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
     Q_OBJECT
-public:
+  public:
     // Actions of manageLayers, in button order.
     enum { kShow = 0, kHide, kModify, kView, kDelete, kReload, kProperties };
 
@@ -39,7 +39,7 @@ public:
 
     using QDialog::setWindowTitle;
 
-public slots:
+  public slots:
     void on_pushButton_Graphlayer_Show_clicked();
     void on_pushButton_Graphlayer_Hide_clicked();
     void on_pushButton_Graphlayer_Modify_clicked();
@@ -56,11 +56,12 @@ public slots:
     void setWindowTitle();   // the current row's layer titles the page
     void setWindowLegend();  // the current row's colour bar is the page legend
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
-    void addItemToTree(const tag_graphics_layer& entry, int key, bool isDrawingLayer, QStandardItem* parent);
+  private:
+    void addItemToTree(const tag_graphics_layer& entry, int key, bool isDrawingLayer,
+                       QStandardItem* parent);
     // The chart of the row may go: true unless it has unsaved edits and the user says No.
     bool may_drop_chart(int layer, const char* what);
 

@@ -55,10 +55,35 @@ namespace {
 // The commands the window carries out; every other action is greyed. Undo and Redo follow
 // the undo list; the commands of the option dialogs follow the dialog factory.
 const char* const kBuiltCommands[] = {
-    "&New", "&Open", "&Save", "&Save As", "&Save As Image", "E&xit", "Default View", "Graph Layer Manager",
-    "Browse View", "Image Export View", "Thumbnails View", "Copy", "Previous Time Instance", "Next Time Instance", "Lower Level",
-    "Higher Level", "2D Plane", "3D Cube", "3D Sphere", "Animation", "Auto", "6 Hours", "12 Hours", "24 Hours",
-    "Full Screen", "&Help Contents", "&Talvora Home Page", "&About Talvora", "&View Update",
+    "&New",
+    "&Open",
+    "&Save",
+    "&Save As",
+    "&Save As Image",
+    "E&xit",
+    "Default View",
+    "Graph Layer Manager",
+    "Browse View",
+    "Image Export View",
+    "Thumbnails View",
+    "Copy",
+    "Previous Time Instance",
+    "Next Time Instance",
+    "Lower Level",
+    "Higher Level",
+    "2D Plane",
+    "3D Cube",
+    "3D Sphere",
+    "Animation",
+    "Auto",
+    "6 Hours",
+    "12 Hours",
+    "24 Hours",
+    "Full Screen",
+    "&Help Contents",
+    "&Talvora Home Page",
+    "&About Talvora",
+    "&View Update",
     "Show Data Menu",
 };
 
@@ -172,8 +197,8 @@ MainWindow::~MainWindow() {
     close_soundings();
 }
 
-QAction* MainWindow::add_action(const char* text, const char* icon, const char* shortcut, const char* slot,
-                                bool checkable, bool checked) {
+QAction* MainWindow::add_action(const char* text, const char* icon, const char* shortcut,
+                                const char* slot, bool checkable, bool checked) {
     QAction* a = icon ? new QAction(QIcon(icon), tr(text), this) : new QAction(tr(text), this);
     if (shortcut) a->setShortcut(QKeySequence(shortcut));
     a->setCheckable(checkable);
@@ -198,43 +223,58 @@ void MainWindow::createActions() {
     add_action("&Open", ":images/stock-open.png", "Ctrl+O", SLOT(fileOpen()), false, false);
     add_action("&Save", ":images/stock-save.png", "Ctrl+S", SLOT(fileSave()), false, false);
     add_action("&Save As", nullptr, "Ctrl+A", SLOT(fileSaveAs()), false, false);
-    add_action("&Save As Image", ":images/stock-export.png", nullptr, SLOT(fileExport()), false, false);
+    add_action("&Save As Image", ":images/stock-export.png", nullptr, SLOT(fileExport()), false,
+               false);
     add_action("E&xit", ":images/stock-quit.png", "Ctrl+Q", SLOT(close()), false, false);
-    add_action("Undo", ":images/stock-undo.png", "Ctrl+Z", SLOT(editUndo()), false, false)->setEnabled(false);
-    add_action("Redo", ":images/stock-redo.png", "Ctrl+Y", SLOT(editRedo()), false, false)->setEnabled(false);
+    add_action("Undo", ":images/stock-undo.png", "Ctrl+Z", SLOT(editUndo()), false, false)
+        ->setEnabled(false);
+    add_action("Redo", ":images/stock-redo.png", "Ctrl+Y", SLOT(editRedo()), false, false)
+        ->setEnabled(false);
     add_action("Copy", ":images/stock-copy.png", "Ctrl+C", SLOT(editCopy()), false, false);
-    add_action("Preferences", ":images/stock-preferences.png", nullptr, SLOT(optionPreferences()), false, false);
+    add_action("Preferences", ":images/stock-preferences.png", nullptr, SLOT(optionPreferences()),
+               false, false);
     add_action("Projection and Map", nullptr, nullptr, SLOT(optionMapproj()), false, false);
     add_action("Page Layout", nullptr, nullptr, SLOT(optionLayout()), false, false);
     add_action("Show Data Menu", nullptr, nullptr, SLOT(optionShowDataMenu()), true, false);
     add_action("Default View", ":images/stock-home.png", nullptr, SLOT(viewHome()), false, false);
-    add_action("Graph Layer Manager", ":images/stock-graphlayer.png", nullptr, SLOT(viewGraphslayerManager()), false,
-               false);
-    add_action("Thumbnails View", ":images/stock-thumbnails.png", nullptr, SLOT(viewThumbnails()), true, false);
+    add_action("Graph Layer Manager", ":images/stock-graphlayer.png", nullptr,
+               SLOT(viewGraphslayerManager()), false, false);
+    add_action("Thumbnails View", ":images/stock-thumbnails.png", nullptr, SLOT(viewThumbnails()),
+               true, false);
     add_action("Browse View", nullptr, nullptr, SLOT(viewLayoutBrowse()), true, mode == 0);
-    add_action("Image Export View", nullptr, nullptr, SLOT(viewLayoutImageExport()), true, mode != 0);
+    add_action("Image Export View", nullptr, nullptr, SLOT(viewLayoutImageExport()), true,
+               mode != 0);
     add_action("2D Plane", nullptr, nullptr, SLOT(viewDimension2D()), true, gViewDimension == 0);
     add_action("3D Cube", nullptr, nullptr, SLOT(viewDimension3DCube()), true, gViewDimension == 1);
-    add_action("3D Sphere", nullptr, nullptr, SLOT(viewDimension3DSphere()), true, gViewDimension == 2);
-    add_action("Previous Time Instance", ":images/gtk-go-back.png", "Alt+Left", SLOT(viewGotoPrev()), false, false);
-    add_action("Next Time Instance", ":images/gtk-go-forward.png", "Alt+Right", SLOT(viewGotoNext()), false, false);
-    add_action("Lower Level", ":images/gtk-go-down.png", "Alt+Down", SLOT(viewGotoDown()), false, false);
+    add_action("3D Sphere", nullptr, nullptr, SLOT(viewDimension3DSphere()), true,
+               gViewDimension == 2);
+    add_action("Previous Time Instance", ":images/gtk-go-back.png", "Alt+Left",
+               SLOT(viewGotoPrev()), false, false);
+    add_action("Next Time Instance", ":images/gtk-go-forward.png", "Alt+Right",
+               SLOT(viewGotoNext()), false, false);
+    add_action("Lower Level", ":images/gtk-go-down.png", "Alt+Down", SLOT(viewGotoDown()), false,
+               false);
     add_action("Higher Level", ":images/gtk-go-up.png", "Alt+Up", SLOT(viewGotoUp()), false, false);
-    add_action("Animation", ":images/stock-media-play.png", nullptr, SLOT(viewAnimate()), false, false)
+    add_action("Animation", ":images/stock-media-play.png", nullptr, SLOT(viewAnimate()), false,
+               false)
         ->setToolTip(tr("Start animation"));
     add_action("Auto", nullptr, nullptr, SLOT(viewTimeStepAuto()), true, step == 0);
     add_action("6 Hours", nullptr, nullptr, SLOT(viewTimeStep6H()), true, step == 6);
     add_action("12 Hours", nullptr, nullptr, SLOT(viewTimeStep12H()), true, step == 12);
     add_action("24 Hours", nullptr, nullptr, SLOT(viewTimeStep24H()), true, step == 24);
-    add_action("Zoom to Area", ":images/icon-search.png", nullptr, SLOT(viewZoomToArea()), false, false);
+    add_action("Zoom to Area", ":images/icon-search.png", nullptr, SLOT(viewZoomToArea()), false,
+               false);
     // Meta is the Super key on Linux, which desktops take for themselves: F11 as well.
     add_action("Full Screen", nullptr, "Ctrl+Meta+F", SLOT(viewShowFullScreen()), true, false)
         ->setShortcuts({QKeySequence("Ctrl+Meta+F"), QKeySequence(Qt::Key_F11)});
-    add_action("Synoptic-scale Toolbox", ":images/stock-ws-toolbox.png", nullptr, SLOT(toolsSynopticscaleToolbox()),
-               false, false);
-    add_action("&Help Contents", ":images/stock-help.png", "F1", SLOT(helpContents()), false, false);
-    add_action("&Talvora Home Page", ":images/stock-panel-internet.png", nullptr, SLOT(helpHomepage()), false, false);
-    add_action("&About Talvora", ":images/stock-about.png", nullptr, SLOT(helpAbout()), false, false);
+    add_action("Synoptic-scale Toolbox", ":images/stock-ws-toolbox.png", nullptr,
+               SLOT(toolsSynopticscaleToolbox()), false, false);
+    add_action("&Help Contents", ":images/stock-help.png", "F1", SLOT(helpContents()), false,
+               false);
+    add_action("&Talvora Home Page", ":images/stock-panel-internet.png", nullptr,
+               SLOT(helpHomepage()), false, false);
+    add_action("&About Talvora", ":images/stock-about.png", nullptr, SLOT(helpAbout()), false,
+               false);
     add_action("&View Update", nullptr, nullptr, SLOT(updateViewUpdate()), false, false);
     add_action("Ensemble Forecast", nullptr, nullptr, SLOT(toolsEnsembleForecast()), false, false);
     exclusive_group({"Browse View", "Image Export View"});
@@ -266,7 +306,8 @@ QMenu* MainWindow::submenu(QMenu* parent, const char* title, const char* icon,
 
 void MainWindow::createMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    for (const char* a : {"&New", "&Open", "&Save", "&Save As", "&Save As Image"}) file->addAction(actions_[a]);
+    for (const char* a : {"&New", "&Open", "&Save", "&Save As", "&Save As Image"})
+        file->addAction(actions_[a]);
     file->addSeparator();
     file->addAction(actions_["E&xit"]);
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
@@ -275,26 +316,33 @@ void MainWindow::createMenus() {
     edit->addSeparator();
     edit->addAction(actions_["Copy"]);
     QMenu* option = menuBar()->addMenu(tr("&Option"));
-    for (const char* a : {"Preferences", "Projection and Map", "Page Layout"}) option->addAction(actions_[a]);
+    for (const char* a : {"Preferences", "Projection and Map", "Page Layout"})
+        option->addAction(actions_[a]);
     option->addSeparator();
     option->addAction(actions_["Show Data Menu"]);
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(actions_["Graph Layer Manager"]);
     view->addAction(actions_["Thumbnails View"]);
-    layout_menu_ = submenu(view, "Layout", ":images/stock_channel-green.png", {"Browse View", "Image Export View"});
-    dimension_menu_ = submenu(view, "Dimension", ":images/stock_3d-effects.png", {"2D Plane", "3D Cube", "3D Sphere"});
+    layout_menu_ = submenu(view, "Layout", ":images/stock_channel-green.png",
+                           {"Browse View", "Image Export View"});
+    dimension_menu_ = submenu(view, "Dimension", ":images/stock_3d-effects.png",
+                              {"2D Plane", "3D Cube", "3D Sphere"});
     view->addSeparator();
-    submenu(view, "Go To", nullptr, {"Previous Time Instance", "Next Time Instance", "Lower Level", "Higher Level"});
+    submenu(view, "Go To", nullptr,
+            {"Previous Time Instance", "Next Time Instance", "Lower Level", "Higher Level"});
     view->addAction(actions_["Animation"]);
-    time_menu_ = submenu(view, "Time Interval", ":images/stock_clock.png", {"Auto", "6 Hours", "12 Hours", "24 Hours"});
+    time_menu_ = submenu(view, "Time Interval", ":images/stock_clock.png",
+                         {"Auto", "6 Hours", "12 Hours", "24 Hours"});
     view->addSeparator();
     view->addAction(actions_["Zoom to Area"]);
     view->addAction(actions_["Full Screen"]);
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     tools->addAction(actions_["Synoptic-scale Toolbox"]);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
-    for (const char* a : {"&Help Contents", "&Talvora Home Page", "&About Talvora"}) help->addAction(actions_[a]);
-    if (update_available_) menuBar()->addMenu(tr("&Update Available"))->addAction(actions_["&View Update"]);
+    for (const char* a : {"&Help Contents", "&Talvora Home Page", "&About Talvora"})
+        help->addAction(actions_[a]);
+    if (update_available_)
+        menuBar()->addMenu(tr("&Update Available"))->addAction(actions_["&View Update"]);
 }
 
 void MainWindow::add_menu_button(QToolBar* bar, QMenu* menu) {
@@ -311,10 +359,12 @@ void MainWindow::createToolBars() {
     QToolBar* edit = addToolBar(tr("&Edit"));
     for (const char* a : {"Undo", "Redo", "Copy"}) edit->addAction(actions_[a]);
     QToolBar* view = addToolBar(tr("&View"));
-    for (const char* a : {"Default View", "Graph Layer Manager", "Thumbnails View"}) view->addAction(actions_[a]);
+    for (const char* a : {"Default View", "Graph Layer Manager", "Thumbnails View"})
+        view->addAction(actions_[a]);
     add_menu_button(view, layout_menu_);
     add_menu_button(view, dimension_menu_);
-    for (const char* a : {"Previous Time Instance", "Next Time Instance", "Lower Level", "Higher Level", "Animation"})
+    for (const char* a : {"Previous Time Instance", "Next Time Instance", "Lower Level",
+                          "Higher Level", "Animation"})
         view->addAction(actions_[a]);
     add_menu_button(view, time_menu_);
     QToolBar* tools = addToolBar(tr("&Tools"));
@@ -333,7 +383,9 @@ void MainWindow::createStatusBar() {
     statusBar()->addPermanentWidget(pointer);
 }
 
-QString MainWindow::statusMessage() const { return message_label_ ? message_label_->text() : QString(); }
+QString MainWindow::statusMessage() const {
+    return message_label_ ? message_label_->text() : QString();
+}
 
 // The file's whole path is the message's tool tip.
 void MainWindow::showStatusMessage(const QString& text, const QString& path) {
@@ -358,7 +410,8 @@ bool MainWindow::openFile(const QString& path, bool add) {
     const std::string unusable = unopenable_reason(local.constData());
     if (!unusable.empty()) {
         fprintf(stderr, "Cannot open %s: %s\n", local.constData(), unusable.c_str());
-        showStatusMessage(tr("Cannot open %1: %2").arg(name, QString::fromStdString(unusable)), path);
+        showStatusMessage(tr("Cannot open %1: %2").arg(name, QString::fromStdString(unusable)),
+                          path);
         return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -367,15 +420,18 @@ bool MainWindow::openFile(const QString& path, bool add) {
     const bool ok = opened.ok;
     QApplication::restoreOverrideCursor();
     if (ok) {
-        const QString description = QString::fromStdString(description_as_utf8(opened.description.c_str()));
+        const QString description =
+            QString::fromStdString(description_as_utf8(opened.description.c_str()));
         const int layers = gl_man.layer_count();
         const QString count = layers == 1 ? tr("1 layer") : tr("%1 layers").arg(layers);
-        showStatusMessage(tr("%1: %2, %3").arg(name, description.isEmpty() ? tr("opened") : description, count),
-                          path);
+        showStatusMessage(
+            tr("%1: %2, %3").arg(name, description.isEmpty() ? tr("opened") : description, count),
+            path);
     } else {
         const std::string& reason = opened.reason;
-        showStatusMessage(reason.empty() ? tr("Cannot open %1").arg(name)
-                                         : tr("Cannot open %1: %2").arg(name, QString::fromStdString(reason)),
+        showStatusMessage(reason.empty()
+                              ? tr("Cannot open %1").arg(name)
+                              : tr("Cannot open %1: %2").arg(name, QString::fromStdString(reason)),
                           path);
     }
     if (ok) {
@@ -393,9 +449,9 @@ bool MainWindow::openFile(const QString& path, bool add) {
 }
 
 void MainWindow::fileOpen() {
-    const QString path = window_seams().open_file_name(this, tr("Open File"),
-                                                       QFile::decodeName(gAppPreferences.data_directory),
-                                                       tr("All Files (*);;Images (*.jpg *.png)"));
+    const QString path = window_seams().open_file_name(
+        this, tr("Open File"), QFile::decodeName(gAppPreferences.data_directory),
+        tr("All Files (*);;Images (*.jpg *.png)"));
     if (!path.isEmpty()) openFile(path);
 }
 
@@ -408,11 +464,13 @@ bool MainWindow::exportImage(const QString& path, QString* why) {
 }
 
 void MainWindow::fileExport() {
-    const QString path = window_seams().save_file_name(this, tr("Export Screen Content to an Image File"), "./",
-                                                       tr("Images (*.jpg *.png)"), "png");
+    const QString path =
+        window_seams().save_file_name(this, tr("Export Screen Content to an Image File"), "./",
+                                      tr("Images (*.jpg *.png)"), "png");
     QString why;
     if (!path.isEmpty() && !fileExport(path, &why))
-        window_seams().message(this, tr("Save As Image"), tr("The picture could not be written: %1").arg(why));
+        window_seams().message(this, tr("Save As Image"),
+                               tr("The picture could not be written: %1").arg(why));
 }
 
 // No box here: batch exports call it too.

@@ -21,7 +21,7 @@ class SoundingWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     MainWindow();
     ~MainWindow() override;
 
@@ -56,10 +56,11 @@ public:
     // Opens the file of a data-menu entry; empty: openFile. Tests put a stub here.
     std::function<bool(const QString& path)> data_menu_open;
     SoundingWindow* soundingWindow() const { return soundings_; }  // null until first needed
-    // Rewrites the session file; the file commands, the steps and the layer manager's edits call it.
+    // Rewrites the session file; the file commands, the steps and the layer manager's edits call
+    // it.
     void log_session();
 
-public slots:
+  public slots:
     void updateWindow();
     void fileNew();
     void fileOpen();
@@ -111,14 +112,14 @@ public slots:
     void updateCheckFinished();
     void toggleParticleAnimationTimer();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
-private:
+  private:
     void createActions();
     void createMenus();
     void createDataSourceMenus();  // appended after the fixed menus
@@ -143,9 +144,10 @@ private:
     void set_layout_view(int mode);  // page layout view mode 0 or 1
     void showStatusMessage(const QString& text, const QString& path);
     void show_current_file();  // after a step: the file the current layer shows
-    QAction* add_action(const char* text, const char* icon, const char* shortcut, const char* slot, bool checkable,
-                        bool checked);
-    QMenu* submenu(QMenu* parent, const char* title, const char* icon, const std::initializer_list<const char*>& items);
+    QAction* add_action(const char* text, const char* icon, const char* shortcut, const char* slot,
+                        bool checkable, bool checked);
+    QMenu* submenu(QMenu* parent, const char* title, const char* icon,
+                   const std::initializer_list<const char*>& items);
     void add_menu_button(QToolBar* bar, QMenu* menu);
     void follow_leaving_layers();  // the soundings window follows replaced and removed layers
     void sounding_layer_leaving(mGraphicLayer* leaving, mGraphicLayer* replacement);
@@ -153,7 +155,7 @@ private:
 
     GLWidget* canvas_ = nullptr;
     GraphlayerDialog* layer_list_ = nullptr;  // made with the window
-    SoundingWindow* soundings_ = nullptr;  // a top-level window, owned here
+    SoundingWindow* soundings_ = nullptr;     // a top-level window, owned here
     std::map<std::string, QAction*> actions_;
     QMenu* layout_menu_ = nullptr;
     QMenu* dimension_menu_ = nullptr;

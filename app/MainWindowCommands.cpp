@@ -64,7 +64,8 @@ void MainWindow::fileNew() {
 void MainWindow::follow_edit_filename() {
     mGraphicLayer* chart = gl_man.get_drawing_graphics();
     const std::string name = chart ? chart->layer_name : std::string();
-    if (name.size() < sizeof editFilename) std::snprintf(editFilename, sizeof editFilename, "%s", name.c_str());
+    if (name.size() < sizeof editFilename)
+        std::snprintf(editFilename, sizeof editFilename, "%s", name.c_str());
     else editFilename[0] = '\0';  // too long to keep: Save asks for a name
 }
 
@@ -78,7 +79,8 @@ void MainWindow::fileSave() {
         return;
     }
     follow_edit_filename();
-    const QString path = editFilename[0] ? QFile::decodeName(editFilename) : ask_chart_path("Save File");
+    const QString path =
+        editFilename[0] ? QFile::decodeName(editFilename) : ask_chart_path("Save File");
     if (!path.isEmpty()) save_chart(path);
 }
 
@@ -95,12 +97,14 @@ void MainWindow::fileSaveAs() {
 bool MainWindow::save_chart(const QString& path) {
     const QByteArray bytes = QFile::encodeName(path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = bytes.size() < int(sizeof editFilename) && save_as_micaps_file(bytes.constData());
+    const bool ok =
+        bytes.size() < int(sizeof editFilename) && save_as_micaps_file(bytes.constData());
     QApplication::restoreOverrideCursor();
     restore_working_directory();
     if (!ok) {
-        window_seams().message(this, tr("Save"),
-                               tr("The chart could not be saved to %1. It is not saved yet.").arg(path));
+        window_seams().message(
+            this, tr("Save"),
+            tr("The chart could not be saved to %1. It is not saved yet.").arg(path));
         return false;
     }
     follow_edit_filename();
@@ -117,10 +121,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         auto* chart = dynamic_cast<mGraphicSynopticChart*>(layer);
         if (chart && (chart->is_unsaved() || chart->layer_name.empty())) unsaved = true;
     }
-    const bool quit = !unsaved || window_seams().ask_yes_no(
-                                      this, tr("Save your work"),
-                                      tr("Some edited synoptic charts are not saved, are you sure to quit?"), true,
-                                      false);
+    const bool quit =
+        !unsaved ||
+        window_seams().ask_yes_no(
+            this, tr("Save your work"),
+            tr("Some edited synoptic charts are not saved, are you sure to quit?"), true, false);
     if (quit) event->accept();
     else event->ignore();
 }
@@ -149,7 +154,9 @@ void MainWindow::afterDrawingTool() {
     if (layer_list_) layer_list_->updateGraphicsLayers();
 }
 
-void MainWindow::showDrawingRefusal(const QString& reason) { statusBar()->showMessage(reason, 8000); }
+void MainWindow::showDrawingRefusal(const QString& reason) {
+    statusBar()->showMessage(reason, 8000);
+}
 
 // ---- option dialogs
 
@@ -168,8 +175,12 @@ void MainWindow::optionPreferences() {
     updateWindow();
 }
 
-void MainWindow::optionMapproj() { run_option_dialog(option_dialogs().map_projection, "Projection and Map", this); }
-void MainWindow::optionLayout() { run_option_dialog(option_dialogs().page_layout, "Page Layout", this); }
+void MainWindow::optionMapproj() {
+    run_option_dialog(option_dialogs().map_projection, "Projection and Map", this);
+}
+void MainWindow::optionLayout() {
+    run_option_dialog(option_dialogs().page_layout, "Page Layout", this);
+}
 
 void MainWindow::viewZoomToArea() {
     run_option_dialog(option_dialogs().zoom_area, "Zoom to Area", this);
@@ -204,8 +215,8 @@ void MainWindow::onDimensionChanged(int dimension) {
     // The box or the globe in front of the camera, not behind or around it.
     if (dimension != 0 && map_graph) {
         float scale[3] = {viewer3d.scale, viewer3d.scale, viewer3d.scale};
-        viewer3d.scale = mgral::moveCameraInFrontOfObject(map_graph->getHitTestObject(), viewer3d.quaternion, scale,
-                                                          viewer3d.translation);
+        viewer3d.scale = mgral::moveCameraInFrontOfObject(
+            map_graph->getHitTestObject(), viewer3d.quaternion, scale, viewer3d.translation);
     }
     if (dimension != 0) {
         mGraphicComponent::scale = viewer3d.scale;
@@ -240,8 +251,9 @@ void MainWindow::show_current_file() {
     const QString path = QString::fromLocal8Bit(layer->filename().c_str());
     const QString description = QString::fromStdString(description_as_utf8(layer->name().c_str()));
     const QString name = QFileInfo(path).fileName();
-    showStatusMessage(description.isEmpty() || description == path ? tr("Showing %1").arg(name)
-                                                                    : tr("Showing %1: %2").arg(name, description),
+    showStatusMessage(description.isEmpty() || description == path
+                          ? tr("Showing %1").arg(name)
+                          : tr("Showing %1: %2").arg(name, description),
                       path);
 }
 
@@ -263,9 +275,10 @@ void MainWindow::step_level(bool up) {
     const std::string shown = navigate_in_level(up);
     after_navigation();
     if (!shown.empty())
-        showStatusMessage(tr("%1: %2").arg(up ? tr("Higher level") : tr("Lower level"),
-                                           QString::fromStdString(description_as_utf8(shown.c_str()))),
-                          QString());
+        showStatusMessage(
+            tr("%1: %2").arg(up ? tr("Higher level") : tr("Lower level"),
+                             QString::fromStdString(description_as_utf8(shown.c_str()))),
+            QString());
     else
         showStatusMessage(up ? tr("No higher level: the selected layers stay as they are")
                              : tr("No lower level: the selected layers stay as they are"),
@@ -353,7 +366,8 @@ const char* MainWindow::user_guide_for_region(int region) {
 
 void MainWindow::helpContents() {
     char path[260];
-    const int region = window_seams().region ? window_seams().region() : GLWidget::FindGeographicRegion();
+    const int region =
+        window_seams().region ? window_seams().region() : GLWidget::FindGeographicRegion();
     if (!absoluteBundleResourcePath(user_guide_for_region(region), nullptr, path)) return;
     launch_page(QFile::encodeName(QString::fromLocal8Bit(path)));
 }
@@ -366,7 +380,8 @@ void MainWindow::open_web_page(const char* page) {
     const QString address = web_page_address(page);
     if (address.isEmpty()) {
         const QString file = QString::fromStdString(hosts_file_path());
-        std::printf("No web host is set (web_host in %s): %s not opened\n", file.toUtf8().constData(), page);
+        std::printf("No web host is set (web_host in %s): %s not opened\n",
+                    file.toUtf8().constData(), page);
         std::fflush(stdout);
         showStatusMessage(tr("No web host is set: add \"web_host = ...\" to %1").arg(file), file);
         return;
@@ -378,7 +393,8 @@ void MainWindow::open_web_page(const char* page) {
 void MainWindow::launch_page(const QByteArray& page) {
     if (window_seams().launch(webBrowser, page)) return;
     const QString text = QString::fromLocal8Bit(page);
-    showStatusMessage(tr("Cannot open %1: no web browser or xdg-open could be started").arg(text), text);
+    showStatusMessage(tr("Cannot open %1: no web browser or xdg-open could be started").arg(text),
+                      text);
 }
 
 // ---- timers
@@ -409,8 +425,8 @@ void MainWindow::log_session() { log_session_after_edit(); }
 void MainWindow::restoreLastSession() {
     if (gBatchMode) return;
     const bool yes = window_seams().ask_yes_no(
-        this, tr("Restore last session"), tr("The app did not quit normally, do you like to restore last session?"),
-        false, true);
+        this, tr("Restore last session"),
+        tr("The app did not quit normally, do you like to restore last session?"), false, true);
     if (!yes) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (canvas_) canvas_->makeCurrent();
@@ -424,9 +440,11 @@ void MainWindow::restoreLastSession() {
     }
     tlogpFileOpen();
     toggleParticleAnimationTimer();
-    showStatusMessage(restored == 1 ? tr("1 layer of the last session restored")
-                                    : tr("%1 layers of the last session restored").arg(restored < 0 ? 0 : restored),
-                      QFile::decodeName(perf_man.path()));
+    showStatusMessage(
+        restored == 1
+            ? tr("1 layer of the last session restored")
+            : tr("%1 layers of the last session restored").arg(restored < 0 ? 0 : restored),
+        QFile::decodeName(perf_man.path()));
     log_session();
     updateWindow();
 }

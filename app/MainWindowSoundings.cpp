@@ -45,7 +45,8 @@ void MainWindow::sounding_layer_leaving(mGraphicLayer* leaving, mGraphicLayer* r
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (soundings_ && soundings_->diagram() && soundings_->isVisible()) soundings_->update();
+            if (soundings_ && soundings_->diagram() && soundings_->isVisible())
+                soundings_->update();
         },
         Qt::QueuedConnection);
 }

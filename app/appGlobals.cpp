@@ -26,8 +26,8 @@ bool gBatchMode = false;
 
 namespace {
 
-void set_oa(obj_analysis_param& p, double lon0, double lon1, double lat0, double lat1, double interval,
-            int algorithm, int background, bool smoothing) {
+void set_oa(obj_analysis_param& p, double lon0, double lon1, double lat0, double lat1,
+            double interval, int algorithm, int background, bool smoothing) {
     p.lon_start = lon0;
     p.lon_end = lon1;
     p.lat_start = lat0;

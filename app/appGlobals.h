@@ -13,8 +13,8 @@ struct tagAppPreferences {
 };
 
 extern tagAppPreferences gAppPreferences;
-extern int render_toolkit;   // 1: the OpenGL 3 toolkit
-extern int gViewDimension;   // 0 flat map, 1 box, 2 globe
+extern int render_toolkit;  // 1: the OpenGL 3 toolkit
+extern int gViewDimension;  // 0 flat map, 1 box, 2 globe
 extern int gDrawIsolinePreview;
 
 extern int _surface_show_flag, _upperair_show_flag, _station_show_flag;

@@ -41,12 +41,14 @@ int read_config(const char* path, tagBatchSettings& settings) {
         std::string value = line.substr(equals + 1);
         value.erase(value.find_last_not_of(" \t\r\n") + 1);
         if (key.size() > kMaxKey) {
-            std::fprintf(stderr, "talvixd: %s:%d: key longer than %zu characters, ignored\n", path, number, kMaxKey);
+            std::fprintf(stderr, "talvixd: %s:%d: key longer than %zu characters, ignored\n", path,
+                         number, kMaxKey);
             continue;
         }
         if (value.size() > kMaxValue) {
-            std::fprintf(stderr, "talvixd: %s:%d: value of %s longer than %zu characters, ignored\n", path, number,
-                         key.c_str(), kMaxValue);
+            std::fprintf(stderr,
+                         "talvixd: %s:%d: value of %s longer than %zu characters, ignored\n", path,
+                         number, key.c_str(), kMaxValue);
             continue;
         }
         assign(settings, key, value);

@@ -6,9 +6,9 @@
 struct tagBatchSettings {
     int verbose = 0;
     std::string log_filename;
-    std::string oa_combine_dir;    // its presence switches the analysis charts on
+    std::string oa_combine_dir;  // its presence switches the analysis charts on
     std::string oa_image_out_dir;
-    std::string tcgi_dir;          // its presence switches the cyclone-track charts on
+    std::string tcgi_dir;  // its presence switches the cyclone-track charts on
     bool do_oa() const { return !oa_combine_dir.empty(); }
     bool do_tcgi() const { return !tcgi_dir.empty(); }
 };

@@ -25,7 +25,8 @@ void report(std::FILE* log, const char* format, ...) {
     }
 }
 
-void info(const tagBatchSettings& settings, std::FILE* log, const char* what, const std::string& path) {
+void info(const tagBatchSettings& settings, std::FILE* log, const char* what,
+          const std::string& path) {
     if (!settings.verbose || !log) return;
     std::fprintf(log, "talvixd info: %s %s\n", what, path.c_str());
     std::fflush(log);
@@ -54,16 +55,18 @@ bool export_picture(MainWindow* window, std::FILE* log, const std::string& pictu
 
 std::string oa_input_path(const tagBatchSettings& settings, int level, int element) {
     char name[32];
-    std::snprintf(name, sizeof name, "zht-%s%s.zht", element == 2 ? "t" : "h",
-                  level >= 1 && level <= 1999 ? std::to_string(1000 + level).substr(1).c_str() : "000");
+    std::snprintf(
+        name, sizeof name, "zht-%s%s.zht", element == 2 ? "t" : "h",
+        level >= 1 && level <= 1999 ? std::to_string(1000 + level).substr(1).c_str() : "000");
     return settings.oa_combine_dir + "/" + name;
 }
 
-std::string oa_picture_path(const tagBatchSettings& settings, const std::string& time_text, int level,
-                            int element) {
+std::string oa_picture_path(const tagBatchSettings& settings, const std::string& time_text,
+                            int level, int element) {
     char folder[16];
-    std::snprintf(folder, sizeof folder, "%s%s", element == 2 ? "t" : "h",
-                  level >= 1 && level <= 1999 ? std::to_string(1000 + level).substr(1).c_str() : "000");
+    std::snprintf(
+        folder, sizeof folder, "%s%s", element == 2 ? "t" : "h",
+        level >= 1 && level <= 1999 ? std::to_string(1000 + level).substr(1).c_str() : "000");
     return settings.oa_image_out_dir + "/" + folder + "/" + time_text + ".png";
 }
 
@@ -86,7 +89,8 @@ int oa_graphics_export(MainWindow* window, const tagBatchSettings& settings, std
     int failed = 0;
     if (oa_upper_air_hour(t.hour)) {
         const int charts[6][2] = {{500, 0}, {500, 2}, {700, 0}, {700, 2}, {850, 0}, {850, 2}};
-        for (const auto& c : charts) failed += !export_one_element(window, settings, log, t.text, c[0], c[1]);
+        for (const auto& c : charts)
+            failed += !export_one_element(window, settings, log, t.text, c[0], c[1]);
     }
     failed += !export_one_element(window, settings, log, t.text, 2001, 0);
     return failed;
@@ -115,7 +119,8 @@ int tcgi_graphics_export(MainWindow* window, const tagBatchSettings& settings, s
             }
             char suffix[8];
             std::snprintf(suffix, sizeof suffix, h[0] < 100 ? "0%2d" : "%3d", h[0]);
-            const std::string picture = settings.tcgi_dir + "/fig/track/" + t.text + "." + suffix + ".png";
+            const std::string picture =
+                settings.tcgi_dir + "/fig/track/" + t.text + "." + suffix + ".png";
             info(settings, log, "export to file", picture);
             failed += !export_picture(window, log, picture);
         }
@@ -131,7 +136,8 @@ int talvix_daemon(MainWindow* window, const char* config_path) {
         return 1;
     }
     if (settings.log_filename.empty()) {
-        std::fprintf(stderr, "talvixd: the configuration file %s has no logFile line.\n", config_path);
+        std::fprintf(stderr, "talvixd: the configuration file %s has no logFile line.\n",
+                     config_path);
         return 1;
     }
     std::FILE* log = std::fopen(settings.log_filename.c_str(), "a");
@@ -140,7 +146,9 @@ int talvix_daemon(MainWindow* window, const char* config_path) {
         return 1;
     }
     if (!settings.do_oa() && !settings.do_tcgi())
-        report(log, "the configuration file names no job (oa_combine_dir or tcgiDirectory): nothing to export.");
+        report(log,
+               "the configuration file names no job (oa_combine_dir or tcgiDirectory): nothing to "
+               "export.");
     const tagBatchClock now = batch_now();
     int failed = 0;
     if (settings.do_oa()) failed += oa_graphics_export(window, settings, log, now);

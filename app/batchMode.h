@@ -25,5 +25,5 @@ bool export_one_element(MainWindow* window, const tagBatchSettings& settings, st
 
 // The input and picture paths of one analysis chart.
 std::string oa_input_path(const tagBatchSettings& settings, int level, int element);
-std::string oa_picture_path(const tagBatchSettings& settings, const std::string& time_text, int level,
-                            int element);
+std::string oa_picture_path(const tagBatchSettings& settings, const std::string& time_text,
+                            int level, int element);

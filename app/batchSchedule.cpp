@@ -40,8 +40,8 @@ bool parse_batch_clock(const char* text, tagBatchClock* out) {
     int y, mo, d, h, mi;
     char end;
     if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d%c", &y, &mo, &d, &h, &mi, &end) != 5) return false;
-    if (y < 1900 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h < 0 || h > 23 ||
-        mi < 0 || mi > 59)
+    if (y < 1900 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h < 0 ||
+        h > 23 || mi < 0 || mi > 59)
         return false;
     *out = {y, mo, d, h, mi};
     return true;
@@ -52,7 +52,9 @@ tagBatchClock batch_now() {
     const char* injected = std::getenv("TALVIX_NOW");
     if (injected && *injected) {
         if (parse_batch_clock(injected, &now)) return now;
-        std::fprintf(stderr, "talvixd: TALVIX_NOW \"%s\" is not YYYY-MM-DDThh:mm, the clock is used\n", injected);
+        std::fprintf(stderr,
+                     "talvixd: TALVIX_NOW \"%s\" is not YYYY-MM-DDThh:mm, the clock is used\n",
+                     injected);
     }
     int s = 0;
     mGetLocalTime(now.year, now.month, now.day, now.hour, now.minute, s);

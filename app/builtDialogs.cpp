@@ -18,7 +18,10 @@
 // The settings dialogs write the settings file when they are confirmed.
 void register_built_dialogs() {
     tagOptionDialogs& dialogs = option_dialogs();
-    if (!dialogs.toolbox) dialogs.toolbox = [](QWidget* parent) -> QWidget* { return new SynopticscaleToolbox(parent); };
+    if (!dialogs.toolbox)
+        dialogs.toolbox = [](QWidget* parent) -> QWidget* {
+            return new SynopticscaleToolbox(parent);
+        };
     if (!dialogs.map_projection)
         dialogs.map_projection = [](QWidget* parent) {
             mapProjectionDialog dialog(map_graph, parent);

@@ -24,7 +24,8 @@ bool autosave_synopticchart() {
         any = true;
         const bool due = chart->needs_autosave();
         if (!chart->synchronize_data(nullptr) && due)
-            std::fprintf(stderr, "autosave_synopticchart(): cannot write %s\n", chart->autosave_path().c_str());
+            std::fprintf(stderr, "autosave_synopticchart(): cannot write %s\n",
+                         chart->autosave_path().c_str());
     }
     return any;
 }

@@ -22,12 +22,14 @@ QString decode_gbk(const QByteArray& bytes) {
 }
 
 std::string line_message(int number, const char* why) {
-    return std::string(kMenuFile) + " line " + std::to_string(number) + ": " + why + "; the line is skipped.";
+    return std::string(kMenuFile) + " line " + std::to_string(number) + ": " + why +
+           "; the line is skipped.";
 }
 
 }  // namespace
 
-std::vector<tagDataMenuItem> parse_data_menus(const QByteArray& text, std::vector<std::string>& messages) {
+std::vector<tagDataMenuItem> parse_data_menus(const QByteArray& text,
+                                              std::vector<std::string>& messages) {
     std::vector<tagDataMenuItem> items;
     int last_menu[kMaxLevel + 1] = {-1, -1, -1, -1};
     int menus = 0, entries = 0;
@@ -106,8 +108,8 @@ void tagDataMenus::clear() {
     menus.clear();
 }
 
-void build_data_menus(const std::vector<tagDataMenuItem>& items, QMenuBar* bar, QObject* owner, const char* slot,
-                      tagDataMenus& made) {
+void build_data_menus(const std::vector<tagDataMenuItem>& items, QMenuBar* bar, QObject* owner,
+                      const char* slot, tagDataMenus& made) {
     std::vector<QMenu*> menu_of(items.size(), nullptr);
     for (size_t i = 0; i < items.size(); ++i) {
         const tagDataMenuItem& item = items[i];
@@ -151,7 +153,8 @@ bool read_data_menu_file(std::vector<tagDataMenuItem>& items) {
 
 std::string data_menu_file(const QByteArray& path) {
     if (path.size() > 259) {
-        std::fprintf(stderr, "Data menu entry %.40s...: the path is longer than 259 bytes.\n", path.constData());
+        std::fprintf(stderr, "Data menu entry %.40s...: the path is longer than 259 bytes.\n",
+                     path.constData());
         return std::string();
     }
     const int zht = path.indexOf("zht"), slash = path.lastIndexOf('/');
@@ -159,6 +162,7 @@ std::string data_menu_file(const QByteArray& path) {
     const QByteArray name = path.mid(slash + 1), folder = path.mid(zht, slash - zht);
     if (name.isEmpty()) return std::string();
     char found[260];
-    if (!absoluteBundleResourcePath(name.constData(), folder.constData(), found)) return std::string();
+    if (!absoluteBundleResourcePath(name.constData(), folder.constData(), found))
+        return std::string();
     return found;
 }

@@ -27,7 +27,8 @@ const int kMaxDataMenus = 512;
 const int kMaxDataMenuEntries = 2048;
 
 // The items of a menu file's text, in file order; one message per skipped line.
-std::vector<tagDataMenuItem> parse_data_menus(const QByteArray& text, std::vector<std::string>& messages);
+std::vector<tagDataMenuItem> parse_data_menus(const QByteArray& text,
+                                              std::vector<std::string>& messages);
 
 // The menus and entry actions made on a menu bar, for the owner to delete on the next rebuild.
 struct tagDataMenus {
@@ -38,8 +39,8 @@ struct tagDataMenus {
 
 // Adds the items' menus to the bar after the menus already there; each entry action is parented
 // to `owner`, holds its path as data and calls `slot` of `owner` when triggered.
-void build_data_menus(const std::vector<tagDataMenuItem>& items, QMenuBar* bar, QObject* owner, const char* slot,
-                      tagDataMenus& made);
+void build_data_menus(const std::vector<tagDataMenuItem>& items, QMenuBar* bar, QObject* owner,
+                      const char* slot, tagDataMenus& made);
 
 // Reads the menu file from the resources into `items`; false (with the lookup's message, or
 // "Fail to open file micapsDataMenu.txt.") when it is missing or unreadable.

@@ -48,8 +48,8 @@ int by_header(const char* path) {
 
 // The last resort for files that name their kind nowhere.
 bool fallback_chain(const char* path, bool add) {
-    micaps_file_opener chain[] = {process_lbandsoundings, process_lbandsoundings_zupar, process_radarmosaic,
-                                  process_grib_data};
+    micaps_file_opener chain[] = {process_lbandsoundings, process_lbandsoundings_zupar,
+                                  process_radarmosaic, process_grib_data};
     for (micaps_file_opener open : chain)
         if (open && open(path, add)) return true;
     reader_message("This data type cannot be processed yet\n");
@@ -60,7 +60,8 @@ bool fallback_chain(const char* path, bool add) {
 void place_loaded(const LayerKind& kind, const LoadedLayer& loaded, bool add) {
     if (!loaded.layer) return;
     if (!kind.model()) place_layer(loaded.code, loaded.layer, add);
-    else if (add || !gl_man.get_current_graphics()) gl_man.add_graphic_layer(loaded.code, loaded.layer);
+    else if (add || !gl_man.get_current_graphics())
+        gl_man.add_graphic_layer(loaded.code, loaded.layer);
     else gl_man.replace_graphic_layer(loaded.layer);
 }
 

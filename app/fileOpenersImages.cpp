@@ -42,7 +42,8 @@ LoadedLayer picture(int code, mGraphicLayerNephogram* layer, const char* path) {
 // unknown type, or one no projection can be made for, leaves the chart as it was.
 bool switch_projection(int type, const char* path) {
     char definition[256];
-    if (!*projection_definition(type, proj_param.ProjectionCenterLon, proj_param.ProjectionCenterLat, definition,
+    if (!*projection_definition(type, proj_param.ProjectionCenterLon,
+                                proj_param.ProjectionCenterLat, definition,
                                 int(sizeof definition))) {
         reader_message("%s: unknown projection code %d in the file.\n", path, type);
         return false;
@@ -85,7 +86,8 @@ bool open_diamond_image(LoadedLayer& loaded, bool) {
 
 LoadedLayer load_awx(const char* path) {
     AWX_DATA awx;
-    if (read_awx(path, awx) != 0) return refused("%s: not a readable AWX file (damaged or cut short).\n", path);
+    if (read_awx(path, awx) != 0)
+        return refused("%s: not a readable AWX file (damaged or cut short).\n", path);
     mGraphicLayerNephogramAWX* layer = new mGraphicLayerNephogramAWX(path, awx);
     if (!layer->drawable()) {
         delete layer;
@@ -111,8 +113,10 @@ LoadedLayer load_radar(const char* path) {
 
 LoadedLayer load_gpf(const char* path) {
     GPF_DATA gpf;
-    if (read_gpf(path, gpf) != 0) return refused("%s: not a readable GPF file (damaged or cut short).\n", path);
-    mGraphicLayerMultichannelNephogramGPF* layer = new mGraphicLayerMultichannelNephogramGPF(path, gpf);
+    if (read_gpf(path, gpf) != 0)
+        return refused("%s: not a readable GPF file (damaged or cut short).\n", path);
+    mGraphicLayerMultichannelNephogramGPF* layer =
+        new mGraphicLayerMultichannelNephogramGPF(path, gpf);
     if (layer->channel_count() == 0 || !layer->picture(0)) {
         delete layer;
         return refused("%s: the GPF file holds no channel that can be shown.\n", path);
@@ -129,7 +133,8 @@ LoadedLayer load_hdf(const char* path) {
     const HdfKind kind = hdf_file_kind(path);
     if (kind == HDF_KIND_NONE) return refused("%s: not an HDF4 or HDF5 file.\n", path);
     char reason[256];
-    if (!hdf_file_reads_safely(path, kind, reason, sizeof reason)) return refused("%s: %s.\n", path, reason);
+    if (!hdf_file_reads_safely(path, kind, reason, sizeof reason))
+        return refused("%s: %s.\n", path, reason);
     mGraphicLayerMultichannelNephogram* layer = nullptr;
     int code = 0;
     if (kind == HDF_KIND_4) {
@@ -145,14 +150,17 @@ LoadedLayer load_hdf(const char* path) {
     }
     if (!layer->show_first_drawable_channel()) {
         delete layer;
-        return refused("%s: the HDF file has no channel that can be placed on the map "
-                       "(no longitude and latitude arrays?).\n",
-                       path);
+        return refused(
+            "%s: the HDF file has no channel that can be placed on the map "
+            "(no longitude and latitude arrays?).\n",
+            path);
     }
     return loaded_layer(code, layer);
 }
 
-bool process_micaps_datatype13(const char* path, bool add) { return open_as_kind(13, path, add).ok; }
+bool process_micaps_datatype13(const char* path, bool add) {
+    return open_as_kind(13, path, add).ok;
+}
 bool process_awx_data(const char* path, bool add) { return open_as_kind(101, path, add).ok; }
 bool process_radarmosaic(const char* path, bool add) { return open_as_kind(100, path, add).ok; }
 bool process_gpf_data(const char* path, bool add) { return open_as_kind(102, path, add).ok; }

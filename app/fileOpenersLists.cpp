@@ -29,7 +29,8 @@ size_t drive_mark(const std::string& text) {
 
 // A folder named from nowhere ("surface/", "obs/sfc/"): neither "/" first nor a drive letter.
 bool relative_folder(const std::string& text) {
-    return !text.empty() && text[0] != '/' && text[0] != '\\' && !(text.size() > 1 && text[1] == ':');
+    return !text.empty() && text[0] != '/' && text[0] != '\\' &&
+           !(text.size() > 1 && text[1] == ':');
 }
 
 // The entry's directory: a "Z:" path lies under the data directory, with forward slashes; a
@@ -88,7 +89,8 @@ bool g_listing = false;
 
 // The list's newest files open as layers of their own; the list itself is taken, with no layer.
 LoadedLayer load_list(const char* path) {
-    if (g_listing) return refused("%s: a type-10 list found while opening a list is skipped.\n", path);
+    if (g_listing)
+        return refused("%s: a type-10 list found while opening a list is skipped.\n", path);
     tag_micaps_data10 list;
     if (read_datatype10(path, list) != 0) return LoadedLayer();
     g_listing = true;
@@ -97,15 +99,16 @@ LoadedLayer load_list(const char* path) {
     for (const micapsData10Record& entry : list.entries) {
         const std::string directory = entry_directory(entry.directory, path);
         if (directory.size() > kLongestDirectory) {
-            reader_message("%s: the directory %s is longer than %zu characters; entry skipped.\n", path,
-                         directory.c_str(), kLongestDirectory);
+            reader_message("%s: the directory %s is longer than %zu characters; entry skipped.\n",
+                           path, directory.c_str(), kLongestDirectory);
             continue;
         }
         if (drive_mark(entry.directory) != std::string::npos)
             std::fprintf(stderr, "workingDir = %s\n", directory.c_str());
         struct stat folder;
         if (stat(directory.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
-            reader_message("%s: the folder %s does not exist; entry skipped.\n", path, directory.c_str());
+            reader_message("%s: the folder %s does not exist; entry skipped.\n", path,
+                           directory.c_str());
             continue;
         }
         cursor.setWorkingDir(directory.c_str());
@@ -121,7 +124,9 @@ LoadedLayer load_list(const char* path) {
     return taken;
 }
 
-bool process_micaps_datatype10(const char* path, bool add) { return open_as_kind(10, path, add).ok; }
+bool process_micaps_datatype10(const char* path, bool add) {
+    return open_as_kind(10, path, add).ok;
+}
 
 bool process_micaps_datatype118(const char*, bool) { return false; }
 

@@ -42,5 +42,9 @@ LoadedLayer load_chart(const char* path) {
 }
 
 bool process_micaps_datatype4(const char* path, bool add) { return open_as_kind(4, path, add).ok; }
-bool process_micaps_datatype11(const char* path, bool add) { return open_as_kind(11, path, add).ok; }
-bool process_micaps_datatype14(const char* path, bool add) { return open_as_kind(14, path, add).ok; }
+bool process_micaps_datatype11(const char* path, bool add) {
+    return open_as_kind(11, path, add).ok;
+}
+bool process_micaps_datatype14(const char* path, bool add) {
+    return open_as_kind(14, path, add).ok;
+}

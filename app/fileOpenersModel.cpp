@@ -32,8 +32,8 @@ int first_field(const UniversalModel& model) {
 bool create_first_showable(mGraphicLayerUniversalModel* layer) {
     const UniversalModel& m = layer->model;
     for (const tagUniversalModelElement& e : m.elements) {
-        if (layer->CreateGraphicsLayer(m.MakeCommonIndex(e.id, e.level_type, 0, 0), _upperair_oa_param,
-                                       isoline_analysis_param()))
+        if (layer->CreateGraphicsLayer(m.MakeCommonIndex(e.id, e.level_type, 0, 0),
+                                       _upperair_oa_param, isoline_analysis_param()))
             return true;
     }
     return false;
@@ -45,7 +45,8 @@ bool create_first_sublayers(mGraphicLayerUniversalModel* layer) {
         for (int index : layer->model.FindElementsOfInterested())
             made |= layer->CreateGraphicsLayer(index, _upperair_oa_param, isoline_analysis_param());
     if (!made && first_field(layer->model) >= 0)
-        made = layer->CreateGraphicsLayer(first_field(layer->model), _upperair_oa_param, isoline_analysis_param());
+        made = layer->CreateGraphicsLayer(first_field(layer->model), _upperair_oa_param,
+                                          isoline_analysis_param());
     return made || create_first_showable(layer);
 }
 
@@ -60,10 +61,12 @@ bool recreate_sublayers(mGraphicLayerUniversalModel* layer) {
             int index = int(static_cast<unsigned int>(entry.layer->id));
             if (layer->model.source == 105 && entry.layer_type == 13)
                 made |= layer->CreateNephogramLayer(index);
-            else if (layer->model.source == 105 && (entry.layer_type == 120 || entry.layer_type == 121))
+            else if (layer->model.source == 105 &&
+                     (entry.layer_type == 120 || entry.layer_type == 121))
                 made |= layer->CreateVolumeLayer(index, entry.layer_type);
             else
-                made |= layer->CreateGraphicsLayer(index, _upperair_oa_param, isoline_analysis_param());
+                made |=
+                    layer->CreateGraphicsLayer(index, _upperair_oa_param, isoline_analysis_param());
         }
     }
     return made || create_first_sublayers(layer);
@@ -77,7 +80,9 @@ LoadedLayer model_layer(const char* path, UniversalModel& model, int code) {
 }
 
 std::vector<grib_reader> default_grib_readers() {
-    return {[](const char* path, UniversalModel& m) { return read_grib_gribapi(path, nullptr, m, true); },
+    return {[](const char* path, UniversalModel& m) {
+                return read_grib_gribapi(path, nullptr, m, true);
+            },
             [](const char* path, UniversalModel& m) { return read_grib1(path, m, true); },
             [](const char* path, UniversalModel& m) { return read_grib2(path, m, true); }};
 }
@@ -95,15 +100,18 @@ void reset_grib_reader_chain() { grib_reader_chain() = default_grib_readers(); }
 bool open_model(LoadedLayer& loaded, bool add) {
     mGraphicLayerUniversalModel* layer = static_cast<mGraphicLayerUniversalModel*>(loaded.layer);
     layer->SetLayout(&gMainWindowLayoutMan);
-    const bool replacing = !add && gl_man.get_current_graphics() &&
-                           graphicsLayerManager::is_model_layer_type(gl_man.get_layer_type(gl_man.current_layer));
+    const bool replacing =
+        !add && gl_man.get_current_graphics() &&
+        graphicsLayerManager::is_model_layer_type(gl_man.get_layer_type(gl_man.current_layer));
     const bool made = replacing ? recreate_sublayers(layer) : create_first_sublayers(layer);
     if (!made) {
-        reader_message("%s: no field of the dataset could be read and shown.\n", layer->layer_name.c_str());
+        reader_message("%s: no field of the dataset could be read and shown.\n",
+                       layer->layer_name.c_str());
         return false;
     }
     // Until the dataset browser picks sub-layers, the opened ones are the ones Next and Prev move.
-    for (tag_graphics_layer& entry : layer->layers->graphics_layers) entry.selected = entry.layer != nullptr;
+    for (tag_graphics_layer& entry : layer->layers->graphics_layers)
+        entry.selected = entry.layer != nullptr;
     // The message says what the first sub-layer shows, as the layer manager names it.
     for (const tag_graphics_layer& entry : layer->layers->graphics_layers)
         if (entry.layer) {
@@ -125,10 +133,12 @@ LoadedLayer load_grib(const char* path) {
     UniversalModel model;
     for (const grib_reader& reader : grib_reader_chain()) {
         model.clear();
-        if (reader(path, model) == 0 && !model.elements.empty()) return model_layer(path, model, model.source);
+        if (reader(path, model) == 0 && !model.elements.empty())
+            return model_layer(path, model, model.source);
     }
     model.clear();
-    return refused("%s: not a readable GRIB file (damaged, cut short or of unsupported grids).\n", path);
+    return refused("%s: not a readable GRIB file (damaged, cut short or of unsupported grids).\n",
+                   path);
 }
 
 LoadedLayer load_grads(const char* path) {
@@ -151,4 +161,6 @@ LoadedLayer load_rainbow_grids(const char* path) {
 bool process_netcdf_data(const char* path, bool add) { return open_as_kind(105, path, add).ok; }
 bool process_grib_data(const char* path, bool add) { return open_as_kind(106, path, add).ok; }
 bool process_grads_data(const char* path, bool add) { return open_as_kind(109, path, add).ok; }
-bool process_rainbow_datatype1(const char* path, bool add) { return open_as_kind(201, path, add).ok; }
+bool process_rainbow_datatype1(const char* path, bool add) {
+    return open_as_kind(201, path, add).ok;
+}

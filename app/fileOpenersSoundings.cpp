@@ -39,8 +39,8 @@ bool place_lband(const char* path, const tag_micaps_data5& soundings, bool add) 
     place_layer(5, new mGraphicLayerTlogp(path, soundings), add);
     const std::string copy = lband_type5_path(path);
     if (copy.empty() || write_datatype5(copy.c_str(), soundings) != 0)
-        std::fprintf(stderr, "%s: the type-5 copy of the soundings could not be written%s%s.\n", path,
-                     copy.empty() ? "" : " to ", copy.c_str());
+        std::fprintf(stderr, "%s: the type-5 copy of the soundings could not be written%s%s.\n",
+                     path, copy.empty() ? "" : " to ", copy.c_str());
     return true;
 }
 
@@ -56,25 +56,31 @@ LoadedLayer load_windprofile(const char* path) {
     WindProfileRadar profile;
     if (read_windprofileradar(path, profile) != 0) return LoadedLayer();
     if (!usable_site(profile))
-        return refused("process_windprofile_data(): %s has no station number, position or observation time.\n",
-                       path);
+        return refused(
+            "process_windprofile_data(): %s has no station number, position or observation time.\n",
+            path);
     return loaded_layer(111, new mGraphicLayerWindProfile(path, profile));
 }
 
 bool process_micaps_datatype5(const char* path, bool add) { return open_as_kind(5, path, add).ok; }
-bool process_windprofile_data(const char* path, bool add) { return open_as_kind(111, path, add).ok; }
+bool process_windprofile_data(const char* path, bool add) {
+    return open_as_kind(111, path, add).ok;
+}
 
 bool process_lbandsoundings(const char* path, bool add) {
     LBandSoundings lband;
     tag_micaps_data5 soundings;
-    if (read_lbandsoundings(path, lband) != 0 || convert_lbandsoundings2data5(lband, soundings) != 0) return false;
+    if (read_lbandsoundings(path, lband) != 0 ||
+        convert_lbandsoundings2data5(lband, soundings) != 0)
+        return false;
     return place_lband(path, soundings, add);
 }
 
 bool process_lbandsoundings_zupar(const char* path, bool add) {
     LBandSoundingsZUPAR zupar;
     tag_micaps_data5 soundings;
-    if (read_lbandsoundings_zupar(path, zupar) != 0 || convert_lbandsoundings_zupar2data5(zupar, soundings) != 0)
+    if (read_lbandsoundings_zupar(path, zupar) != 0 ||
+        convert_lbandsoundings_zupar2data5(zupar, soundings) != 0)
         return false;
     return place_lband(path, soundings, add);
 }

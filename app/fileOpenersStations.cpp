@@ -24,18 +24,20 @@ LoadedLayer load_surface(const char* path) {
 LoadedLayer load_synop(const char* path) {
     micaps_data1 observations;
     if (!read_synop_observations(path, observations)) return LoadedLayer();
-    const int unplaced = count_unplaced_reports(observations), reports = int(observations.stations.size());
+    const int unplaced = count_unplaced_reports(observations),
+              reports = int(observations.stations.size());
     char description[96];
     if (unplaced > 0)
-        std::snprintf(description, sizeof description, "%d reports, %d with no known station", reports, unplaced);
-    else
-        std::snprintf(description, sizeof description, "%d reports", reports);
+        std::snprintf(description, sizeof description, "%d reports, %d with no known station",
+                      reports, unplaced);
+    else std::snprintf(description, sizeof description, "%d reports", reports);
     return loaded_layer(31, new mGraphicLayerSurface(path, observations), description);
 }
 
 bool open_surface(LoadedLayer& loaded, bool add) {
     if (add && (_surface_show_flag & ((1 << 16) | (1 << 17))))
-        static_cast<mGraphicLayerSurface*>(loaded.layer)->ComputeIsoline(0, _surface_oa_param, _surface_ia_param);
+        static_cast<mGraphicLayerSurface*>(loaded.layer)
+            ->ComputeIsoline(0, _surface_oa_param, _surface_ia_param);
     return true;
 }
 
@@ -47,8 +49,10 @@ LoadedLayer load_upperair(const char* path) {
 
 bool open_upperair(LoadedLayer& loaded, bool add) {
     mGraphicLayerUpperair* layer = static_cast<mGraphicLayerUpperair*>(loaded.layer);
-    if (add && (_upperair_show_flag & 64)) layer->ComputeIsoline(1, _upperair_oa_param, _upperair_ia_param);
-    if (add && (_upperair_show_flag & 128)) layer->ComputeIsoline(2, _upperair_oa_param, _upperair_ia_param);
+    if (add && (_upperair_show_flag & 64))
+        layer->ComputeIsoline(1, _upperair_oa_param, _upperair_ia_param);
+    if (add && (_upperair_show_flag & 128))
+        layer->ComputeIsoline(2, _upperair_oa_param, _upperair_ia_param);
     return true;
 }
 
@@ -60,7 +64,8 @@ LoadedLayer load_station(const char* path) {
 
 bool open_station(LoadedLayer& loaded, bool add) {
     mGraphicLayerStation* layer = static_cast<mGraphicLayerStation*>(loaded.layer);
-    if (add && layer->data.contour_count > 0) layer->ComputeIsoline(1, _station_oa_param, _station_ia_param);
+    if (add && layer->data.contour_count > 0)
+        layer->ComputeIsoline(1, _station_oa_param, _station_ia_param);
     return true;
 }
 

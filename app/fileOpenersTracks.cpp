@@ -13,7 +13,8 @@
 LoadedLayer load_typhoon(const char* path) {
     micaps_data7 typhoon;
     if (read_datatype7(path, typhoon) != 0) return LoadedLayer();
-    if (typhoon.points.empty()) return refused("process_micaps_datatype7(): no typhoon position in %s.\n", path);
+    if (typhoon.points.empty())
+        return refused("process_micaps_datatype7(): no typhoon position in %s.\n", path);
     return loaded_layer(7, new mGraphicLayerTyphoon(path, typhoon));
 }
 
@@ -32,11 +33,16 @@ LoadedLayer load_station_info(const char* path) {
 LoadedLayer load_cyclone_tracks(const char* path) {
     rainbow_data7 tracks;
     if (read_rainbow7(path, tracks) != 0) return LoadedLayer();
-    if (tracks.tracks.empty()) return refused("process_rainbow_datatype7(): no cyclone track in %s.\n", path);
+    if (tracks.tracks.empty())
+        return refused("process_rainbow_datatype7(): no cyclone track in %s.\n", path);
     return loaded_layer(207, new mGraphicLayerTCGI(path, tracks));
 }
 
 bool process_micaps_datatype7(const char* path, bool add) { return open_as_kind(7, path, add).ok; }
 bool process_micaps_datatype8(const char* path, bool add) { return open_as_kind(8, path, add).ok; }
-bool process_micaps_datatype17(const char* path, bool add) { return open_as_kind(17, path, add).ok; }
-bool process_rainbow_datatype7(const char* path, bool add) { return open_as_kind(207, path, add).ok; }
+bool process_micaps_datatype17(const char* path, bool add) {
+    return open_as_kind(17, path, add).ok;
+}
+bool process_rainbow_datatype7(const char* path, bool add) {
+    return open_as_kind(207, path, add).ok;
+}

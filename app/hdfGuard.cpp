@@ -117,7 +117,6 @@ bool hdf_file_reads_safely(const char* path, HdfKind kind, char* reason, unsigne
         say("reading the HDF file took too long");
     else if (WIFSIGNALED(status))
         say("the HDF library crashed on the file (damaged file?) or ran out of memory");
-    else
-        say("the HDF file could not be read (damaged or not a satellite file)");
+    else say("the HDF file could not be read (damaged or not a satellite file)");
     return false;
 }

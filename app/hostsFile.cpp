@@ -35,9 +35,11 @@ std::map<std::string, std::string> read_hosts_file(const std::string& path) {
         line = trimmed(line);
         if (line.empty()) continue;
         const std::size_t equals = line.find('=');
-        const std::string key = equals == std::string::npos ? std::string() : trimmed(line.substr(0, equals));
+        const std::string key =
+            equals == std::string::npos ? std::string() : trimmed(line.substr(0, equals));
         if (key.empty()) {
-            std::fprintf(stderr, "%s:%d: not a \"key = value\" line, skipped\n", path.c_str(), number);
+            std::fprintf(stderr, "%s:%d: not a \"key = value\" line, skipped\n", path.c_str(),
+                         number);
             continue;
         }
         values[key] = trimmed(line.substr(equals + 1));
@@ -57,12 +59,13 @@ QString web_page_address(const QString& page) {
     const QString host = QString::fromStdString(host_setting("web_host"));
     if (host.isEmpty()) return QString();
     QUrl url(host.contains("://") ? host : "http://" + host, QUrl::StrictMode);
-    const bool usable = url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty() &&
-                        url.userInfo().isEmpty() && url.query().isEmpty() && url.fragment().isEmpty() &&
+    const bool usable = url.isValid() && (url.scheme() == "http" || url.scheme() == "https") &&
+                        !url.host().isEmpty() && url.userInfo().isEmpty() &&
+                        url.query().isEmpty() && url.fragment().isEmpty() &&
                         (url.path().isEmpty() || url.path() == "/");
     if (!usable) {
-        std::fprintf(stderr, "web_host \"%s\" in %s is not a web host, nothing opened\n", host.toUtf8().constData(),
-                     hosts_file_path().c_str());
+        std::fprintf(stderr, "web_host \"%s\" in %s is not a web host, nothing opened\n",
+                     host.toUtf8().constData(), hosts_file_path().c_str());
         return QString();
     }
     url.setPath(page);

@@ -62,7 +62,8 @@ bool restore_multichannel(std::istream& in, mGraphicLayer* layer);
 bool restore_model(std::istream& in, mGraphicLayer* layer);
 bool restore_shape(std::istream& in, mGraphicLayer* layer);
 mGraphicLayer* restore_chart(std::istream& in, const std::string& name, graphicsLayerManager& list);
-mGraphicLayer* restore_cross_section(std::istream& in, const std::string& name, graphicsLayerManager& list);
+mGraphicLayer* restore_cross_section(std::istream& in, const std::string& name,
+                                     graphicsLayerManager& list);
 
 QDialog* surface_dialog(mGraphicLayer* layer, QWidget* parent);
 QDialog* upperair_dialog(mGraphicLayer* layer, QWidget* parent);

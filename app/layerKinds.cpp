@@ -108,7 +108,8 @@ LoadedLayer load_layer_of_kind(const LayerKind& kind, const char* path) {
     if (!kind.load) return LoadedLayer();
     ReaderMessageScope said;
     LoadedLayer loaded = kind.load(path);
-    if (!loaded.layer && !loaded.accepted && loaded.reason.empty()) loaded.reason = said.reason(path ? path : "");
+    if (!loaded.layer && !loaded.accepted && loaded.reason.empty())
+        loaded.reason = said.reason(path ? path : "");
     return loaded;
 }
 

@@ -51,7 +51,8 @@ struct LayerKind {
     // cannot be read again) the blocks are passed over. False: a block could not be read.
     bool (*restore)(std::istream& in, mGraphicLayer* layer);
     // A record made without its file's reading (an edited chart, a cross section).
-    mGraphicLayer* (*restore_record)(std::istream& in, const std::string& name, graphicsLayerManager& list);
+    mGraphicLayer* (*restore_record)(std::istream& in, const std::string& name,
+                                     graphicsLayerManager& list);
     // The layer's options dialog, or null when it has none (or the layer is not of the kind).
     QDialog* (*dialog)(mGraphicLayer* layer, QWidget* parent);
     unsigned flags;

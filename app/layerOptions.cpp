@@ -69,19 +69,23 @@ QDialog* station_dialog(mGraphicLayer* layer, QWidget* parent) {
 // Surface observations (MICAPS type 1, SYNOP) and upper-air observations (type 2).
 QDialog* surface_dialog(mGraphicLayer* layer, QWidget* parent) {
     mGraphicLayerSurface* surface = dynamic_cast<mGraphicLayerSurface*>(layer);
-    return surface ? new surfaceOptionDialog(surface, &_surface_oa_param, &_surface_ia_param, parent) : nullptr;
+    return surface
+               ? new surfaceOptionDialog(surface, &_surface_oa_param, &_surface_ia_param, parent)
+               : nullptr;
 }
 
 QDialog* upperair_dialog(mGraphicLayer* layer, QWidget* parent) {
     mGraphicLayerUpperair* upper = dynamic_cast<mGraphicLayerUpperair*>(layer);
-    return upper ? new upperairOptionDialog(upper, &_upperair_oa_param, &_upperair_ia_param, parent) : nullptr;
+    return upper ? new upperairOptionDialog(upper, &_upperair_oa_param, &_upperair_ia_param, parent)
+                 : nullptr;
 }
 
 // A wind field (MICAPS type 11, or a model's wind sub-layer): the upper-air defaults contour
 // a derived element it has no entry of yet.
 QDialog* stream_dialog(mGraphicLayer* layer, QWidget* parent) {
     mGraphicLayerStream* wind = dynamic_cast<mGraphicLayerStream*>(layer);
-    return wind ? new streamOptionDialog(wind, &_upperair_oa_param, &_upperair_ia_param, parent) : nullptr;
+    return wind ? new streamOptionDialog(wind, &_upperair_oa_param, &_upperair_ia_param, parent)
+                : nullptr;
 }
 
 // One typhoon of a MICAPS type-7 file.
@@ -110,7 +114,8 @@ QDialog* image_dialog(mGraphicLayer* layer, QWidget* parent) {
 
 // A satellite file of several channels (GPF, HDF5, HDF4).
 QDialog* multichannel_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicLayerMultichannelNephogram* image = dynamic_cast<mGraphicLayerMultichannelNephogram*>(layer);
+    mGraphicLayerMultichannelNephogram* image =
+        dynamic_cast<mGraphicLayerMultichannelNephogram*>(layer);
     return image ? new nephogramOptionDialog(image, parent) : nullptr;
 }
 
@@ -149,12 +154,12 @@ QDialog* kml_dialog(mGraphicLayer* layer, QWidget* parent) {
     return kml ? new GoogleKmlDialog(kml, parent) : nullptr;
 }
 
-
 bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {
     const tag_graphics_layer* entry = find_entry(layerIndex, subLayerIndex);
     if (!entry || !entry->layer) return false;
     const LayerKind* kind = layer_kind(entry->layer_type);
-    std::unique_ptr<QDialog> dialog(kind && kind->dialog ? kind->dialog(entry->layer, parent) : nullptr);
+    std::unique_ptr<QDialog> dialog(kind && kind->dialog ? kind->dialog(entry->layer, parent)
+                                                         : nullptr);
     if (!dialog) return false;
     dialog->exec();
     dialog.reset();

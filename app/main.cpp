@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     {
         MainWindow window;
         QRect screen = QGuiApplication::primaryScreen()->geometry();
-        tagWindowRect r = main_window_geometry(screen.x(), screen.y(), screen.width(), screen.height());
+        tagWindowRect r =
+            main_window_geometry(screen.x(), screen.y(), screen.width(), screen.height());
         window.setGeometry(r.x, r.y, r.width, r.height);
         window.show();
         if (args.batch) {

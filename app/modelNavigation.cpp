@@ -22,11 +22,12 @@
 namespace {
 
 bool ask_before_losing_edits(const std::string& chart) {
-    return QMessageBox::question(QApplication::activeWindow(), QObject::tr("Talvora"),
-                                 QObject::tr("The chart %1 has unsaved changes, which stepping it to another "
-                                             "file discards. Step it anyway?")
-                                     .arg(QString::fromLocal8Bit(chart.c_str())),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(
+               QApplication::activeWindow(), QObject::tr("Talvora"),
+               QObject::tr("The chart %1 has unsaved changes, which stepping it to another "
+                           "file discards. Step it anyway?")
+                   .arg(QString::fromLocal8Bit(chart.c_str())),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 // A path handed out by malloc, released when it goes out of scope.
@@ -59,14 +60,17 @@ mFileSystem cursor_for(int layer_type) {
     return cursor;
 }
 
-// The first (forward) or last file of the directory that holds `name`, with that directory in front.
+// The first (forward) or last file of the directory that holds `name`, with that directory in
+// front.
 std::string wrapped_file(mFileSystem& cursor, const std::string& name, bool forward) {
     const size_t slash = name.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string("./") : name.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string("./") : name.substr(0, slash + 1);
     const std::string kept = cursor.getWorkingDir();
     cursor.setWorkingDir(folder.c_str());
     char found[260];
-    const bool any = forward ? cursor.getFirstFile(found, 1, true) : cursor.getLastFile(found, 1, true);
+    const bool any =
+        forward ? cursor.getFirstFile(found, 1, true) : cursor.getLastFile(found, 1, true);
     cursor.setWorkingDir(kept.c_str());
     return any ? found : std::string();
 }
@@ -79,7 +83,8 @@ std::string neighbour_of_same_kind(mFileSystem& cursor, const std::string& name,
     // A directory's listing bounds the walk; the cap only guards against a listing that changes.
     for (int walked = 0; walked < 100000; ++walked) {
         OwnedPath next(cursor.getNeighborFile(at.c_str(), forward ? 1 : -1, 1));
-        const std::string candidate = next.text ? std::string(next.text) : wrapped_file(cursor, at, forward);
+        const std::string candidate =
+            next.text ? std::string(next.text) : wrapped_file(cursor, at, forward);
         if (candidate.empty() || candidate == name || candidate == at) return std::string();
         if (find_data_type(candidate.c_str()) == kind) return candidate;
         at = candidate;
@@ -95,7 +100,8 @@ void step_in_time(int index, bool forward, bool animating) {
     const int direction = forward ? 1 : -1;
     const int interval = gAppPreferences.AnimationInterval;
     if (type >= 1 && type <= 103 && interval != 0) {
-        OwnedPath shifted(mduGetFilenameByRelativeTimeInterval(name.c_str(), interval * direction, 3));
+        OwnedPath shifted(
+            mduGetFilenameByRelativeTimeInterval(name.c_str(), interval * direction, 3));
         if (shifted.text) process_micaps_file(shifted.text, false);
         return;
     }
@@ -107,7 +113,8 @@ void step_in_time(int index, bool forward, bool animating) {
 // The model layer of the entry when it has selected sub-layers, else null.
 mGraphicLayerUniversalModel* model_with_selected_sublayers(int index) {
     const tag_graphics_layer& entry = gl_man.graphics_layers[size_t(index)];
-    if (!entry.layer || !graphicsLayerManager::is_model_layer_type(entry.layer_type)) return nullptr;
+    if (!entry.layer || !graphicsLayerManager::is_model_layer_type(entry.layer_type))
+        return nullptr;
     auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(entry.layer);
     if (!model) return nullptr;
     for (const tag_graphics_layer& sub : model->layers->graphics_layers)
@@ -131,14 +138,12 @@ void step_in_level(int index, bool up) {
     if (next.text) process_micaps_file(next.text, false);
 }
 
-
 // Walks the list, whose length is read again after each step since a step replaces entries.
 template <class StepLayer, class StepModel>
 void walk_layers(StepLayer step_layer, StepModel step_model) {
     const std::vector<int> selected = gl_man.get_selected_layers();
     for (int i = 0; i < gl_man.layer_count(); ++i) {
-        if (contains(selected, i))
-            step_layer(i);
+        if (contains(selected, i)) step_layer(i);
         else if (mGraphicLayerUniversalModel* model = model_with_selected_sublayers(i))
             step_model(*model);
     }

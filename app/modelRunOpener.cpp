@@ -36,7 +36,8 @@ bool create(mGraphicLayerUniversalModel& layer, int index) {
 mGraphicLayerUniversalModel* open_run_layer(const std::string& path) {
     for (int i = 0; i < gl_man.layer_count(); ++i)
         if (gl_man.get_layer_type(i) == 109 && gl_man.get_layer_filename(i) == path)
-            return dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.graphics_layers[size_t(i)].layer);
+            return dynamic_cast<mGraphicLayerUniversalModel*>(
+                gl_man.graphics_layers[size_t(i)].layer);
     return nullptr;
 }
 
@@ -45,7 +46,8 @@ mGraphicLayerUniversalModel* open_run_layer(const std::string& path) {
 std::string wrfmas_run_time(int year, int month, int day, int local_hour, int hour) {
     if (hour < 0 || hour > 23 || local_hour < 0 || local_hour > 23) return std::string();
     int h = 0, minute = 0, second = 0;
-    if (local_hour < hour && mTimeSub(year, month, day, h, minute, second, 1, MTIME_DAY) != 0) return std::string();
+    if (local_hour < hour && mTimeSub(year, month, day, h, minute, second, 1, MTIME_DAY) != 0)
+        return std::string();
     h = hour;
     if (mTimeSub(year, month, day, h, minute, second, 8, MTIME_HOUR) != 0) return std::string();
     char text[16];
@@ -83,7 +85,8 @@ bool process_wrfmas_file(int element, int level_type, int hour, int level) {
         made = index >= 0 && create(*layer, index);
     }
     if (!made) {
-        std::fprintf(stderr, "%s: the run has no field %d at level %d.\n", path.c_str(), element, level);
+        std::fprintf(stderr, "%s: the run has no field %d at level %d.\n", path.c_str(), element,
+                     level);
         delete layer;
         return false;
     }

@@ -7,7 +7,8 @@ tagOptionDialogs& option_dialogs() {
     return dialogs;
 }
 
-bool run_option_dialog(const std::function<void(QWidget*)>& dialog, const char* what, QWidget* parent) {
+bool run_option_dialog(const std::function<void(QWidget*)>& dialog, const char* what,
+                       QWidget* parent) {
     if (!dialog) {
         std::printf("%s: not part of this build\n", what);
         std::fflush(stdout);

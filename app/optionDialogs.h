@@ -19,4 +19,5 @@ struct tagOptionDialogs {
 tagOptionDialogs& option_dialogs();
 
 // Runs the entry, or prints "<what>: not part of this build" when it is empty. True when it ran.
-bool run_option_dialog(const std::function<void(QWidget*)>& dialog, const char* what, QWidget* parent);
+bool run_option_dialog(const std::function<void(QWidget*)>& dialog, const char* what,
+                       QWidget* parent);

@@ -50,12 +50,12 @@ bool lock_without_owner(const char* session_path) {
 }
 
 std::string claim_failure_text(QLockFile::LockError error, const char* path) {
-    if (error == QLockFile::LockFailedError) return std::string("another talvix keeps the session file ") + path;
+    if (error == QLockFile::LockFailedError)
+        return std::string("another talvix keeps the session file ") + path;
     std::string text = std::string("the session file ") + path + " cannot be locked";
     if (!std::getenv("HOME") || !*std::getenv("HOME"))
         text += " (HOME is not set: it would lie in the working directory)";
-    else if (error == QLockFile::PermissionError)
-        text += " (no permission to write beside it)";
+    else if (error == QLockFile::PermissionError) text += " (no permission to write beside it)";
     return text;
 }
 
@@ -71,7 +71,8 @@ performanceManager::~performanceManager() { release(); }
 void performanceManager::reset_path() {
     release();
     char home[4096];
-    std::string path = getAppDataDirectory(home) ? std::string(home) + kSessionFile : std::string(kSessionFile);
+    std::string path =
+        getAppDataDirectory(home) ? std::string(home) + kSessionFile : std::string(kSessionFile);
     if (path.size() >= sizeof path_) path = kSessionFile;  // a home too long for the record
     std::snprintf(path_, sizeof path_, "%s", path.c_str());
 }

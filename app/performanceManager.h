@@ -12,7 +12,7 @@ class QLockFile;
 class graphicsLayerManager;
 
 class performanceManager {
-public:
+  public:
     performanceManager();   // no list yet; the path from HOME
     ~performanceManager();  // removes the session file when this process owns it
 
@@ -42,7 +42,7 @@ public:
     // True when a session file is there to be read.
     bool DetectLastSessionStatus() const;
 
-private:
+  private:
     graphicsLayerManager* list_ = nullptr;
     char path_[260];
     std::unique_ptr<QLockFile> lock_;

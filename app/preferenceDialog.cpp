@@ -32,7 +32,8 @@ void upright_through_parent(QWidget* parent) {
     if (canvas) canvas->makeMeridianUpright();
 }
 
-QCheckBox* check_box(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h) {
+QCheckBox* check_box(QWidget* parent, const char* name, const char* text, int x, int y, int w,
+                     int h) {
     auto* box = new QCheckBox(tr_pref(text), parent);
     box->setObjectName(name);
     box->setGeometry(x, y, w, h);
@@ -48,8 +49,10 @@ QLabel* label(QWidget* parent, const char* name, const char* text, int x, int y,
 
 }  // namespace
 
-std::function<QString(QWidget*, const QString&, const QString&)>& preferenceDialog::directory_chooser() {
-    static std::function<QString(QWidget*, const QString&, const QString&)> chooser = choose_directory;
+std::function<QString(QWidget*, const QString&, const QString&)>&
+preferenceDialog::directory_chooser() {
+    static std::function<QString(QWidget*, const QString&, const QString&)> chooser =
+        choose_directory;
     return chooser;
 }
 
@@ -68,14 +71,16 @@ void preferenceDialog::build_form() {
     setObjectName("preferenceDialog");
     setWindowTitle(tr_pref("Preferences"));
     setFixedSize(326, 306);
-    checkBox_applyDynamicContent = check_box(this, "checkBox_applyDynamicContent",
-                                             "Adjust screen content based on map scale", 10, 20, 301, 23);
-    checkBox_meridianUpright =
-        check_box(this, "checkBox_meridianUpright", "Keep meridian upright in 3D view", 10, 54, 291, 16);
-    checkBox_smoothLinestrip = check_box(this, "checkBox_smoothLinestrip",
-                                         "Smooth linestrip when draing synoptic chart", 10, 80, 310, 23);
-    checkBox_showLayerTitle =
-        check_box(this, "checkBox_showLayerTitle", "Show graphics layer title in canvas", 10, 110, 300, 23);
+    checkBox_applyDynamicContent =
+        check_box(this, "checkBox_applyDynamicContent", "Adjust screen content based on map scale",
+                  10, 20, 301, 23);
+    checkBox_meridianUpright = check_box(this, "checkBox_meridianUpright",
+                                         "Keep meridian upright in 3D view", 10, 54, 291, 16);
+    checkBox_smoothLinestrip =
+        check_box(this, "checkBox_smoothLinestrip", "Smooth linestrip when draing synoptic chart",
+                  10, 80, 310, 23);
+    checkBox_showLayerTitle = check_box(this, "checkBox_showLayerTitle",
+                                        "Show graphics layer title in canvas", 10, 110, 300, 23);
     checkBox_showBenchmark =
         check_box(this, "checkBox_showBenchmark", "Show benchmark (FPS) scores", 10, 140, 291, 20);
     label(this, "label_2", "Animation period (sec)", 10, 172, 151, 18);
@@ -83,7 +88,8 @@ void preferenceDialog::build_form() {
     comboBox_animationPeriod->setObjectName("comboBox_animationPeriod");
     comboBox_animationPeriod->setGeometry(170, 170, 101, 27);
     comboBox_animationPeriod->setEditable(false);
-    for (const char* item : {"1", "2", "3", "4", "5"}) comboBox_animationPeriod->addItem(tr_pref(item));
+    for (const char* item : {"1", "2", "3", "4", "5"})
+        comboBox_animationPeriod->addItem(tr_pref(item));
     label(this, "label", "Data Source Directory", 10, 202, 161, 18);
     lineEdit_dataDir = new QLineEdit(this);
     lineEdit_dataDir->setObjectName("lineEdit_dataDir");
@@ -92,7 +98,8 @@ void preferenceDialog::build_form() {
     pushButton_dataDir->setObjectName("pushButton_dataDir");
     pushButton_dataDir->setGeometry(280, 230, 32, 32);
     pushButton_dataDir->setIcon(QIcon(":/images/stock-open.png"));
-    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
+    buttonBox =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     buttonBox->setObjectName("buttonBox");
     buttonBox->setGeometry(10, 270, 301, 32);
     connect(buttonBox, &QDialogButtonBox::accepted, this, &preferenceDialog::accept);
@@ -111,8 +118,9 @@ void preferenceDialog::load_settings() {
 }
 
 void preferenceDialog::on_pushButton_dataDir_clicked() {
-    const QString chosen = directory_chooser()(this, tr_pref("Choose Data Directory"),
-                                               QString::fromLocal8Bit(gAppPreferences.data_directory));
+    const QString chosen =
+        directory_chooser()(this, tr_pref("Choose Data Directory"),
+                            QString::fromLocal8Bit(gAppPreferences.data_directory));
     if (!chosen.isEmpty()) lineEdit_dataDir->setText(chosen);
 }
 
@@ -121,10 +129,11 @@ void preferenceDialog::accept() {
     // anything is written back, and the stored one shown again.
     const QByteArray directory = lineEdit_dataDir->text().toLocal8Bit();
     if (size_t(directory.size()) >= sizeof gAppPreferences.data_directory) {
-        dialog_seams().warning(tr_pref("The data directory may have at most %1 characters; this one has %2. "
-                                       "The directory is not changed.")
-                                   .arg(int(sizeof gAppPreferences.data_directory) - 1)
-                                   .arg(directory.size()));
+        dialog_seams().warning(
+            tr_pref("The data directory may have at most %1 characters; this one has %2. "
+                    "The directory is not changed.")
+                .arg(int(sizeof gAppPreferences.data_directory) - 1)
+                .arg(directory.size()));
         lineEdit_dataDir->setText(QString::fromLocal8Bit(gAppPreferences.data_directory));
         return;
     }
@@ -134,8 +143,10 @@ void preferenceDialog::accept() {
     gAppPreferences.show_fps = checkBox_showBenchmark->isChecked();
     if (gAppPreferences.show_fps) gBenchmarkTimer.Reset();
     gAppPreferences.AnimationPeriod = comboBox_animationPeriod->currentIndex() + 1;
-    std::memcpy(gAppPreferences.data_directory, directory.constData(), size_t(directory.size()) + 1);
-    if (!viewer3d.meridian_upright && checkBox_meridianUpright->isChecked() && make_meridian_upright())
+    std::memcpy(gAppPreferences.data_directory, directory.constData(),
+                size_t(directory.size()) + 1);
+    if (!viewer3d.meridian_upright && checkBox_meridianUpright->isChecked() &&
+        make_meridian_upright())
         make_meridian_upright()(parentWidget());
     viewer3d.meridian_upright = checkBox_meridianUpright->isChecked();
     QDialog::accept();

@@ -17,7 +17,8 @@ class preferenceDialog : public QDialog {
     explicit preferenceDialog(QWidget* parent = nullptr);
 
     // The directory chooser: an existing directory, empty when cancelled. Tests answer here.
-    static std::function<QString(QWidget* parent, const QString& caption, const QString& start)>& directory_chooser();
+    static std::function<QString(QWidget* parent, const QString& caption, const QString& start)>&
+    directory_chooser();
     // Turns the 3D view upright at once; by default the canvas of the parent main window.
     static std::function<void(QWidget* parent)>& make_meridian_upright();
 

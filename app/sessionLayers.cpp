@@ -54,7 +54,8 @@ bool skip_line_block(std::istream& in) {
 bool read_path_line(std::istream& in, std::string& path) {
     in >> std::ws;
     if (!std::getline(in, path)) return failed(in);
-    while (!path.empty() && (path.back() == '\r' || path.back() == ' ' || path.back() == '\t')) path.pop_back();
+    while (!path.empty() && (path.back() == '\r' || path.back() == ' ' || path.back() == '\t'))
+        path.pop_back();
     return true;
 }
 
@@ -127,10 +128,12 @@ bool restore_stream(std::istream& in, mGraphicLayer* layer) {
     return true;
 }
 
-mGraphicLayer* restore_chart(std::istream& in, const std::string& name, graphicsLayerManager& list) {
+mGraphicLayer* restore_chart(std::istream& in, const std::string& name,
+                             graphicsLayerManager& list) {
     Entries entries;
     std::string autosave;
-    if (!mGraphicLayerContour::read_contour_entries(in, entries) || !read_path_line(in, autosave)) return nullptr;
+    if (!mGraphicLayerContour::read_contour_entries(in, entries) || !read_path_line(in, autosave))
+        return nullptr;
     // Read before any refusal below, so the next record starts where it should.
     tagSynopticChartParam style;
     const bool styled = read_chart_style(in, &style);
@@ -144,7 +147,8 @@ mGraphicLayer* restore_chart(std::istream& in, const std::string& name, graphics
         if (read_datatype14(source.c_str(), record) != 0) return nullptr;
         if (from_autosave) {
             // The autosave carries its own path as description: the chart's is what a save gives.
-            std::snprintf(record.description, sizeof record.description, "%s", never_saved ? "" : name.c_str());
+            std::snprintf(record.description, sizeof record.description, "%s",
+                          never_saved ? "" : name.c_str());
         }
         // Built under the file it was read from (a chart without a name builds no elements).
         chart.reset(new mGraphicSynopticChart(source.c_str(), record));
@@ -152,8 +156,8 @@ mGraphicLayer* restore_chart(std::istream& in, const std::string& name, graphics
     } else if (never_saved) {
         chart.reset(new mGraphicSynopticChart);  // new and never edited: nothing was autosaved
     } else {
-        std::fprintf(stderr, "%s: the chart and its autosave file %s cannot be read.\n", name.c_str(),
-                     autosave.c_str());
+        std::fprintf(stderr, "%s: the chart and its autosave file %s cannot be read.\n",
+                     name.c_str(), autosave.c_str());
         return nullptr;
     }
     chart->SetLayout(page_of(list));
@@ -163,7 +167,8 @@ mGraphicLayer* restore_chart(std::istream& in, const std::string& name, graphics
     if (from_autosave) {
         chart->adopt_autosave_file(autosave);
         chart->mark_changed();  // edits newer than the chart's file, or never saved
-    } else if (is_chart_autosave_path(autosave) && QFileInfo(QFile::decodeName(autosave.c_str())).isFile()) {
+    } else if (is_chart_autosave_path(autosave) &&
+               QFileInfo(QFile::decodeName(autosave.c_str())).isFile()) {
         std::remove(autosave.c_str());  // older than the chart's file: nothing to keep
     }
     return chart.release();
@@ -202,7 +207,8 @@ bool restore_multichannel(std::istream& in, mGraphicLayer* layer) {
     auto* image = dynamic_cast<mGraphicLayerMultichannelNephogram*>(layer);
     if (!image) return true;
     const int s = saved.shown;
-    const bool same = s >= 0 && s < int(saved.palettes.size()) && s < int(image->param.palettes.size()) &&
+    const bool same = s >= 0 && s < int(saved.palettes.size()) &&
+                      s < int(image->param.palettes.size()) &&
                       image->param.palettes[s] == saved.palettes[s];
     image->set_param(saved);
     if (image->param.shown >= 0 && image->param.shown < image->channel_count()) {
@@ -224,11 +230,13 @@ bool restore_model(std::istream& in, mGraphicLayer* layer) {
     }
     if (!model->read_session_block(in)) return failed(in);
     // The restored sub-layers are the ones the time and level steps move, as when opened.
-    for (tag_graphics_layer& entry : model->layers->graphics_layers) entry.selected = entry.layer != nullptr;
+    for (tag_graphics_layer& entry : model->layers->graphics_layers)
+        entry.selected = entry.layer != nullptr;
     return true;
 }
 
-mGraphicLayer* restore_cross_section(std::istream& in, const std::string& name, graphicsLayerManager& list) {
+mGraphicLayer* restore_cross_section(std::istream& in, const std::string& name,
+                                     graphicsLayerManager& list) {
     std::unique_ptr<mGraphicLayerCrossSection> layer(new mGraphicLayerCrossSection(name.c_str()));
     layer->SetLayout(page_of(list));
     if (!(in >> *layer)) return nullptr;
@@ -249,12 +257,14 @@ bool is_chart_autosave_path(const std::string& path) {
     return name.startsWith("m14_") && name.endsWith(".tmp") && info.absoluteDir() == dir;
 }
 
-std::string chart_session_source(const std::string& name, const std::string& autosave, bool* from_autosave) {
+std::string chart_session_source(const std::string& name, const std::string& autosave,
+                                 bool* from_autosave) {
     *from_autosave = false;
     const QFileInfo chart(QFile::decodeName(name.c_str()));
     const QFileInfo saved(QFile::decodeName(autosave.c_str()));
     const bool has_chart = !name.empty() && chart.isFile();
-    const bool has_autosave = is_chart_autosave_path(autosave) && saved.isFile() && saved.size() > 0;
+    const bool has_autosave =
+        is_chart_autosave_path(autosave) && saved.isFile() && saved.size() > 0;
     if (has_autosave && (!has_chart || saved.lastModified() > chart.lastModified())) {
         *from_autosave = true;
         return autosave;
@@ -265,17 +275,18 @@ std::string chart_session_source(const std::string& name, const std::string& aut
 namespace {
 
 // A record of the kind: its file read as the kind's load reads it, then its blocks.
-mGraphicLayer* make_layer_of_code(std::istream& in, int type, const std::string& name, graphicsLayerManager& list) {
+mGraphicLayer* make_layer_of_code(std::istream& in, int type, const std::string& name,
+                                  graphicsLayerManager& list) {
     const LayerKind* kind = layer_kind(type);
     if (!kind || !kind->restorable()) return nullptr;  // written without blocks (KML among them)
     if (kind->restore_record) return kind->restore_record(in, name, list);
     // File > Open's checks first: a FIFO or a device named in the session would block its reader.
     const std::string unusable = unopenable_reason(name.c_str());
     LoadedLayer loaded;
-    if (unusable.empty())
-        loaded = load_layer_of_kind(*kind, name.c_str());
+    if (unusable.empty()) loaded = load_layer_of_kind(*kind, name.c_str());
     else
-        std::fprintf(stderr, "%s: %s; its layer is not restored.\n", name.c_str(), unusable.c_str());
+        std::fprintf(stderr, "%s: %s; its layer is not restored.\n", name.c_str(),
+                     unusable.c_str());
     std::unique_ptr<mGraphicLayer> layer(loaded.layer);
     if (layer) layer->SetLayout(page_of(list));
     if (!kind->restore(in, layer.get())) return failed(in), nullptr;
@@ -286,7 +297,8 @@ mGraphicLayer* make_layer_of_code(std::istream& in, int type, const std::string&
 
 }  // namespace
 
-mGraphicLayer* make_session_layer(std::istream& in, int type, const std::string& name, graphicsLayerManager& list) {
+mGraphicLayer* make_session_layer(std::istream& in, int type, const std::string& name,
+                                  graphicsLayerManager& list) {
     mGraphicLayer* layer = make_layer_of_code(in, type, name, list);
     if (layer && in.fail()) {
         delete layer;
@@ -297,7 +309,8 @@ mGraphicLayer* make_session_layer(std::istream& in, int type, const std::string&
 }
 
 int read_session_layers(std::istream& in, graphicsLayerManager& list) {
-    return read_graphics_layers(in, list, [&list](std::istream& s, int type, const std::string& name) {
-        return make_session_layer(s, type, name, list);
-    });
+    return read_graphics_layers(in, list,
+                                [&list](std::istream& s, int type, const std::string& name) {
+                                    return make_session_layer(s, type, name, list);
+                                });
 }

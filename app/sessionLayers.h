@@ -21,7 +21,8 @@ int read_session_layers(std::istream& in, graphicsLayerManager& list);
 // Which file a chart of the session is read from: its autosave when that exists and is
 // newer than the chart's own file (or the chart was never saved), else the chart's file.
 // Empty when neither can be read. `from_autosave` tells which.
-std::string chart_session_source(const std::string& name, const std::string& autosave, bool* from_autosave);
+std::string chart_session_source(const std::string& name, const std::string& autosave,
+                                 bool* from_autosave);
 // Whether a session's autosave path names a chart autosave file of ours (in the autosave
 // directory, "m14_..." ".tmp"): only such a file is adopted or removed.
 bool is_chart_autosave_path(const std::string& path);

@@ -31,7 +31,8 @@ namespace {
 
 // The defaults of a base map that has not been read yet.
 tagSettingsMapBlock default_map_block() {
-    const tagMapColor colors[3] = {default_map_color(0), default_map_color(1), default_map_color(2)};
+    const tagMapColor colors[3] = {default_map_color(0), default_map_color(1),
+                                   default_map_color(2)};
     tagSettingsMapBlock b = settings_from_map(tagGraphicMapParam(), colors);
     b.present = false;
     return b;
@@ -43,11 +44,12 @@ tagSettingsMapBlock gSettingsMapBlock = default_map_block();
 
 namespace {
 
-const char* kMapKeys[17] = {"ShowCountry",  "ShowProvince",  "ShowWorldBorder",      "ShadeWorldRegions",
-                            "ShadeProvince", "ShowCounty",   "ShowChinaSouthSea",    "ShowTerrain",
-                            "TerrainVerticalScale", "MapTileResource", "ShowRiver", "ShowLonLatGrid",
-                            "DrawInProvince", "ShowCity",    "ShowScale",            "GridLonInterval",
-                            "GridLatInterval"};
+const char* kMapKeys[17] = {"ShowCountry",       "ShowProvince",   "ShowWorldBorder",
+                            "ShadeWorldRegions", "ShadeProvince",  "ShowCounty",
+                            "ShowChinaSouthSea", "ShowTerrain",    "TerrainVerticalScale",
+                            "MapTileResource",   "ShowRiver",      "ShowLonLatGrid",
+                            "DrawInProvince",    "ShowCity",       "ShowScale",
+                            "GridLonInterval",   "GridLatInterval"};
 const char* kColorKeys[10] = {"ThemeColor_LandBorder", "ThemeColor_LandFill", "ThemeColor_Grid",
                               "ThemeColor_Ocean",      "ThemeColor_River",    "ThemeColor_Country",
                               "ThemeColor_MyCountry",  "ThemeColor_Province", "ThemeColor_County",
@@ -102,7 +104,8 @@ std::vector<Field> fields_of(Settings& s) {
     };
     for (int i = 0; i < 17; ++i) f.push_back({kMapKeys[i], Kind::Double, 1, &s.map.values[i]});
     for (int t = 0; t < 3; ++t)
-        for (int i = 0; i < 10; ++i) f.push_back({kColorKeys[i], Kind::Unsigned, 1, &s.map.colors[t][i]});
+        for (int i = 0; i < 10; ++i)
+            f.push_back({kColorKeys[i], Kind::Unsigned, 1, &s.map.colors[t][i]});
     const char* layout_keys[] = {"LayoutView", "LegendStyle", "UseGraphLayerTitle", "UseMapGrid"};
     int* layout_values[] = {&s.layout_view, &s.legend_style, &s.use_title, &s.use_grid};
     for (int i = 0; i < 4; ++i) f.push_back({layout_keys[i], Kind::Int, 1, layout_values[i]});
@@ -182,13 +185,17 @@ bool read_settings(const char* path, Settings& s, size_t lines_wanted, size_t* g
     for (size_t i = 0; i < lines_wanted; ++i) {
         const Field& f = fields[i];
         if (!std::getline(in, line)) {
-            fprintf(stderr, "load_app_data(): %s: the file ends before line %zu; settings left as they were\n", path,
-                    i + 1);
+            fprintf(
+                stderr,
+                "load_app_data(): %s: the file ends before line %zu; settings left as they were\n",
+                path, i + 1);
             return false;
         }
         line = strip(line);
         if (line.size() > 1000) {
-            fprintf(stderr, "load_app_data(): %s: line %zu is too long; settings left as they were\n", path, i + 1);
+            fprintf(stderr,
+                    "load_app_data(): %s: line %zu is too long; settings left as they were\n", path,
+                    i + 1);
             return false;
         }
         if (!f.key) {
@@ -202,7 +209,9 @@ bool read_settings(const char* path, Settings& s, size_t lines_wanted, size_t* g
         std::string key;
         words >> key;
         if (key != f.key || !parse_values(words, f)) {
-            fprintf(stderr, "load_app_data(): %s: line %zu is not \"%s\" and its values; settings left as they were\n",
+            fprintf(stderr,
+                    "load_app_data(): %s: line %zu is not \"%s\" and its values; settings left as "
+                    "they were\n",
                     path, i + 1, f.key);
             return false;
         }
@@ -212,13 +221,15 @@ bool read_settings(const char* path, Settings& s, size_t lines_wanted, size_t* g
     if (lines_wanted == fields.size()) {
         while (std::getline(in, line)) {
             if (strip(line).empty()) continue;
-            fprintf(stderr, "load_app_data(): %s: lines after the last setting; settings left as they were\n", path);
+            fprintf(
+                stderr,
+                "load_app_data(): %s: lines after the last setting; settings left as they were\n",
+                path);
             return false;
         }
     }
     return true;
 }
-
 
 // The current settings.
 Settings capture() {
@@ -237,7 +248,8 @@ Settings capture() {
     s.theme = int(mGraphicComponent::theme);
     s.map = gSettingsMapBlock;
     if (map_graph) {
-        const tagMapColor colors[3] = {*map_graph->GetMapColorByTheme(0), *map_graph->GetMapColorByTheme(1),
+        const tagMapColor colors[3] = {*map_graph->GetMapColorByTheme(0),
+                                       *map_graph->GetMapColorByTheme(1),
                                        *map_graph->GetMapColorByTheme(2)};
         s.map = settings_from_map(map_graph->get_map_graph_param(), colors);
     }
@@ -255,7 +267,8 @@ Settings capture() {
     }
     s.title_index = l.TitleLayerIndex;
     s.legend_index = l.LegendLayerIndex;
-    const char* texts[5] = {l.PrimaryTitle, l.SecondaryTitle, l.AbscissaText, l.OrdinateText, l.LegendUnit};
+    const char* texts[5] = {l.PrimaryTitle, l.SecondaryTitle, l.AbscissaText, l.OrdinateText,
+                            l.LegendUnit};
     for (int i = 0; i < 5; ++i) s.texts[i] = texts[i];
     s.isoline_preview = gDrawIsolinePreview;
     s.layer_titles = gAppPreferences.draw_layer_titles ? 1 : 0;
@@ -269,21 +282,27 @@ Settings capture() {
 // have keeps the one it has, with one line.
 void apply_head(const Settings& s) {
     if (s.toolkit == 1) render_toolkit = s.toolkit;
-    else std::fprintf(stderr, "Settings file: RenderToolkit %d is not a toolkit of talvix (1); kept %d.\n", s.toolkit,
-                      render_toolkit);
+    else
+        std::fprintf(stderr,
+                     "Settings file: RenderToolkit %d is not a toolkit of talvix (1); kept %d.\n",
+                     s.toolkit, render_toolkit);
     if (s.dimension >= 0 && s.dimension <= 2) gViewDimension = s.dimension;
-    else std::fprintf(stderr, "Settings file: ViewDimension %d is not 0, 1 or 2; kept %d.\n", s.dimension,
-                      gViewDimension);
+    else
+        std::fprintf(stderr, "Settings file: ViewDimension %d is not 0, 1 or 2; kept %d.\n",
+                     s.dimension, gViewDimension);
 }
 
 // A projection block with a type no projection can be made for is not taken (0 asks for the
 // region's default at start).
 bool usable_projection(const micapsproj_param& p) {
     char text[256];
-    if (p.ProjectionType == 0 || projection_definition(p.ProjectionType, p.ProjectionCenterLon, p.ProjectionCenterLat, text, sizeof text)[0])
+    if (p.ProjectionType == 0 || projection_definition(p.ProjectionType, p.ProjectionCenterLon,
+                                                       p.ProjectionCenterLat, text, sizeof text)[0])
         return true;
-    std::fprintf(stderr, "Settings file: ProjectionType %d has no projection; the projection is not changed.\n",
-                 p.ProjectionType);
+    std::fprintf(
+        stderr,
+        "Settings file: ProjectionType %d has no projection; the projection is not changed.\n",
+        p.ProjectionType);
     return false;
 }
 
@@ -312,12 +331,14 @@ void apply_rest(const Settings& s) {
     l.UseGraphLayerTitle = s.use_title == 1;
     l.UseMapGrid = s.use_grid == 1;
     tagLayoutRect* rects[4] = {&l.WindowRect, &l.TitleRect, &l.CanvasRect, &l.LegendRect};
-    for (int i = 0; i < 4; ++i) *rects[i] = {s.rects[i][0], s.rects[i][1], s.rects[i][2], s.rects[i][3]};
+    for (int i = 0; i < 4; ++i)
+        *rects[i] = {s.rects[i][0], s.rects[i][1], s.rects[i][2], s.rects[i][3]};
     // The canvas component records its mask for the stored rectangle.
     l.SetCanvasRect(l.CanvasRect.x, l.CanvasRect.y, l.CanvasRect.width, l.CanvasRect.height);
     l.TitleLayerIndex = s.title_index;
     l.LegendLayerIndex = s.legend_index;
-    char* texts[5] = {l.PrimaryTitle, l.SecondaryTitle, l.AbscissaText, l.OrdinateText, l.LegendUnit};
+    char* texts[5] = {l.PrimaryTitle, l.SecondaryTitle, l.AbscissaText, l.OrdinateText,
+                      l.LegendUnit};
     for (int i = 0; i < 5; ++i) mCopyTextWhole(texts[i], 128, s.texts[i].c_str());
     gl_man.layout = &gMainWindowLayoutMan;
     gDrawIsolinePreview = s.isoline_preview;
@@ -326,7 +347,8 @@ void apply_rest(const Settings& s) {
     if (s.interval == 0 || s.interval == 6 || s.interval == 12 || s.interval == 24)
         gAppPreferences.AnimationInterval = s.interval;
     if (s.data_directory.size() < sizeof gAppPreferences.data_directory)
-        mCopyText(gAppPreferences.data_directory, sizeof gAppPreferences.data_directory, s.data_directory.c_str());
+        mCopyText(gAppPreferences.data_directory, sizeof gAppPreferences.data_directory,
+                  s.data_directory.c_str());
 }
 
 // Lines 1 to 6: toolkit, view dimension and the projection block.
@@ -370,7 +392,8 @@ bool load_app_data(const char* path, bool projection_only) {
         if (usable_projection(s.projection)) proj_param = s.projection;
         return true;
     }
-    if (s.projection != proj_param && usable_projection(s.projection)) take_projection(s.projection);
+    if (s.projection != proj_param && usable_projection(s.projection))
+        take_projection(s.projection);
     apply_rest(s);
     return true;
 }
@@ -444,8 +467,9 @@ bool save_settings_now() {
 bool get_proj_handle(float scale) {
     int viewport[4] = {0, 0, 0, 0};
     if (mgral::_instance) mgral::getViewport(viewport);
-    if (renew_projection_handles(proj_param.ProjectionType, viewport[2], viewport[3], proj_param.ProjectionCenterLon,
-                                 proj_param.ProjectionCenterLat, scale) != 0) {
+    if (renew_projection_handles(proj_param.ProjectionType, viewport[2], viewport[3],
+                                 proj_param.ProjectionCenterLon, proj_param.ProjectionCenterLat,
+                                 scale) != 0) {
         fprintf(stderr, "Fail to get projection handle.\n");
         return false;
     }

@@ -6,7 +6,7 @@
 namespace {
 
 unsigned* color_fields(tagMapColor& c, int i) {
-    unsigned* fields[10] = {&c.LandBorder, &c.LandFill, &c.Grid,     &c.Ocean,  &c.River,
+    unsigned* fields[10] = {&c.LandBorder, &c.LandFill,  &c.Grid,     &c.Ocean,  &c.River,
                             &c.Country,    &c.MyCountry, &c.Province, &c.County, &c.City};
     return fields[i];
 }
@@ -44,12 +44,13 @@ tagMapColor settings_to_map_color(const tagSettingsMapBlock& b, int theme) {
 
 tagSettingsMapBlock settings_from_map(const tagGraphicMapParam& p, const tagMapColor colors[3]) {
     tagSettingsMapBlock b;
-    const double v[17] = {double(p.ShowCountry), double(p.ShowProvince), double(p.ShowWorldBorder),
-                          double(p.ShadeWorldRegions), double(p.ShadeProvince), double(p.ShowCounty),
-                          double(p.ShowChinaSouthSea), double(p.ShowTerrain), p.TerrainVerticalScale,
-                          double(p.MapTileResource), double(p.ShowRiver), double(p.ShowLonLatGrid),
-                          double(p.DrawInProvince), double(p.ShowCity), double(p.ShowScale), p.GridLonInterval,
-                          p.GridLatInterval};
+    const double v[17] = {
+        double(p.ShowCountry),       double(p.ShowProvince),  double(p.ShowWorldBorder),
+        double(p.ShadeWorldRegions), double(p.ShadeProvince), double(p.ShowCounty),
+        double(p.ShowChinaSouthSea), double(p.ShowTerrain),   p.TerrainVerticalScale,
+        double(p.MapTileResource),   double(p.ShowRiver),     double(p.ShowLonLatGrid),
+        double(p.DrawInProvince),    double(p.ShowCity),      double(p.ShowScale),
+        p.GridLonInterval,           p.GridLatInterval};
     for (int i = 0; i < 17; ++i) b.values[i] = v[i];
     for (int t = 0; t < 3; ++t) {
         tagMapColor c = colors[t];

@@ -11,15 +11,17 @@ class QWidget;
 struct tagWindowSeams {
     // QFileDialog::getOpenFileName / getSaveFileName; empty when cancelled. The save form
     // gets the default suffix added to a name typed without one ("" for none).
-    std::function<QString(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)>
+    std::function<QString(QWidget* parent, const QString& caption, const QString& dir,
+                          const QString& filter)>
         open_file_name;
-    std::function<QString(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
-                          const QString& default_suffix)>
+    std::function<QString(QWidget* parent, const QString& caption, const QString& dir,
+                          const QString& filter, const QString& default_suffix)>
         save_file_name;
     // A box with one OK button.
     std::function<void(QWidget* parent, const QString& title, const QString& text)> message;
     // A box with Yes and No; true for Yes. `warning` chooses the warning icon, else information.
-    std::function<bool(QWidget* parent, const QString& title, const QString& text, bool warning, bool yes_default)>
+    std::function<bool(QWidget* parent, const QString& title, const QString& text, bool warning,
+                       bool yes_default)>
         ask_yes_no;
     // Opens a document or an address in the named application; false when nothing started.
     std::function<bool(const QByteArray& application, const QByteArray& document)> launch;

@@ -10,7 +10,8 @@
 
 namespace {
 
-const int kMasks[16] = {1, 3, 7, 15, 31, 63, 127, 255, 511, 1023, 2047, 4095, 8191, 16383, 32767, 65535};
+const int kMasks[16] = {1,   3,    7,    15,   31,   63,    127,   255,
+                        511, 1023, 2047, 4095, 8191, 16383, 32767, 65535};
 
 // The smallest width k (1 to 16) whose mask 2^k - 1 holds value; 0 when none does.
 int width_for(long long value) {
@@ -21,27 +22,29 @@ int width_for(long long value) {
 
 unsigned mask_of(int bits) { return bits <= 0 ? 0u : bits >= 31 ? 0x7fffffffu : (1u << bits) - 1u; }
 
-
-bool same_time(const tagUniversalModelTemporalData& t, int year, int month, int day, int hour, int minute,
-               int second) {
-    return t.year == year && t.month == month && t.day == day && t.hour == hour && t.minute == minute &&
-           t.second == second;
+bool same_time(const tagUniversalModelTemporalData& t, int year, int month, int day, int hour,
+               int minute, int second) {
+    return t.year == year && t.month == month && t.day == day && t.hour == hour &&
+           t.minute == minute && t.second == second;
 }
 
-int compare_time(const tagUniversalModelTemporalData& t, int year, int month, int day, int hour, int minute,
-                 int second) {
-    return timecmp(t.year, t.month, t.day, t.hour, t.minute, t.second, year, month, day, hour, minute, second);
+int compare_time(const tagUniversalModelTemporalData& t, int year, int month, int day, int hour,
+                 int minute, int second) {
+    return timecmp(t.year, t.month, t.day, t.hour, t.minute, t.second, year, month, day, hour,
+                   minute, second);
 }
 
-bool descending(const tagUniversalModelTemporalData& t) { return t.levels.size() > 1 && t.levels[1] < t.levels[0]; }
+bool descending(const tagUniversalModelTemporalData& t) {
+    return t.levels.size() > 1 && t.levels[1] < t.levels[0];
+}
 
 int level_position(const tagUniversalModelTemporalData& t, int level) {
     auto at = std::find(t.levels.begin(), t.levels.end(), level);
     return at == t.levels.end() ? -1 : int(at - t.levels.begin());
 }
 
-tagUniversalModelTemporalData make_time(int level, int year, int month, int day, int hour, int minute, int second,
-                                        const micaps_data4& grid) {
+tagUniversalModelTemporalData make_time(int level, int year, int month, int day, int hour,
+                                        int minute, int second, const micaps_data4& grid) {
     tagUniversalModelTemporalData t;
     t.level_count = 1;
     t.levels.push_back(level);
@@ -57,13 +60,15 @@ tagUniversalModelTemporalData make_time(int level, int year, int month, int day,
 
 }  // namespace
 
-void UniversalModel::AddGridField(int id, const char* name, const char* long_name, int level, int level_type,
-                                  const char* level_type_name, const char* level_unit, int integer,
-                                  const char* unit, int year, int month, int day, int hour, int minute, int second,
+void UniversalModel::AddGridField(int id, const char* name, const char* long_name, int level,
+                                  int level_type, const char* level_type_name,
+                                  const char* level_unit, int integer, const char* unit, int year,
+                                  int month, int day, int hour, int minute, int second,
                                   const micaps_data4& grid) {
     tagUniversalModelElement* element = nullptr;
     for (tagUniversalModelElement& e : elements)
-        if (e.id == id && e.level_type == level_type && strcmp(e.name, name ? name : "") == 0) element = &e;
+        if (e.id == id && e.level_type == level_type && strcmp(e.name, name ? name : "") == 0)
+            element = &e;
     if (!element) {
         tagUniversalModelElement e;
         e.id = id;
@@ -113,18 +118,19 @@ void UniversalModel::AddGridField(int id, const char* name, const char* long_nam
         element->base_day = day;
         element->base_hour = hour;
         element->base_minute = minute;
-        timediff(first.year, first.month, first.day, first.hour, first.minute, first.second, year, month, day,
-                 hour, minute, second, 2, &interval);
+        timediff(first.year, first.month, first.day, first.hour, first.minute, first.second, year,
+                 month, day, hour, minute, second, 2, &interval);
         candidate = true;
     }
     bool appended = place == element->times.size();
-    tagUniversalModelTemporalData t = make_time(level, year, month, day, hour, minute, second, grid);
+    tagUniversalModelTemporalData t =
+        make_time(level, year, month, day, hour, minute, second, grid);
     if (appended) element->times.push_back(t);
     else element->times.insert(place, t);
     if (appended) {
         int minutes = 0;
-        timediff(year, month, day, hour, minute, second, element->base_year, element->base_month, element->base_day,
-                 element->base_hour, element->base_minute, 0, 2, &minutes);
+        timediff(year, month, day, hour, minute, second, element->base_year, element->base_month,
+                 element->base_day, element->base_hour, element->base_minute, 0, 2, &minutes);
         interval = minutes / (element->time_count - 1);
         candidate = true;
     }
@@ -136,7 +142,8 @@ void UniversalModel::AddGridField(int id, const char* name, const char* long_nam
 }
 
 int UniversalModel::FindCommonIndexBitCounts() {
-    long long count = (long long)elements.size(), times = 0, levels = 0, largest_id = 0, largest_type = 0;
+    long long count = (long long)elements.size(), times = 0, levels = 0, largest_id = 0,
+              largest_type = 0;
     for (const tagUniversalModelElement& e : elements) {
         times = std::max<long long>(times, (long long)e.times.size());
         largest_id = std::max<long long>(largest_id, e.id);
@@ -166,7 +173,9 @@ int UniversalModel::FindCommonIndexBitCounts() {
     if (!level_bits) level_bits = 16;
     if (!time_bits) time_bits = 16;
     if (fits) return 0;
-    reader_message("UniversalModel::FindCommonIndexBitCounts(): the common index cannot tell every grid apart\n");
+    reader_message(
+        "UniversalModel::FindCommonIndexBitCounts(): the common index cannot tell every grid "
+        "apart\n");
     return 1;
 }
 
@@ -203,8 +212,9 @@ void UniversalModel::InterpretCommonIndex(int index, int& id, int& level_type, i
     id = shift < 31 ? int((u >> shift) & mask_of(element_bits)) : 0;
 }
 
-void UniversalModel::InterpretCommonIndex(int index, int& id, int& level_type, int& year, int& month, int& day,
-                                          int& hour, int& minute, int& second, int& level) const {
+void UniversalModel::InterpretCommonIndex(int index, int& id, int& level_type, int& year,
+                                          int& month, int& day, int& hour, int& minute, int& second,
+                                          int& level) const {
     int time_index, level_index;
     InterpretCommonIndex(index, id, level_type, time_index, level_index);
     year = month = day = hour = minute = second = level = 0;
@@ -237,18 +247,21 @@ const tagUniversalModelElement* UniversalModel::FindModelElement(int id, int lev
     return nullptr;
 }
 
-const tagUniversalModelTemporalData* UniversalModel::find_time(int id, int level_type, int time_index,
+const tagUniversalModelTemporalData* UniversalModel::find_time(int id, int level_type,
+                                                               int time_index,
                                                                int level_index) const {
     const tagUniversalModelElement* e = FindModelElement(id, level_type);
     if (!e || time_index < 0 || size_t(time_index) >= e->times.size()) return nullptr;
     const tagUniversalModelTemporalData& t = e->times[size_t(time_index)];
-    if (level_index < 0 || size_t(level_index) >= t.levels.size() || size_t(level_index) >= t.grids.size())
+    if (level_index < 0 || size_t(level_index) >= t.levels.size() ||
+        size_t(level_index) >= t.grids.size())
         return nullptr;
     return &t;
 }
 
-const tagUniversalModelTemporalData* UniversalModel::find_time(int id, int level_type, int year, int month,
-                                                               int day, int hour, int minute, int second) const {
+const tagUniversalModelTemporalData* UniversalModel::find_time(int id, int level_type, int year,
+                                                               int month, int day, int hour,
+                                                               int minute, int second) const {
     const tagUniversalModelElement* e = FindModelElement(id, level_type);
     if (!e) return nullptr;
     for (const tagUniversalModelTemporalData& t : e->times)
@@ -262,21 +275,26 @@ micaps_data4* UniversalModel::FindGridField(int index) {
     return FindGridField(id, level_type, t, k);
 }
 
-micaps_data4* UniversalModel::FindGridField(int id, int level_type, int time_index, int level_index) {
+micaps_data4* UniversalModel::FindGridField(int id, int level_type, int time_index,
+                                            int level_index) {
     const tagUniversalModelTemporalData* t = find_time(id, level_type, time_index, level_index);
     return t ? const_cast<micaps_data4*>(&t->grids[size_t(level_index)]) : nullptr;
 }
 
-micaps_data4* UniversalModel::FindGridField(int id, int level_type, int year, int month, int day, int hour,
-                                            int minute, int second, int level) {
-    const tagUniversalModelTemporalData* t = find_time(id, level_type, year, month, day, hour, minute, second);
+micaps_data4* UniversalModel::FindGridField(int id, int level_type, int year, int month, int day,
+                                            int hour, int minute, int second, int level) {
+    const tagUniversalModelTemporalData* t =
+        find_time(id, level_type, year, month, day, hour, minute, second);
     if (!t) return nullptr;
     int k = level_position(*t, level);
-    return k < 0 || size_t(k) >= t->grids.size() ? nullptr : const_cast<micaps_data4*>(&t->grids[size_t(k)]);
+    return k < 0 || size_t(k) >= t->grids.size() ? nullptr
+                                                 : const_cast<micaps_data4*>(&t->grids[size_t(k)]);
 }
 
 std::vector<int> UniversalModel::FindElementsOfInterested() const {
-    struct Default { int id, level_type, level; } defaults[3] = {{1, 100, 500}, {11, 100, 500}, {14, 100, 850}};
+    struct Default {
+        int id, level_type, level;
+    } defaults[3] = {{1, 100, 500}, {11, 100, 500}, {14, 100, 850}};
     std::vector<int> found;
     for (const Default& d : defaults) {
         const tagUniversalModelElement* e = FindModelElement(d.id, d.level_type);
@@ -304,8 +322,8 @@ void UniversalModel::clear() {
     elements.clear();
 }
 
-int UniversalModel::FindTimeIndexAtRelativePosition(int id, int level_type, int time_index, int level_index,
-                                                    int n) const {
+int UniversalModel::FindTimeIndexAtRelativePosition(int id, int level_type, int time_index,
+                                                    int level_index, int n) const {
     const tagUniversalModelElement* e = FindModelElement(id, level_type);
     if (!e || !find_time(id, level_type, time_index, level_index)) return -1;
     long target = long(time_index) + n;
@@ -314,22 +332,26 @@ int UniversalModel::FindTimeIndexAtRelativePosition(int id, int level_type, int 
     return size_t(level_index) < t.levels.size() ? int(target) : -1;
 }
 
-int UniversalModel::FindPreviousTimeIndex(int id, int level_type, int time_index, int level_index) const {
+int UniversalModel::FindPreviousTimeIndex(int id, int level_type, int time_index,
+                                          int level_index) const {
     return FindTimeIndexAtRelativePosition(id, level_type, time_index, level_index, -1);
 }
 
-int UniversalModel::FindNextTimeIndex(int id, int level_type, int time_index, int level_index) const {
+int UniversalModel::FindNextTimeIndex(int id, int level_type, int time_index,
+                                      int level_index) const {
     return FindTimeIndexAtRelativePosition(id, level_type, time_index, level_index, 1);
 }
 
-int UniversalModel::FindTimeIndexAtRelativeInterval(int id, int level_type, int time_index, int level_index,
-                                                    int hours) const {
+int UniversalModel::FindTimeIndexAtRelativeInterval(int id, int level_type, int time_index,
+                                                    int level_index, int hours) const {
     const tagUniversalModelElement* e = FindModelElement(id, level_type);
     const tagUniversalModelTemporalData* from = find_time(id, level_type, time_index, level_index);
     if (!e || !from) return -1;
-    int y = from->year, mo = from->month, d = from->day, h = from->hour, mi = from->minute, s = from->second;
+    int y = from->year, mo = from->month, d = from->day, h = from->hour, mi = from->minute,
+        s = from->second;
     unsigned amount = unsigned(hours < 0 ? -(long)hours : hours);
-    if ((hours < 0 ? timesub(&y, &mo, &d, &h, &mi, &s, amount, 3) : timeadd(&y, &mo, &d, &h, &mi, &s, amount, 3)) != 0)
+    if ((hours < 0 ? timesub(&y, &mo, &d, &h, &mi, &s, amount, 3)
+                   : timeadd(&y, &mo, &d, &h, &mi, &s, amount, 3)) != 0)
         return -1;
     for (size_t i = 0; i < e->times.size(); ++i) {
         const tagUniversalModelTemporalData& t = e->times[i];
@@ -339,25 +361,29 @@ int UniversalModel::FindTimeIndexAtRelativeInterval(int id, int level_type, int 
     return -1;
 }
 
-int UniversalModel::FindLevelIndexAtRelativePosition(int id, int level_type, int time_index, int level_index,
-                                                     int n) const {
+int UniversalModel::FindLevelIndexAtRelativePosition(int id, int level_type, int time_index,
+                                                     int level_index, int n) const {
     const tagUniversalModelTemporalData* t = find_time(id, level_type, time_index, level_index);
     if (!t) return -1;
     long target = descending(*t) ? long(level_index) - n : long(level_index) + n;
     return target >= 0 && size_t(target) < t->levels.size() ? int(target) : -1;
 }
 
-int UniversalModel::FindPreviousLevelIndex(int id, int level_type, int time_index, int level_index) const {
+int UniversalModel::FindPreviousLevelIndex(int id, int level_type, int time_index,
+                                           int level_index) const {
     return FindLevelIndexAtRelativePosition(id, level_type, time_index, level_index, -1);
 }
 
-int UniversalModel::FindNextLevelIndex(int id, int level_type, int time_index, int level_index) const {
+int UniversalModel::FindNextLevelIndex(int id, int level_type, int time_index,
+                                       int level_index) const {
     return FindLevelIndexAtRelativePosition(id, level_type, time_index, level_index, 1);
 }
 
-int UniversalModel::FindLevelAtRelativePosition(int id, int level_type, int year, int month, int day, int hour,
-                                                int minute, int second, int level, int n) const {
-    const tagUniversalModelTemporalData* t = find_time(id, level_type, year, month, day, hour, minute, second);
+int UniversalModel::FindLevelAtRelativePosition(int id, int level_type, int year, int month,
+                                                int day, int hour, int minute, int second,
+                                                int level, int n) const {
+    const tagUniversalModelTemporalData* t =
+        find_time(id, level_type, year, month, day, hour, minute, second);
     if (!t) return -1;
     int k = level_position(*t, level);
     if (k < 0) return -1;
@@ -365,17 +391,20 @@ int UniversalModel::FindLevelAtRelativePosition(int id, int level_type, int year
     return target >= 0 && size_t(target) < t->levels.size() ? t->levels[size_t(target)] : -1;
 }
 
-int UniversalModel::FindPreviousLevel(int id, int level_type, int year, int month, int day, int hour, int minute,
-                                      int second, int level) const {
-    return FindLevelAtRelativePosition(id, level_type, year, month, day, hour, minute, second, level, -1);
+int UniversalModel::FindPreviousLevel(int id, int level_type, int year, int month, int day,
+                                      int hour, int minute, int second, int level) const {
+    return FindLevelAtRelativePosition(id, level_type, year, month, day, hour, minute, second,
+                                       level, -1);
 }
 
-int UniversalModel::FindNextLevel(int id, int level_type, int year, int month, int day, int hour, int minute,
-                                  int second, int level) const {
-    return FindLevelAtRelativePosition(id, level_type, year, month, day, hour, minute, second, level, 1);
+int UniversalModel::FindNextLevel(int id, int level_type, int year, int month, int day, int hour,
+                                  int minute, int second, int level) const {
+    return FindLevelAtRelativePosition(id, level_type, year, month, day, hour, minute, second,
+                                       level, 1);
 }
 
-UniversalModel::const_iterator::const_iterator(const UniversalModel& model) : model_(&model), end_(false) {
+UniversalModel::const_iterator::const_iterator(const UniversalModel& model)
+    : model_(&model), end_(false) {
     settle();
 }
 

@@ -33,7 +33,7 @@ struct tagUniversalModelElement {
 };
 
 class UniversalModel {
-public:
+  public:
     char title[128] = {0};
     char path[260] = {0};
     int source = 0;  // layer type code of the format: 105, 106, 107, 108, 109, 201
@@ -42,25 +42,27 @@ public:
     int element_bits = 9, level_type_bits = 8, time_bits = 7, level_bits = 7;
 
     void AddGridField(int id, const char* name, const char* long_name, int level, int level_type,
-                      const char* level_type_name, const char* level_unit, int integer, const char* unit,
-                      int year, int month, int day, int hour, int minute, int second, const micaps_data4& grid);
+                      const char* level_type_name, const char* level_unit, int integer,
+                      const char* unit, int year, int month, int day, int hour, int minute,
+                      int second, const micaps_data4& grid);
     // Adds a placeholder element for each derivable quantity whose sources are present.
     void AddDerivedGridField();
 
     // 0 when a layout tells every grid apart; 1 (with a message) when none does.
     int FindCommonIndexBitCounts();
     int MakeCommonIndex(int id, int level_type, int time_index, int level_index) const;
-    void InterpretCommonIndex(int index, int& id, int& level_type, int& time_index, int& level_index) const;
-    void InterpretCommonIndex(int index, int& id, int& level_type, int& year, int& month, int& day, int& hour,
-                              int& minute, int& second, int& level) const;
+    void InterpretCommonIndex(int index, int& id, int& level_type, int& time_index,
+                              int& level_index) const;
+    void InterpretCommonIndex(int index, int& id, int& level_type, int& year, int& month, int& day,
+                              int& hour, int& minute, int& second, int& level) const;
 
     tagUniversalModelElement* FindModelElement(int index);
     tagUniversalModelElement* FindModelElement(int id, int level_type);
     const tagUniversalModelElement* FindModelElement(int id, int level_type) const;
     micaps_data4* FindGridField(int index);
     micaps_data4* FindGridField(int id, int level_type, int time_index, int level_index);
-    micaps_data4* FindGridField(int id, int level_type, int year, int month, int day, int hour, int minute,
-                                int second, int level);
+    micaps_data4* FindGridField(int id, int level_type, int year, int month, int day, int hour,
+                                int minute, int second, int level);
 
     std::vector<int> FindElementsOfInterested() const;
     void RemoveSurfaceElements();
@@ -68,21 +70,24 @@ public:
 
     int FindPreviousTimeIndex(int id, int level_type, int time_index, int level_index) const;
     int FindNextTimeIndex(int id, int level_type, int time_index, int level_index) const;
-    int FindTimeIndexAtRelativePosition(int id, int level_type, int time_index, int level_index, int n) const;
-    int FindTimeIndexAtRelativeInterval(int id, int level_type, int time_index, int level_index, int hours) const;
+    int FindTimeIndexAtRelativePosition(int id, int level_type, int time_index, int level_index,
+                                        int n) const;
+    int FindTimeIndexAtRelativeInterval(int id, int level_type, int time_index, int level_index,
+                                        int hours) const;
     int FindPreviousLevelIndex(int id, int level_type, int time_index, int level_index) const;
     int FindNextLevelIndex(int id, int level_type, int time_index, int level_index) const;
-    int FindLevelIndexAtRelativePosition(int id, int level_type, int time_index, int level_index, int n) const;
-    int FindPreviousLevel(int id, int level_type, int year, int month, int day, int hour, int minute, int second,
-                          int level) const;
-    int FindNextLevel(int id, int level_type, int year, int month, int day, int hour, int minute, int second,
-                      int level) const;
-    int FindLevelAtRelativePosition(int id, int level_type, int year, int month, int day, int hour, int minute,
-                                    int second, int level, int n) const;
+    int FindLevelIndexAtRelativePosition(int id, int level_type, int time_index, int level_index,
+                                         int n) const;
+    int FindPreviousLevel(int id, int level_type, int year, int month, int day, int hour,
+                          int minute, int second, int level) const;
+    int FindNextLevel(int id, int level_type, int year, int month, int day, int hour, int minute,
+                      int second, int level) const;
+    int FindLevelAtRelativePosition(int id, int level_type, int year, int month, int day, int hour,
+                                    int minute, int second, int level, int n) const;
 
     // Walks every grid: element by element, time by time, level by level.
     class const_iterator {
-    public:
+      public:
         const_iterator() = default;  // the end
         explicit const_iterator(const UniversalModel& model);
         const micaps_data4& operator*() const { return *grid_; }
@@ -95,7 +100,7 @@ public:
         int time_index() const { return time_; }
         int level_index() const { return level_; }
 
-    private:
+      private:
         void settle();
         const UniversalModel* model_ = nullptr;
         int element_ = 0, time_ = 0, level_ = 0;
@@ -105,8 +110,9 @@ public:
     const_iterator begin() const { return const_iterator(*this); }
     const_iterator end() const { return const_iterator(); }
 
-private:
-    const tagUniversalModelTemporalData* find_time(int id, int level_type, int time_index, int level_index) const;
-    const tagUniversalModelTemporalData* find_time(int id, int level_type, int year, int month, int day, int hour,
-                                                   int minute, int second) const;
+  private:
+    const tagUniversalModelTemporalData* find_time(int id, int level_type, int time_index,
+                                                   int level_index) const;
+    const tagUniversalModelTemporalData* find_time(int id, int level_type, int year, int month,
+                                                   int day, int hour, int minute, int second) const;
 };

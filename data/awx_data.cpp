@@ -48,7 +48,9 @@ bool read_header1(FILE* f, AWX_HEADER1& h) {
     return read_numbers(f, &h.quality, 1);
 }
 
-bool skip(FILE* f, long n) { return n <= 0 || (n <= mFileBytesLeft(f) && fseek(f, n, SEEK_CUR) == 0); }
+bool skip(FILE* f, long n) {
+    return n <= 0 || (n <= mFileBytesLeft(f) && fseek(f, n, SEEK_CUR) == 0);
+}
 
 // The decimal number of an 8-byte text field that need not be terminated.
 long field_number(const char* field) {
@@ -114,8 +116,10 @@ void AWX_DATA::set_values(float* values) {
 int read_header2_smsi(FILE* f, AWX_DATA& awx) {
     if (fread(awx.satellite, 1, 8, f) != 8 || !read_numbers(f, awx.numbers, 28)) return -1;
     const AWX_IMAGE_HEADER& h = awx.image;
-    if (h.palette_length > 0 && !(awx.palette = read_table<unsigned char>(f, 768, false))) return -1;
-    if (h.calibration_length > 0 && !(awx.calibration = read_table<uint16_t>(f, 1024, true))) return -1;
+    if (h.palette_length > 0 && !(awx.palette = read_table<unsigned char>(f, 768, false)))
+        return -1;
+    if (h.calibration_length > 0 && !(awx.calibration = read_table<uint16_t>(f, 1024, true)))
+        return -1;
     if (h.positioning_length > 0 && !(awx.positioning = read_table<int16_t>(f, 8, true))) return -1;
     return 0;
 }
@@ -134,7 +138,7 @@ int read_data_smsi(FILE* f, AWX_DATA& awx) {
     const long long n = (long long)awx.image.width * awx.image.height;
     if (awx.image.width < 0 || awx.image.height < 0 || n > kMaxValues || n > mFileBytesLeft(f)) {
         reader_message("read_awx(): image size %d x %d does not fit the file.\n", awx.image.width,
-                awx.image.height);
+                       awx.image.height);
         return -1;
     }
     unsigned char* bytes = static_cast<unsigned char*>(malloc(size_t(n ? n : 1)));
@@ -151,7 +155,8 @@ int read_data_smsi(FILE* f, AWX_DATA& awx) {
         return -1;
     }
     const uint16_t* table = awx.calibration.get();
-    for (long long i = 0; i < n; ++i) values[i] = table ? float(table[bytes[i]] * 0.01) : float(bytes[i]);
+    for (long long i = 0; i < n; ++i)
+        values[i] = table ? float(table[bytes[i]] * 0.01) : float(bytes[i]);
     free(bytes);
     awx.set_values(values);
     return 0;
@@ -163,8 +168,8 @@ int read_data_grid(FILE* f, AWX_DATA& awx) {
     const int width = g.bytes_per_value;
     if (g.columns < 0 || g.rows < 0 || width < 1 || width > 4 || g.scale == 0 || n > kMaxValues ||
         n * width > mFileBytesLeft(f)) {
-        reader_message("read_awx(): invalid grid (%d x %d, %d bytes per value, scale %d).\n", g.columns,
-                g.rows, width, g.scale);
+        reader_message("read_awx(): invalid grid (%d x %d, %d bytes per value, scale %d).\n",
+                       g.columns, g.rows, width, g.scale);
         return -1;
     }
     unsigned char* bytes = static_cast<unsigned char*>(malloc(size_t(n ? n * width : 1)));

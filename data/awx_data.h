@@ -36,7 +36,7 @@ struct AWX_HEADER1 {
     int16_t record_length;
     int16_t header_records;
     int16_t data_records;
-    int16_t category;     // 1 image, 3 grid, 4 discrete values
+    int16_t category;  // 1 image, 3 grid, 4 discrete values
     int16_t compression;
     char format[8];
     int16_t quality;
@@ -79,9 +79,9 @@ struct AWX_DATA {
         AWX_STATION_HEADER station;
     };
     // Tables of an image product; copies of the record share them.
-    std::shared_ptr<unsigned char> palette;       // 768 bytes: 256 red, 256 green, 256 blue
-    std::shared_ptr<uint16_t> calibration;        // 1024 entries
-    std::shared_ptr<int16_t> positioning;         // 8 numbers
+    std::shared_ptr<unsigned char> palette;  // 768 bytes: 256 red, 256 green, 256 blue
+    std::shared_ptr<uint16_t> calibration;   // 1024 entries
+    std::shared_ptr<int16_t> positioning;    // 8 numbers
     char extension_text[64];
     char extension_fields[8][8];
     data_smartPtr<float>* data;

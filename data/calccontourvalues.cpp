@@ -7,25 +7,17 @@ namespace {
 // Fixed interval of the element (ids of the physics element dictionary); 0 when none.
 double fixed_interval(int element_id, int level) {
     switch (element_id) {
-        case 0:
-            return 5;
-        case 1:
-            return level < 501 ? 8 : 4;
+        case 0: return 5;
+        case 1: return level < 501 ? 8 : 4;
         case 2:
-        case 3:
-            return 4;
-        case 7:
-            return 0.08;
-        case 14:
-            return 10;
-        case 18:
-            return 0.00001;
+        case 3: return 4;
+        case 7: return 0.08;
+        case 14: return 10;
+        case 18: return 0.00001;
         case 35:
         case 36:
-        case 37:
-            return 1;
-        default:
-            return 0;
+        case 37: return 1;
+        default: return 0;
     }
 }
 

@@ -113,12 +113,13 @@ int read_gpf(const char* path, GPF_DATA& gpf) {
     if (channels < 0 || channels > GPF_DATA::kTables || gpf.width() < 0 || gpf.height() < 0 ||
         n > kMaxPixels) {
         reader_message("read_gpf(): invalid header (%d channels, %d x %d pixels).\n", channels,
-                gpf.width(), gpf.height());
+                       gpf.width(), gpf.height());
         fclose(f);
         return -1;
     }
     long long needed = 0;
-    for (int j = 0; j < channels; ++j) needed += n * (two_byte_channel(gpf.channel_codes[j]) ? 2 : 1);
+    for (int j = 0; j < channels; ++j)
+        needed += n * (two_byte_channel(gpf.channel_codes[j]) ? 2 : 1);
     if (needed > mFileBytesLeft(f)) {
         reader_message("read_gpf(): the file is shorter than its channels.\n");
         fclose(f);
@@ -149,7 +150,8 @@ int read_gpf(const char* path, GPF_DATA& gpf) {
             }
         } else {
             if (fread(raw1, 1, size_t(n), f) != size_t(n)) result = -1;
-            for (long long k = 0; result == 0 && k < n; ++k) values[k] = float(table[raw1[k]] * 0.00001);
+            for (long long k = 0; result == 0 && k < n; ++k)
+                values[k] = float(table[raw1[k]] * 0.00001);
         }
         if (result != 0) {
             free(values);

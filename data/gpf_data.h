@@ -12,7 +12,7 @@ struct GPF_DATA {
     static const int kTables = 8;
     static const int kTableSize = 1024;
 
-    int16_t numbers[12];         // header offsets 0..23
+    int16_t numbers[12];           // header offsets 0..23
     unsigned char values4[20][4];  // header offsets 24..103
     unsigned char channel_codes[128];
     unsigned char rest[1816];
@@ -41,7 +41,7 @@ struct GPF_DATA {
     float west() const;
     float south() const;
 
-private:
+  private:
     void release_channels();
 };
 

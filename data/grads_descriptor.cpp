@@ -56,7 +56,8 @@ bool number(const std::string& word, double& value) {
 
 bool integer(const std::string& word, int& value) {
     double v;
-    if (!number(word, v) || !(v >= -2147483647.0 && v <= 2147483647.0) || v != std::floor(v)) return false;
+    if (!number(word, v) || !(v >= -2147483647.0 && v <= 2147483647.0) || v != std::floor(v))
+        return false;
     value = int(v);
     return true;
 }
@@ -77,7 +78,8 @@ std::string rest_after(const std::string& line, int n) {
 }
 
 // "^name" is relative to the control file's folder.
-bool resolve_path(const char* ctl, const std::string& word, char* out, size_t size, bool backslash) {
+bool resolve_path(const char* ctl, const std::string& word, char* out, size_t size,
+                  bool backslash) {
     std::string path;
     if (!word.empty() && word[0] == '^') {
         std::string c = ctl;
@@ -91,9 +93,11 @@ bool resolve_path(const char* ctl, const std::string& word, char* out, size_t si
     return true;
 }
 
-const char* kMonths[12] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+const char* kMonths[12] = {"jan", "feb", "mar", "apr", "may", "jun",
+                           "jul", "aug", "sep", "oct", "nov", "dec"};
 
-// "hh:mmZddmmmyyyy", "hhZddmmmyyyy", "ddmmmyyyy" or "mmmyyyy" (any letter case, two-digit years too).
+// "hh:mmZddmmmyyyy", "hhZddmmmyyyy", "ddmmmyyyy" or "mmmyyyy" (any letter case, two-digit years
+// too).
 bool parse_start_time(const std::string& text, tagGRADS_DESCRIPTOR& d) {
     d.thour = d.tminute = 0;
     d.tday = 1;
@@ -105,8 +109,8 @@ bool parse_start_time(const std::string& text, tagGRADS_DESCRIPTOR& d) {
         size_t colon = clock.find(':');
         std::string h = colon == std::string::npos ? clock : clock.substr(0, colon);
         if (!integer(h, d.thour) || d.thour < 0 || d.thour > 23) return false;
-        if (colon != std::string::npos && (!integer(clock.substr(colon + 1), d.tminute) || d.tminute < 0 ||
-                                           d.tminute > 59))
+        if (colon != std::string::npos &&
+            (!integer(clock.substr(colon + 1), d.tminute) || d.tminute < 0 || d.tminute > 59))
             return false;
     }
     size_t i = 0;
@@ -119,7 +123,8 @@ bool parse_start_time(const std::string& text, tagGRADS_DESCRIPTOR& d) {
         if (strncasecmp(date.c_str() + i, kMonths[m], 3) == 0) d.tmonth = m + 1;
     if (!d.tmonth) return false;
     std::string year = date.substr(i + 3);
-    if ((year.size() != 4 && year.size() != 2) || !integer(year, d.tyear) || d.tyear < 0) return false;
+    if ((year.size() != 4 && year.size() != 2) || !integer(year, d.tyear) || d.tyear < 0)
+        return false;
     if (year.size() == 2) d.tyear += d.tyear < 50 ? 2000 : 1900;
     return true;
 }
@@ -149,10 +154,39 @@ const int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 3
 }  // namespace
 
 tagGRADS_DESCRIPTOR::tagGRADS_DESCRIPTOR()
-    : dtype(1), pdef_nx(0), pdef_ny(0), pdef_kind(0), undef(0), file_header(0), time_header(0), trailer(0),
-      xy_header(0), cache_size(0), options(0), xmap(0), ymap(0), zmap(0), nx(0), ny(0), nz(0), xstart(0), xinc(0),
-      ystart(0), yinc(0), zstart(0), zinc(0), nt(0), tyear(0), tmonth(0), tday(1), thour(0), tminute(0), tinc(1),
-      tunit(3), ens_count(0), var_count(0) {
+    : dtype(1),
+      pdef_nx(0),
+      pdef_ny(0),
+      pdef_kind(0),
+      undef(0),
+      file_header(0),
+      time_header(0),
+      trailer(0),
+      xy_header(0),
+      cache_size(0),
+      options(0),
+      xmap(0),
+      ymap(0),
+      zmap(0),
+      nx(0),
+      ny(0),
+      nz(0),
+      xstart(0),
+      xinc(0),
+      ystart(0),
+      yinc(0),
+      zstart(0),
+      zinc(0),
+      nt(0),
+      tyear(0),
+      tmonth(0),
+      tday(1),
+      thour(0),
+      tminute(0),
+      tinc(1),
+      tunit(3),
+      ens_count(0),
+      var_count(0) {
     ctl_path[0] = dset[0] = index_path[0] = stnmap_path[0] = title[0] = undef_name[0] = '\0';
     memset(pdef, 0, sizeof pdef);
     memset(xvar, 0, sizeof xvar);
@@ -181,7 +215,8 @@ bool parse_grads_variable(const char* line, tagGRADS_DESCRIPTOR* d) {
     return true;
 }
 
-void grads_time(const tagGRADS_DESCRIPTOR& d, int t, int& year, int& month, int& day, int& hour, int& minute) {
+void grads_time(const tagGRADS_DESCRIPTOR& d, int t, int& year, int& month, int& day, int& hour,
+                int& minute) {
     year = d.tyear;
     month = d.tmonth;
     day = d.tday;
@@ -196,8 +231,9 @@ void grads_time(const tagGRADS_DESCRIPTOR& d, int t, int& year, int& month, int&
     }
     if (d.options & GRADS_365_DAY) {
         long long per = d.tunit == 2 ? 1 : d.tunit == 3 ? 60 : 1440;
-        long long total = (((long long)year * 365 + kDaysBefore[month - 1] + day - 1) * 24 + hour) * 60 + minute +
-                          amount * per;
+        long long total =
+            (((long long)year * 365 + kDaysBefore[month - 1] + day - 1) * 24 + hour) * 60 + minute +
+            amount * per;
         minute = int(total % 60);
         total /= 60;
         hour = int(total % 24);
@@ -230,8 +266,8 @@ std::string grads_template_name(const tagGRADS_DESCRIPTOR& d, int t, int e) {
         int iy = d.tyear, im = d.tmonth, id = d.tday, ih = d.thour, in = d.tminute;
         bool initial = !tok.empty() && tok[0] == 'i';
         std::string k = initial ? tok.substr(1) : tok;
-        int vy = initial ? iy : y, vm = initial ? im : mo, vd = initial ? id : dd, vh = initial ? ih : h,
-            vn = initial ? in : mi;
+        int vy = initial ? iy : y, vm = initial ? im : mo, vd = initial ? id : dd,
+            vh = initial ? ih : h, vn = initial ? in : mi;
         size_t used = 0;
         auto starts = [&](const char* s) { return k.compare(0, strlen(s), s) == 0; };
         if (starts("y4")) snprintf(b, sizeof b, "%04d", vy), used = 2;
@@ -245,12 +281,17 @@ std::string grads_template_name(const tagGRADS_DESCRIPTOR& d, int t, int e) {
         else if (starts("h2")) snprintf(b, sizeof b, "%02d", vh), used = 2;
         else if (starts("h3")) snprintf(b, sizeof b, "%03d", vh), used = 2;
         else if (starts("n2")) snprintf(b, sizeof b, "%02d", vn), used = 2;
-        else if (!initial && starts("fn2")) snprintf(b, sizeof b, "%02d", forecast_minutes), used = 3;
-        else if (!initial && starts("fhn")) snprintf(b, sizeof b, "%02d%02d", forecast_minutes / 60,
-                                                      forecast_minutes % 60), used = 3;
-        else if (!initial && starts("f2")) snprintf(b, sizeof b, "%02d", forecast_minutes / 60), used = 2;
-        else if (!initial && starts("f3")) snprintf(b, sizeof b, "%03d", forecast_minutes / 60), used = 2;
-        else if (!initial && starts("f4")) snprintf(b, sizeof b, "%04d", forecast_minutes / 60), used = 2;
+        else if (!initial && starts("fn2"))
+            snprintf(b, sizeof b, "%02d", forecast_minutes), used = 3;
+        else if (!initial && starts("fhn"))
+            snprintf(b, sizeof b, "%02d%02d", forecast_minutes / 60, forecast_minutes % 60),
+                used = 3;
+        else if (!initial && starts("f2"))
+            snprintf(b, sizeof b, "%02d", forecast_minutes / 60), used = 2;
+        else if (!initial && starts("f3"))
+            snprintf(b, sizeof b, "%03d", forecast_minutes / 60), used = 2;
+        else if (!initial && starts("f4"))
+            snprintf(b, sizeof b, "%04d", forecast_minutes / 60), used = 2;
         else if (!initial && starts("e")) {
             if (e < 0 || e >= int(d.ens_names.size())) return std::string();
             snprintf(b, sizeof b, "%.31s", d.ens_names[size_t(e)].c_str());
@@ -268,7 +309,8 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
     const int members = d->ens_count > 0 ? d->ens_count : 1;
     const bool by_member = strstr(d->dset, "%e") != nullptr;
     if (members > 1 && !by_member) {
-        reader_message("parse_time_template(): members of a template without %%e are not supported\n");
+        reader_message(
+            "parse_time_template(): members of a template without %%e are not supported\n");
         return -1;
     }
     for (int e = 0; e < members; ++e)
@@ -291,7 +333,8 @@ struct ControlReader {
     std::vector<std::string> lines;
     size_t li = 0;
     tagGRADS_DESCRIPTOR* d;
-    bool have_x = false, have_y = false, have_z = false, have_t = false, have_vars = false, have_dset = false;
+    bool have_x = false, have_y = false, have_z = false, have_t = false, have_vars = false,
+         have_dset = false;
 };
 
 // The whole file, up to 8 MiB; false when it cannot be opened.
@@ -300,7 +343,8 @@ bool read_text(const char* path, std::string& text) {
     if (!f) return false;
     char buffer[8192];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < (8u << 20)) text.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < (8u << 20))
+        text.append(buffer, n);
     fclose(f);
     return true;
 }
@@ -377,7 +421,8 @@ int read_axis(ControlReader& r, const std::vector<std::string>& w, int ln) {
         values.clear();
         for (int i = 0; i < count && axis == 'Z'; ++i) values.push_back(start + i * inc);
     } else if (same(map, "LEVELS")) {
-        if (!read_level_values(r, 3, count, values)) return fail(r.path, "too few LEVELS values", ln);
+        if (!read_level_values(r, 3, count, values))
+            return fail(r.path, "too few LEVELS values", ln);
         mapping = 2;
         start = values[0];
         inc = count > 1 ? values[1] - values[0] : 0;
@@ -392,10 +437,11 @@ int read_axis(ControlReader& r, const std::vector<std::string>& w, int ln) {
 // TDEF: the count of times, the first time and the step.
 int read_tdef(ControlReader& r, const std::vector<std::string>& w, int ln) {
     tagGRADS_DESCRIPTOR* d = r.d;
-    if (w.size() < 5 || !integer(w[1], d->nt) || d->nt < 1 || d->nt > 10000000 || !same(w[2], "LINEAR") ||
-        !parse_start_time(w[3], *d) || !parse_increment(w[4], *d))
+    if (w.size() < 5 || !integer(w[1], d->nt) || d->nt < 1 || d->nt > 10000000 ||
+        !same(w[2], "LINEAR") || !parse_start_time(w[3], *d) || !parse_increment(w[4], *d))
         return fail(r.path, "bad TDEF", ln);
-    if ((long long)(d->nt - 1) * d->tinc > 2147483647LL) return fail(r.path, "TDEF spans too long", ln);
+    if ((long long)(d->nt - 1) * d->tinc > 2147483647LL)
+        return fail(r.path, "TDEF spans too long", ln);
     r.have_t = true;
     return 0;
 }
@@ -404,7 +450,8 @@ int read_tdef(ControlReader& r, const std::vector<std::string>& w, int ln) {
 int read_edef(ControlReader& r, const std::vector<std::string>& w, int ln) {
     tagGRADS_DESCRIPTOR* d = r.d;
     int count;
-    if (w.size() < 3 && !(w.size() == 2 && integer(w[1], count))) return fail(r.path, "bad EDEF", ln);
+    if (w.size() < 3 && !(w.size() == 2 && integer(w[1], count)))
+        return fail(r.path, "bad EDEF", ln);
     if (!integer(w[1], count) || count > 100000) return fail(r.path, "bad EDEF", ln);
     if (count < 1) return 0;
     d->ens_names.clear();
@@ -420,7 +467,8 @@ int read_edef(ControlReader& r, const std::vector<std::string>& w, int ln) {
             d->ens_names.push_back(m[0]);
         }
     }
-    if (int(d->ens_names.size()) != count) return fail(r.path, "EDEF names do not match its count", ln);
+    if (int(d->ens_names.size()) != count)
+        return fail(r.path, "EDEF names do not match its count", ln);
     d->ens_count = count;
     return 0;
 }
@@ -429,7 +477,8 @@ int read_edef(ControlReader& r, const std::vector<std::string>& w, int ln) {
 int read_vars(ControlReader& r, const std::vector<std::string>& w, int ln) {
     tagGRADS_DESCRIPTOR* d = r.d;
     int count;
-    if (w.size() < 2 || !integer(w[1], count) || count < 1 || count > 100000) return fail(r.path, "bad VARS", ln);
+    if (w.size() < 2 || !integer(w[1], count) || count < 1 || count > 100000)
+        return fail(r.path, "bad VARS", ln);
     d->vars.clear();
     while (int(d->vars.size()) < count) {
         if (++r.li >= r.lines.size()) return fail(r.path, "fewer variables than VARS says", ln);
@@ -460,7 +509,8 @@ int read_entry(ControlReader& r, const std::vector<std::string>& w) {
             if (same(w[1], types[i])) d->dtype = i + 2;
     } else if (same(key, "INDEX") || same(key, "STNMAP")) {
         char* out = same(key, "INDEX") ? d->index_path : d->stnmap_path;
-        if (w.size() < 2 || !resolve_path(r.path, w[1], out, 260, false)) return fail(r.path, "bad path", ln);
+        if (w.size() < 2 || !resolve_path(r.path, w[1], out, 260, false))
+            return fail(r.path, "bad path", ln);
     } else if (same(key, "TITLE")) {
         snprintf(d->title, sizeof d->title, "%s", rest_after(line, 1).c_str());
     } else if (same(key, "UNDEF")) {
@@ -472,8 +522,9 @@ int read_entry(ControlReader& r, const std::vector<std::string>& w) {
                same(key, "TRAILERBYTES") || same(key, "XYHEADER") || same(key, "CACHESIZE")) {
         return read_byte_count(r, w, ln);
     } else if (same(key, "OPTIONS")) {
-        const char* names[] = {"pascals", "yrev", "zrev", "template", "sequential", "365_day_calendar",
-                               "byteswapped", "big_endian", "little_endian", "cray_32bit_ieee"};
+        const char* names[] = {
+            "pascals",          "yrev",        "zrev",       "template",      "sequential",
+            "365_day_calendar", "byteswapped", "big_endian", "little_endian", "cray_32bit_ieee"};
         for (size_t i = 1; i < w.size(); ++i)
             for (int k = 0; k < 10; ++k)
                 if (same(w[i], names[k])) d->options |= 1 << k;

@@ -14,7 +14,8 @@
 namespace {
 
 const size_t kMaxPath = 267;
-const char* kMonths[12] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+const char* kMonths[12] = {"jan", "feb", "mar", "apr", "may", "jun",
+                           "jul", "aug", "sep", "oct", "nov", "dec"};
 
 struct Paths {
     std::string ctl, dat, gs, base_name, dat_name;
@@ -49,11 +50,12 @@ struct Geometry {
 
 template <typename Grid>
 Geometry geometry_of(const Grid& g) {
-    return Geometry{g.nx, g.ny, g.lon_start, g.lon_step, g.lon_end, g.lat_start, g.lat_step, g.lat_end};
+    return Geometry{g.nx,      g.ny,        g.lon_start, g.lon_step,
+                    g.lon_end, g.lat_start, g.lat_step,  g.lat_end};
 }
 
-void write_descriptor(FILE* f, const Paths& p, const char* title, const Geometry& g, int level, int year, int month,
-                      int day, int hour, int forecast_hour, int vars) {
+void write_descriptor(FILE* f, const Paths& p, const char* title, const Geometry& g, int level,
+                      int year, int month, int day, int hour, int forecast_hour, int vars) {
     fprintf(f, "DSET ^%s\n", p.dat_name.c_str());
     fprintf(f, "TITLE %s\n", title);
     fprintf(f, "UNDEF 1.0e35\n");
@@ -85,7 +87,8 @@ bool write_values(FILE* f, const double* values, const Geometry& g) {
         const double* in = values + size_t(from) * size_t(g.nx);
         for (int c = 0; c < g.nx; ++c) {
             float v = float(in[c]);
-            row[size_t(c)] = (std::isnan(v) || std::fabs(v - float(micaps_data4::undef)) < 1e-6f) ? 1.0e35f : v;
+            row[size_t(c)] =
+                (std::isnan(v) || std::fabs(v - float(micaps_data4::undef)) < 1e-6f) ? 1.0e35f : v;
         }
         if (fwrite(row.data(), 4, row.size(), f) != row.size()) return false;
     }
@@ -135,8 +138,8 @@ int convert_datatype4_gxgrid(const char* path, const micaps_data4& grid) {
         return -1;
     }
     const Geometry g = geometry_of(grid);
-    write_descriptor(ctl, p, grid.description, g, grid.level, grid.year, grid.month, grid.day, grid.hour,
-                     grid.forecast_hour, 1);
+    write_descriptor(ctl, p, grid.description, g, grid.level, grid.year, grid.month, grid.day,
+                     grid.hour, grid.forecast_hour, 1);
     fprintf(ctl, "height 1 99 Height\nENDVARS\n");
     if (!close_all(ctl, !ferror(ctl))) {
         fclose(dat);
@@ -149,7 +152,8 @@ int convert_datatype4_gxgrid(const char* path, const micaps_data4& grid) {
         return -1;
     }
     write_script_head(gs, p, g, grid.level);
-    fprintf(gs, "'set gxout contour'\n'set cint %f'\n'set cmin %f'\n'set cmax %f'\n'display height'\n",
+    fprintf(gs,
+            "'set gxout contour'\n'set cint %f'\n'set cmin %f'\n'set cmax %f'\n'display height'\n",
             double(float(grid.contour_interval)), double(float(grid.contour_first)),
             double(float(grid.contour_last)));
     write_script_tail(gs, grid.description);
@@ -172,8 +176,8 @@ int convert_datatype11_gxgrid(const char* path, const micaps_data11& grid) {
         return -1;
     }
     const Geometry g = geometry_of(grid);
-    write_descriptor(ctl, p, grid.description, g, grid.level, grid.year, grid.month, grid.day, grid.hour,
-                     grid.forecast_hour, 2);
+    write_descriptor(ctl, p, grid.description, g, grid.level, grid.year, grid.month, grid.day,
+                     grid.hour, grid.forecast_hour, 2);
     fprintf(ctl, "U 1 99 Wind U component\nV 1 99 Wind V component\nENDVARS\n");
     if (!close_all(ctl, !ferror(ctl))) {
         fclose(dat);

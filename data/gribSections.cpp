@@ -85,13 +85,15 @@ std::string grib1_fault(const File& file, long long at, unsigned long long lengt
     unsigned char pds[8], tail[4];
     if (!file.read_at(at + 8, pds, 8)) return "is cut short";
     unsigned long long p = 8 + big_endian(pds, 3);
-    if (big_endian(pds, 3) < 28 || p > length - 4) return "has a product section that runs past its end";
+    if (big_endian(pds, 3) < 28 || p > length - 4)
+        return "has a product section that runs past its end";
     unsigned char head[3];
     for (int flag : {0x80, 0x40}) {
         if (!(pds[7] & flag)) continue;
         if (!file.read_at(at + (long long)p, head, 3)) return "is cut short";
         const unsigned long long size = big_endian(head, 3);
-        if (size < 6 || size > length - 4 - p) return "has a grid or bitmap section that runs past its end";
+        if (size < 6 || size > length - 4 - p)
+            return "has a grid or bitmap section that runs past its end";
         p += size;
     }
     if (!file.read_at(at + (long long)p, head, 3)) return "is cut short";
@@ -131,9 +133,11 @@ bool grib_sections_sound(const char* path, std::string& reason) {
         if (fault.empty() && !large && length > (unsigned long long)(file.size - at))
             fault = "is cut short (" + std::to_string(length) + " bytes declared, " +
                     std::to_string(file.size - at) + " left)";
-        if (fault.empty()) fault = head[7] == 2 ? grib2_fault(file, at, length) : grib1_fault(file, at, length);
+        if (fault.empty())
+            fault = head[7] == 2 ? grib2_fault(file, at, length) : grib1_fault(file, at, length);
         if (!fault.empty()) {
-            reason = "message " + std::to_string(number) + " at byte " + std::to_string(at) + " " + fault;
+            reason = "message " + std::to_string(number) + " at byte " + std::to_string(at) + " " +
+                     fault;
             return false;
         }
         if (large) return true;  // ecCodes finds its end

@@ -32,9 +32,15 @@ float element_as_float(const unsigned char* raw, long long i) {
 
 int hdf4_type_size(int32_t type) {
     switch (type) {
-        case 3: case 4: case 20: case 21: return 1;
-        case 22: case 23: return 2;
-        case 5: case 24: case 25: return 4;
+        case 3:
+        case 4:
+        case 20:
+        case 21: return 1;
+        case 22:
+        case 23: return 2;
+        case 5:
+        case 24:
+        case 25: return 4;
         case 6: return 8;
         default: return 0;
     }
@@ -66,7 +72,8 @@ void HDF_ATTRIBUTE::free_text() {
     value.f64 = 0;
 }
 
-void HDF_ATTRIBUTE::assign(const char* attr_name, int32_t attr_type, int32_t attr_count, const void* raw) {
+void HDF_ATTRIBUTE::assign(const char* attr_name, int32_t attr_type, int32_t attr_count,
+                           const void* raw) {
     free_text();
     mCopyText(name, 100, attr_name);
     type = attr_type;
@@ -87,7 +94,8 @@ void HDF_ATTRIBUTE::assign(const char* attr_name, int32_t attr_type, int32_t att
 
 float HDF_ATTRIBUTE::get_attr_value_as_float() const {
     switch (type) {
-        case 3: case 21: return value.u8;
+        case 3:
+        case 21: return value.u8;
         case 20: return value.i8;
         case 22: return value.i16;
         case 23: return value.u16;
@@ -100,8 +108,15 @@ float HDF_ATTRIBUTE::get_attr_value_as_float() const {
 }
 
 HDF_DATASET::HDF_DATASET()
-    : name{}, type(0), rank(0), dims{}, attribute_count(0), missing_value(0), scale_factor(1),
-      add_offset(0), data(nullptr) {}
+    : name{},
+      type(0),
+      rank(0),
+      dims{},
+      attribute_count(0),
+      missing_value(0),
+      scale_factor(1),
+      add_offset(0),
+      data(nullptr) {}
 
 HDF_DATASET::HDF_DATASET(const HDF_DATASET& other) : HDF_DATASET() { *this = other; }
 
@@ -135,8 +150,10 @@ float HDF_DATASET::get_data_element_as_float(long long i) const {
     if (!data || !data->values || i < 0 || i >= element_count()) return missing_value;
     const unsigned char* raw = data->values;
     switch (type) {
-        case 3: case 21: return element_as_float<uint8_t>(raw, i);
-        case 4: case 20: return element_as_float<int8_t>(raw, i);
+        case 3:
+        case 21: return element_as_float<uint8_t>(raw, i);
+        case 4:
+        case 20: return element_as_float<int8_t>(raw, i);
         case 5: return element_as_float<float>(raw, i);
         case 6: return element_as_float<double>(raw, i);
         case 22: return element_as_float<int16_t>(raw, i);
@@ -147,7 +164,9 @@ float HDF_DATASET::get_data_element_as_float(long long i) const {
     }
 }
 
-void HDF_DATASET::set_data_array(void* values) { replace_block(data, static_cast<unsigned char*>(values)); }
+void HDF_DATASET::set_data_array(void* values) {
+    replace_block(data, static_cast<unsigned char*>(values));
+}
 
 void HDF_DATASET::delete_data_array() { replace_block<unsigned char>(data, nullptr); }
 
@@ -161,7 +180,12 @@ void HDF_DATASET::reset() {
 }
 
 HDF4_DATA::HDF4_DATA()
-    : columns(0), rows(0), dataset_count(0), attribute_count(0), longitude(nullptr), latitude(nullptr) {}
+    : columns(0),
+      rows(0),
+      dataset_count(0),
+      attribute_count(0),
+      longitude(nullptr),
+      latitude(nullptr) {}
 
 HDF4_DATA::HDF4_DATA(const HDF4_DATA& other) : HDF4_DATA() { *this = other; }
 

@@ -10,7 +10,7 @@
 
 struct HDF_ATTRIBUTE {
     char name[100];
-    int32_t type;   // HDF4 number type code
+    int32_t type;  // HDF4 number type code
     int32_t count;
     union {
         uint8_t u8;
@@ -34,7 +34,7 @@ struct HDF_ATTRIBUTE {
     void assign(const char* name, int32_t type, int32_t count, const void* raw);
     float get_attr_value_as_float() const;
 
-private:
+  private:
     void free_text();
 };
 
@@ -65,7 +65,7 @@ struct HDF_DATASET {
 struct HDF4_DATA {
     int32_t columns;  // of the longitude/latitude arrays
     int32_t rows;
-    int32_t dataset_count;    // as the file declares (empty sets included)
+    int32_t dataset_count;  // as the file declares (empty sets included)
     int32_t attribute_count;
     std::vector<HDF_ATTRIBUTE> attributes;
     std::vector<HDF_DATASET> datasets;

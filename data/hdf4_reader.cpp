@@ -39,10 +39,8 @@ bool read_attribute(int32 object, int32 index, std::vector<HDF_ATTRIBUTE>& list)
 void apply_known_attribute(HDF_DATASET& set, const HDF_ATTRIBUTE& a) {
     if (strcmp(a.name, "missing_value") == 0 || strcmp(a.name, "_FillValue") == 0)
         set.missing_value = a.get_attr_value_as_float();
-    else if (strcmp(a.name, "scale_factor") == 0)
-        set.scale_factor = a.get_attr_value_as_float();
-    else if (strcmp(a.name, "add_offset") == 0)
-        set.add_offset = a.get_attr_value_as_float();
+    else if (strcmp(a.name, "scale_factor") == 0) set.scale_factor = a.get_attr_value_as_float();
+    else if (strcmp(a.name, "add_offset") == 0) set.add_offset = a.get_attr_value_as_float();
 }
 
 // The scaled values of a two-dimensional coordinate data set.
@@ -79,7 +77,8 @@ int read_dataset(int32 sd, int32 index, HDF_DATASET& set) {
     int32 dims[H4_MAX_VAR_DIMS] = {0};
     int32 rank = 0, type = 0, nattrs = 0;
     if (SDgetnamelen(sds, &name_length) == FAIL || name_length > H4_MAX_NC_NAME ||
-        SDgetinfo(sds, name, &rank, dims, &type, &nattrs) == FAIL || rank < 0 || rank > H4_MAX_VAR_DIMS) {
+        SDgetinfo(sds, name, &rank, dims, &type, &nattrs) == FAIL || rank < 0 ||
+        rank > H4_MAX_VAR_DIMS) {
         SDendaccess(sds);
         return -1;
     }
@@ -106,7 +105,8 @@ int read_dataset(int32 sd, int32 index, HDF_DATASET& set) {
             long long n = set.element_count();
             int size = DFKNTsize(type);
             if (size <= 0 || n < 0 || n * size > kMaxBytes) {
-                reader_message("read_hdf4(): data set %s is too large or of unknown type.\n", set.name);
+                reader_message("read_hdf4(): data set %s is too large or of unknown type.\n",
+                               set.name);
                 result = -1;
             } else {
                 void* buffer = malloc(size_t(n ? n : 1) * size_t(size));

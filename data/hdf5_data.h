@@ -31,10 +31,10 @@ struct HDF5_FILE_INFO {
 #pragma pack(pop)
 
 struct HDF5_DATA {
-    static const float undef;             // pixels without calibration
+    static const float undef;  // pixels without calibration
     static const int kSide = 2288;
     static const int kPixels = kSide * kSide;
-    static const int kTableSize = 1024;   // IR tables
+    static const int kTableSize = 1024;  // IR tables
     static const int kVisTableSize = 64;
 
     HDF5_FILE_INFO info;
@@ -50,7 +50,7 @@ struct HDF5_DATA {
     void add_channel_data(float* values);
     float* get_channel_data(int i) const;
 
-private:
+  private:
     void release_channels();
 };
 

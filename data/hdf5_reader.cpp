@@ -74,8 +74,8 @@ bool has_points(hid_t set, hssize_t expected, const char* name) {
     hssize_t n = H5Sget_simple_extent_npoints(space);
     H5Sclose(space);
     if (n != expected) {
-        reader_message("read_hdf5(): data set %s holds %lld values, %lld expected.\n", name, (long long)n,
-                (long long)expected);
+        reader_message("read_hdf5(): data set %s holds %lld values, %lld expected.\n", name,
+                       (long long)n, (long long)expected);
         return false;
     }
     return true;
@@ -90,8 +90,8 @@ bool read_file_info(hid_t file, HDF5_DATA& hdf) {
         hid_t type = file_info_type(texts);
         herr_t status = H5Dread(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, &hdf.info);
         if (status < 0) {
-            reader_message("H5Dread fails: fail to read data to data set %d with status %d\n", int(set),
-                    int(status));
+            reader_message("H5Dread fails: fail to read data to data set %d with status %d\n",
+                           int(set), int(status));
             ok = false;
         }
         H5Tclose(type);
@@ -115,7 +115,8 @@ bool read_table(hid_t file, int k, float* out) {
         } else {
             if (H5Dread(set, H5T_NATIVE_FLOAT, memory, H5S_ALL, H5P_DEFAULT, out) < 0) {
                 if (vis) reader_message("Fail to read data from dataset: %d\n", int(set));
-                else reader_message("H5Dread fails: fail to read data from dataset: %d\n", int(set));
+                else
+                    reader_message("H5Dread fails: fail to read data from dataset: %d\n", int(set));
                 ok = false;
             }
             H5Sclose(memory);
@@ -141,8 +142,9 @@ bool read_channel(hid_t file, int k, HDF5_DATA& hdf, uint16_t* counts16, uint8_t
             reader_message("H5Screate_simple fails\n");
             ok = false;
         } else {
-            herr_t status = vis ? H5Dread(set, H5T_NATIVE_UCHAR, memory, H5S_ALL, H5P_DEFAULT, counts8)
-                                : H5Dread(set, H5T_NATIVE_USHORT, memory, H5S_ALL, H5P_DEFAULT, counts16);
+            herr_t status =
+                vis ? H5Dread(set, H5T_NATIVE_UCHAR, memory, H5S_ALL, H5P_DEFAULT, counts8)
+                    : H5Dread(set, H5T_NATIVE_USHORT, memory, H5S_ALL, H5P_DEFAULT, counts16);
             if (status < 0) {
                 reader_message("Fail to read data from dataset: %d\n", int(set));
                 ok = false;

@@ -16,8 +16,10 @@ namespace {
 
 // GBK texts of the descriptions.
 const char kYear[] = "\xc4\xea", kMonth[] = "\xd4\xc2", kDay[] = "\xc8\xd5", kHour[] = "\xca\xb1";
-const char kMinuteData[] = "--L\xb2\xa8\xb6\xce\xcc\xbd\xbf\xd5\xb9\xdb\xb2\xe2\xb7\xd6\xca\xfd\xbe\xdd";
-const char kSecondData[] = "--L\xb2\xa8\xb6\xce\xcc\xbd\xbf\xd5\xb9\xdb\xb2\xe2\xc3\xeb\xca\xfd\xbe\xdd";
+const char kMinuteData[] =
+    "--L\xb2\xa8\xb6\xce\xcc\xbd\xbf\xd5\xb9\xdb\xb2\xe2\xb7\xd6\xca\xfd\xbe\xdd";
+const char kSecondData[] =
+    "--L\xb2\xa8\xb6\xce\xcc\xbd\xbf\xd5\xb9\xdb\xb2\xe2\xc3\xeb\xca\xfd\xbe\xdd";
 
 // The leading integer of a text ("08" -> 8), 0 when there is none.
 int leading_int(const std::string& text) {
@@ -28,8 +30,8 @@ int leading_int(const std::string& text) {
     return v;
 }
 
-void set_description(tag_micaps_data5& d, const std::string& y, const std::string& m, const std::string& day,
-                     const std::string& h, const char* kind) {
+void set_description(tag_micaps_data5& d, const std::string& y, const std::string& m,
+                     const std::string& day, const std::string& h, const char* kind) {
     std::string text = y + kYear + m + kMonth + day + kDay + h + kHour + kind;
     lband_text::copy(d.description, sizeof d.description, text);
     d.year = leading_int(y);
@@ -40,7 +42,9 @@ void set_description(tag_micaps_data5& d, const std::string& y, const std::strin
 
 int32_t level_value(float x) { return x == kLBandMissing ? 9999 : lband_text::truncated(x); }
 
-int32_t dew_point_value(double td) { return std::isfinite(td) ? lband_text::truncated(float(td)) : 9999; }
+int32_t dew_point_value(double td) {
+    return std::isfinite(td) ? lband_text::truncated(float(td)) : 9999;
+}
 
 bool make_dirs(const std::string& dir) {
     for (size_t i = 1; i <= dir.size(); ++i) {
@@ -117,8 +121,9 @@ int convert_lbandsoundings2data5(const LBandSoundings& s, tag_micaps_data5& d) {
                 p = e.pressure, z = e.height, t = e.temperature, rh = e.humidity, dir = e.wind_dir,
                 speed = e.wind_speed;
             }
-            st.levels.push_back({level_value(p), level_value(z), level_value(t), dew_point_value(convert_t2td(rh, t)),
-                                 level_value(dir), level_value(speed)});
+            st.levels.push_back({level_value(p), level_value(z), level_value(t),
+                                 dew_point_value(convert_t2td(rh, t)), level_value(dir),
+                                 level_value(speed)});
         }
         st.level_count = int32_t(st.levels.size());
         d.stations.push_back(std::move(st));
@@ -128,8 +133,11 @@ int convert_lbandsoundings2data5(const LBandSoundings& s, tag_micaps_data5& d) {
 }
 
 int convert_lbandsoundings_zupar2data5(const LBandSoundingsZUPAR& z, tag_micaps_data5& d) {
-    const std::string time(z.observation_time, strnlen(z.observation_time, sizeof z.observation_time));
-    auto part = [&time](size_t from, size_t n) { return from < time.size() ? time.substr(from, n) : std::string(); };
+    const std::string time(z.observation_time,
+                           strnlen(z.observation_time, sizeof z.observation_time));
+    auto part = [&time](size_t from, size_t n) {
+        return from < time.size() ? time.substr(from, n) : std::string();
+    };
     set_description(d, part(0, 4), part(4, 2), part(6, 2), part(8, 2), kSecondData);
     tag_tlogp_station st;
     st.id = leading_int(std::string(z.station_id, strnlen(z.station_id, sizeof z.station_id)));
@@ -140,7 +148,8 @@ int convert_lbandsoundings_zupar2data5(const LBandSoundingsZUPAR& z, tag_micaps_
         float td = convert_rh2td(m.temperature, m.humidity);
         st.levels.push_back({lband_text::truncated(m.pressure), lband_text::truncated(m.height),
                              lband_text::truncated(m.temperature), lband_text::truncated(td),
-                             lband_text::truncated(m.wind_dir), lband_text::truncated(m.wind_speed)});
+                             lband_text::truncated(m.wind_dir),
+                             lband_text::truncated(m.wind_speed)});
     }
     st.level_count = int32_t(st.levels.size());
     d.stations.push_back(std::move(st));
@@ -173,7 +182,8 @@ std::string lband_type5_path(const char* source) {
         dir = std::string(home) + "/.cache/talvix/soundings";
     if (dir.empty() || !make_dirs(dir)) {
         const char* tmp = getenv("TMPDIR");
-        dir = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/talvix-" + std::to_string(getuid()) + "/soundings";
+        dir = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/talvix-" +
+              std::to_string(getuid()) + "/soundings";
         if (!make_dirs(dir)) return std::string();
     }
     return dir + "/" + base + "-" + path_tag(source) + ".txt";

@@ -18,7 +18,8 @@ namespace {
 typedef std::vector<std::string> Tokens;
 
 // Which values of key lines 6 (after the altitude) to 13 are integers.
-const char* const kKeyIntegers[8] = {"iiiif", "fiffff", "ffffff", "ffffii", "ifffff", "ffffii", "iiiiii", "fffii"};
+const char* const kKeyIntegers[8] = {"iiiif",  "fiffff", "ffffff", "ffffii",
+                                     "ifffff", "ffffii", "iiiiii", "fffii"};
 
 bool read_key(micapsTextReader& in, LBandSoundingsKey& k) {
     Tokens t;
@@ -115,7 +116,8 @@ bool read_minute(micapsTextReader& in, LBandSoundingsMinuteElement& e) {
     return true;
 }
 
-bool read_block(micapsTextReader& in, int mode, LBandSoundingsKey& key, LBandSoundingsSample& sample) {
+bool read_block(micapsTextReader& in, int mode, LBandSoundingsKey& key,
+                LBandSoundingsSample& sample) {
     memset(&sample, 0, sizeof sample);
     if (!read_key(in, key)) return false;
     return mode == 1 ? read_second(in, sample.second) : read_minute(in, sample.minute);
@@ -155,7 +157,8 @@ int read_lbandsoundings(const char* path, LBandSoundings& s) {
         if (!read_block(in, s.mode, key, sample)) {
             // A block cut short by the end of the file ends the file.
             if (in.atEnd()) break;
-            reader_message("read_lbandsoundings(): %s: unreadable block near line %d\n", path, in.line());
+            reader_message("read_lbandsoundings(): %s: unreadable block near line %d\n", path,
+                           in.line());
             if (open_record) s.records.push_back(std::move(current));
             return -1;
         }

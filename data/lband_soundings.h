@@ -15,14 +15,14 @@ const float kLBandMissing = 999999.0f;
 // The 13-line data key of a sample block. Lines 6 to 13 are numbers; the
 // integer fields among them are kept truncated toward zero.
 struct LBandSoundingsKey {
-    char file_kind[20], file_version[13];                                    // line 1
-    char l2_0[9], l2_1[7], year[5], month[3], day[3], hour[3], l2_6[10];     // line 2
-    char l3_0[10], l3_1[13], l3_2[15];                                       // line 3
-    char l4_0[15], l4_1[15];                                                 // line 4
-    char l5_0[15];                                                           // line 5
+    char file_kind[20], file_version[13];                                 // line 1
+    char l2_0[9], l2_1[7], year[5], month[3], day[3], hour[3], l2_6[10];  // line 2
+    char l3_0[10], l3_1[13], l3_2[15];                                    // line 3
+    char l4_0[15], l4_1[15];                                              // line 4
+    char l5_0[15];                                                        // line 5
     int32_t l5_1, station_id;
-    float latitude, longitude;                                               // degrees
-    float altitude;                                                          // line 6, m
+    float latitude, longitude;  // degrees
+    float altitude;             // line 6, m
     float numbers[8][6];  // the rest of lines 6 to 13 in token order (line 6 from its second value)
 };
 

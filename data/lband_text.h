@@ -12,7 +12,7 @@ class micapsTextReader;
 namespace lband_text {
 
 void copy(char* field, size_t size, const std::string& token);  // cut to size - 1 bytes
-bool number(const std::string& token, float& value);           // whole token, locale-free
+bool number(const std::string& token, float& value);            // whole token, locale-free
 int32_t truncated(float value);                                 // toward zero; 9999 out of range
 // The next line's tokens into t; false at the end or with fewer than count tokens.
 bool line(micapsTextReader& in, std::vector<std::string>& t, size_t count);

@@ -79,8 +79,8 @@ bool read_section(micapsTextReader& in, Section kind, LBandSoundingsZUPAR& z) {
         } else {
             LBandZuparMinute m;
             copy(m.time, sizeof m.time, t[0]);
-            float* v[8] = {&m.temperature, &m.pressure, &m.humidity, &m.wind_dir, &m.wind_speed, &m.height,
-                           &m.extra[0], &m.extra[1]};
+            float* v[8] = {&m.temperature, &m.pressure, &m.humidity, &m.wind_dir,
+                           &m.wind_speed,  &m.height,   &m.extra[0], &m.extra[1]};
             for (int i = 0; i < 8; ++i) *v[i] = str2float(t[1 + i].c_str());
             z.minutes.push_back(m);
         }
@@ -98,18 +98,22 @@ int read_lbandsoundings_zupar(const char* path, LBandSoundingsZUPAR& z) {
         return -1;
     }
     if (!read_header(in, z)) {
-        reader_message("read_lbandsoundings_zupar(): %s: short header near line %d\n", path, in.line());
+        reader_message("read_lbandsoundings_zupar(): %s: short header near line %d\n", path,
+                       in.line());
         return -1;
     }
     Tokens t;
     Section kind = read_line_tokens(in, t) ? section_of(t) : kNone;
     if (kind == kNone) {
-        reader_message("read_lbandsoundings_zupar(): %s: no \"ZCZC SECOND\" or \"ZCZC MINUTE\" section\n", path);
+        reader_message(
+            "read_lbandsoundings_zupar(): %s: no \"ZCZC SECOND\" or \"ZCZC MINUTE\" section\n",
+            path);
         return -1;
     }
     for (int sections = 0; sections < 2; ++sections) {
         if (!read_section(in, kind, z)) {
-            reader_message("read_lbandsoundings_zupar(): %s: bad sample near line %d\n", path, in.line());
+            reader_message("read_lbandsoundings_zupar(): %s: bad sample near line %d\n", path,
+                           in.line());
             return -1;
         }
         if (!read_line_tokens(in, t) || (kind = section_of(t)) == kNone) break;

@@ -61,7 +61,7 @@ int read_datatype11(const char* path, micaps_data11& wind) {
     size_t count = size_t(nx) * ny;
     if (!values_fit(2 * int64_t(count), in.size() - in.offset())) {
         reader_message("read_datatype11(): %s: the file is too short for 2 x %d x %d values\n",
-                path, nx, ny);
+                       path, nx, ny);
         return -1;
     }
     if (year < 100) year += 2000;

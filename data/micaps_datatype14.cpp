@@ -72,12 +72,13 @@ class ChartReader {
         return false;
     }
     bool cut_short() {
-        reader_message("read_datatype14(): %s: the file ends before its sections: cut short\n", path_);
+        reader_message("read_datatype14(): %s: the file ends before its sections: cut short\n",
+                       path_);
         return false;
     }
     bool fail(const char* what, long count) {
         reader_message("read_datatype14(): %s: line %d: %s %ld does not fit the file\n", path_,
-                in_.line(), what, count);
+                       in_.line(), what, count);
         return false;
     }
 
@@ -417,10 +418,12 @@ void clear_stale_temporaries(const char* path) {
         const std::string name = e->d_name;
         if (name.size() != stem.size() + 6 || name.compare(0, stem.size(), stem) != 0) continue;
         bool random = true;
-        for (size_t i = stem.size(); i < name.size(); ++i) random = random && isalnum((unsigned char)name[i]);
+        for (size_t i = stem.size(); i < name.size(); ++i)
+            random = random && isalnum((unsigned char)name[i]);
         const std::string file = (slash == std::string::npos ? "" : dir) + name;
         struct stat st;
-        if (random && lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > 60)
+        if (random && lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            now - st.st_mtime > 60)
             unlink(file.c_str());
     }
     closedir(d);

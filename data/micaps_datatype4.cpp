@@ -48,7 +48,7 @@ int read_datatype4(const char* path, micaps_data4& grid) {
     int64_t count = int64_t(g.nx) * g.ny;
     if (!values_fit(count, in.size() - in.offset())) {
         reader_message("read_datatype4(): %s: the file is too short for %d x %d values\n", path,
-                g.nx, g.ny);
+                       g.nx, g.ny);
         return -1;
     }
     if (g.year <= 99) g.year += 2000;
@@ -70,8 +70,8 @@ int read_datatype4(const char* path, micaps_data4& grid) {
         size_t got = in.readDoubles(row, size_t(g.nx));
         if (got != size_t(g.nx)) {
             reader_message("read_datatype4(): %s: %lld of %lld grid values read: %s\n", path,
-                    static_cast<long long>(int64_t(r) * g.nx + int64_t(got)),
-                    static_cast<long long>(count), in.errorText());
+                           static_cast<long long>(int64_t(r) * g.nx + int64_t(got)),
+                           static_cast<long long>(count), in.errorText());
             free(values);
             return -1;
         }

@@ -47,7 +47,8 @@ void put_aligned(micapsTextWriter& out, const char* digits, int width) {
 void put_fixed(micapsTextWriter& out, double value, int width, int decimals) {
     char digits[48];
     if (!std::isfinite(value) || std::fabs(value) > 1e12) value = 9999;
-    auto r = std::to_chars(digits, digits + sizeof digits - 1, value, std::chars_format::fixed, decimals);
+    auto r = std::to_chars(digits, digits + sizeof digits - 1, value, std::chars_format::fixed,
+                           decimals);
     *r.ptr = '\0';
     put_aligned(out, digits, width);
 }
@@ -77,8 +78,8 @@ int read_data_tlogp(const char* path, tag_micaps_data5& d) {
         return -1;
     }
     int date[4], count;
-    if (!in.readInt(date[0]) || !in.readInt(date[1]) || !in.readInt(date[2]) || !in.readInt(date[3]) ||
-        !in.readInt(count)) {
+    if (!in.readInt(date[0]) || !in.readInt(date[1]) || !in.readInt(date[2]) ||
+        !in.readInt(date[3]) || !in.readInt(count)) {
         reader_message("read_datatype5(): %s: short date line, %s\n", path, in.errorText());
         return -1;
     }
@@ -98,7 +99,8 @@ int read_data_tlogp(const char* path, tag_micaps_data5& d) {
         int values = 0;
         if (!read_station_header(in, st, values) || values < 0) {
             if (d.stations.empty()) {
-                reader_message("read_datatype5(): %s: unreadable first station, %s\n", path, in.errorText());
+                reader_message("read_datatype5(): %s: unreadable first station, %s\n", path,
+                               in.errorText());
                 return -1;
             }
             // A file that announces more stations than it holds: keep those read.
@@ -107,10 +109,11 @@ int read_data_tlogp(const char* path, tag_micaps_data5& d) {
         const int levels = values / 6;
         for (int k = 0; k < levels; ++k) {
             tag_tlogp_observe o;
-            if (!read_value(in, o.p) || !read_value(in, o.z) || !read_value(in, o.t) || !read_value(in, o.td) ||
-                !read_value(in, o.wind_dir) || !read_value(in, o.wind_speed)) {
-                reader_message("read_datatype5(): %s: station %d, level %d of %d: %s\n", path, st.id, k + 1,
-                        levels, in.errorText());
+            if (!read_value(in, o.p) || !read_value(in, o.z) || !read_value(in, o.t) ||
+                !read_value(in, o.td) || !read_value(in, o.wind_dir) ||
+                !read_value(in, o.wind_speed)) {
+                reader_message("read_datatype5(): %s: station %d, level %d of %d: %s\n", path,
+                               st.id, k + 1, levels, in.errorText());
                 d.station_count = int32_t(d.stations.size());
                 return -1;
             }
@@ -166,7 +169,9 @@ int write_data_tlogp(const char* path, const tag_micaps_data5& d) {
     return 0;
 }
 
-int read_datatype5(const char* path, tag_micaps_data5& soundings) { return read_data_tlogp(path, soundings); }
+int read_datatype5(const char* path, tag_micaps_data5& soundings) {
+    return read_data_tlogp(path, soundings);
+}
 
 int write_datatype5(const char* path, const tag_micaps_data5& soundings) {
     return write_data_tlogp(path, soundings);

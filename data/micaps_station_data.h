@@ -29,7 +29,7 @@ struct micapsData1Record {
 void setDefaultValues(micapsData1Record* record, double value);
 
 class micaps_data1 {
-public:
+  public:
     static const double undef;
     char description[128] = {0};
     int year = 0, month = 0, day = 0, hour = 0;
@@ -46,7 +46,7 @@ struct micapsData2Record {
 };
 
 class micaps_data2 {
-public:
+  public:
     static const double undef;
     char description[128] = {0};
     int year = 0, month = 0, day = 0, hour = 0;
@@ -61,7 +61,7 @@ struct micapsData3Record {
 };
 
 class micaps_data3 {
-public:
+  public:
     static const double undef;
     static const int kMaxContourLevels = 60;
     char description[128] = {0};
@@ -81,11 +81,11 @@ struct micapsData7Record {
     int year, month, day, hour;
     int forecast_hour;  // 0: observed position
     float lon, lat;
-    float values[6];    // the 8th to 13th values of the point line
+    float values[6];  // the 8th to 13th values of the point line
 };
 
 class micaps_data7 {
-public:
+  public:
     char description[128] = {0};
     char name[32] = {0};
     char code[32] = {0};
@@ -103,7 +103,7 @@ struct micapsData8Record {
 };
 
 class micaps_data8 {
-public:
+  public:
     static const double undef;
     char description[128] = {0};
     int year = 0, month = 0, day = 0, hour = 0;
@@ -132,7 +132,7 @@ struct micapsData17Record {
 };
 
 class micaps_data17 {
-public:
+  public:
     char description[128] = {0};
     int station_count = 0;
     std::vector<micapsData17Record> stations;

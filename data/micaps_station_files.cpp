@@ -36,21 +36,22 @@ void report(const char* function, const char* path, const micapsTextReader& in) 
 bool read_station1(micapsTextReader& in, micapsData1Record& r) {
     double high_cloud = 0;
     bool ok = in.readInt(r.station_id) && in.readDouble(r.lon) && in.readDouble(r.lat) &&
-              in.readDouble(r.altitude) && in.readInt(r.station_level) && in.readInt(r.total_cloud) &&
-              in.readDouble(r.wind_direction) && in.readDouble(r.wind_speed) &&
-              in.readDouble(r.pressure) && in.readDouble(r.pressure_change_3h) &&
-              in.readInt(r.past_weather1) && in.readInt(r.past_weather2) &&
-              in.readDouble(r.precipitation_6h) && in.readInt(r.low_cloud_type) &&
-              in.readInt(r.low_cloud_amount) && in.readInt(r.low_cloud_height) &&
-              in.readDouble(r.dew_point) && in.readDouble(r.visibility) &&
-              in.readInt(r.present_weather) && in.readDouble(r.temperature) &&
-              in.readInt(r.middle_cloud_type) && in.readDouble(high_cloud) && in.readInt(r.flag1) &&
-              in.readInt(r.flag2);
+              in.readDouble(r.altitude) && in.readInt(r.station_level) &&
+              in.readInt(r.total_cloud) && in.readDouble(r.wind_direction) &&
+              in.readDouble(r.wind_speed) && in.readDouble(r.pressure) &&
+              in.readDouble(r.pressure_change_3h) && in.readInt(r.past_weather1) &&
+              in.readInt(r.past_weather2) && in.readDouble(r.precipitation_6h) &&
+              in.readInt(r.low_cloud_type) && in.readInt(r.low_cloud_amount) &&
+              in.readInt(r.low_cloud_height) && in.readDouble(r.dew_point) &&
+              in.readDouble(r.visibility) && in.readInt(r.present_weather) &&
+              in.readDouble(r.temperature) && in.readInt(r.middle_cloud_type) &&
+              in.readDouble(high_cloud) && in.readInt(r.flag1) && in.readInt(r.flag2);
     if (!ok) return false;
     // Rounded; a number no int holds (1e300) is missing.
     r.high_cloud_type = high_cloud > -1e9 && high_cloud < 1e9 ? int(high_cloud + 0.5) : 9999;
     r.additional1 = r.additional2 = micaps_data1::undef;
-    if (r.flag1 == 1 && r.flag2 == 2) return in.readDouble(r.additional1) && in.readDouble(r.additional2);
+    if (r.flag1 == 1 && r.flag2 == 2)
+        return in.readDouble(r.additional1) && in.readDouble(r.additional2);
     return true;
 }
 
@@ -141,7 +142,8 @@ int read_datatype3(const char* path, micaps_data3& values) {
         return -1;
     snprintf(r.description, sizeof r.description, "%s", description);
     if (!count_fits(in, levels)) {
-        reader_message("read_datatype3(): %s: %d contour levels do not fit the file\n", path, levels);
+        reader_message("read_datatype3(): %s: %d contour levels do not fit the file\n", path,
+                       levels);
         return -1;
     }
     // Levels are read as reals so that a level such as 0.1 cannot shift the record;
@@ -153,7 +155,8 @@ int read_datatype3(const char* path, micaps_data3& values) {
             report("read_datatype3", path, in);
             return -1;
         }
-        if (r.contour_count < micaps_data3::kMaxContourLevels) r.contour_levels[r.contour_count++] = level;
+        if (r.contour_count < micaps_data3::kMaxContourLevels)
+            r.contour_levels[r.contour_count++] = level;
     }
     int clip_points, per_station, count;
     if (!(in.readInt(r.smoothing) && in.readInt(r.bold_value) && in.readInt(clip_points))) {
@@ -162,7 +165,8 @@ int read_datatype3(const char* path, micaps_data3& values) {
     }
     r.clip_point_count = clip_points;
     if (!count_fits(in, clip_points)) {
-        reader_message("read_datatype3(): %s: %d clip points do not fit the file\n", path, clip_points);
+        reader_message("read_datatype3(): %s: %d clip points do not fit the file\n", path,
+                       clip_points);
         return -1;
     }
     for (int i = 0; i < 2 * clip_points; ++i) {
@@ -203,15 +207,16 @@ int read_datatype7(const char* path, micaps_data7& typhoon) {
     if (!open_typed(in, path, 7, description, sizeof description)) return -1;
     snprintf(typhoon.description, sizeof typhoon.description, "%s", description);
     int announced;
-    if (!(in.readText(typhoon.name, sizeof typhoon.name) && in.readText(typhoon.code, sizeof typhoon.code) &&
-          in.readInt(typhoon.number) && in.readInt(announced)))
+    if (!(in.readText(typhoon.name, sizeof typhoon.name) &&
+          in.readText(typhoon.code, sizeof typhoon.code) && in.readInt(typhoon.number) &&
+          in.readInt(announced)))
         return -1;
     // The points run to the end of the file, whatever the header announced.
     while (!in.atEnd()) {
         micapsData7Record p;
         double v[8];
-        if (!(in.readInt(p.year) && in.readInt(p.month) && in.readInt(p.day) && in.readInt(p.hour) &&
-              in.readInt(p.forecast_hour) && in.readDoubles(v, 8) == 8)) {
+        if (!(in.readInt(p.year) && in.readInt(p.month) && in.readInt(p.day) &&
+              in.readInt(p.hour) && in.readInt(p.forecast_hour) && in.readDoubles(v, 8) == 8)) {
             report("read_datatype7", path, in);
             return -1;
         }
@@ -247,9 +252,10 @@ int read_datatype8(const char* path, micaps_data8& forecast) {
         // File order: weather 1, wind direction 1, wind force 1, temperature 1, temperature 2,
         // weather 2, wind direction 2, wind force 2.
         if (!(in.readInt(s.station_id) && in.readDouble(s.lon) && in.readDouble(s.lat) &&
-              in.readDouble(s.altitude) && in.readInt(s.weather1) && in.readInt(s.wind_direction1) &&
-              in.readInt(s.wind_force1) && in.readInt(s.temperature1) && in.readInt(s.temperature2) &&
-              in.readInt(s.weather2) && in.readInt(s.wind_direction2) && in.readInt(s.wind_force2))) {
+              in.readDouble(s.altitude) && in.readInt(s.weather1) &&
+              in.readInt(s.wind_direction1) && in.readInt(s.wind_force1) &&
+              in.readInt(s.temperature1) && in.readInt(s.temperature2) && in.readInt(s.weather2) &&
+              in.readInt(s.wind_direction2) && in.readInt(s.wind_force2))) {
             report("read_datatype8", path, in);
             return -1;
         }
@@ -275,8 +281,8 @@ int read_datatype10(const char* path, tag_micaps_data10& directories) {
     for (int i = 0; i < count; ++i) {
         micapsData10Record e = {};
         char directory[1024];
-        if (!(in.readText(directory, sizeof directory) && in.readText(e.pattern, sizeof e.pattern) &&
-              in.readInt(e.number)))
+        if (!(in.readText(directory, sizeof directory) &&
+              in.readText(e.pattern, sizeof e.pattern) && in.readInt(e.number)))
             break;
         size_t n = strlen(directory);
         bool ends = n > 0 && (directory[n - 1] == '/' || directory[n - 1] == '\\');
@@ -284,7 +290,8 @@ int read_datatype10(const char* path, tag_micaps_data10& directories) {
         // A folder named without any separator is a folder all the same: it gets "/".
         size_t extra = ends ? 0 : (slash || !backslash ? 1 : 0) + (backslash ? 1 : 0);
         if (n + extra >= sizeof e.directory) {
-            reader_message("read_datatype10(): %s: directory too long, entry %d skipped\n", path, i + 1);
+            reader_message("read_datatype10(): %s: directory too long, entry %d skipped\n", path,
+                           i + 1);
             continue;
         }
         memcpy(e.directory, directory, n + 1);

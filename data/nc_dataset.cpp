@@ -45,10 +45,17 @@ bool nc_type_has_values(int type) { return type >= 1 && type <= 11; }
 
 int nc_type_size(int type) {
     switch (type) {
-        case 1: case 2: case 7: return 1;
-        case 3: case 8: return 2;
-        case 4: case 5: case 9: return 4;
-        case 6: case 10: case 11: return 8;
+        case 1:
+        case 2:
+        case 7: return 1;
+        case 3:
+        case 8: return 2;
+        case 4:
+        case 5:
+        case 9: return 4;
+        case 6:
+        case 10:
+        case 11: return 8;
         default: return 0;
     }
 }
@@ -68,7 +75,8 @@ nc_dimension::~nc_dimension() { free(name); }
 
 nc_attribute::nc_attribute() : name(nullptr), type(0), count(0) { memset(&value, 0, sizeof value); }
 
-nc_attribute::nc_attribute(const nc_attribute& o) : name(copy_text(o.name)), type(o.type), count(o.count) {
+nc_attribute::nc_attribute(const nc_attribute& o)
+    : name(copy_text(o.name)), type(o.type), count(o.count) {
     memset(&value, 0, sizeof value);
     if (type == 2 || type == 12) value.text = copy_text(o.value.text);
     else if (nc_type_has_values(type)) memcpy(value.bytes, o.value.bytes, sizeof value.bytes);
@@ -111,7 +119,11 @@ nc_variable::nc_variable() : name(nullptr), type(0), ndims(0), natts(0), block(n
 }
 
 nc_variable::nc_variable(const nc_variable& o)
-    : name(copy_text(o.name)), type(o.type), ndims(o.ndims), natts(o.natts), attributes(o.attributes),
+    : name(copy_text(o.name)),
+      type(o.type),
+      ndims(o.ndims),
+      natts(o.natts),
+      attributes(o.attributes),
       block(o.block ? o.block->acquire() : nullptr) {
     memcpy(dimids, o.dimids, sizeof dimids);
 }
@@ -195,8 +207,8 @@ void create_scaler_nc_variable(nc_variable* v, const char* name, void* value, in
     v->set_var_values(copy);
 }
 
-void create_array_nc_variable(nc_variable* v, const char* name, void* values, int type, int ndims, int* dimids,
-                              const std::vector<nc_dimension>& dims) {
+void create_array_nc_variable(nc_variable* v, const char* name, void* values, int type, int ndims,
+                              int* dimids, const std::vector<nc_dimension>& dims) {
     *v = nc_variable();
     v->set_name(name);
     v->type = type;
@@ -204,7 +216,8 @@ void create_array_nc_variable(nc_variable* v, const char* name, void* values, in
     uint64_t n = 1;
     for (int i = 0; i < v->ndims; ++i) {
         v->dimids[i] = dimids[i];
-        n *= (dimids[i] >= 0 && size_t(dimids[i]) < dims.size()) ? dims[size_t(dimids[i])].length : 0;
+        n *= (dimids[i] >= 0 && size_t(dimids[i]) < dims.size()) ? dims[size_t(dimids[i])].length
+                                                                 : 0;
     }
     const int size = (type == 3 || type == 8) ? 2 : type == 5 ? 4 : type == 6 ? 8 : 0;
     if (!size || !values || n == 0 || n > SIZE_MAX / size_t(size)) return;

@@ -27,8 +27,8 @@ struct nc_attribute {
     int type;
     uint64_t count;  // values, or characters of a text
     union {
-        char* text;               // type 2, and 12 with one string: owned, terminated
-        unsigned char bytes[8];   // one value of types 1 and 3 to 11
+        char* text;              // type 2, and 12 with one string: owned, terminated
+        unsigned char bytes[8];  // one value of types 1 and 3 to 11
     } value;
 
     nc_attribute();
@@ -80,5 +80,5 @@ struct nc_dataset {
 
 double get_value_as_double(int type, const void* values, int64_t i);  // type 2 gives 0
 void create_scaler_nc_variable(nc_variable* variable, const char* name, void* value, int type);
-void create_array_nc_variable(nc_variable* variable, const char* name, void* values, int type, int ndims,
-                              int* dimids, const std::vector<nc_dimension>& dims);
+void create_array_nc_variable(nc_variable* variable, const char* name, void* values, int type,
+                              int ndims, int* dimids, const std::vector<nc_dimension>& dims);

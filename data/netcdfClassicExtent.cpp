@@ -12,7 +12,8 @@ const uint32_t kDimension = 0x0A, kVariable = 0x0B, kAttribute = 0x0C;
 // A big-endian reader of the header that fails once it runs past the bytes it holds.
 class Header {
   public:
-    Header(std::vector<unsigned char> bytes, int version) : bytes_(std::move(bytes)), wide_(version == 5) {}
+    Header(std::vector<unsigned char> bytes, int version)
+        : bytes_(std::move(bytes)), wide_(version == 5) {}
     bool ok() const { return ok_; }
     uint64_t word(int width) {
         if (pos_ + width > bytes_.size()) {

@@ -6,7 +6,6 @@
 #include <new>
 #include "util/mReaderMessage.h"
 
-
 namespace {
 
 const unsigned kDataLabel = 19532;  // "LL"
@@ -51,7 +50,8 @@ void read_runs(FILE* f, short* cells, int rows, int columns, int divisor) {
             int16_t raw;
             if (!read_i16(f, raw)) return;
             int col = first + k;
-            if (row < rows && col < columns) cells[long(row) * columns + col] = scaled(raw, divisor);
+            if (row < rows && col < columns)
+                cells[long(row) * columns + col] = scaled(raw, divisor);
         }
     }
 }
@@ -60,7 +60,8 @@ void read_runs(FILE* f, short* cells, int rows, int columns, int divisor) {
 
 RADAR_MOSAIC::RADAR_MOSAIC(short* cells) : header{}, data(data_smartPtr<short>::create(cells)) {}
 
-RADAR_MOSAIC::RADAR_MOSAIC(const RADAR_MOSAIC& other) : data(other.data ? other.data->acquire() : nullptr) {
+RADAR_MOSAIC::RADAR_MOSAIC(const RADAR_MOSAIC& other)
+    : data(other.data ? other.data->acquire() : nullptr) {
     memcpy(header, other.header, sizeof header);
 }
 
@@ -114,8 +115,9 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
     }
     if (!(std::fabs(mosaic.west()) <= 360 && std::fabs(mosaic.east()) <= 360 &&
           std::fabs(mosaic.south()) <= 90 && std::fabs(mosaic.north()) <= 90)) {
-        reader_message("read_radarmosaic(): the mosaic's edges %g..%g E, %g..%g N lie off the earth.\n",
-                mosaic.west(), mosaic.east(), mosaic.south(), mosaic.north());
+        reader_message(
+            "read_radarmosaic(): the mosaic's edges %g..%g E, %g..%g N lie off the earth.\n",
+            mosaic.west(), mosaic.east(), mosaic.south(), mosaic.north());
         fclose(f);
         return -1;
     }

@@ -29,8 +29,8 @@ struct RADAR_MOSAIC {
     int32_t data_length() const;  // bytes of cell data (files without runs)
     int16_t divisor() const;
     int16_t run_flag() const;
-    int16_t low() const;          // lowest raw value of the colour scale
-    int16_t high() const;         // highest raw value of the colour scale
+    int16_t low() const;   // lowest raw value of the colour scale
+    int16_t high() const;  // highest raw value of the colour scale
 };
 
 // 0 on success, -1 on failure (message on stderr).

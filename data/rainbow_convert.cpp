@@ -42,7 +42,8 @@ void shift_hours(int& year, int& month, int& day, int& hour, int hours) {
 }  // namespace
 
 int convert_universalmodel_rainbow1(const UniversalModel& model, rainbow_data1& grids) {
-    if (model.elements.empty() || model.elements[0].times.empty() || model.elements[0].times[0].grids.empty())
+    if (model.elements.empty() || model.elements[0].times.empty() ||
+        model.elements[0].times[0].grids.empty())
         return -1;
     const tagUniversalModelElement& first_element = model.elements[0];
     const tagUniversalModelTemporalData& first_time = first_element.times[0];
@@ -53,20 +54,25 @@ int convert_universalmodel_rainbow1(const UniversalModel& model, rainbow_data1& 
     int64_t values = 0;
     for (const tagUniversalModelElement& e : model.elements) {
         if (e.times.size() != time_count || e.times[0].grids.empty()) {
-            reader_message("convert_universalmodel_rainbow1(): element %s has %zu times, the first has %zu\n", e.name,
-                    e.times.size(), time_count);
+            reader_message(
+                "convert_universalmodel_rainbow1(): element %s has %zu times, the first has %zu\n",
+                e.name, e.times.size(), time_count);
             return -1;
         }
         const micaps_data4& g0 = e.times[0].grids[0];
         for (const tagUniversalModelTemporalData& t : e.times) {
             if (t.grids.size() != e.times[0].grids.size()) {
-                reader_message("convert_universalmodel_rainbow1(): element %s changes its levels over time\n", e.name);
+                reader_message(
+                    "convert_universalmodel_rainbow1(): element %s changes its levels over time\n",
+                    e.name);
                 return -1;
             }
             for (const micaps_data4& g : t.grids)
                 if (g.nx != g0.nx || g.ny != g0.ny || !g.gridPtr()) {
-                    reader_message("convert_universalmodel_rainbow1(): element %s has a grid without values "
-                                    "or of another size\n", e.name);
+                    reader_message(
+                        "convert_universalmodel_rainbow1(): element %s has a grid without values "
+                        "or of another size\n",
+                        e.name);
                     return -1;
                 }
         }
@@ -87,8 +93,9 @@ int convert_universalmodel_rainbow1(const UniversalModel& model, rainbow_data1& 
     grids.times.clear();
     for (const tagUniversalModelTemporalData& t : first_element.times) {
         int hours = 0;
-        timediff(t.year, t.month, t.day, t.hour, t.minute, t.second, first_time.year, first_time.month,
-                 first_time.day, first_time.hour, first_time.minute, first_time.second, 3, &hours);
+        timediff(t.year, t.month, t.day, t.hour, t.minute, t.second, first_time.year,
+                 first_time.month, first_time.day, first_time.hour, first_time.minute,
+                 first_time.second, 3, &hours);
         grids.times.push_back(hours);
     }
     grids.undef = micaps_data4::undef;
@@ -127,12 +134,14 @@ int convert_rainbow1_universalmodel(const rainbow_data1& grids, UniversalModel& 
     const int64_t values = grids.expected_value_count();
     if (values < 0 || values * 8 != grids.data_size || (values > 0 && !grids.dataPtr()) ||
         grids.time_count != int(grids.times.size())) {
-        reader_message("convert_rainbow1_universalmodel(): the record's values do not match its header\n");
+        reader_message(
+            "convert_rainbow1_universalmodel(): the record's values do not match its header\n");
         return -1;
     }
     for (const rainbow_data1_variable& v : grids.variables)
         if (v.level_count != int(v.levels.size())) {
-            reader_message("convert_rainbow1_universalmodel(): the record's values do not match its header\n");
+            reader_message(
+                "convert_rainbow1_universalmodel(): the record's values do not match its header\n");
             return -1;
         }
     const double* from = grids.dataPtr();
@@ -161,8 +170,9 @@ int convert_rainbow1_universalmodel(const rainbow_data1& grids, UniversalModel& 
                 g.lat_step = v.lat_step;
                 g.lat_end = v.lat_end;
                 g.projection = 0;
-                snprintf(g.description, sizeof g.description, "%4d%02d%02d%02d_%03d_%d%s_%s", g.year, g.month, g.day,
-                         g.hour, g.forecast_hour, g.level, level_unit, element.name);
+                snprintf(g.description, sizeof g.description, "%4d%02d%02d%02d_%03d_%d%s_%s",
+                         g.year, g.month, g.day, g.hour, g.forecast_hour, g.level, level_unit,
+                         element.name);
                 double* out = static_cast<double*>(malloc((n ? n : 1) * 8));
                 if (!out) {
                     reader_message("memory allocation error\n");
@@ -181,12 +191,13 @@ int convert_rainbow1_universalmodel(const rainbow_data1& grids, UniversalModel& 
                 }
                 from += n;
                 g.set_gridPtr(out);
-                calccontourvalues(v.element_id, g.level, lo, hi, &g.contour_first, &g.contour_interval,
-                                  &g.contour_last);
+                calccontourvalues(v.element_id, g.level, lo, hi, &g.contour_first,
+                                  &g.contour_interval, &g.contour_last);
                 int year = grids.year, month = grids.month, day = grids.day, hour = grids.hour;
                 shift_hours(year, month, day, hour, grids.times[size_t(t)]);
-                model.AddGridField(v.element_id, element.name, element.description, g.level, v.level_type, level_name,
-                                   level_unit, 1, "unit", year, month, day, hour, 0, 0, g);
+                model.AddGridField(v.element_id, element.name, element.description, g.level,
+                                   v.level_type, level_name, level_unit, 1, "unit", year, month,
+                                   day, hour, 0, 0, g);
             }
     }
     snprintf(model.title, sizeof model.title, "%s", grids.title);
@@ -196,27 +207,32 @@ int convert_rainbow1_universalmodel(const rainbow_data1& grids, UniversalModel& 
 }
 
 int convert_datatype4_rainbow1(const std::vector<micaps_data4>& grids,
-                               const std::vector<rainbow_data1_variable>& variables, const std::vector<int>& times,
-                               const std::vector<double>& levels, rainbow_data1& out) {
+                               const std::vector<rainbow_data1_variable>& variables,
+                               const std::vector<int>& times, const std::vector<double>& levels,
+                               rainbow_data1& out) {
     if (grids.empty()) return -1;
     const micaps_data4& first = grids[0];
     const size_t per_variable = levels.size() * times.size();
     if (grids.size() != variables.size() * per_variable) {
-        reader_message("convert_datatype4_rainbow1(): %zu grids for %zu variables of %zu levels and %zu times\n",
-                grids.size(), variables.size(), levels.size(), times.size());
+        reader_message(
+            "convert_datatype4_rainbow1(): %zu grids for %zu variables of %zu levels and %zu "
+            "times\n",
+            grids.size(), variables.size(), levels.size(), times.size());
         return -1;
     }
     for (const micaps_data4& g : grids)
         if (g.nx != first.nx || g.ny != first.ny || !g.gridPtr()) {
-            reader_message("convert_datatype4_rainbow1(): grids differ in size or have no values\n");
+            reader_message(
+                "convert_datatype4_rainbow1(): grids differ in size or have no values\n");
             return -1;
         }
-    // Within each variable's grids: forecast hour first, then level, keeping the given order of ties.
+    // Within each variable's grids: forecast hour first, then level, keeping the given order of
+    // ties.
     std::vector<size_t> order(grids.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     for (size_t v = 0; v < variables.size(); ++v)
-        std::stable_sort(order.begin() + long(v * per_variable), order.begin() + long((v + 1) * per_variable),
-                         [&](size_t a, size_t b) {
+        std::stable_sort(order.begin() + long(v * per_variable),
+                         order.begin() + long((v + 1) * per_variable), [&](size_t a, size_t b) {
                              if (grids[a].forecast_hour != grids[b].forecast_hour)
                                  return grids[a].forecast_hour < grids[b].forecast_hour;
                              return grids[a].level < grids[b].level;
@@ -228,7 +244,8 @@ int convert_datatype4_rainbow1(const std::vector<micaps_data4>& grids,
         reader_message("convert_datatype4_rainbow1: memory allocation error\n");
         return -1;
     }
-    for (size_t i = 0; i < order.size(); ++i) memcpy(block + i * n, grids[order[i]].gridPtr(), n * 8);
+    for (size_t i = 0; i < order.size(); ++i)
+        memcpy(block + i * n, grids[order[i]].gridPtr(), n * 8);
     snprintf(out.title, sizeof out.title, "%s", first.description);
     out.year = first.year;
     out.month = first.month;

@@ -13,5 +13,6 @@ int convert_rainbow1_universalmodel(const rainbow_data1& grids, UniversalModel& 
 // Packs grids of one geometry (ordered by forecast hour, then level) into one record: 0; -1
 // for an empty list, a grid count or size that does not match the variables, or no memory.
 int convert_datatype4_rainbow1(const std::vector<micaps_data4>& grids,
-                               const std::vector<rainbow_data1_variable>& variables, const std::vector<int>& times,
-                               const std::vector<double>& levels, rainbow_data1& out);
+                               const std::vector<rainbow_data1_variable>& variables,
+                               const std::vector<int>& times, const std::vector<double>& levels,
+                               rainbow_data1& out);

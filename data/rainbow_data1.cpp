@@ -3,15 +3,32 @@
 #include <cstring>
 
 rainbow_data1::rainbow_data1()
-    : year(0), month(0), day(0), hour(0), forecast_hour(0), time_count(0), variable_count(0), undef(9999),
-      data_size(0), block(data_smartPtr<double>::create(nullptr)) {
+    : year(0),
+      month(0),
+      day(0),
+      hour(0),
+      forecast_hour(0),
+      time_count(0),
+      variable_count(0),
+      undef(9999),
+      data_size(0),
+      block(data_smartPtr<double>::create(nullptr)) {
     memset(title, 0, sizeof title);
 }
 
 rainbow_data1::rainbow_data1(const rainbow_data1& other)
-    : year(other.year), month(other.month), day(other.day), hour(other.hour), forecast_hour(other.forecast_hour),
-      time_count(other.time_count), times(other.times), variable_count(other.variable_count),
-      variables(other.variables), undef(other.undef), data_size(other.data_size), block(other.block->acquire()) {
+    : year(other.year),
+      month(other.month),
+      day(other.day),
+      hour(other.hour),
+      forecast_hour(other.forecast_hour),
+      time_count(other.time_count),
+      times(other.times),
+      variable_count(other.variable_count),
+      variables(other.variables),
+      undef(other.undef),
+      data_size(other.data_size),
+      block(other.block->acquire()) {
     memcpy(title, other.title, sizeof title);
 }
 

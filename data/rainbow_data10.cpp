@@ -12,9 +12,9 @@
 int rainbow_data10::getAllMembers(int element_id, int level_type, double level, int time_offset,
                                   std::vector<micaps_data4>& grids, std::vector<int>& ids) const {
     const int64_t per_member = expected_value_count();
-    if (per_member < 0 || member_count < 0 || int64_t(members.size()) != member_count || !dataPtr() ||
-        (member_count && per_member > INT64_MAX / 8 / member_count) || data_size != per_member * member_count * 8 ||
-        int(times.size()) != time_count)
+    if (per_member < 0 || member_count < 0 || int64_t(members.size()) != member_count ||
+        !dataPtr() || (member_count && per_member > INT64_MAX / 8 / member_count) ||
+        data_size != per_member * member_count * 8 || int(times.size()) != time_count)
         return -1;
     int64_t offset = 0;
     for (const rainbow_data1_variable& v : variables) {
@@ -30,7 +30,8 @@ int rainbow_data10::getAllMembers(int element_id, int level_type, double level, 
         grids.clear();
         ids.clear();
         for (int64_t m = 0; m < member_count; ++m) {
-            const double* from = dataPtr() + m * per_member + offset + (int64_t(t) * v.level_count + l) * n;
+            const double* from =
+                dataPtr() + m * per_member + offset + (int64_t(t) * v.level_count + l) * n;
             double* values = static_cast<double*>(malloc(size_t(n ? n : 1) * sizeof(double)));
             if (!values) {
                 reader_message("rainbow_data10::getAllMembers(): memory allocation error\n");
@@ -48,7 +49,9 @@ int rainbow_data10::getAllMembers(int element_id, int level_type, double level, 
             g.day = day;
             g.hour = hour;
             const long long hours = (long long)forecast_hour + time_offset;
-            g.forecast_hour = int(hours > 2147483647LL ? 2147483647LL : hours < -2147483647LL ? -2147483647LL : hours);
+            g.forecast_hour = int(hours > 2147483647LL    ? 2147483647LL
+                                  : hours < -2147483647LL ? -2147483647LL
+                                                          : hours);
             g.level = int(std::fmax(-2e9, std::fmin(2e9, level)));
             g.level_type = level_type;
             g.nx = v.nx;
@@ -60,7 +63,8 @@ int rainbow_data10::getAllMembers(int element_id, int level_type, double level, 
             g.lat_step = v.lat_step;
             g.lat_end = v.lat_end;
             g.set_gridPtr(values);
-            calccontourvalues(element_id, g.level, lo, hi, &g.contour_first, &g.contour_interval, &g.contour_last);
+            calccontourvalues(element_id, g.level, lo, hi, &g.contour_first, &g.contour_interval,
+                              &g.contour_last);
             grids.push_back(g);
             ids.push_back(members[size_t(m)]);
         }

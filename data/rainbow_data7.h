@@ -3,9 +3,9 @@
 #include <vector>
 
 struct tagTCGI {
-    int forecast_hour = 0;            // hours
-    float lon = 999, lat = 999;       // degrees; 999 marks a missing position
-    double values[20] = {0};          // the 19 values after the fourth, then the fourth
+    int forecast_hour = 0;       // hours
+    float lon = 999, lat = 999;  // degrees; 999 marks a missing position
+    double values[20] = {0};     // the 19 values after the fourth, then the fourth
 };
 
 struct rainbow_data7_track {

@@ -63,7 +63,8 @@ int read_rainbow1(const char* path, rainbow_data1& grids) {
     Cursor in{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
     char magic[7];
     int32_t version = 0;
-    if (!in.take(magic, 7) || !in.take(&version, 4) || memcmp(magic, kMagic, 7) != 0 || version != 1) {
+    if (!in.take(magic, 7) || !in.take(&version, 4) || memcmp(magic, kMagic, 7) != 0 ||
+        version != 1) {
         reader_message("File %s is not a recognized format.\n", path);
         return -1;
     }
@@ -82,13 +83,15 @@ int read_rainbow1(const char* path, rainbow_data1& grids) {
     if (count) in.take(grids.times.data(), size_t(count) * 4);
     if (!in.take(&count, 4)) return corrupt(path, "variable count missing");
     const size_t kVariableBytes = 4 * 4 + 6 * 8 + 4;
-    if (count < 0 || size_t(count) > in.left() / kVariableBytes) return corrupt(path, "bad variable count");
+    if (count < 0 || size_t(count) > in.left() / kVariableBytes)
+        return corrupt(path, "bad variable count");
     grids.variable_count = count;
     grids.variables.assign(size_t(count), rainbow_data1_variable());
     for (rainbow_data1_variable& v : grids.variables) {
         int32_t ints[4], levels = 0;
         double geometry[6];
-        if (!in.take(ints, sizeof ints) || !in.take(geometry, sizeof geometry) || !in.take(&levels, 4))
+        if (!in.take(ints, sizeof ints) || !in.take(geometry, sizeof geometry) ||
+            !in.take(&levels, 4))
             return corrupt(path, "variable cut short");
         v.element_id = ints[0];
         v.level_type = ints[1];
@@ -124,12 +127,14 @@ int read_rainbow1(const char* path, rainbow_data1& grids) {
         return -1;
     }
     uLongf produced = uLongf(raw_size);
-    int status = raw_size ? uncompress(reinterpret_cast<Bytef*>(raw), &produced, in.data + in.at, uLong(packed_size))
+    int status = raw_size ? uncompress(reinterpret_cast<Bytef*>(raw), &produced, in.data + in.at,
+                                       uLong(packed_size))
                           : Z_OK;
     if (status != Z_OK || produced != raw_size) {
         free(raw);
-        reader_message("read_rainbow1(): file %s is damaged: compressed values do not unpack (%s).\n", path,
-                status == Z_OK ? "short data" : zError(status));
+        reader_message(
+            "read_rainbow1(): file %s is damaged: compressed values do not unpack (%s).\n", path,
+            status == Z_OK ? "short data" : zError(status));
         return -1;
     }
 
@@ -177,7 +182,8 @@ int read_rainbow1(const char* path, rainbow_data1& grids) {
 int write_rainbow1(const char* path, const rainbow_data1& grids) {
     const int64_t values = grids.expected_value_count();
     if (values < 0 || values * 8 != grids.data_size || (values > 0 && !grids.dataPtr()) ||
-        grids.time_count != int(grids.times.size()) || grids.variable_count != int(grids.variables.size())) {
+        grids.time_count != int(grids.times.size()) ||
+        grids.variable_count != int(grids.variables.size())) {
         reader_message("write_rainbow1(): the record's sizes and counts do not agree.\n");
         return -1;
     }
@@ -199,7 +205,8 @@ int write_rainbow1(const char* path, const rainbow_data1& grids) {
         fclose(f);
         return -1;
     }
-    int status = compress(packed, &packed_size, reinterpret_cast<const Bytef*>(grids.dataPtr()), raw_size);
+    int status =
+        compress(packed, &packed_size, reinterpret_cast<const Bytef*>(grids.dataPtr()), raw_size);
     if (status != Z_OK) {
         free(packed);
         fclose(f);
@@ -222,7 +229,8 @@ int write_rainbow1(const char* path, const rainbow_data1& grids) {
     put(&count, 4);
     for (const rainbow_data1_variable& v : grids.variables) {
         const int32_t ints[4] = {v.element_id, v.level_type, v.nx, v.ny};
-        const double geometry[6] = {v.lon_start, v.lon_step, v.lon_end, v.lat_start, v.lat_step, v.lat_end};
+        const double geometry[6] = {v.lon_start, v.lon_step, v.lon_end,
+                                    v.lat_start, v.lat_step, v.lat_end};
         const int32_t levels = v.level_count;
         put(ints, sizeof ints);
         put(geometry, sizeof geometry);
@@ -231,7 +239,8 @@ int write_rainbow1(const char* path, const rainbow_data1& grids) {
     }
     put(&grids.undef, 8);
     const uint32_t sizes[4] = {uint32_t(uint64_t(raw_size)), uint32_t(uint64_t(raw_size) >> 32),
-                               uint32_t(uint64_t(packed_size)), uint32_t(uint64_t(packed_size) >> 32)};
+                               uint32_t(uint64_t(packed_size)),
+                               uint32_t(uint64_t(packed_size) >> 32)};
     put(sizes, sizeof sizes);
     put(packed, packed_size);
     free(packed);
@@ -252,7 +261,8 @@ int read_rainbow7(const char* path, rainbow_data7& tracks) {
     tracks.tracks.clear();
     char word[32] = {0};
     int type = 0;
-    if (!in.readWord(word, sizeof word) || strcmp(word, "rainbow") != 0 || !in.readInt(type) || type != 7) {
+    if (!in.readWord(word, sizeof word) || strcmp(word, "rainbow") != 0 || !in.readInt(type) ||
+        type != 7) {
         reader_message("Invalid file header.\n");
         return -1;
     }
@@ -266,15 +276,16 @@ int read_rainbow7(const char* path, rainbow_data7& tracks) {
     while (!in.atEnd()) {
         rainbow_data7_track track;
         int points = 0;
-        if (!in.readText(track.text[0], 32) || !in.readText(track.text[1], 32) || !in.readText(track.text[2], 32) ||
-            !in.readInt(points) || points < 0)
+        if (!in.readText(track.text[0], 32) || !in.readText(track.text[1], 32) ||
+            !in.readText(track.text[2], 32) || !in.readInt(points) || points < 0)
             break;
         for (int p = 0; p < points; ++p) {
             tagTCGI point;
             double lon = 0, lat = 0, fourth = 0;
             if (!in.readInt(point.forecast_hour) || !in.readDouble(lon) || !in.readDouble(lat) ||
                 !in.readDouble(fourth) || in.readDoubles(point.values, 19) != 19) {
-                reader_message("read_rainbow7(): track %s point %d: %s\n", track.text[0], p + 1, in.errorText());
+                reader_message("read_rainbow7(): track %s point %d: %s\n", track.text[0], p + 1,
+                               in.errorText());
                 return -1;
             }
             point.lon = float(lon);

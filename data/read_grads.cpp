@@ -26,9 +26,9 @@ struct ImportRow {
     int id;
 };
 
-const ImportRow kImport[] = {{"slvl", 0}, {"slp", 0},   {"Z", 1},     {"height", 1}, {"TC", 2},
-                             {"TK", 3},   {"TD", 4},    {"UMET", 5},  {"VMET", 6},   {"U10M", 5},
-                             {"V10M", 6}, {"W", 7},     {"RH", 14},   {"THETA", 20}};
+const ImportRow kImport[] = {{"slvl", 0}, {"slp", 0}, {"Z", 1},    {"height", 1}, {"TC", 2},
+                             {"TK", 3},   {"TD", 4},  {"UMET", 5}, {"VMET", 6},   {"U10M", 5},
+                             {"V10M", 6}, {"W", 7},   {"RH", 14},  {"THETA", 20}};
 const char* kKelvin[] = {"T2", "TSLB", "TSK", "TMN", "SOILTB", "TK"};
 const double kKelvinOffset = 273.15;
 
@@ -116,7 +116,8 @@ long long file_size(const std::string& path) {
 }
 
 // Turns one raw record into the grid's doubles: byte order, row order, Kelvin, screening.
-void convert_record(const tagGRADS_DESCRIPTOR& d, float* raw, double* out, bool kelvin, double& lo, double& hi) {
+void convert_record(const tagGRADS_DESCRIPTOR& d, float* raw, double* out, bool kelvin, double& lo,
+                    double& hi) {
     const long long n = (long long)d.nx * d.ny;
     if (needs_swap(d)) byteswap(raw, unsigned(n));
     lo = DBL_MAX;
@@ -211,7 +212,8 @@ int read_binary(tagGRADS_DESCRIPTOR* descriptor, UniversalModel& model, bool def
                 if (fi == d.files.size()) return 1;
                 if (t > 0 && file_of.back() != int(fi)) in_file = 0;
             }
-            long long at = d.file_header + (templated ? in_file : (long long)e * d.nt + t) * l.time_bytes;
+            long long at =
+                d.file_header + (templated ? in_file : (long long)e * d.nt + t) * l.time_bytes;
             file_of.push_back(int(fi));
             start.push_back(at);
             if (at + l.time_bytes > needed[fi]) needed[fi] = at + l.time_bytes;
@@ -226,7 +228,7 @@ int read_binary(tagGRADS_DESCRIPTOR* descriptor, UniversalModel& model, bool def
         }
         if (size < needed[fi] - d.trailer) {
             reader_message("read_grads error: %s holds %lld bytes, the descriptor needs %lld\n",
-                    d.files[fi].c_str(), size, needed[fi]);
+                           d.files[fi].c_str(), size, needed[fi]);
             return 4;
         }
     }
@@ -303,24 +305,26 @@ int read_binary(tagGRADS_DESCRIPTOR* descriptor, UniversalModel& model, bool def
                         if (fseeko(f, at, SEEK_SET) != 0 ||
                             fread(raw, 4, size_t(l.record_values), f) != size_t(l.record_values)) {
                             free(values);
-                            reader_message("read error when processing file: %s\n", d.files[size_t(fi)].c_str());
+                            reader_message("read error when processing file: %s\n",
+                                           d.files[size_t(fi)].c_str());
                             result = 4;
                             break;
                         }
                         double lo, hi;
                         convert_record(d, raw, values, is_kelvin(var.name), lo, hi);
                         g.set_gridPtr(values);
-                        calccontourvalues(id, g.level, lo, hi, &g.contour_first, &g.contour_interval,
-                                          &g.contour_last);
+                        calccontourvalues(id, g.level, lo, hi, &g.contour_first,
+                                          &g.contour_interval, &g.contour_last);
                     }
                     std::string long_name = std::string(var.name) + " " + var.description;
                     if (var.levels > 0)
                         model.AddGridField(id, var.name, long_name.c_str(), g.level, g.level_type,
-                                           sigma ? "SigmaLevel" : "Isobaric", sigma ? "(1e-4Sigma)" : "hPa", 1,
-                                           "unit", year, month, day, hour, minute, 0, g);
+                                           sigma ? "SigmaLevel" : "Isobaric",
+                                           sigma ? "(1e-4Sigma)" : "hPa", 1, "unit", year, month,
+                                           day, hour, minute, 0, g);
                     else
-                        model.AddGridField(id, var.name, long_name.c_str(), 0, 1, "Surface", "", 1, "unit", year,
-                                           month, day, hour, minute, 0, g);
+                        model.AddGridField(id, var.name, long_name.c_str(), 0, 1, "Surface", "", 1,
+                                           "unit", year, month, day, hour, minute, 0, g);
                 }
             }
         }
@@ -340,7 +344,8 @@ int read_binary(tagGRADS_DESCRIPTOR* descriptor, UniversalModel& model, bool def
     return 0;
 }
 
-int read_grads_direct(const char* path, long file_index, long long offset, int element_id, micaps_data4* grid) {
+int read_grads_direct(const char* path, long file_index, long long offset, int element_id,
+                      micaps_data4* grid) {
     tagGRADS_DESCRIPTOR d;
     if (read_control_file(path, &d) != 0) {
         reader_message("read_grads error: fail to parse GrADS control file\n");
@@ -396,7 +401,7 @@ int read_grads_direct(const char* path, long file_index, long long offset, int e
     convert_record(d, raw, values, kelvin, lo, hi);
     free(raw);
     grid->set_gridPtr(values);
-    calccontourvalues(element_id, grid->level, lo, hi, &grid->contour_first, &grid->contour_interval,
-                      &grid->contour_last);
+    calccontourvalues(element_id, grid->level, lo, hi, &grid->contour_first,
+                      &grid->contour_interval, &grid->contour_last);
     return 0;
 }

@@ -19,12 +19,13 @@
 #include "util/mReaderMessage.h"
 
 const tagNCEPELEMENT NcepImportTable[27] = {
-    {0, "PRES", nullptr}, {0, "PRMSL", nullptr}, {0, "MSL", nullptr},  {1, "HGT", nullptr},  {1, "GH", nullptr},
-    {2, "TMP", nullptr},  {2, "T", nullptr},     {2, "2T", nullptr},   {4, "2D", nullptr},   {5, "UGRD", nullptr},
-    {5, "U", nullptr},    {5, "10U", nullptr},   {6, "VGRD", nullptr}, {6, "V", nullptr},    {6, "10V", nullptr},
-    {7, "VVEL", nullptr}, {7, "W", nullptr},     {9, "TCC", nullptr},  {13, "Q", nullptr},   {14, "RH", nullptr},
-    {14, "R", nullptr},   {18, "ABSV", nullptr}, {30, "TP", nullptr},  {31, "CAPE", nullptr}, {38, "SF", nullptr},
-    {39, "SD", nullptr},  {45, "SSTK", nullptr},
+    {0, "PRES", nullptr}, {0, "PRMSL", nullptr}, {0, "MSL", nullptr},   {1, "HGT", nullptr},
+    {1, "GH", nullptr},   {2, "TMP", nullptr},   {2, "T", nullptr},     {2, "2T", nullptr},
+    {4, "2D", nullptr},   {5, "UGRD", nullptr},  {5, "U", nullptr},     {5, "10U", nullptr},
+    {6, "VGRD", nullptr}, {6, "V", nullptr},     {6, "10V", nullptr},   {7, "VVEL", nullptr},
+    {7, "W", nullptr},    {9, "TCC", nullptr},   {13, "Q", nullptr},    {14, "RH", nullptr},
+    {14, "R", nullptr},   {18, "ABSV", nullptr}, {30, "TP", nullptr},   {31, "CAPE", nullptr},
+    {38, "SF", nullptr},  {39, "SD", nullptr},   {45, "SSTK", nullptr},
 };
 
 namespace {
@@ -89,7 +90,9 @@ int locate(unsigned char* bytes, long length, Message& m) {
 unsigned char* bitmap_of(const Message& m) { return m.bms ? m.bms + 6 : nullptr; }
 
 // The bitmap must hold a bit for every point.
-bool bitmap_covers(const Message& m, long points) { return !m.bms || (long(grib2::uint_n(m.bms, 3)) - 6) * 8 >= points; }
+bool bitmap_covers(const Message& m, long points) {
+    return !m.bms || (long(grib2::uint_n(m.bms, 3)) - 6) * 8 >= points;
+}
 
 int forecast_hour(const unsigned char* pds) {
     int unit = pds[17], p1 = pds[18], p2 = pds[19], range = pds[20];
@@ -102,9 +105,7 @@ int forecast_hour(const unsigned char* pds) {
         case 1: return h;
         case 2: return h * 24;
         case 0: return h / 60;
-        default:
-            reader_message("Unreasonalbe forcast time period (unit=%d).\n", unit);
-            return h;
+        default: reader_message("Unreasonalbe forcast time period (unit=%d).\n", unit); return h;
     }
 }
 
@@ -145,8 +146,8 @@ Reference reference_time(const unsigned char* pds) {
     return {(century - 1) * 100 + pds[12], pds[13], pds[14], pds[15], pds[16]};
 }
 
-std::string description_of(const Reference& r, int fh, const char* model, int level, const std::string& unit,
-                           const char* name) {
+std::string description_of(const Reference& r, int fh, const char* model, int level,
+                           const std::string& unit, const char* name) {
     std::string d;
     char b[32];
     snprintf(b, sizeof b, "%4d", r.year);
@@ -222,14 +223,13 @@ void set_lambert_geometry(const unsigned char* gds, int nx, int ny, micaps_data4
 }
 
 void set_grid_geometry(const unsigned char* gds, int nx, int ny, micaps_data4& g) {
-    if (gds[5] == 3)
-        set_lambert_geometry(gds, nx, ny, g);
-    else
-        set_geometry(gds, nx, ny, g);
+    if (gds[5] == 3) set_lambert_geometry(gds, nx, ny, g);
+    else set_geometry(gds, nx, ny, g);
 }
 
 // Converts the unpacked values of an element into the grid's block and contour fields.
-int store_values(const float* v, long n, int id, bool kelvin_sst, micaps_data4& g, const char* where) {
+int store_values(const float* v, long n, int id, bool kelvin_sst, micaps_data4& g,
+                 const char* where) {
     double* out = static_cast<double*>(malloc(size_t(n ? n : 1) * sizeof(double)));
     if (!out) {
         reader_message("%s(): memory allocation error.\n", where);
@@ -255,7 +255,8 @@ int store_values(const float* v, long n, int id, bool kelvin_sst, micaps_data4& 
     return 0;
 }
 
-int unpack_into(const Message& m, long n, int id, bool kelvin_sst, micaps_data4& g, const char* where) {
+int unpack_into(const Message& m, long n, int id, bool kelvin_sst, micaps_data4& g,
+                const char* where) {
     float* f = static_cast<float*>(malloc(size_t(n ? n : 1) * sizeof(float)));
     if (!f) {
         reader_message("%s(): memory allocation error.\n", where);
@@ -278,7 +279,7 @@ int table_id(const tagNCEPELEMENT* table, int rows, const char* name) {
 
 // Reads messages one after another into a buffer that grows as needed.
 class MessageWalker {
-public:
+  public:
     explicit MessageWalker(FILE* f) : file_(f) {}
     // 0 a message is in the buffer; 3 no further message; 1 unreadable; 2 lack of memory.
     int next(long record) {
@@ -305,7 +306,7 @@ public:
     long position() const { return position_; }
     long length() const { return length_; }
 
-private:
+  private:
     long file_size() {
         if (size_ < 0 && fseek(file_, 0, SEEK_END) == 0) size_ = ftell(file_);
         return size_;
@@ -333,7 +334,8 @@ int grid_size(const Message& m, long record, int& nx, int& ny, long& points, boo
     int representation = m.gds ? m.gds[5] : -1;
     // A constant field packs no values, so its size is bounded by nothing in the file.
     if (points > kMaxPoints) {
-        reader_message("grib header at record %ld: a grid of %ld points is too large\n", record, points);
+        reader_message("grib header at record %ld: a grid of %ld points is too large\n", record,
+                       points);
         return 1;
     }
     // Constant fields too: the bitmap is read for every point.
@@ -345,15 +347,17 @@ int grid_size(const Message& m, long record, int& nx, int& ny, long& points, boo
         long count = BDS_NValues(m.bds) + (m.bms ? missing_points(bitmap_of(m), int(points)) : 0);
         if (count != points) {
             int unused = m.bds[3] & 0x0f;
-            reader_message("grib header at record %ld: two values of nxny %ld %ld\n", record, points, count);
-            reader_message("   LEN %ld DataStart %d UnusedBits %d #Bits %d nxny %ld\n", m.bds_length,
-                    (m.bds[3] & 0x10) ? 14 : 11, unused, m.bds[10], points);
+            reader_message("grib header at record %ld: two values of nxny %ld %ld\n", record,
+                           points, count);
+            reader_message("   LEN %ld DataStart %d UnusedBits %d #Bits %d nxny %ld\n",
+                           m.bds_length, (m.bds[3] & 0x10) ? 14 : 11, unused, m.bds[10], points);
             return 1;  // a field of another size than its grid is refused
         }
     }
     if (!m.gds && !m.bms && m.bds[10] == 0)
         reader_message("Missing GDS, constant record .. cannot determine number of data points\n");
-    bool placeable = representation == 0 || (lambert && representation == 3 && grib2::uint_n(m.gds, 3) >= 34);
+    bool placeable =
+        representation == 0 || (lambert && representation == 3 && grib2::uint_n(m.gds, 3) >= 34);
     if (!m.gds || !placeable || nx == -1 || nx < 1 || ny < 1 || (long)nx * ny != points) {
         reader_message("Unsupported grid type: %d\n", representation);
         return 1;
@@ -487,7 +491,8 @@ int read_grib1_direct(const char* path, micaps_data4* grid) {
     long points;
     if (grid_size(m, 0, nx, ny, points, true) != 0 || nx != grid->nx || ny != grid->ny ||
         (m.gds[5] == 3) != (grid->projection == 30)) {
-        reader_message("read_grib1_direct(): the message no longer matches the grid %s\n", grid->description);
+        reader_message("read_grib1_direct(): the message no longer matches the grid %s\n",
+                       grid->description);
         return 4;
     }
     const int id = table_id(NcepImportTable, 27, k5toa(m.pds));
@@ -526,7 +531,8 @@ int read_grib1(const char* path, tagNCEPELEMENT* table, int rows, std::vector<mi
         const std::string name = skip ? "" : k5toa(m.pds);
         int id = -1;
         if (!skip) {
-            id = table && rows ? table_id(table, rows, name.c_str()) : table_id(NcepImportTable, 27, name.c_str());
+            id = table && rows ? table_id(table, rows, name.c_str())
+                               : table_id(NcepImportTable, 27, name.c_str());
             if (table && rows && id == -1) skip = true;
         }
         if (!skip) {
@@ -536,7 +542,8 @@ int read_grib1(const char* path, tagNCEPELEMENT* table, int rows, std::vector<mi
             micaps_data4 grid;
             grid.level = int(grib2::uint2(m.pds + 10));
             snprintf(grid.description, sizeof grid.description, "%s",
-                     description_of(ref, fh, model_name(m.pds[5], true), grid.level, names.unit, name.c_str())
+                     description_of(ref, fh, model_name(m.pds[5], true), grid.level, names.unit,
+                                    name.c_str())
                          .c_str());
             grid.year = ref.year;
             grid.month = ref.month;

@@ -43,7 +43,6 @@ const tagNCEPELEMENT EcImportTable[25] = {
     {44, "clwc", "Cloud water content"},
 };
 
-
 namespace {
 
 const tagLevelCodec* level_row(const char* name) {
@@ -109,7 +108,8 @@ Header read_header(grib_handle* h) {
     return m;
 }
 
-std::string description_of(const Header& m, int year, int month, int day, int hour, int fh, int level) {
+std::string description_of(const Header& m, int year, int month, int day, int hour, int fh,
+                           int level) {
     std::string d;
     char b[32];
     snprintf(b, sizeof b, "%4d", year);
@@ -173,13 +173,13 @@ void set_lambert_geometry(grib_handle* h, micaps_data4& g) {
     g.bold_value = 0;
 }
 
-bool placeable(const std::string& grid_type) { return grid_type == "regular_ll" || grid_type == "lambert"; }
+bool placeable(const std::string& grid_type) {
+    return grid_type == "regular_ll" || grid_type == "lambert";
+}
 
 void set_grid_geometry(grib_handle* h, const std::string& grid_type, micaps_data4& g) {
-    if (grid_type == "lambert")
-        set_lambert_geometry(h, g);
-    else
-        set_geometry(h, g);
+    if (grid_type == "lambert") set_lambert_geometry(h, g);
+    else set_geometry(h, g);
 }
 
 // Reads, converts and stores the values: 0, -1 or 2 (reported).
@@ -307,26 +307,26 @@ int grib_get_key_value(grib_handle* handle, const char* key, void* value) {
         case GRIB_TYPE_BYTES: {
             char buffer[1024];
             size_t n = sizeof buffer;
-            if (grib_get_string(handle, key, buffer, &n) == 0) memcpy(value, buffer, strlen(buffer) + 1);
+            if (grib_get_string(handle, key, buffer, &n) == 0)
+                memcpy(value, buffer, strlen(buffer) + 1);
             return 0;
         }
-        default:
-            reader_message("invalid format option for %s\n", key);
-            return -24;
+        default: reader_message("invalid format option for %s\n", key); return -24;
     }
 }
 
-int read_grib_gribapi(const char* path, const char* definitions_dir, UniversalModel& model, bool index_only) {
+int read_grib_gribapi(const char* path, const char* definitions_dir, UniversalModel& model,
+                      bool index_only) {
     return read_grib_gribapi(path, nullptr, 0, nullptr, definitions_dir, model, index_only);
 }
 
-int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const char* definitions_dir,
-                      UniversalModel& model, bool index_only) {
+int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows,
+                      const char* definitions_dir, UniversalModel& model, bool index_only) {
     return read_grib_gribapi(path, table, rows, nullptr, definitions_dir, model, index_only);
 }
 
-int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const double* area, const char*,
-                      UniversalModel& model, bool index_only) {
+int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const double* area,
+                      const char*, UniversalModel& model, bool index_only) {
     OpenFile file(path);
     if (!file.f) {
         reader_message("Fail to open file %s\n", path ? path : "(null)");
@@ -390,8 +390,9 @@ int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const d
         int y = m.year, mo = m.month, d = m.day, h = m.hour, mi = 0, s = 0;
         if (m.end >= 0) timeadd(&y, &mo, &d, &h, &mi, &s, unsigned(m.end), 3);
         else timesub(&y, &mo, &d, &h, &mi, &s, unsigned(-m.end), 3);
-        model.AddGridField(element, name.c_str(), long_name.c_str(), m.level, m.level_type, m.level_name.c_str(),
-                           m.level_unit.c_str(), 1, "unit", y, mo, d, h, mi, m.end - m.start, g);
+        model.AddGridField(element, name.c_str(), long_name.c_str(), m.level, m.level_type,
+                           m.level_name.c_str(), m.level_unit.c_str(), 1, "unit", y, mo, d, h, mi,
+                           m.end - m.start, g);
         last = m;
         any = true;
     }
@@ -406,7 +407,8 @@ int read_grib_gribapi_direct(const char* path, micaps_data4* grid) {
         return -1;
     }
     if (!sections_sound(path)) return -1;
-    if (!grid || grid->contour_first < 0 || fseek(file.f, long(grid->contour_first), SEEK_SET) != 0) return -1;
+    if (!grid || grid->contour_first < 0 || fseek(file.f, long(grid->contour_first), SEEK_SET) != 0)
+        return -1;
     // The field of the message whose short name the grid's description carries.
     grib_context* context = grib_context_get_default();
     MultiFieldReading fields(context, file.f);
@@ -427,7 +429,8 @@ int read_grib_gribapi_direct(const char* path, micaps_data4* grid) {
         }
     }
     if (!handle.h || m.offset != long(grid->contour_first)) {
-        reader_message("read_grib_gribapi_direct(): no message at offset %.0f of %s\n", grid->contour_first, path);
+        reader_message("read_grib_gribapi_direct(): no message at offset %.0f of %s\n",
+                       grid->contour_first, path);
         return -1;
     }
     // The file may have changed since it was indexed: the grid must still be the one indexed.
@@ -436,13 +439,14 @@ int read_grib_gribapi_direct(const char* path, micaps_data4* grid) {
     if (!placeable(m.grid_type) || check.projection != grid->projection || check.nx != grid->nx ||
         check.ny != grid->ny) {
         reader_message("read_grib_gribapi_direct(): the message no longer matches the grid %s\n",
-                grid->description);
+                       grid->description);
         return -1;
     }
     const tagNCEPELEMENT* row = find_row(EcImportTable, 25, m.short_name);
     micaps_data4 loaded = *grid;
     snprintf(loaded.description, sizeof loaded.description, "%s",
-             description_of(m, grid->year, grid->month, grid->day, grid->hour, grid->forecast_hour, grid->level)
+             description_of(m, grid->year, grid->month, grid->day, grid->hour, grid->forecast_hour,
+                            grid->level)
                  .c_str());
     int r = read_values(handle.h, row ? row->id : -1, loaded);
     if (r != 0) return r;
@@ -455,8 +459,8 @@ int read_grib_gribapi(const char* path, std::vector<micaps_data4>& grids, std::v
     return read_grib_gribapi(path, nullptr, 0, grids, ids, definitions_dir);
 }
 
-int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, std::vector<micaps_data4>& grids,
-                      std::vector<int>& ids, const char*) {
+int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows,
+                      std::vector<micaps_data4>& grids, std::vector<int>& ids, const char*) {
     OpenFile file(path);
     if (!file.f) {
         reader_message("Fail to open file %s\n", path ? path : "(null)");

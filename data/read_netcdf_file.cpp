@@ -14,7 +14,8 @@
 
 namespace {
 
-const char* kCoordinateParts[] = {"Times", "time", "lon", "Lon", "LON", "lat", "Lat", "LAT", "ZNU", "lev", "Lev", "LEV"};
+const char* kCoordinateParts[] = {"Times", "time", "lon", "Lon", "LON", "lat",
+                                  "Lat",   "LAT",  "ZNU", "lev", "Lev", "LEV"};
 
 struct File {
     int id = -1;
@@ -69,18 +70,29 @@ int read_nc_att_value(int ncid, int varid, const char* name, nc_attribute* a) {
             a->value.text = text;
             return status;
         }
-        case NC_BYTE: return nc_get_att_schar(ncid, varid, name, reinterpret_cast<signed char*>(a->value.bytes));
-        case NC_SHORT: return nc_get_att_short(ncid, varid, name, reinterpret_cast<short*>(a->value.bytes));
-        case NC_INT: return nc_get_att_int(ncid, varid, name, reinterpret_cast<int*>(a->value.bytes));
-        case NC_FLOAT: return nc_get_att_float(ncid, varid, name, reinterpret_cast<float*>(a->value.bytes));
-        case NC_DOUBLE: return nc_get_att_double(ncid, varid, name, reinterpret_cast<double*>(a->value.bytes));
+        case NC_BYTE:
+            return nc_get_att_schar(ncid, varid, name,
+                                    reinterpret_cast<signed char*>(a->value.bytes));
+        case NC_SHORT:
+            return nc_get_att_short(ncid, varid, name, reinterpret_cast<short*>(a->value.bytes));
+        case NC_INT:
+            return nc_get_att_int(ncid, varid, name, reinterpret_cast<int*>(a->value.bytes));
+        case NC_FLOAT:
+            return nc_get_att_float(ncid, varid, name, reinterpret_cast<float*>(a->value.bytes));
+        case NC_DOUBLE:
+            return nc_get_att_double(ncid, varid, name, reinterpret_cast<double*>(a->value.bytes));
         case NC_UBYTE: return nc_get_att_uchar(ncid, varid, name, a->value.bytes);
         case NC_USHORT:
-            return nc_get_att_ushort(ncid, varid, name, reinterpret_cast<unsigned short*>(a->value.bytes));
-        case NC_UINT: return nc_get_att_uint(ncid, varid, name, reinterpret_cast<unsigned*>(a->value.bytes));
-        case NC_INT64: return nc_get_att_longlong(ncid, varid, name, reinterpret_cast<long long*>(a->value.bytes));
+            return nc_get_att_ushort(ncid, varid, name,
+                                     reinterpret_cast<unsigned short*>(a->value.bytes));
+        case NC_UINT:
+            return nc_get_att_uint(ncid, varid, name, reinterpret_cast<unsigned*>(a->value.bytes));
+        case NC_INT64:
+            return nc_get_att_longlong(ncid, varid, name,
+                                       reinterpret_cast<long long*>(a->value.bytes));
         case NC_UINT64:
-            return nc_get_att_ulonglong(ncid, varid, name, reinterpret_cast<unsigned long long*>(a->value.bytes));
+            return nc_get_att_ulonglong(ncid, varid, name,
+                                        reinterpret_cast<unsigned long long*>(a->value.bytes));
         case NC_STRING: {
             // One string is kept as text (NetCDF-4 files often write units and names so).
             if (a->count != 1) return NC_NOERR;
@@ -92,9 +104,7 @@ int read_nc_att_value(int ncid, int varid, const char* name, nc_attribute* a) {
             nc_free_string(1, strings);
             return a->value.text ? NC_NOERR : NC_ENOMEM;
         }
-        default:
-            reader_message("Unknown attribute type (%d)\n", a->type);
-            return 1;
+        default: reader_message("Unknown attribute type (%d)\n", a->type); return 1;
     }
 }
 
@@ -107,10 +117,13 @@ int nc_time_dimension(int ncid) {
     for (int v = 0; v < nvars; ++v) {
         char name[NC_MAX_NAME + 1] = {0};
         int ndims = 0;
-        if (nc_inq_varname(ncid, v, name) != NC_NOERR || nc_inq_varndims(ncid, v, &ndims) != NC_NOERR) continue;
+        if (nc_inq_varname(ncid, v, name) != NC_NOERR ||
+            nc_inq_varndims(ncid, v, &ndims) != NC_NOERR)
+            continue;
         if (!has_time_name(name)) continue;
         named = true;
-        if (fixed < 0 && ndims >= 1 && ndims <= 2 && (strcmp(name, "time") == 0 || strcmp(name, "Times") == 0)) {
+        if (fixed < 0 && ndims >= 1 && ndims <= 2 &&
+            (strcmp(name, "time") == 0 || strcmp(name, "Times") == 0)) {
             int dimids[2];
             if (nc_inq_vardimid(ncid, v, dimids) == NC_NOERR) fixed = dimids[0];
         }
@@ -145,8 +158,9 @@ bool netcdf_file_holds_its_values(const char* path) {
     const long long end = netcdf_classic_data_end(path);
     struct stat st;
     if (end < 0 || stat(path, &st) != 0 || end <= (long long)st.st_size) return true;
-    reader_message("read_netcdf(): %s is cut short: its values reach byte %lld, the file has %lld\n", path, end,
-                   (long long)st.st_size);
+    reader_message(
+        "read_netcdf(): %s is cut short: its values reach byte %lld, the file has %lld\n", path,
+        end, (long long)st.st_size);
     return false;
 }
 

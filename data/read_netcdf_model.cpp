@@ -43,8 +43,12 @@ struct Packing {
     }
 };
 
-bool has_value(const nc_attribute* a) { return a && a->type != 2 && nc_type_has_values(a->type) && a->count >= 1; }
-bool is_text(const nc_attribute* a) { return a && (a->type == 2 || (a->type == 12 && a->value.text)); }
+bool has_value(const nc_attribute* a) {
+    return a && a->type != 2 && nc_type_has_values(a->type) && a->count >= 1;
+}
+bool is_text(const nc_attribute* a) {
+    return a && (a->type == 2 || (a->type == 12 && a->value.text));
+}
 
 Packing packing_of(const nc_variable& v) {
     Packing p;
@@ -108,12 +112,14 @@ void add_seconds(Moment& m, long long seconds) {
     auto shift = [&](unsigned long long amount, int unit) {
         while (amount) {
             unsigned step = amount > 0x7fffffffULL ? 0x7fffffffu : unsigned(amount);
-            if (seconds >= 0) timeadd(&m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second, step, unit);
+            if (seconds >= 0)
+                timeadd(&m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second, step, unit);
             else timesub(&m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second, step, unit);
             amount -= step;
         }
     };
-    unsigned long long a = seconds >= 0 ? (unsigned long long)seconds : (unsigned long long)(-(seconds + 1)) + 1;
+    unsigned long long a =
+        seconds >= 0 ? (unsigned long long)seconds : (unsigned long long)(-(seconds + 1)) + 1;
     shift(a / 86400, 4);
     shift(a % 86400, 1);
 }
@@ -173,8 +179,12 @@ bool is_level_name(const char* name) {
     return false;
 }
 
-bool names_longitude(const char* n) { return strstr(n, "lon") || strstr(n, "Lon") || strstr(n, "LON"); }
-bool names_latitude(const char* n) { return strstr(n, "lat") || strstr(n, "Lat") || strstr(n, "LAT"); }
+bool names_longitude(const char* n) {
+    return strstr(n, "lon") || strstr(n, "Lon") || strstr(n, "LON");
+}
+bool names_latitude(const char* n) {
+    return strstr(n, "lat") || strstr(n, "Lat") || strstr(n, "LAT");
+}
 
 struct Levels {
     const char* type_name = "UnknownLevel";
@@ -225,7 +235,8 @@ bool shape_of(const nc_dataset& ds, const nc_variable& v, int order, Shape& s) {
 }
 
 // One horizontal field of a variable whose values are in memory, as doubles, rows of x.
-void extract(const nc_dataset& ds, const nc_variable& v, const Shape& s, int t, int l, double* out) {
+void extract(const nc_dataset& ds, const nc_variable& v, const Shape& s, int t, int l,
+             double* out) {
     std::vector<int64_t> stride(static_cast<size_t>(v.ndims), 1);
     for (int i = v.ndims - 2; i >= 0; --i)
         stride[size_t(i)] = stride[size_t(i) + 1] * int64_t(dim_length(ds, v.dimids[i + 1]));
@@ -256,7 +267,8 @@ void read_text_times(const nc_dataset& ds, const nc_variable& tv, std::vector<Mo
     const char* text = static_cast<const char*>(tv.get_var_value_address());
     for (size_t k = 0; k < times.size() && text && L > 0; ++k) {
         Moment& m = times[k];
-        timestring2int(text + k * size_t(L), L, &m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second);
+        timestring2int(text + k * size_t(L), L, &m.year, &m.month, &m.day, &m.hour, &m.minute,
+                       &m.second);
     }
 }
 
@@ -266,16 +278,22 @@ int read_numeric_times(const nc_variable& tv, std::vector<Moment>& times) {
     if (units.empty()) return fail("the time variable has no \"units\"");
     double unit_seconds;
     Moment reference;
-    if (!parse_time_units(units, unit_seconds, reference)) return fail("the time units hold no date");
+    if (!parse_time_units(units, unit_seconds, reference))
+        return fail("the time units hold no date");
     if (!tv.get_var_value_address()) return fail("the time variable has no values");
     for (size_t k = 0; k < times.size(); ++k) {
         const double raw = tv.get_var_value_as_double(int64_t(k));
         times[k] = reference;
         Moment& m = times[k];
-        if (unit_seconds < 0 && std::isfinite(raw) && raw == std::floor(raw) && std::fabs(raw) < 1e6) {
+        if (unit_seconds < 0 && std::isfinite(raw) && raw == std::floor(raw) &&
+            std::fabs(raw) < 1e6) {
             const long long months = (long long)raw * (long long)(-unit_seconds);
-            if (months >= 0) timeadd(&m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second, unsigned(months), 5);
-            else timesub(&m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second, unsigned(-months), 5);
+            if (months >= 0)
+                timeadd(&m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second, unsigned(months),
+                        5);
+            else
+                timesub(&m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second, unsigned(-months),
+                        5);
             continue;
         }
         const double v = raw * (unit_seconds < 0 ? -unit_seconds * 2629746.0 : unit_seconds);
@@ -323,8 +341,8 @@ struct Coordinates {
 
 // The record of longitude (lon) or latitude variable vi, with its first, last and mean step;
 // false when the variable is no such axis. A longitude sets the order from the reference.
-bool coordinate_of(const nc_dataset& ds, size_t vi, bool lon, const nc_variable* reference, int& order,
-                   Coordinate& out) {
+bool coordinate_of(const nc_dataset& ds, size_t vi, bool lon, const nc_variable* reference,
+                   int& order, Coordinate& out) {
     const int tdim = ds.time_dimid;
     const nc_variable& v = ds.vars[vi];
     if (!v.name || !(lon ? names_longitude(v.name) : names_latitude(v.name))) return false;
@@ -336,9 +354,10 @@ bool coordinate_of(const nc_dataset& ds, size_t vi, bool lon, const nc_variable*
     if (lon && reference) {
         if (rest.size() == 2)
             order = (reference->ndims >= 2 && rest[0] == reference->dimids[0] &&
-                     rest[1] == reference->dimids[1]) ? 1 : 0;
-        else
-            order = reference->dimids[0] == rest[0] && reference->dimids[0] != tdim ? 1 : 0;
+                     rest[1] == reference->dimids[1])
+                        ? 1
+                        : 0;
+        else order = reference->dimids[0] == rest[0] && reference->dimids[0] != tdim ? 1 : 0;
     }
     int x, y;
     if (rest.size() == 1) {
@@ -386,7 +405,8 @@ Coordinates read_coordinates(const nc_dataset& ds) {
     for (int pass = 0; pass < 2; ++pass)
         for (size_t vi = 0; vi < ds.vars.size(); ++vi) {
             Coordinate axis;
-            if (coordinate_of(ds, vi, pass == 0, reference, c.order, axis)) (pass == 0 ? c.lons : c.lats).push_back(axis);
+            if (coordinate_of(ds, vi, pass == 0, reference, c.order, axis))
+                (pass == 0 ? c.lons : c.lats).push_back(axis);
         }
     return c;
 }
@@ -394,8 +414,9 @@ Coordinates read_coordinates(const nc_dataset& ds) {
 // The kind of levels their units name; returns the factor from file values to level numbers.
 double set_level_kind(const std::string& units, bool sigma_like, Levels& levels) {
     const char* u = units.c_str();
-    if (strcasecmp(u, "millibar") == 0 || strcasecmp(u, "millibars") == 0 || strcasecmp(u, "mbar") == 0 ||
-        strcasecmp(u, "mb") == 0 || strcasecmp(u, "hPa") == 0 || strcasecmp(u, "Pa") == 0) {
+    if (strcasecmp(u, "millibar") == 0 || strcasecmp(u, "millibars") == 0 ||
+        strcasecmp(u, "mbar") == 0 || strcasecmp(u, "mb") == 0 || strcasecmp(u, "hPa") == 0 ||
+        strcasecmp(u, "Pa") == 0) {
         levels.type_name = "Isobaric";
         levels.text = "Isobaric";
         levels.unit = strcasecmp(u, "millibar") == 0 ? "millibar" : "hPa";
@@ -430,11 +451,13 @@ Levels read_levels(const nc_dataset& ds) {
         bool sigma_like = true;
         for (int i = 0; i < n; ++i)
             if (std::fabs(v.get_var_value_as_double(i)) > 1.0) sigma_like = false;
-        const double factor = set_level_kind(text_of(v.find_attribute("units")), sigma_like, levels);
+        const double factor =
+            set_level_kind(text_of(v.find_attribute("units")), sigma_like, levels);
         for (int i = 0; i < n; ++i) {
             // 0.9975 * 10000 is 9974.999...: a hair keeps sigma levels whole.
             const double z = v.get_var_value_as_double(i) * factor + (factor == 10000 ? 1e-6 : 0);
-            levels.values.push_back(std::isfinite(z) ? int(std::trunc(std::fmax(-2e9, std::fmin(2e9, z)))) : 0);
+            levels.values.push_back(
+                std::isfinite(z) ? int(std::trunc(std::fmax(-2e9, std::fmin(2e9, z)))) : 0);
         }
         break;
     }
@@ -458,8 +481,8 @@ std::string label_of(const nc_variable& v) {
 
 // The longitude and latitude of a variable: those its "coordinates" attribute names (false
 // when they are missing), else those along its own x and y dimensions, else the first ones.
-bool coordinates_of(const nc_dataset& ds, const nc_variable& v, const Shape& s, const Coordinates& c,
-                    const Coordinate*& lon, const Coordinate*& lat) {
+bool coordinates_of(const nc_dataset& ds, const nc_variable& v, const Shape& s,
+                    const Coordinates& c, const Coordinate*& lon, const Coordinate*& lat) {
     lon = lat = nullptr;
     const std::string coordinates = text_of(v.find_attribute("coordinates"));
     if (!coordinates.empty()) {
@@ -473,9 +496,13 @@ bool coordinates_of(const nc_dataset& ds, const nc_variable& v, const Shape& s, 
         return lon && lat;
     }
     for (const Coordinate& x : c.lons)
-        if (!lon && ds.vars[size_t(x.var)].ndims == 1 && ds.vars[size_t(x.var)].dimids[0] == v.dimids[s.x]) lon = &x;
+        if (!lon && ds.vars[size_t(x.var)].ndims == 1 &&
+            ds.vars[size_t(x.var)].dimids[0] == v.dimids[s.x])
+            lon = &x;
     for (const Coordinate& y : c.lats)
-        if (!lat && ds.vars[size_t(y.var)].ndims == 1 && ds.vars[size_t(y.var)].dimids[0] == v.dimids[s.y]) lat = &y;
+        if (!lat && ds.vars[size_t(y.var)].ndims == 1 &&
+            ds.vars[size_t(y.var)].dimids[0] == v.dimids[s.y])
+            lat = &y;
     if (!lon) lon = &c.lons[0];
     if (!lat) lat = &c.lats[0];
     return true;
@@ -527,15 +554,15 @@ micaps_data4 grid_header(const Reading& r, const Element& e, int t, int l) {
     g.bold_value = 0;
     char stamp[32];
     timeint2string(stamp, when.year, when.month, when.day, when.hour, when.minute, when.second);
-    snprintf(g.description, sizeof g.description, "%s_%s_%s", stamp, e.level_values ? r.levels.text : "Surface",
-             e.label.c_str());
+    snprintf(g.description, sizeof g.description, "%s_%s_%s", stamp,
+             e.level_values ? r.levels.text : "Surface", e.label.c_str());
     return g;
 }
 
 // The grid's values: its locator in the file when only the index is read (variable, time,
 // level, order), else the unpacked field. False when memory runs out.
-bool fill_grid(const Reading& r, const Element& e, const Packing& packing, int t, int l, std::vector<double>& raw,
-               micaps_data4& g) {
+bool fill_grid(const Reading& r, const Element& e, const Packing& packing, int t, int l,
+               std::vector<double>& raw, micaps_data4& g) {
     if (r.index_only) {
         g.contour_first = r.ds.time_dimid >= 0 ? double(e.vi) : -double(e.vi);
         g.contour_interval = t;
@@ -553,22 +580,25 @@ bool fill_grid(const Reading& r, const Element& e, const Packing& packing, int t
     double lo, hi;
     unpack(packing, raw.data(), values, n, lo, hi);
     g.set_gridPtr(values);
-    calccontourvalues(e.id, g.level, lo, hi, &g.contour_first, &g.contour_interval, &g.contour_last);
+    calccontourvalues(e.id, g.level, lo, hi, &g.contour_first, &g.contour_interval,
+                      &g.contour_last);
     return true;
 }
 
-void add_grid(const Reading& r, const Element& e, const Moment& when, micaps_data4& g, UniversalModel& model) {
+void add_grid(const Reading& r, const Element& e, const Moment& when, micaps_data4& g,
+              UniversalModel& model) {
     const Levels& levels = r.levels;
     if (e.level_values)
         model.AddGridField(e.id, e.v.name, e.label.c_str(), g.level, levels.code, levels.type_name,
-                           levels.unit.c_str(), 1, "unit", when.year, when.month, when.day, when.hour, when.minute,
-                           when.second, g);
+                           levels.unit.c_str(), 1, "unit", when.year, when.month, when.day,
+                           when.hour, when.minute, when.second, g);
     else if (e.has_levels)
-        model.AddGridField(e.id, e.v.name, e.label.c_str(), g.level, 104, "UnknownLevel", "(Ordinal index)", 1,
-                           "unit", when.year, when.month, when.day, when.hour, when.minute, when.second, g);
+        model.AddGridField(e.id, e.v.name, e.label.c_str(), g.level, 104, "UnknownLevel",
+                           "(Ordinal index)", 1, "unit", when.year, when.month, when.day, when.hour,
+                           when.minute, when.second, g);
     else
-        model.AddGridField(e.id, e.v.name, e.label.c_str(), 0, 1, "Surface", "", 1, "unit", when.year, when.month,
-                           when.day, when.hour, when.minute, when.second, g);
+        model.AddGridField(e.id, e.v.name, e.label.c_str(), 0, 1, "Surface", "", 1, "unit",
+                           when.year, when.month, when.day, when.hour, when.minute, when.second, g);
 }
 
 // Adds the element's grids, one per time and level; -1 when memory runs out.
@@ -586,13 +616,15 @@ int add_element_grids(const Reading& r, const Element& e, UniversalModel& model)
 }
 
 // Every data variable that fits the coordinates becomes an element, numbered from 46 on.
-int add_elements(const Reading& r, const nc_variable* tv, const Coordinates& c, UniversalModel& model) {
+int add_elements(const Reading& r, const nc_variable* tv, const Coordinates& c,
+                 UniversalModel& model) {
     const nc_dataset& ds = r.ds;
     int next_id = 46;
     for (size_t vi = 0; vi < ds.vars.size(); ++vi) {
         const nc_variable& v = ds.vars[vi];
         if (!v.name || !nc_type_has_values(v.type) || v.type == NC_CHAR) continue;
-        if (names_longitude(v.name) || names_latitude(v.name) || is_level_name(v.name) || &v == tv) continue;
+        if (names_longitude(v.name) || names_latitude(v.name) || is_level_name(v.name) || &v == tv)
+            continue;
         Shape s;
         if (!shape_of(ds, v, c.order, s)) continue;
         if (s.levels > 100000 || int64_t(s.nx) * s.ny > (int64_t(1) << 31) / 8) {
@@ -604,8 +636,9 @@ int add_elements(const Reading& r, const nc_variable* tv, const Coordinates& c, 
         const Coordinate* lat;
         if (!coordinates_of(ds, v, s, c, lon, lat)) continue;
         if (lon->length != s.nx || lat->length != s.ny) {
-            reader_message("read_netcdf(): %s skipped: its grid of %d x %d does not match %s and %s\n", v.name, s.nx,
-                    s.ny, lon->name.c_str(), lat->name.c_str());
+            reader_message(
+                "read_netcdf(): %s skipped: its grid of %d x %d does not match %s and %s\n", v.name,
+                s.nx, s.ny, lon->name.c_str(), lat->name.c_str());
             continue;
         }
         const bool has_levels = s.level >= 0;
@@ -639,7 +672,8 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
     std::vector<Moment> times;
     if (read_times(ds, tv, times) != 0) return -1;
     const Coordinates coordinates = read_coordinates(ds);
-    if (coordinates.lons.empty() || coordinates.lats.empty()) return fail("no longitude or latitude coordinate");
+    if (coordinates.lons.empty() || coordinates.lats.empty())
+        return fail("no longitude or latitude coordinate");
     const Levels levels = read_levels(ds);
     const Reading reading{ds, times, levels, coordinates.order, index_only};
     if (add_elements(reading, tv, coordinates, model) != 0) return -1;
@@ -676,7 +710,8 @@ int read_netcdf_direct(const char* path, micaps_data4* grid) {
         if (status != NC_NOERR) return report("nc_inq_dim", status);
     }
     const int varid = int(std::fabs(grid->contour_first));
-    const int t = int(grid->contour_interval), l = int(grid->contour_last), order = int(grid->bold_value);
+    const int t = int(grid->contour_interval), l = int(grid->contour_last),
+              order = int(grid->bold_value);
     if (varid >= nvars || t < 0 || l < 0) {
         reader_message("read_netcdf_direct(): the grid's locator does not match %s.\n", path);
         return -1;
@@ -704,7 +739,8 @@ int read_netcdf_direct(const char* path, micaps_data4* grid) {
         } else {
             start[size_t(i)] = size_t(i == time_position ? t : l);
             if (start[size_t(i)] >= length) {
-                reader_message("read_netcdf_direct(): the grid's locator does not match %s.\n", path);
+                reader_message("read_netcdf_direct(): the grid's locator does not match %s.\n",
+                               path);
                 return -1;
             }
         }
@@ -751,6 +787,7 @@ int read_netcdf_direct(const char* path, micaps_data4* grid) {
     unpack(packing_of(v), raw, values, n, lo, hi);
     free(raw);
     grid->set_gridPtr(values);
-    calccontourvalues(46, grid->level, lo, hi, &grid->contour_first, &grid->contour_interval, &grid->contour_last);
+    calccontourvalues(46, grid->level, lo, hi, &grid->contour_first, &grid->contour_interval,
+                      &grid->contour_last);
     return 0;
 }

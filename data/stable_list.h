@@ -11,7 +11,7 @@ template <typename T>
 class stable_list {
     using storage = std::vector<std::unique_ptr<T>>;
 
-public:
+  public:
     using iterator = boost::indirect_iterator<typename storage::iterator>;
     using const_iterator = boost::indirect_iterator<typename storage::const_iterator, const T>;
 
@@ -49,7 +49,7 @@ public:
     const_iterator begin() const { return const_iterator(items_.begin()); }
     const_iterator end() const { return const_iterator(items_.end()); }
 
-private:
+  private:
     void copy_from(const stable_list& other) {
         items_.reserve(other.items_.size());
         for (const auto& p : other.items_) items_.push_back(std::make_unique<T>(*p));

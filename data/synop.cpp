@@ -28,7 +28,9 @@ std::string part(const std::string& group, size_t first, size_t n) {
     return group.size() >= first + n ? group.substr(first, n) : std::string();
 }
 
-double number(const std::string& digits) { return all_digits(digits) ? atof(digits.c_str()) : kMissing; }
+double number(const std::string& digits) {
+    return all_digits(digits) ? atof(digits.c_str()) : kMissing;
+}
 
 int digit(const std::string& group, size_t at) {
     if (group.size() <= at || !isdigit((unsigned char)group[at])) return 9999;
@@ -80,9 +82,7 @@ void decode_wind(const std::string& g, int iw, micapsData1Record& r) {
 void decode_group(const std::string& g, micapsData1Record& r) {
     if (g.size() < 5) return;
     switch (g[0]) {
-        case '1':
-            r.temperature = signed_tenths(g);
-            break;
+        case '1': r.temperature = signed_tenths(g); break;
         case '2':
             // sn = 9: relative humidity, not a dew point.
             if (g[1] != '9') r.dew_point = signed_tenths(g);
@@ -95,12 +95,11 @@ void decode_group(const std::string& g, micapsData1Record& r) {
         case '5': {
             double ppp = number(part(g, 2, 3));
             int a = digit(g, 1);
-            r.pressure_change_3h = (ppp == kMissing || a == 9999) ? kMissing : (a <= 3 ? ppp * 0.1 : -ppp * 0.1);
+            r.pressure_change_3h =
+                (ppp == kMissing || a == 9999) ? kMissing : (a <= 3 ? ppp * 0.1 : -ppp * 0.1);
             break;
         }
-        case '6':
-            r.precipitation_6h = decodePrecipitation(part(g, 1, 3).c_str());
-            break;
+        case '6': r.precipitation_6h = decodePrecipitation(part(g, 1, 3).c_str()); break;
         case '7': {
             std::string ww = part(g, 1, 2);
             r.present_weather = all_digits(ww) ? atoi(ww.c_str()) : 9999;
@@ -114,16 +113,16 @@ void decode_group(const std::string& g, micapsData1Record& r) {
             r.middle_cloud_type = digit(g, 3);
             r.high_cloud_type = digit(g, 4);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
 // Groups from index first on: visibility, wind, then the numbered groups of section 1.
-void decode_sections(const std::vector<std::string>& groups, size_t first, int iw, bool with_visibility,
-                     micapsData1Record& r) {
+void decode_sections(const std::vector<std::string>& groups, size_t first, int iw,
+                     bool with_visibility, micapsData1Record& r) {
     size_t i = first;
-    if (with_visibility && i < groups.size()) r.visibility = decodeVisibility(part(groups[i++], 3, 2).c_str());
+    if (with_visibility && i < groups.size())
+        r.visibility = decodeVisibility(part(groups[i++], 3, 2).c_str());
     if (i < groups.size()) decode_wind(groups[i++], iw, r);
     for (; i < groups.size(); ++i) {
         const std::string& g = groups[i];
@@ -173,7 +172,8 @@ void decode_report(const std::string& kind, int iw, const std::string& report,
     } else {  // ZZYY
         std::string id = part(report, 5, 5);
         if (all_digits(id)) r.station_id = atoi(id.c_str());
-        int buoy_iw = report.size() > 21 && isdigit((unsigned char)report[21]) ? report[21] - '0' : 9999;
+        int buoy_iw =
+            report.size() > 21 && isdigit((unsigned char)report[21]) ? report[21] - '0' : 9999;
         int qc = report.size() > 23 && isdigit((unsigned char)report[23]) ? report[23] - '0' : 9999;
         double lat = buoy_coordinate(report, 24, 5), lon = buoy_coordinate(report, 30, 6);
         if (lat != kMissing) r.lat = (qc == 3 || qc == 5) ? -lat : lat;
@@ -319,7 +319,8 @@ int read_synop(const char* path, const char* directory, micaps_data1& surface) {
             continue;
         }
         int iw = 9999;
-        if (kind == "AAXX" && kind_line.size() > 1 && kind_line[1].size() >= 5) iw = digit(kind_line[1], 4);
+        if (kind == "AAXX" && kind_line.size() > 1 && kind_line[1].size() >= 5)
+            iw = digit(kind_line[1], 4);
         std::string report;
         for (; i < lines.size() && !blank(lines[i]); ++i) {
             if (report.size() + lines[i].size() + 1 < kMaxReport) {

@@ -6,7 +6,7 @@
 #include "data/micaps_station_data.h"
 
 struct syncStation {
-    int id;          // five-digit WMO index
+    int id;  // five-digit WMO index
     char name[20];
     double lat, lon;  // degrees, negative south and west
     double altitude;  // m

@@ -17,9 +17,9 @@ struct tag_tlogp_observe {
 
 struct tag_tlogp_station {
     int32_t id;
-    float lon, lat;   // degrees
-    float altitude;   // m
-    int32_t level_count;  // entries of levels
+    float lon, lat;                         // degrees
+    float altitude;                         // m
+    int32_t level_count;                    // entries of levels
     std::vector<tag_tlogp_observe> levels;  // file order, normally surface first
 
     tag_tlogp_station();

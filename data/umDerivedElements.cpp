@@ -8,7 +8,8 @@ namespace {
 
 // Of the sources, the one with the fewest times, then the fewest levels at its first time,
 // then the first in the row's order.
-const tagUniversalModelElement* choose_template(const std::vector<const tagUniversalModelElement*>& sources) {
+const tagUniversalModelElement* choose_template(
+    const std::vector<const tagUniversalModelElement*>& sources) {
     const tagUniversalModelElement* best = nullptr;
     for (const tagUniversalModelElement* s : sources) {
         if (!best) {
@@ -42,7 +43,8 @@ void UniversalModel::AddDerivedGridField() {
         if (FindModelElement(row.id, row.target_level_type) || elements.empty()) continue;
         std::vector<const tagUniversalModelElement*> sources;
         for (int i = 0; i < row.source_count; ++i) {
-            const tagUniversalModelElement* s = FindModelElement(row.sources[i], row.source_level_type);
+            const tagUniversalModelElement* s =
+                FindModelElement(row.sources[i], row.source_level_type);
             if (!s) break;
             sources.push_back(s);
         }
@@ -57,7 +59,8 @@ void UniversalModel::AddDerivedGridField() {
         e.derived = 1;
         e.level_type = row.target_level_type;
         const tagLevelCodec* codec = findLevelCodec(row.target_level_type);
-        snprintf(e.level_type_name, sizeof e.level_type_name, "%s", codec ? codec->name : source.level_type_name);
+        snprintf(e.level_type_name, sizeof e.level_type_name, "%s",
+                 codec ? codec->name : source.level_type_name);
         snprintf(e.level_unit, sizeof e.level_unit, "%s", codec ? codec->unit : source.level_unit);
         e.integer = 1;
         snprintf(e.unit, sizeof e.unit, "%s", source.unit);

@@ -6,23 +6,26 @@
 
 #include "util/mTime.h"
 
-int timeadd(int* year, int* month, int* day, int* hour, int* minute, int* second, unsigned int amount, int unit) {
+int timeadd(int* year, int* month, int* day, int* hour, int* minute, int* second,
+            unsigned int amount, int unit) {
     return mTimeAdd(year, month, day, hour, minute, second, amount, unit);
 }
 
-int timesub(int* year, int* month, int* day, int* hour, int* minute, int* second, unsigned int amount, int unit) {
+int timesub(int* year, int* month, int* day, int* hour, int* minute, int* second,
+            unsigned int amount, int unit) {
     return mTimeSub(year, month, day, hour, minute, second, amount, unit);
 }
 
-int timediff(int year1, int month1, int day1, int hour1, int minute1, int second1, int year2, int month2,
-             int day2, int hour2, int minute2, int second2, int unit, int* difference) {
-    return mTimeDiff(year1, month1, day1, hour1, minute1, second1, year2, month2, day2, hour2, minute2,
-                     second2, unit, difference);
+int timediff(int year1, int month1, int day1, int hour1, int minute1, int second1, int year2,
+             int month2, int day2, int hour2, int minute2, int second2, int unit, int* difference) {
+    return mTimeDiff(year1, month1, day1, hour1, minute1, second1, year2, month2, day2, hour2,
+                     minute2, second2, unit, difference);
 }
 
-int timecmp(int year1, int month1, int day1, int hour1, int minute1, int second1, int year2, int month2,
-            int day2, int hour2, int minute2, int second2) {
-    return mTimeCmp(year1, month1, day1, hour1, minute1, second1, year2, month2, day2, hour2, minute2, second2);
+int timecmp(int year1, int month1, int day1, int hour1, int minute1, int second1, int year2,
+            int month2, int day2, int hour2, int minute2, int second2) {
+    return mTimeCmp(year1, month1, day1, hour1, minute1, second1, year2, month2, day2, hour2,
+                    minute2, second2);
 }
 
 namespace {
@@ -47,8 +50,8 @@ int find_in(const char* text, int from, int length, char c) {
 
 }  // namespace
 
-int timestring2int(const char* text, int length, int* year, int* month, int* day, int* hour, int* minute,
-                   int* second) {
+int timestring2int(const char* text, int length, int* year, int* month, int* day, int* hour,
+                   int* minute, int* second) {
     if (!text || length <= 0) return 1;
     int* fields[5] = {year, month, day, hour, minute};
     const char separators[5] = {'-', '-', '_', ':', ':'};
@@ -89,15 +92,19 @@ std::string two_digit_text(int value) {
 
 std::string forecast_hour_text(int hours) {
     char text[16];
-    snprintf(text, sizeof text, hours >= 0 && hours <= 9 ? "00%1d" : hours >= 0 && hours <= 99 ? "0%2d" : "%3d",
+    snprintf(text, sizeof text,
+             hours >= 0 && hours <= 9    ? "00%1d"
+             : hours >= 0 && hours <= 99 ? "0%2d"
+                                         : "%3d",
              hours);
     return text;
 }
 
-std::string gbk_model_title(int year, int month, int day, int hour, int minute, const std::string& model) {
+std::string gbk_model_title(int year, int month, int day, int hour, int minute,
+                            const std::string& model) {
     char y[16];
     snprintf(y, sizeof y, "%4d", year);
-    return std::string(y) + "\xC4\xEA" + two_digit_text(month) + "\xD4\xC2" + two_digit_text(day) + "\xC8\xD5" +
-           two_digit_text(hour) + "\xCA\xB1" + two_digit_text(minute) + "\xB7\xD6" + model +
-           "\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD";
+    return std::string(y) + "\xC4\xEA" + two_digit_text(month) + "\xD4\xC2" + two_digit_text(day) +
+           "\xC8\xD5" + two_digit_text(hour) + "\xCA\xB1" + two_digit_text(minute) + "\xB7\xD6" +
+           model + "\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD";
 }

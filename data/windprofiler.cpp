@@ -10,7 +10,9 @@ namespace {
 
 const float kMissing = 9999.0f;
 
-WindProfileRecord missing_record() { return {9999, kMissing, kMissing, kMissing, 9999, 9999, kMissing}; }
+WindProfileRecord missing_record() {
+    return {9999, kMissing, kMissing, kMissing, 9999, 9999, kMissing};
+}
 
 // The text of columns [first, last] of a line (last < 0: to the end), cut to
 // what the line holds. Empty when the line is shorter than first.
@@ -66,8 +68,15 @@ const char* next_token(const char* text, char* out, size_t size) {
 }  // namespace
 
 WindProfileRadar::WindProfileRadar()
-    : header1{}, header2{}, station_id(9999), lon(kMissing), lat(kMissing), altitude(kMissing),
-      kind{}, time{}, mode{} {}
+    : header1{},
+      header2{},
+      station_id(9999),
+      lon(kMissing),
+      lat(kMissing),
+      altitude(kMissing),
+      kind{},
+      time{},
+      mode{} {}
 
 int read_windprofileradar(const char* path, WindProfileRadar& profile) {
     FILE* f = path ? fopen(path, "rb") : nullptr;

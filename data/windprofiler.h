@@ -6,10 +6,10 @@
 
 // One sampled height; 9999 marks a missing value.
 struct WindProfileRecord {
-    int height;        // m
-    float direction;   // degrees
-    float speed;       // m/s
-    float vertical;    // vertical speed
+    int height;       // m
+    float direction;  // degrees
+    float speed;      // m/s
+    float vertical;   // vertical speed
     int reliability_h;
     int reliability_v;
     float cn2;
@@ -23,7 +23,7 @@ struct WindProfileRadar {
     float lat;
     float altitude;
     char kind[3];
-    char time[15];     // YYYYMMDDhhmmss
+    char time[15];  // YYYYMMDDhhmmss
     char mode[5];
     std::vector<WindProfileRecord> heights;
 

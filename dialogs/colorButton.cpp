@@ -38,7 +38,8 @@ bool colorButtonStyle::pick(QPushButton* button, const QPalette& base, unsigned 
     const QColor chosen = dialog_seams().pick_color(button_color(button));
     if (!chosen.isValid()) return false;
     set_face(button, chosen, base);
-    packed = (unsigned(chosen.red()) << 16) | (unsigned(chosen.green()) << 8) | unsigned(chosen.blue());
+    packed =
+        (unsigned(chosen.red()) << 16) | (unsigned(chosen.green()) << 8) | unsigned(chosen.blue());
     return true;
 }
 

@@ -15,7 +15,7 @@ class QPushButton;
 class QStyle;
 
 class colorButtonStyle {
-public:
+  public:
     colorButtonStyle();
     // Hands the buttons back to the application style, then deletes the style.
     ~colorButtonStyle();
@@ -31,7 +31,7 @@ public:
 
     QStyle* style() const { return style_; }
 
-private:
+  private:
     QStyle* style_;
     std::vector<QPointer<QPushButton>> buttons_;
 };

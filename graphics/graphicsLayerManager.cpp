@@ -104,14 +104,10 @@ void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
 
 void graphicsLayerManager::erase_entry(int index) {
     graphics_layers.erase(graphics_layers.begin() + index);
-    if (current_layer == index)
-        current_layer = -1;
-    else if (current_layer > index)
-        --current_layer;
-    if (drawing_layer == index)
-        find_drawing_layer();
-    else if (drawing_layer > index)
-        --drawing_layer;
+    if (current_layer == index) current_layer = -1;
+    else if (current_layer > index) --current_layer;
+    if (drawing_layer == index) find_drawing_layer();
+    else if (drawing_layer > index) --drawing_layer;
 }
 
 void graphicsLayerManager::remove_layer(int index, bool keep_slot) {

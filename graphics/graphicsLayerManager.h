@@ -145,7 +145,7 @@ class graphicsLayerManager {
   private:
     bool valid(int index) const { return index >= 0 && index < layer_count(); }
     graphicsLayerManager* inner_list(int index) const;  // of a model entry, else null
-    mGraphicLayer* drawing_chart(bool make);  // the type-14 drawing layer; null when none
+    mGraphicLayer* drawing_chart(bool make);            // the type-14 drawing layer; null when none
     mGraphicComponent* into_chart(mGraphicComponent* element);  // adds, or deletes it: null
     bool reshape(mGraphicComponent* line_owner, int n, const float* xs, const float* ys);
     void erase_entry(int index);

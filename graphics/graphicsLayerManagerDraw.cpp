@@ -89,16 +89,12 @@ void graphicsLayerManager::draw_layer_titles() {
         wchar_t* wide = nullptr;
         bool useWide = ConvertStringA2W(text.c_str(), &wide) > 0;
         if (flat) {
-            if (useWide)
-                mGraphicComponent::drawString(wide, x, y, 0.0f, lineOffset, 0.0f, 1.0f);
-            else
-                mGraphicComponent::drawString(text.c_str(), x, y, 0.0f, lineOffset, 0.0f, 1.0f);
+            if (useWide) mGraphicComponent::drawString(wide, x, y, 0.0f, lineOffset, 0.0f, 1.0f);
+            else mGraphicComponent::drawString(text.c_str(), x, y, 0.0f, lineOffset, 0.0f, 1.0f);
         } else {
             float s = mGraphicComponent::scale;
-            if (useWide)
-                mgral::drawString3ti(wide, x, y, z, 0, 0, 0, 0, 0, 0, 0.025f, s);
-            else
-                mgral::drawString3ti(text.c_str(), x, y, z, 0, 0, 0, 0, 0, 0, 0.025f, s);
+            if (useWide) mgral::drawString3ti(wide, x, y, z, 0, 0, 0, 0, 0, 0, 0.025f, s);
+            else mgral::drawString3ti(text.c_str(), x, y, z, 0, 0, 0, 0, 0, 0, 0.025f, s);
             dy -= 15;
         }
         std::free(wide);
@@ -109,8 +105,7 @@ void graphicsLayerManager::draw_thumbnails(bool show_titles) {
     if (thumbnails.empty()) return;
     if (mGraphicComponent::theme == GRAPHICS_THEME_PUBLISH)
         mgral::backgroundColor(0x20 / 255.0f, 0x20 / 255.0f, 0x20 / 255.0f, 0.0f);
-    else
-        mgral::backgroundColor(1.0f, 1.0f, 1.0f, 0.0f);
+    else mgral::backgroundColor(1.0f, 1.0f, 1.0f, 0.0f);
     mgral::updateBackgroundColor();
     for (mGraphicThumbnail* t : thumbnails) {
         t->set_show_title(show_titles);

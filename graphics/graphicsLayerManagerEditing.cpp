@@ -44,8 +44,8 @@ bool is_text_code(int code) { return in(code, {152, 161, 162, 163, 164, 233, 158
 bool is_label_code(int code) { return code == 158 || code == 250; }
 bool is_wind_code(int code) { return (code >= 102 && code <= 111) || code == 139 || code == 211; }
 bool is_linestrip_code(int code) {
-    return (code >= 141 && code <= 146) || in(code, {148, 149, 151, 207, 208, 210, 219, 220, 222}) ||
-           (code >= 229 && code <= 232);
+    return (code >= 141 && code <= 146) ||
+           in(code, {148, 149, 151, 207, 208, 210, 219, 220, 222}) || (code >= 229 && code <= 232);
 }
 
 // Direction the wind blows from, for a drag drawn along it.
@@ -57,7 +57,8 @@ float drag_direction(float x0, float y0, float x1, float y1) {
 }
 
 // The points smoothed by the spline (end condition 3); false when it fails.
-bool smoothed(int n, const float* xs, const float* ys, std::vector<float>& ox, std::vector<float>& oy) {
+bool smoothed(int n, const float* xs, const float* ys, std::vector<float>& ox,
+              std::vector<float>& oy) {
     if (n < 2 || !xs || !ys) return false;
     std::vector<double> x(xs, xs + n), y(ys, ys + n);
     int count = 0;
@@ -79,10 +80,8 @@ bool smoothed(int n, const float* xs, const float* ys, std::vector<float>& ox, s
 }  // namespace
 
 void register_drawing_layer_maker(int type, drawing_layer_maker maker) {
-    if (maker)
-        makers()[type] = maker;
-    else
-        makers().erase(type);
+    if (maker) makers()[type] = maker;
+    else makers().erase(type);
 }
 
 bool graphicsLayerManager::is_isoline_code(int k) {
@@ -119,16 +118,19 @@ mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float x, 
     return into_chart(new mGraphicWhetherSymbol(code, x, y));
 }
 
-mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float x, float y, const char* text) {
+mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float x, float y,
+                                                             const char* text) {
     return add_graphic_element(code, x, y, text, 0, -1);
 }
 
-mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float x, float y, const char* text,
-                                                             unsigned int colour, int size) {
+mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float x, float y,
+                                                             const char* text, unsigned int colour,
+                                                             int size) {
     if (!is_text_code(code)) return nullptr;
     auto make = [&]() {
         return size < 0 ? new mGraphicText(code, x, y, text)
-                        : new mGraphicText(code, x, y, text, colour, unsigned(size), GRAPHICS_TEXT_ALIGN_CENTER);
+                        : new mGraphicText(code, x, y, text, colour, unsigned(size),
+                                           GRAPHICS_TEXT_ALIGN_CENTER);
     };
     if (!is_label_code(code)) return into_chart(make());
     // A label goes into the highlighted isoline of the drawing chart, owned by it.
@@ -138,13 +140,16 @@ mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float x, 
     return add_graphic_element(highlighted->id, label) ? label : (delete label, nullptr);
 }
 
-mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float x0, float y0, float x1, float y1) {
-    if (is_wind_code(code)) return into_chart(new mGraphicWind(code, x0, y0, drag_direction(x0, y0, x1, y1), 0));
+mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float x0, float y0, float x1,
+                                                             float y1) {
+    if (is_wind_code(code))
+        return into_chart(new mGraphicWind(code, x0, y0, drag_direction(x0, y0, x1, y1), 0));
     if (code != mGraphicLinesegment::kCrossSectionCode) return nullptr;
     auto* line = new mGraphicLinesegment(code, x0, y0, x1, y1);
     // The drawing cross-section layer takes the new line; else a new layer holds it.
     if (valid(drawing_layer) && graphics_layers[drawing_layer].layer_type == 18 &&
-        graphics_layers[drawing_layer].layer && graphics_layers[drawing_layer].layer->take_cross_line(line))
+        graphics_layers[drawing_layer].layer &&
+        graphics_layers[drawing_layer].layer->take_cross_line(line))
         return line;
     mGraphicLayer* section = make_layer(18);
     if (!section || !section->take_cross_line(line)) {
@@ -156,18 +161,20 @@ mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float x0,
     return line;
 }
 
-mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float x0, float y0, float x1, float y1,
-                                                             float speed) {
+mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float x0, float y0, float x1,
+                                                             float y1, float speed) {
     if (code != 234) return nullptr;
     return into_chart(new mGraphicWind(234, x0, y0, drag_direction(x0, y0, x1, y1), speed));
 }
 
-mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, int n, const float* xs, const float* ys) {
+mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, int n, const float* xs,
+                                                             const float* ys) {
     return add_graphic_element(code, n, xs, ys, 0, -1, -1);
 }
 
-mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, int n, const float* xs, const float* ys,
-                                                             unsigned int colour, int width, int style) {
+mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, int n, const float* xs,
+                                                             const float* ys, unsigned int colour,
+                                                             int width, int style) {
     const bool isoline = code == 235 || is_isoline_code(code);
     if (!isoline && !is_linestrip_code(code)) return nullptr;
     if (n < 1 || !xs || !ys) return nullptr;
@@ -182,15 +189,18 @@ mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, int n, co
     const bool defaults = width < 0 || style < 0;
     mGraphicComponent* element;
     if (isoline)
-        element = defaults ? new mGraphicIsoline(code, count, px.data(), py.data())
-                           : new mGraphicIsoline(code, count, px.data(), py.data(), colour, width, style);
+        element =
+            defaults ? new mGraphicIsoline(code, count, px.data(), py.data())
+                     : new mGraphicIsoline(code, count, px.data(), py.data(), colour, width, style);
     else
         element = defaults ? new mGraphicLinestrip(code, count, px.data(), py.data())
-                           : new mGraphicLinestrip(code, count, px.data(), py.data(), colour, width, style);
+                           : new mGraphicLinestrip(code, count, px.data(), py.data(), colour, width,
+                                                   style);
     return into_chart(element);
 }
 
-mGraphicComponent* graphicsLayerManager::add_graphic_element(int width, int height, unsigned char* pixels) {
+mGraphicComponent* graphicsLayerManager::add_graphic_element(int width, int height,
+                                                             unsigned char* pixels) {
     if (width <= 0 || height <= 0 || !pixels) return nullptr;
     return into_chart(new mGraphicImage2D(4, width, height, pixels, 100, float(width + 100), 100,
                                           float(height + 100), false));
@@ -203,7 +213,8 @@ mGraphicComponent* graphicsLayerManager::add_graphic_element(mGraphicComponent* 
     return element;
 }
 
-mGraphicComponent* graphicsLayerManager::add_graphic_element(std::uint64_t parent_id, mGraphicComponent* element) {
+mGraphicComponent* graphicsLayerManager::add_graphic_element(std::uint64_t parent_id,
+                                                             mGraphicComponent* element) {
     auto* chart = dynamic_cast<mGraphicCompositeComponent*>(drawing_chart(false));
     if (!chart || !element) return nullptr;
     // Only a composite child (an isoline) of that id can hold it.
@@ -281,7 +292,8 @@ long long graphicsLayerManager::remove_graphic_element(std::uint64_t id) {
     return static_cast<long long>(graphics_layers[drawing_layer].layer->Remove(id));
 }
 
-mGraphicComponent* graphicsLayerManager::replace_graphic_element(std::uint64_t id, mGraphicComponent* element) {
+mGraphicComponent* graphicsLayerManager::replace_graphic_element(std::uint64_t id,
+                                                                 mGraphicComponent* element) {
     mGraphicLayer* chart = drawing_chart(false);
     if (!chart || !element) return nullptr;
     if (highlighted && highlighted->id == id) highlighted = nullptr;

@@ -27,7 +27,8 @@ struct Points {
 // The first segment of the line within the tolerance of the point; -1 when none.
 int segment_near(const Points& line, double px, double py, double tolerance) {
     for (int i = 0; i + 1 < line.size(); ++i)
-        if (p2l(line.x[size_t(i)], line.y[size_t(i)], line.x[size_t(i) + 1], line.y[size_t(i) + 1], px, py, tolerance))
+        if (p2l(line.x[size_t(i)], line.y[size_t(i)], line.x[size_t(i) + 1], line.y[size_t(i) + 1],
+                px, py, tolerance))
             return i;
     return -1;
 }
@@ -39,7 +40,8 @@ int orientation(const Points& p) { return stroke_orientation(p.x.data(), p.y.dat
 void walk_thinned(const Points& line, int from, int to, int g, Points& out) {
     double sum = 0;
     for (int k = from + g; (to - k) * g > 0 && k >= 0 && k < line.size(); k += g) {
-        const double dx = line.x[size_t(k)] - line.x[size_t(k - g)], dy = line.y[size_t(k)] - line.y[size_t(k - g)];
+        const double dx = line.x[size_t(k)] - line.x[size_t(k - g)],
+                     dy = line.y[size_t(k)] - line.y[size_t(k - g)];
         sum += dx * dx + dy * dy;
         if (sum >= 1) {
             out.push(line.x[size_t(k)], line.y[size_t(k)]);
@@ -68,8 +70,9 @@ void drop_stray_labels(mGraphicIsoline* isoline, const mGraphicLinestrip* line) 
         if (!text || text->name() != "text") continue;
         bool near = false;
         for (int i = 0; i + 1 < line->point_count && !near; ++i)
-            near = p2l(line->longitudes[size_t(i)], line->latitudes[size_t(i)], line->longitudes[size_t(i) + 1],
-                       line->latitudes[size_t(i) + 1], text->x, text->y, 1.0);
+            near = p2l(line->longitudes[size_t(i)], line->latitudes[size_t(i)],
+                       line->longitudes[size_t(i) + 1], line->latitudes[size_t(i) + 1], text->x,
+                       text->y, 1.0);
         if (!near) stray.push_back(child);
     }
     for (mGraphicComponent* child : stray) isoline->Remove(child);  // deletes it
@@ -77,13 +80,15 @@ void drop_stray_labels(mGraphicIsoline* isoline, const mGraphicLinestrip* line) 
 
 }  // namespace
 
-bool graphicsLayerManager::reshape(mGraphicComponent* target, int n, const float* xs, const float* ys) {
+bool graphicsLayerManager::reshape(mGraphicComponent* target, int n, const float* xs,
+                                   const float* ys) {
     mGraphicIsoline* isoline = nullptr;
     mGraphicLinestrip* element = line_of(target, &isoline);
     if (!element || element->point_count < 2) return false;
     Points line, stroke;
     const int len = element->point_count;
-    for (int i = 0; i < len; ++i) line.push(element->longitudes[size_t(i)], element->latitudes[size_t(i)]);
+    for (int i = 0; i < len; ++i)
+        line.push(element->longitudes[size_t(i)], element->latitudes[size_t(i)]);
     for (int i = 0; i < n; ++i) stroke.push(xs[i], ys[i]);
 
     const int so = orientation(stroke);
@@ -110,10 +115,8 @@ bool graphicsLayerManager::reshape(mGraphicComponent* target, int n, const float
             for (int k = from; k <= to; ++k) part.push(line.x[size_t(k)], line.y[size_t(k)]);
         };
         if (t == -1) {
-            if (len - i0 < i0)
-                take(i0, len - 1);
-            else
-                take(0, i0);
+            if (len - i0 < i0) take(i0, len - 1);
+            else take(0, i0);
         } else {
             const int direct = std::abs(t - i0);
             wrap = len - direct < direct;

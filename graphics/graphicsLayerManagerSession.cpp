@@ -60,7 +60,8 @@ int read_graphics_layers(std::istream& in, graphicsLayerManager& list,
         if (in.fail()) {
             // A damaged block: the records after it cannot be found in step.
             delete layer;
-            std::fprintf(stderr, "read_graphics_layers(): the blocks of entry %ld of %ld cannot be read.\n",
+            std::fprintf(stderr,
+                         "read_graphics_layers(): the blocks of entry %ld of %ld cannot be read.\n",
                          n + 1, count);
             break;
         }

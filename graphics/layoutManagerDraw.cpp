@@ -57,8 +57,7 @@ void layoutManager::DrawLegend() {
         char caption[160];
         if (mGraphicComponent::use_chinese_charset)
             std::snprintf(caption, sizeof caption, "\xCD\xBC\xC0\xFD(%s)", LegendUnit);
-        else
-            std::snprintf(caption, sizeof caption, "Legend(%s)", LegendUnit);
+        else std::snprintf(caption, sizeof caption, "Legend(%s)", LegendUnit);
         draw_page_text(caption, r.x, r.y - 10, 16, GRAPHICS_TEXT_ALIGN_LEFT);
     }
     contour->drawColorbar(LegendStyle);
@@ -80,6 +79,5 @@ void layoutManager::DrawAbscissa() {
         return;
     }
     if (AbscissaText[0] == '\0') return;
-    draw_page_text(AbscissaText, c.x + c.width / 2, c.y + c.height, 16,
-                   GRAPHICS_TEXT_ALIGN_CENTER);
+    draw_page_text(AbscissaText, c.x + c.width / 2, c.y + c.height, 16, GRAPHICS_TEXT_ALIGN_CENTER);
 }

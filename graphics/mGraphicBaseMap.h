@@ -12,7 +12,8 @@ class mGraphicBaseMap : public mGraphicComponent {
     // the map itself does not mask (a layer asking for it).
     virtual void ApplyMask(bool enable, bool force) = 0;
     // Labels where meridians and parallels cross the chart frame (device pixels).
-    virtual void DrawLonLatTicks(float /*left*/, float /*top*/, float /*right*/, float /*bottom*/) {}
+    virtual void DrawLonLatTicks(float /*left*/, float /*top*/, float /*right*/, float /*bottom*/) {
+    }
 };
 
 #endif

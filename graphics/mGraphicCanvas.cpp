@@ -56,8 +56,8 @@ void mGraphicCanvas::corners(tag_mpoint out[4], int shift) const {
     const int py[4] = {y + shift, y + shift, y + height + shift, y + height + shift};
     for (int i = 0; i < 4; ++i) {
         out[i] = {0, 0, 0};
-        convertCoordDev2Image(px[i], py[i], &out[i].x, &out[i].y, nullptr,
-                              PICKINGRAY_SCENE_OBJECT, 0);
+        convertCoordDev2Image(px[i], py[i], &out[i].x, &out[i].y, nullptr, PICKINGRAY_SCENE_OBJECT,
+                              0);
     }
 }
 
@@ -93,9 +93,7 @@ void mGraphicCanvas::ApplyMask(bool on) {
     delete_mask_list();
     create_mask_list();
     mgral::enableStencilTest(true);
-    if (mask_list)
-        mgral::executeBatchList(mask_list);
-    else
-        draw_mask();
+    if (mask_list) mgral::executeBatchList(mask_list);
+    else draw_mask();
     mgral::applyStencilTest();
 }

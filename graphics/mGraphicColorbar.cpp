@@ -63,16 +63,12 @@ void mGraphicColorbar::Draw() {
         mgral::drawGeometricObject(2, box, 4);
         mgral::setLineWidth(width);
 
-        if (dimension == GRAPHICS_3D_SPHERE)
-            mgral::foregroundColor3f(0.5f, 0.5f, 0.5f);
-        else
-            mgral::foregroundColor3f(0, 0, 0);
+        if (dimension == GRAPHICS_3D_SPHERE) mgral::foregroundColor3f(0.5f, 0.5f, 0.5f);
+        else mgral::foregroundColor3f(0, 0, 0);
         ConvertDoubleToString(text, sizeof text, items[i].value, 0.0001);
         const tag_mpoint& p = box[0];
-        if (dimension == GRAPHICS_2D_PLANE)
-            drawString(text, p.x, p.y, -0.5f, -0.5f, 0, 0.8f);
-        else
-            mgral::drawString3ti(text, p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, 0.025f, scale);
+        if (dimension == GRAPHICS_2D_PLANE) drawString(text, p.x, p.y, -0.5f, -0.5f, 0, 0.8f);
+        else mgral::drawString3ti(text, p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, 0.025f, scale);
     }
     mgral::setFont(font);
 }

@@ -21,15 +21,9 @@ bool toolkit_transforms() {
 void place_in_view(float lon, float lat, float* x, float* y, float* z) {
     *x = *y = *z = 0.0f;
     switch (mGraphicComponent::dimension) {
-        case GRAPHICS_2D_PLANE:
-            project_world2image(hMP, *x, *y, 1, lon, lat);
-            break;
-        case GRAPHICS_3D_CUBE:
-            project_world2image(hMP3d, *x, *y, 1, lon, lat);
-            break;
-        default:
-            geographic2cardisian(mGraphicComponent::sphere_radius, lon, lat, x, y, z);
-            break;
+        case GRAPHICS_2D_PLANE: project_world2image(hMP, *x, *y, 1, lon, lat); break;
+        case GRAPHICS_3D_CUBE: project_world2image(hMP3d, *x, *y, 1, lon, lat); break;
+        default: geographic2cardisian(mGraphicComponent::sphere_radius, lon, lat, x, y, z); break;
     }
 }
 

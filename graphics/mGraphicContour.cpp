@@ -88,7 +88,8 @@ bool mGraphicContour::place_point(double x, double y, bool above, tag_mpoint* ou
         return true;
     }
     float X = 0, Y = 0;
-    bool placed = !converter || converter->convert(static_cast<float>(x), static_cast<float>(y), &X, &Y);
+    bool placed =
+        !converter || converter->convert(static_cast<float>(x), static_cast<float>(y), &X, &Y);
     out->x = X;
     out->y = dimension == GRAPHICS_3D_CUBE ? -Y : Y;
     out->z = 0.0f;
@@ -116,7 +117,8 @@ void mGraphicContour::GenBatchList() {
 unsigned int mGraphicContour::value_color(double v) const {
     double interval = grid.contour_interval;
     int c = 0;
-    if (interval > 0 && std::isfinite(interval)) c = static_cast<int>((v - line_value_min) / interval);
+    if (interval > 0 && std::isfinite(interval))
+        c = static_cast<int>((v - line_value_min) / interval);
     int n = 0;
     contour_palette(param.line_color_scheme, &n);
     int classes = std::max(1, line_class_count);
@@ -158,8 +160,7 @@ void mGraphicContour::drawIsoline() {
         if (l.value < 0) mgral::setLineStyle(1, 2);
         if (whole && n > 0)
             mgral::drawGeometricObject(l.closed ? 2 : 3, pts.data(), static_cast<int>(n));
-        else if (!whole)
-            draw_placed_runs(pts, placed, l.closed);
+        else if (!whole) draw_placed_runs(pts, placed, l.closed);
         if (l.value < 0) mgral::setLineStyle(0, 0);
     }
 }
@@ -178,15 +179,14 @@ void mGraphicContour::draw_placed_runs(const std::vector<tag_mpoint>& pts,
     const size_t start = closed ? gap + 1 : 0;
     std::vector<tag_mpoint> run;
     auto flush = [&run]() {
-        if (run.size() >= 2) mgral::drawGeometricObject(3, run.data(), static_cast<int>(run.size()));
+        if (run.size() >= 2)
+            mgral::drawGeometricObject(3, run.data(), static_cast<int>(run.size()));
         run.clear();
     };
     for (size_t k = 0; k < n; ++k) {
         size_t i = (start + k) % n;
-        if (placed[i])
-            run.push_back(pts[i]);
-        else
-            flush();
+        if (placed[i]) run.push_back(pts[i]);
+        else flush();
     }
     flush();
 }
@@ -225,10 +225,8 @@ void mGraphicContour::Draw() {
         mgral::setLineWidth(static_cast<float>(param.line_width));
         if (param.line_style != 0)
             mgral::setLineStyle(1, static_cast<unsigned short>(param.line_style));
-        if (isoline_list)
-            mgral::executeBatchList(isoline_list);
-        else
-            drawIsoline();
+        if (isoline_list) mgral::executeBatchList(isoline_list);
+        else drawIsoline();
         mgral::setLineWidth(width);
         mgral::setLineStyle(0, 0);
         drawLabels();
@@ -260,7 +258,8 @@ void mGraphicContour::drawGridField() {
         float cx = (lonMin + lonMax) / 2, cy = (latMin + latMax) / 2;
         int q = computeDeviceDistanceSqr(cx, cy, cx + static_cast<float>(grid.lon_step),
                                          cy + static_cast<float>(grid.lat_step));
-        if (q >= 1 && q <= 8099) s = static_cast<int>(90.0 / std::sqrt(static_cast<double>(q)) + 0.5);
+        if (q >= 1 && q <= 8099)
+            s = static_cast<int>(90.0 / std::sqrt(static_cast<double>(q)) + 0.5);
         s = std::max(1, s);
     }
     const double* v = grid.gridPtr();
@@ -278,12 +277,10 @@ void mGraphicContour::drawGridField() {
             std::snprintf(text, sizeof text, "%.1f", value);
             tag_mpoint p;
             if (!place_point(lon, lat, true, &p)) continue;
-            if (dimension == GRAPHICS_2D_PLANE)
-                drawString(text, p.x, p.y, 0, 0, 0, 1);
+            if (dimension == GRAPHICS_2D_PLANE) drawString(text, p.x, p.y, 0, 0, 0, 1);
             else if (dimension == GRAPHICS_3D_CUBE)
                 drawString3dcube(text, p.x, p.y, 0.01f, 0, 0, 0, 0, 0, 0, 0.5f);
-            else
-                drawString3dsphere(text, p.x, p.y, p.z, 0, 0, 0, p.x, p.y, p.z, 0.3f);
+            else drawString3dsphere(text, p.x, p.y, p.z, 0, 0, 0, p.x, p.y, p.z, 0.3f);
         }
     }
 }
@@ -325,10 +322,8 @@ unsigned int mGraphicContour::IncreShownShadeCount() {
 
 unsigned int mGraphicContour::DecreShownShadeCount() {
     unsigned int n = static_cast<unsigned int>(clipped_shades.size());
-    if (shown_shade_count <= 1)
-        shown_shade_count = n;
-    else
-        --shown_shade_count;
+    if (shown_shade_count <= 1) shown_shade_count = n;
+    else --shown_shade_count;
     if (shade_list) mgral::deleteBatchLists(shade_list, 1);
     shade_list = 0;
     if (n > 0) create_shade_isoline_list();

@@ -24,9 +24,9 @@ struct tagPlacedIsolineLabel {
     double x, y;
     double value;  // the line's level
     char text[16];
-    mScreenBox box;       // device pixels
-    tag_mpoint halo[4];   // the box's corners in drawn coordinates (flat chart)
-    float size;           // text size of the view
+    mScreenBox box;      // device pixels
+    tag_mpoint halo[4];  // the box's corners in drawn coordinates (flat chart)
+    float size;          // text size of the view
 };
 
 // A triangulated shaded polygon of the 3D views, in view coordinates.
@@ -92,8 +92,8 @@ class mGraphicContour : public mGraphicComponent {
     void create_shade_isoline_list();
     void createFilledContourImage();
     void drawIsoline();
-    void draw_placed_runs(const std::vector<tag_mpoint>& pts, const std::vector<unsigned char>& placed,
-                          bool closed);
+    void draw_placed_runs(const std::vector<tag_mpoint>& pts,
+                          const std::vector<unsigned char>& placed, bool closed);
     void drawLabels();
     void place_labels();  // spaced along each line, none over another
     void place_line_labels(int line, mLabelPlacer& placer);

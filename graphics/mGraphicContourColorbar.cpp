@@ -101,10 +101,8 @@ void mGraphicContour::drawColorbar(int style) {
         mgral::drawGeometricObject(2, shape.data(), static_cast<int>(shape.size()));
         mgral::setLineWidth(width);
 
-        if (dimension == GRAPHICS_3D_SPHERE)
-            mgral::foregroundColor3f(0.5f, 0.5f, 0.5f);
-        else
-            mgral::foregroundColor3f(0, 0, 0);
+        if (dimension == GRAPHICS_3D_SPHERE) mgral::foregroundColor3f(0.5f, 0.5f, 0.5f);
+        else mgral::foregroundColor3f(0, 0, 0);
         float tx, ty, dx, dy;
         if (style == 4) {
             ConvertDoubleToString(a, 16, legend[k].value, 0.0001);
@@ -133,10 +131,8 @@ void mGraphicContour::drawColorbar(int style) {
             }
         }
         tag_mpoint p = to_scene(tx, ty);
-        if (dimension == GRAPHICS_2D_PLANE)
-            drawString(text, p.x, p.y, dx, dy, 0, 0.8f);
-        else
-            mgral::drawString3ti(text, p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, 0.025f, scale);
+        if (dimension == GRAPHICS_2D_PLANE) drawString(text, p.x, p.y, dx, dy, 0, 0.8f);
+        else mgral::drawString3ti(text, p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, 0.025f, scale);
     }
     mgral::setFont(font);
 }

@@ -169,10 +169,8 @@ void mGraphicContour::drawLabels() {
     // The halos break the lines under the numbers and keep them readable on any ground.
     for (int k = 0; k < 2; ++k) {
         if (label_halo_nodes[k].empty()) continue;
-        if (k == 1)
-            mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.8f);
-        else
-            mgral::foregroundColor4f(1, 1, 1, 0.8f);
+        if (k == 1) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.8f);
+        else mgral::foregroundColor4f(1, 1, 1, 0.8f);
         mgral::drawGeometricObject(
             4, label_halo_nodes[k].data(), static_cast<int>(label_halo_nodes[k].size()),
             label_halo_triangles[k].data(), static_cast<int>(label_halo_triangles[k].size()));
@@ -186,12 +184,10 @@ void mGraphicContour::drawLabels() {
         set_color(by_value ? value_color(lab.value) : plain);
         tag_mpoint p;
         if (!place_point(lab.x, lab.y, true, &p)) continue;
-        if (dimension == GRAPHICS_2D_PLANE)
-            drawString(lab.text, p.x, p.y, -0.5f, 0.45f, 0, 1);
+        if (dimension == GRAPHICS_2D_PLANE) drawString(lab.text, p.x, p.y, -0.5f, 0.45f, 0, 1);
         else if (dimension == GRAPHICS_3D_CUBE)
             mgral::drawString3ti(lab.text, p.x, p.y, 0.01f, 0, 0, 0, 0, 0, 0, lab.size, scale);
-        else
-            mgral::drawString3ti(lab.text, p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, lab.size, scale);
+        else mgral::drawString3ti(lab.text, p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, lab.size, scale);
     }
     if (globe) mgral::enableDepthTest(true);
     mgral::setFont(font);

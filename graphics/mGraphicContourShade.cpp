@@ -56,15 +56,15 @@ int mGraphicContour::getShadeColorCount() const {
     return static_cast<int>(classes.size());
 }
 
-unsigned int mGraphicContour::shade_class_color(int color_class, int min_class,
-                                                int classes) const {
+unsigned int mGraphicContour::shade_class_color(int color_class, int min_class, int classes) const {
     int n = 0;
     contour_palette(param.shade_scheme, &n);
     int index = color_class;
     if (!param.shade_direct_color)
-        index = classes > 0 ? static_cast<int>((color_class - min_class) * static_cast<double>(n) /
-                                                   classes + 0.5)
-                            : 0;
+        index = classes > 0
+                    ? static_cast<int>(
+                          (color_class - min_class) * static_cast<double>(n) / classes + 0.5)
+                    : 0;
     return static_cast<unsigned int>(index);
 }
 
@@ -114,8 +114,8 @@ void mGraphicContour::drawShadedIsoline() {
         const tag_shade_isoline& s = clipped_shades[i];
         unsigned int index = shade_class_color(s.level_index, min_class, classes);
         float r, g, b;
-        mcolor_get_norm_component(contour_palette_color(param.shade_scheme, static_cast<int>(index)),
-                                  r, g, b);
+        mcolor_get_norm_component(
+            contour_palette_color(param.shade_scheme, static_cast<int>(index)), r, g, b);
         mgral::foregroundColor3f(r, g, b);
         insert_legend(static_cast<int>(index), s.value);
         if (!s.nodes.empty() && i < shown_shade_count) {
@@ -135,7 +135,8 @@ void mGraphicContour::drawShadedIsolineAsMesh() {
     try {
         pts.reserve(max_nodes(clipped_shades));
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "In mGraphicContour::drawShadedIsolineAsMesh(): memory allocation error.\n");
+        std::fprintf(stderr,
+                     "In mGraphicContour::drawShadedIsolineAsMesh(): memory allocation error.\n");
         return;
     }
     shade_meshes.clear();
@@ -146,8 +147,9 @@ void mGraphicContour::drawShadedIsolineAsMesh() {
         const tag_shade_isoline& s = clipped_shades[i];
         unsigned int index = shade_class_color(s.level_index, min_class, classes);
         tagContourShadeMesh mesh;
-        mcolor_get_norm_component(contour_palette_color(param.shade_scheme, static_cast<int>(index)),
-                                  mesh.rgb[0], mesh.rgb[1], mesh.rgb[2]);
+        mcolor_get_norm_component(
+            contour_palette_color(param.shade_scheme, static_cast<int>(index)), mesh.rgb[0],
+            mesh.rgb[1], mesh.rgb[2]);
         insert_legend(static_cast<int>(index), s.value);
         if (s.nodes.size() <= 2 || i >= shown_shade_count) continue;
         pts.clear();
@@ -241,7 +243,8 @@ void mGraphicContour::createFilledContourImage() {
     int w = filled_grid.nx, h = filled_grid.ny;
     unsigned char* rgba = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(w) * h * 4));
     if (!rgba) {
-        std::fprintf(stderr, "mGraphicContour::createFilledContourImage(): memory allocation error.\n");
+        std::fprintf(stderr,
+                     "mGraphicContour::createFilledContourImage(): memory allocation error.\n");
         return;
     }
     bool northward = filled_grid.lat_end > filled_grid.lat_start;
@@ -254,10 +257,8 @@ void mGraphicContour::createFilledContourImage() {
                 int lo = 0, hi = j - 1;
                 while (lo < hi) {  // the last entry whose value is not above v
                     int mid = (lo + hi + 1) / 2;
-                    if (legend[mid].value <= v)
-                        lo = mid;
-                    else
-                        hi = mid - 1;
+                    if (legend[mid].value <= v) lo = mid;
+                    else hi = mid - 1;
                 }
                 k = lo;
             }

@@ -104,8 +104,18 @@ mGraphicImage2D::mGraphicImage2D(int k, int w, int h, const unsigned char* rgba,
 
 mGraphicImage2D::mGraphicImage2D(const mGraphicImage2D& o)
     : mGraphicComponent(o),
-      width(o.width), height(o.height), x0(o.x0), x1(o.x1), y0(o.y0), y1(o.y1), nx(o.nx),
-      ny(o.ny), longitudes(o.longitudes), latitudes(o.latitudes), pixels(o.pixels), kind(o.kind),
+      width(o.width),
+      height(o.height),
+      x0(o.x0),
+      x1(o.x1),
+      y0(o.y0),
+      y1(o.y1),
+      nx(o.nx),
+      ny(o.ny),
+      longitudes(o.longitudes),
+      latitudes(o.latitudes),
+      pixels(o.pixels),
+      kind(o.kind),
       edge(o.edge) {
     part[0] = o.part[0];
     part[1] = o.part[1];
@@ -248,7 +258,8 @@ void mGraphicImage2D::build_part(mGraphicSubImage& p, float from, float to, bool
         // No more cells than the picture has pixels, or than a degree each over the earth:
         // an extent read from a damaged header must not size the mesh.
         const double most_cells = std::max(count, 360), most_rows = std::max(height, 180);
-        int cells = static_cast<int>(std::max(1.0, std::min(most_cells, double(to - from) / p.lon_step)));
+        int cells =
+            static_cast<int>(std::max(1.0, std::min(most_cells, double(to - from) / p.lon_step)));
         int nrows = static_cast<int>(
             std::max(1.0, std::min(most_rows, std::fabs(double(y1 - y0) / p.lat_step))));
         p.lon_step = (to - from) / cells;
@@ -272,10 +283,8 @@ void mGraphicImage2D::build_part(mGraphicSubImage& p, float from, float to, bool
     p.vertices = vertices;
     p.texcoords = texcoords;
     if (meshed) {
-        if (kind == 1)
-            fill_regular_mesh(p, from, to);
-        else
-            fill_array_mesh(p, array_first, array_last);
+        if (kind == 1) fill_regular_mesh(p, from, to);
+        else fill_array_mesh(p, array_first, array_last);
     }
 
     // The toolkit may rescale the buffer it is given: it always gets a scratch copy.
@@ -331,7 +340,8 @@ void mGraphicImage2D::fill_array_mesh(mGraphicSubImage& p, int first, int last) 
     int rstride = dlat > 0 ? std::max(1, static_cast<int>(p.lat_step / dlat)) : 1;
     // Strides that reach the last column and row within the mesh: a swath is
     // no regular grid, and its first steps tell little of the whole.
-    if (p.columns > 1) cstride = std::max(cstride, (last - first + p.columns - 2) / (p.columns - 1));
+    if (p.columns > 1)
+        cstride = std::max(cstride, (last - first + p.columns - 2) / (p.columns - 1));
     if (p.rows > 0) rstride = std::max(rstride, (ny - 1 + p.rows - 1) / p.rows);
     int built = 0;
     for (int r = 0; r < p.rows; ++r) {

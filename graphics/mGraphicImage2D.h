@@ -32,7 +32,7 @@ class mGraphicImage2D : public mGraphicComponent {
     bool PointOnObject(float x, float y, float tolerance) const override;  // degrees
     void OffsetPosition(float dx, float dy, float dz) override;            // degrees
 
-    void init(const unsigned char* rgba);  // new pixels, parts rebuilt
+    void init(const unsigned char* rgba);              // new pixels, parts rebuilt
     const mGraphicSubImage& GetSubImage(int i) const;  // 2 or more: part 0
     int size() const;                                  // approximate bytes
     int placement() const { return kind; }

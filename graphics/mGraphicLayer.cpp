@@ -28,10 +28,8 @@ void mGraphicLayer::ApplyMask(bool on) {
 }
 
 std::ostream& operator<<(std::ostream& out, const mGraphicLayer& layer) {
-    if (layer.layer_name.empty())
-        out << layer.id;
-    else
-        out << layer.layer_name;
+    if (layer.layer_name.empty()) out << layer.id;
+    else out << layer.layer_name;
     return out;
 }
 

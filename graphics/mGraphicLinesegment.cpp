@@ -19,7 +19,8 @@ namespace {
 // between far ends would pass below the surface.
 std::vector<tag_mpoint> view_points(float x0, float y0, float x1, float y1) {
     const double length = std::hypot(double(x1) - x0, double(y1) - y0);
-    const int steps = std::isfinite(length) ? std::max(1, int(std::ceil(std::min(length, 720.0) - 1e-6))) : 1;
+    const int steps =
+        std::isfinite(length) ? std::max(1, int(std::ceil(std::min(length, 720.0) - 1e-6))) : 1;
     std::vector<tag_mpoint> points;
     points.reserve(size_t(steps) + 1);
     for (int i = 0; i <= steps; ++i) {
@@ -38,14 +39,13 @@ void draw_label(const char* text, float lon, float lat) {
     tag_mpoint p;
     if (!chart_point_in_view(lon, lat, &p)) return;
     switch (mGraphicComponent::dimension) {
-        case GRAPHICS_2D_PLANE:
-            mGraphicComponent::drawString(text, p.x, p.y, 0, 0, 0, 1);
-            break;
+        case GRAPHICS_2D_PLANE: mGraphicComponent::drawString(text, p.x, p.y, 0, 0, 0, 1); break;
         case GRAPHICS_3D_CUBE:
             mGraphicComponent::drawString3dcube(text, p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, 1);
             break;
         default:
-            mGraphicComponent::drawString3dsphere(text, p.x, p.y, p.z, 0, 0, 0, p.x, p.y, p.z, 0.6f);
+            mGraphicComponent::drawString3dsphere(text, p.x, p.y, p.z, 0, 0, 0, p.x, p.y, p.z,
+                                                  0.6f);
             break;
     }
 }
@@ -57,15 +57,31 @@ mGraphicLinesegment::mGraphicLinesegment(int c, float ax, float ay, float bx, fl
 
 mGraphicLinesegment::mGraphicLinesegment(int c, float ax, float ay, float bx, float by,
                                          unsigned int col, int width, int style)
-    : colour(col), line_width(width), line_style(style), x0(ax), y0(ay), x1(bx), y1(by), code(c),
-      batch_list(0), recorded_dimension(dimension) {
+    : colour(col),
+      line_width(width),
+      line_style(style),
+      x0(ax),
+      y0(ay),
+      x1(bx),
+      y1(by),
+      code(c),
+      batch_list(0),
+      recorded_dimension(dimension) {
     create_symbol_list();
     take_new_id();
 }
 
 mGraphicLinesegment::mGraphicLinesegment(const mGraphicLinesegment& o)
-    : mGraphicComponent(o), colour(o.colour), line_width(o.line_width), line_style(o.line_style),
-      x0(o.x0), y0(o.y0), x1(o.x1), y1(o.y1), code(o.code), batch_list(0),
+    : mGraphicComponent(o),
+      colour(o.colour),
+      line_width(o.line_width),
+      line_style(o.line_style),
+      x0(o.x0),
+      y0(o.y0),
+      x1(o.x1),
+      y1(o.y1),
+      code(o.code),
+      batch_list(0),
       recorded_dimension(dimension) {
     create_symbol_list();
 }
@@ -121,10 +137,8 @@ void mGraphicLinesegment::Draw() {
     const float saved_width = mgral::getLineWidth();
     mgral::setLineWidth(float(line_width));
     if (line_style != 0) mgral::setLineStyle(1, static_cast<unsigned short>(line_style & 0xffff));
-    if (batch_list)
-        mgral::executeBatchList(batch_list);
-    else
-        DrawLine(x0, y0, x1, y1);
+    if (batch_list) mgral::executeBatchList(batch_list);
+    else DrawLine(x0, y0, x1, y1);
     if (code == kCrossSectionCode) draw_end_labels();
     mgral::setLineWidth(saved_width);
     mgral::setLineStyle(0, 0);

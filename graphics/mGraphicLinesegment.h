@@ -39,11 +39,11 @@ class mGraphicLinesegment : public mGraphicComponent {
     // Projects two geographic points and draws the line between them now.
     static void DrawLine(float x0, float y0, float x1, float y1);
 
-    unsigned int colour;  // 0xAARRGGBB, when not highlighted
-    int line_width;       // pixels
-    int line_style;       // 0 solid, else a 16-bit stipple pattern
-    float x0, y0, x1, y1;  // first and second end: longitude, latitude (degrees)
-    int code;              // drawing tool code
+    unsigned int colour;      // 0xAARRGGBB, when not highlighted
+    int line_width;           // pixels
+    int line_style;           // 0 solid, else a 16-bit stipple pattern
+    float x0, y0, x1, y1;     // first and second end: longitude, latitude (degrees)
+    int code;                 // drawing tool code
     unsigned int batch_list;  // 0 when none could be made
 
   private:

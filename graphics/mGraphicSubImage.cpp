@@ -3,7 +3,8 @@
 #include "mgral/mgral.h"
 
 void mSubImageRows::resize(int count, int floats_per_row) {
-    rows.assign(static_cast<size_t>(count), std::vector<float>(static_cast<size_t>(floats_per_row)));
+    rows.assign(static_cast<size_t>(count),
+                std::vector<float>(static_cast<size_t>(floats_per_row)));
     table.resize(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) table[i] = rows[i].data();
 }

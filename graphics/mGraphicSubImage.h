@@ -29,8 +29,8 @@ class mGraphicSubImage {
     unsigned int texture_id() const { return texture ? *texture : 0; }
 
     mGeoSector sector;
-    int columns;  // vertex pairs per mesh row
-    int rows;     // mesh rows (triangle strips)
+    int columns;               // vertex pairs per mesh row
+    int rows;                  // mesh rows (triangle strips)
     float lon_step, lat_step;  // degrees per mesh cell
     std::shared_ptr<mSubImageRows> vertices;
     std::shared_ptr<mSubImageRows> texcoords;

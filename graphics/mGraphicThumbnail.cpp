@@ -10,7 +10,14 @@
 
 mGraphicThumbnail::mGraphicThumbnail(const char* text, const unsigned char* rgba, int w, int h,
                                      float ax0, float ay0, float ax1, float ay1)
-    : show_title(true), x0(ax0), y0(ay0), x1(ax1), y1(ay1), width(w), height(h), pixels(nullptr),
+    : show_title(true),
+      x0(ax0),
+      y0(ay0),
+      x1(ax1),
+      y1(ay1),
+      width(w),
+      height(h),
+      pixels(nullptr),
       picture(nullptr) {
     title[0] = '\0';
     if (text) {
@@ -40,17 +47,13 @@ mGraphicThumbnail::~mGraphicThumbnail() {
 
 void mGraphicThumbnail::Draw() {
     if (!picture) return;
-    if (theme == GRAPHICS_THEME_PUBLISH)
-        mgral::foregroundColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    else
-        mgral::foregroundColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    if (theme == GRAPHICS_THEME_PUBLISH) mgral::foregroundColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    else mgral::foregroundColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     if (show_title) {
         // Layer names of Chinese data files are GBK text.
         wchar_t* wide = nullptr;
-        if (ConvertStringA2W(title, &wide) > 0)
-            drawString(wide, x0, y0, 0.0f, -1.5f, 0.0f, 1.0f);
-        else
-            drawString(title, x0, y0, 0.0f, -1.5f, 0.0f, 1.0f);
+        if (ConvertStringA2W(title, &wide) > 0) drawString(wide, x0, y0, 0.0f, -1.5f, 0.0f, 1.0f);
+        else drawString(title, x0, y0, 0.0f, -1.5f, 0.0f, 1.0f);
         std::free(wide);
     }
     picture->Draw();

@@ -38,12 +38,9 @@ int normalised_longitude(int lon) {
 // "%dE", "%dW" or "%d" of a meridian; "%dN", "%dS" or "%d" of a parallel.
 void tick_label(float value, bool meridian, char* out, int size) {
     int v = meridian ? normalised_longitude(int(value)) : int(value);
-    if (v >= 1)
-        std::snprintf(out, size, "%d%c", v, meridian ? 'E' : 'N');
-    else if (v < 0)
-        std::snprintf(out, size, "%d%c", -v, meridian ? 'W' : 'S');
-    else
-        std::snprintf(out, size, "%d", v);
+    if (v >= 1) std::snprintf(out, size, "%d%c", v, meridian ? 'E' : 'N');
+    else if (v < 0) std::snprintf(out, size, "%d%c", -v, meridian ? 'W' : 'S');
+    else std::snprintf(out, size, "%d", v);
 }
 
 // Degrees from the image's x axis (y down) to the parallel through lon, lat, turned by half a
@@ -201,10 +198,8 @@ void mGraphicMap::draw_lonlat_number() {
     const unsigned int colour = graticule_number_color(*GetCurrentMapColor());
     // A halo of the other lightness keeps the numbers readable over land, sea and imagery.
     if (!graticule_halo_nodes.empty()) {
-        if (is_light(colour))
-            mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.75f);
-        else
-            mgral::foregroundColor4f(1, 1, 1, 0.75f);
+        if (is_light(colour)) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.75f);
+        else mgral::foregroundColor4f(1, 1, 1, 0.75f);
         mgral::drawGeometricObject(4, graticule_halo_nodes.data(), int(graticule_halo_nodes.size()),
                                    graticule_halo_triangles.data(),
                                    int(graticule_halo_triangles.size()));
@@ -244,8 +239,7 @@ void mGraphicMap::DrawLonLatTicks(float left, float top, float right, float bott
             tick_label(line.value, meridian, text, sizeof text);
             if (meridian)
                 mGraphicComponent::drawString(text, float(x), float(y), -0.5f, 1.0f, 0, 1.0f);
-            else
-                mGraphicComponent::drawString(text, float(x), float(y), -1.0f, 0.5f, 0, 1.0f);
+            else mGraphicComponent::drawString(text, float(x), float(y), -1.0f, 0.5f, 0, 1.0f);
             break;
         }
     }

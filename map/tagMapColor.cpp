@@ -9,9 +9,9 @@
 namespace {
 
 struct Field {
-  const char* key;
-  unsigned int tagMapColor::*member;
-  unsigned int defaults[3];  // Operation, Publish, Modern
+    const char* key;
+    unsigned int tagMapColor::*member;
+    unsigned int defaults[3];  // Operation, Publish, Modern
 };
 
 const Field kFields[] = {
@@ -30,41 +30,41 @@ const Field kFields[] = {
 }  // namespace
 
 bool tagMapColor::operator==(const tagMapColor& other) const {
-  for (const Field& f : kFields)
-    if (this->*f.member != other.*f.member) return false;
-  return true;
+    for (const Field& f : kFields)
+        if (this->*f.member != other.*f.member) return false;
+    return true;
 }
 
 unsigned int graticule_number_color(const tagMapColor& color) {
-  unsigned int out = 0xFF000000u;
-  for (int shift : {0, 8, 16}) {
-    const unsigned text = (color.City >> shift) & 0xFF, grid = (color.Grid >> shift) & 0xFF;
-    out |= ((text * 7 + grid * 3 + 5) / 10) << shift;
-  }
-  return out;
+    unsigned int out = 0xFF000000u;
+    for (int shift : {0, 8, 16}) {
+        const unsigned text = (color.City >> shift) & 0xFF, grid = (color.Grid >> shift) & 0xFF;
+        out |= ((text * 7 + grid * 3 + 5) / 10) << shift;
+    }
+    return out;
 }
 
 tagMapColor default_map_color(int theme) {
-  int column = theme == 0 ? 0 : theme == 1 ? 1 : 2;
-  tagMapColor c;
-  for (const Field& f : kFields) c.*f.member = f.defaults[column];
-  return c;
+    int column = theme == 0 ? 0 : theme == 1 ? 1 : 2;
+    tagMapColor c;
+    for (const Field& f : kFields) c.*f.member = f.defaults[column];
+    return c;
 }
 
 std::ostream& operator<<(std::ostream& out, const tagMapColor& color) {
-  std::locale previous = out.imbue(std::locale::classic());
-  for (const Field& f : kFields) out << f.key << " " << color.*f.member << "\n";
-  out.imbue(previous);
-  return out;
+    std::locale previous = out.imbue(std::locale::classic());
+    for (const Field& f : kFields) out << f.key << " " << color.*f.member << "\n";
+    out.imbue(previous);
+    return out;
 }
 
 // A block cut short leaves the colours as they were.
 std::istream& operator>>(std::istream& in, tagMapColor& result) {
-  std::locale previous = in.imbue(std::locale::classic());
-  tagMapColor color = result;
-  std::string word;
-  for (const Field& f : kFields) in >> word >> color.*f.member;
-  in.imbue(previous);
-  if (in) result = color;
-  return in;
+    std::locale previous = in.imbue(std::locale::classic());
+    tagMapColor color = result;
+    std::string word;
+    for (const Field& f : kFields) in >> word >> color.*f.member;
+    in.imbue(previous);
+    if (in) result = color;
+    return in;
 }

@@ -5,19 +5,19 @@
 
 // Colours of one map theme, packed 0xAARRGGBB.
 struct tagMapColor {
-  unsigned int LandBorder;  // world map lines, inset coasts, scale bar outline
-  unsigned int LandFill;    // filled land, inset land, scale bar fill
-  unsigned int Grid;        // graticule
-  unsigned int Ocean;       // ocean, inset background
-  unsigned int River;
-  unsigned int Country;     // world borders
-  unsigned int MyCountry;   // the chosen country's outline
-  unsigned int Province;    // province borders, inset borders
-  unsigned int County;
-  unsigned int City;        // city labels
+    unsigned int LandBorder;  // world map lines, inset coasts, scale bar outline
+    unsigned int LandFill;    // filled land, inset land, scale bar fill
+    unsigned int Grid;        // graticule
+    unsigned int Ocean;       // ocean, inset background
+    unsigned int River;
+    unsigned int Country;    // world borders
+    unsigned int MyCountry;  // the chosen country's outline
+    unsigned int Province;   // province borders, inset borders
+    unsigned int County;
+    unsigned int City;  // city labels
 
-  bool operator==(const tagMapColor& other) const;
-  bool operator!=(const tagMapColor& other) const { return !(*this == other); }
+    bool operator==(const tagMapColor& other) const;
+    bool operator!=(const tagMapColor& other) const { return !(*this == other); }
 };
 
 // Default colours of theme 0 Operation, 1 Publish, anything else Modern.

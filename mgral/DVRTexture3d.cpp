@@ -360,10 +360,8 @@ void DVRTexture3d::findVertexOrder(const vec4* eyeVerts, int* order, int count) 
         float key = 0;
         if (!(std::fabs(dx) < 1e-9f && std::fabs(dy) < 1e-9f))
             key = dy / (std::fabs(dx) + std::fabs(dy));
-        if (dx < 0)
-            key = 2 - key;
-        else if (dy < 0)
-            key = key + 4;
+        if (dx < 0) key = 2 - key;
+        else if (dy < 0) key = key + 4;
         keys[i] = key;
     }
     for (int i = 0; i < count; ++i)

@@ -145,12 +145,9 @@ void DVRTexture3dSphere::findVertexOrder(const std::vector<vec4>& points, std::v
         float key = 0;
         if (!(std::fabs(dx) < 1e-9f && std::fabs(dy) < 1e-9f))
             key = dy / (std::fabs(dx) + std::fabs(dy));
-        if (dx < 0)
-            key = 2 - key;
-        else if (dy < 0)
-            key += 4;
-        else
-            key += 5;
+        if (dx < 0) key = 2 - key;
+        else if (dy < 0) key += 4;
+        else key += 5;
         keys[i] = key;
     }
     mergesort(keys, order, 0, count - 1);

@@ -191,14 +191,17 @@ bool RegularGrid::readCorners(size_type i, size_type j, size_type k, const size_
         }
         if (oneBlock) {
             const size_type block =
-                ((p[2] / blockSize[2]) * blockCount[1] + p[1] / blockSize[1]) * blockCount[0] + p[0] / blockSize[0];
-            base = blocks[block] + (inBlock[2] * blockSize[1] + inBlock[1]) * blockSize[0] + inBlock[0];
+                ((p[2] / blockSize[2]) * blockCount[1] + p[1] / blockSize[1]) * blockCount[0] +
+                p[0] / blockSize[0];
+            base = blocks[block] + (inBlock[2] * blockSize[1] + inBlock[1]) * blockSize[0] +
+                   inBlock[0];
         }
     }
     for (size_type dz = 0; dz <= step[2]; ++dz)
         for (size_type dy = 0; dy <= step[1]; ++dy)
             for (size_type dx = 0; dx <= step[0]; ++dx) {
-                float v = base ? base[dz * strideZ + dy * strideY + dx] : *address(p[0] + dx, p[1] + dy, p[2] + dz);
+                float v = base ? base[dz * strideZ + dy * strideY + dx]
+                               : *address(p[0] + dx, p[1] + dy, p[2] + dz);
                 if (hasMissingData && v == missingValue) return false;
                 s[dz][dy][dx] = v;
             }

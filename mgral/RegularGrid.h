@@ -103,7 +103,8 @@ class RegularGrid {
     bool readSample(size_type i, size_type j, size_type k, float* value) const;
     float _GetValueNearestNeighbor(const Cell& cell) const;
     float _GetValueLinear(const Cell& cell) const;
-    bool readCorners(size_type i, size_type j, size_type k, const size_type step[3], float s[2][2][2]) const;
+    bool readCorners(size_type i, size_type j, size_type k, const size_type step[3],
+                     float s[2][2][2]) const;
 };
 
 #endif

@@ -49,7 +49,8 @@ class mgral {
     // Clips what is drawn from here on to xmin..xmax, ymin..ymax of the current model space (the
     // box's floor); later changes of the model matrix (a text's or symbol's own transform) do
     // not move the walls. Off: nothing is clipped.
-    static void clipToBox(bool on, float xmin = -1, float xmax = 1, float ymin = -1, float ymax = 1);
+    static void clipToBox(bool on, float xmin = -1, float xmax = 1, float ymin = -1,
+                          float ymax = 1);
     static void applyStencilTest();
     static void foregroundColor3f(float r, float g, float b);
     static void foregroundColor4f(float r, float g, float b, float a);

@@ -95,10 +95,8 @@ void mgral_view::setupModelView3(const float* q, const float* scale, const float
 
 void mgral_view::resetCameraPosition() {
     cameraDistance = 4.0f;
-    if (dimension != GRAPHICS_2D_PLANE)
-        camera.SetViewParameters({0, 0, 4}, {0, 0, -1}, {0, 1, 0});
-    else
-        camera.SetViewParameters({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
+    if (dimension != GRAPHICS_2D_PLANE) camera.SetViewParameters({0, 0, 4}, {0, 0, -1}, {0, 1, 0});
+    else camera.SetViewParameters({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
 }
 
 mRender::mMatrix4x4<float> mgral_view::modelView() const { return camera.view * stack.top(); }

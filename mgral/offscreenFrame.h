@@ -16,7 +16,8 @@
 // framebuffer and viewport bound before are bound again afterwards.
 QImage render_offscreen_frame(int width, int height, const std::function<void()>& draw);
 // The same frame as mgral::getFramePixels gives it: RGBA bytes, rows bottom-up. Empty on failure.
-std::vector<unsigned char> read_offscreen_frame(int width, int height, const std::function<void()>& draw);
+std::vector<unsigned char> read_offscreen_frame(int width, int height,
+                                                const std::function<void()>& draw);
 
 // The picture type a path names by its suffix ("PNG" or "JPG"), empty when the
 // suffix is none of png, jpg and jpeg (case ignored).

@@ -15,34 +15,34 @@ struct IndexRow {
     const char* description;
 };
 
-const IndexRow kTemperatureMoisture[] = {
-    {"A", 0, "A index"}, {"Tc", 1, "Convective temperature"}, {"IQ", 2, "Specific humidity integration"},
-    {"TT", 3, "Total index"}};
+const IndexRow kTemperatureMoisture[] = {{"A", 0, "A index"},
+                                         {"Tc", 1, "Convective temperature"},
+                                         {"IQ", 2, "Specific humidity integration"},
+                                         {"TT", 3, "Total index"}};
 
-const IndexRow kStability[] = {
-    {"SI", 5, "Showalter index"},
-    {"K", 6, "K index"},
-    {"mK", 7, "Mod K index"},
-    {"DCI", 8, "Mod convection index"},
-    {"LI", 4, "Lifted index"},
-    {"SLW", 9, "斯拉维指数"},
-    {"Wd_C", 10, "Stationary energy convective stability"},
-    {"Wd_D", 11, "Dry stationary stability"},
-    {"Wd_L", 12, "Stationary energy potential stability"},
-    {"Wd_P", 13, "Stationary energy geopotential stability"},
-    {"Wd_S", 14, "Stationary energy conditional stability"},
-    {"BLI", 15, "Best lifted index"},
-    {"Faust", 18, "Faust index"},
-    {"IC", 19, "Convective stability index"},
-    {"ICC", 20, "Barber convective stability index"},
-    {"ILC", 21, "Conditional convective stability index"},
-    {"JI", 22, "Jefferson index"},
-    {"TMJ", 23, "Mod Jefferson index"},
-    {"Teffer", 24, "Teffer index"},
-    {"ChTT", 25, "Charba total index"},
-    {"mKO", 26, "Second K index"},
-    {"Shr", 27, "Shear of Richardson number"},
-    {"Ls", 28, "Dry warm cover index"}};
+const IndexRow kStability[] = {{"SI", 5, "Showalter index"},
+                               {"K", 6, "K index"},
+                               {"mK", 7, "Mod K index"},
+                               {"DCI", 8, "Mod convection index"},
+                               {"LI", 4, "Lifted index"},
+                               {"SLW", 9, "斯拉维指数"},
+                               {"Wd_C", 10, "Stationary energy convective stability"},
+                               {"Wd_D", 11, "Dry stationary stability"},
+                               {"Wd_L", 12, "Stationary energy potential stability"},
+                               {"Wd_P", 13, "Stationary energy geopotential stability"},
+                               {"Wd_S", 14, "Stationary energy conditional stability"},
+                               {"BLI", 15, "Best lifted index"},
+                               {"Faust", 18, "Faust index"},
+                               {"IC", 19, "Convective stability index"},
+                               {"ICC", 20, "Barber convective stability index"},
+                               {"ILC", 21, "Conditional convective stability index"},
+                               {"JI", 22, "Jefferson index"},
+                               {"TMJ", 23, "Mod Jefferson index"},
+                               {"Teffer", 24, "Teffer index"},
+                               {"ChTT", 25, "Charba total index"},
+                               {"mKO", 26, "Second K index"},
+                               {"Shr", 27, "Shear of Richardson number"},
+                               {"Ls", 28, "Dry warm cover index"}};
 
 const IndexRow kDynamic[] = {{"w_cape", 29, "Maximum rising velocity"},
                              {"w_cin", 30, "Maximum inhibitive rising velocity"},
@@ -111,11 +111,13 @@ Page page(const char* title, const IndexRow (&rows)[N]) {
 }
 
 const std::vector<Page>& pages() {
-    static const std::vector<Page> all = {
-        page("Temperature Moisture", kTemperatureMoisture), page("Stability", kStability),
-        page("Dynamic", kDynamic),           page("Thermodynamic", kThermodynamic),
-        page("Energy", kEnergy),             page("Special Heights", kSpecialHeights),
-        page("Common", kCommon)};
+    static const std::vector<Page> all = {page("Temperature Moisture", kTemperatureMoisture),
+                                          page("Stability", kStability),
+                                          page("Dynamic", kDynamic),
+                                          page("Thermodynamic", kThermodynamic),
+                                          page("Energy", kEnergy),
+                                          page("Special Heights", kSpecialHeights),
+                                          page("Common", kCommon)};
     return all;
 }
 
@@ -149,9 +151,10 @@ void PhysicsEstimationTable::setupUi() {
     setCurrentIndex(0);
 }
 
-void PhysicsEstimationTable::addModelItem(QStandardItemModel* model, const QString& name, const QString& value,
-                                          const QString& description) {
-    model->appendRow({new QStandardItem(name), new QStandardItem(value), new QStandardItem(description)});
+void PhysicsEstimationTable::addModelItem(QStandardItemModel* model, const QString& name,
+                                          const QString& value, const QString& description) {
+    model->appendRow(
+        {new QStandardItem(name), new QStandardItem(value), new QStandardItem(description)});
 }
 
 void PhysicsEstimationTable::update() {
@@ -170,7 +173,8 @@ void PhysicsEstimationTable::update() {
             const IndexRow& row = all[k].rows[r];
             const double value = station->index.value[row.position];
             // A missing index is a blank cell, not the marker 9999.
-            addModelItem(models_[k], tr(row.label), value == kMissingIndex ? QString() : QString("%1").arg(value),
+            addModelItem(models_[k], tr(row.label),
+                         value == kMissingIndex ? QString() : QString("%1").arg(value),
                          tr(row.description));
         }
         views_[k]->setModel(models_[k]);

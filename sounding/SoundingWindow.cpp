@@ -30,7 +30,8 @@ static void init_sounding_resources() { Q_INIT_RESOURCE(soundings); }
 
 namespace {
 
-QString askSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter) {
+QString askSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
+                        const QString& filter) {
     QFileDialog dialog(parent, caption, directory, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("png");
@@ -41,9 +42,10 @@ QString askSaveFileName(QWidget* parent, const QString& caption, const QString& 
 }  // namespace
 
 soundingWindowSeams& sounding_window_seams() {
-    static soundingWindowSeams seams{askSaveFileName, [](QWidget* parent, const QString& title, const QString& text) {
-                                         QMessageBox::warning(parent, title, text);
-                                     }};
+    static soundingWindowSeams seams{
+        askSaveFileName, [](QWidget* parent, const QString& title, const QString& text) {
+            QMessageBox::warning(parent, title, text);
+        }};
     return seams;
 }
 
@@ -140,20 +142,25 @@ void SoundingWindow::updateStationIdList() {
 }
 
 void SoundingWindow::updateMaxOrdinateList() {
-    for (const char* p : {"500", "400", "300", "250", "200", "100", "50", "40"}) topPressureList_->addItem(p);
+    for (const char* p : {"500", "400", "300", "250", "200", "100", "50", "40"})
+        topPressureList_->addItem(p);
     topPressureList_->setCurrentIndex(4);
 }
 
 void SoundingWindow::createConnections() {
-    connect(action("T-logP Display Options"), SIGNAL(triggered()), this, SLOT(showTlogpOptionsWidget()));
+    connect(action("T-logP Display Options"), SIGNAL(triggered()), this,
+            SLOT(showTlogpOptionsWidget()));
     connect(action("Wind Analysis"), SIGNAL(triggered()), this, SLOT(showWindDisplayWidget()));
-    connect(action("Physics Element Estimation"), SIGNAL(triggered()), this, SLOT(showPhysicsEstimationTable()));
+    connect(action("Physics Element Estimation"), SIGNAL(triggered()), this,
+            SLOT(showPhysicsEstimationTable()));
     connect(action("Skew Abscissa"), SIGNAL(triggered()), this, SLOT(toggleSkewAbscissa()));
     connect(action("Fold Ordinate"), SIGNAL(triggered()), this, SLOT(toggleFoldOrdinate()));
     connect(action("Background Color"), SIGNAL(triggered()), this, SLOT(toggleBackgroundColor()));
-    connect(stationList_, SIGNAL(currentIndexChanged(int)), this, SLOT(onCurrentStationChanged(int)));
+    connect(stationList_, SIGNAL(currentIndexChanged(int)), this,
+            SLOT(onCurrentStationChanged(int)));
     connect(action("Export as Image"), SIGNAL(triggered()), this, SLOT(exportAsImage()));
-    connect(topPressureList_, SIGNAL(currentIndexChanged(int)), this, SLOT(onUpperPressureChanged(int)));
+    connect(topPressureList_, SIGNAL(currentIndexChanged(int)), this,
+            SLOT(onUpperPressureChanged(int)));
     connect(display_, SIGNAL(currentChanged(int)), this, SLOT(onCurrentDisplayWidgetChanged(int)));
 }
 
@@ -253,9 +260,11 @@ void SoundingWindow::onCurrentDisplayWidgetChanged(int index) {
 }
 
 bool SoundingWindow::exportAsImageTo(const QString& path, QString* why) {
-    if (picture_type_of(path).isEmpty()) return save_frame_picture(QImage(), path, why);  // refused suffix
-    tlogpCanvas* canvas = display_->currentIndex() == 0 ? static_cast<tlogpCanvas*>(display_->diagramCanvas())
-                                                        : static_cast<tlogpCanvas*>(display_->physicsCanvas());
+    if (picture_type_of(path).isEmpty())
+        return save_frame_picture(QImage(), path, why);  // refused suffix
+    tlogpCanvas* canvas = display_->currentIndex() == 0
+                              ? static_cast<tlogpCanvas*>(display_->diagramCanvas())
+                              : static_cast<tlogpCanvas*>(display_->physicsCanvas());
     // The physics canvas behind the strata tab takes the tab's size.
     if (display_->currentWidget() != canvas && display_->currentWidget())
         canvas->resize(display_->currentWidget()->size());
@@ -270,10 +279,11 @@ bool SoundingWindow::exportAsImageTo(const QString& path, QString* why) {
 }
 
 void SoundingWindow::exportAsImage() {
-    const QString path = sounding_window_seams().saveFileName(this, tr("Export Screen Content to an Image File"), "./",
-                                                              tr("Images (*.jpg *.png)"));
+    const QString path = sounding_window_seams().saveFileName(
+        this, tr("Export Screen Content to an Image File"), "./", tr("Images (*.jpg *.png)"));
     if (path.isEmpty()) return;
     QString why;
     if (!exportAsImageTo(path, &why))
-        sounding_window_seams().warning(this, tr("Export as Image"), tr("The picture was not written: %1").arg(why));
+        sounding_window_seams().warning(this, tr("Export as Image"),
+                                        tr("The picture was not written: %1").arg(why));
 }

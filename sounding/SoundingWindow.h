@@ -21,7 +21,8 @@ class mGraphicTlogp;
 
 // What the window asks of the user, replaceable in tests.
 struct soundingWindowSeams {
-    std::function<QString(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)>
+    std::function<QString(QWidget* parent, const QString& caption, const QString& directory,
+                          const QString& filter)>
         saveFileName;
     std::function<void(QWidget* parent, const QString& title, const QString& text)> warning;
 };

@@ -6,7 +6,8 @@
 #include "sounding/stratumDataWidget.h"
 #include "sounding/tlogpCanvases.h"
 
-SoundingsDisplayWidget::SoundingsDisplayWidget(mGraphicTlogp* diagram, QGLWidget* mainCanvas, QWidget* parent)
+SoundingsDisplayWidget::SoundingsDisplayWidget(mGraphicTlogp* diagram, QGLWidget* mainCanvas,
+                                               QWidget* parent)
     : QTabWidget(parent), diagram_(diagram) {
     setTabPosition(QTabWidget::North);
     setGeometry(0, 0, 540, 400);
@@ -20,7 +21,8 @@ SoundingsDisplayWidget::SoundingsDisplayWidget(mGraphicTlogp* diagram, QGLWidget
 }
 
 void SoundingsDisplayWidget::update() {
-    for (QWidget* canvas : {static_cast<QWidget*>(diagramCanvas_), static_cast<QWidget*>(physicsCanvas_)}) {
+    for (QWidget* canvas :
+         {static_cast<QWidget*>(diagramCanvas_), static_cast<QWidget*>(physicsCanvas_)}) {
         canvas->update();
         canvas->repaint();
     }

@@ -166,10 +166,8 @@ void TlogpOptionsWidget::onMemberToggled(int k, int i, bool on) {
 }
 
 void TlogpOptionsWidget::onSingleToggled(int k, bool on) {
-    if (on)
-        turnFamilyOn(k);
-    else
-        onMemberToggled(k, 0, false);
+    if (on) turnFamilyOn(k);
+    else onMemberToggled(k, 0, false);
 }
 
 void TlogpOptionsWidget::applyShowFlag(int flag) {

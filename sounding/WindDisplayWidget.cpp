@@ -30,8 +30,8 @@ int windPressureBand(double p) {
 }
 
 QColor windBandColor(int band) {
-    static const QColor colors[5] = {QColor(255, 0, 0), QColor(0, 176, 80), QColor(0, 255, 255), QColor(0, 0, 255),
-                                     QColor(112, 48, 160)};
+    static const QColor colors[5] = {QColor(255, 0, 0), QColor(0, 176, 80), QColor(0, 255, 255),
+                                     QColor(0, 0, 255), QColor(112, 48, 160)};
     return colors[std::min(std::max(band, 0), 4)];
 }
 
@@ -45,7 +45,8 @@ int windBarAxisMaximum(double largestSpeed) {
     return (n / 4 + 1) * 4;
 }
 
-WindDisplayWidget::WindDisplayWidget(mGraphicTlogp* diagram, QWidget* parent) : QWidget(parent), diagram_(diagram) {
+WindDisplayWidget::WindDisplayWidget(mGraphicTlogp* diagram, QWidget* parent)
+    : QWidget(parent), diagram_(diagram) {
     setupUi();
 }
 
@@ -69,7 +70,8 @@ const tag_physics_station* WindDisplayWidget::currentPhysics() const {
     return nullptr;
 }
 
-windDashboardWidget::windDashboardWidget(WindDisplayWidget* owner) : QWidget(owner), owner_(owner) {}
+windDashboardWidget::windDashboardWidget(WindDisplayWidget* owner)
+    : QWidget(owner), owner_(owner) {}
 
 void windDashboardWidget::resizeEvent(QResizeEvent* event) {
     width_ = float(width());
@@ -95,14 +97,16 @@ void windDashboardWidget::paintEvent(QPaintEvent*) {
         double largest = 0;
         for (const tag_physics_layer& l : station->layers) {
             if (missingSingle(l.wind_speed) || missingSingle(l.wind_dir)) continue;
-            largest = std::max({largest, std::fabs(u(l.wind_speed, l.wind_dir)), std::fabs(v(l.wind_speed, l.wind_dir))});
+            largest = std::max({largest, std::fabs(u(l.wind_speed, l.wind_dir)),
+                                std::fabs(v(l.wind_speed, l.wind_dir))});
         }
         scale_ = windDialScale(largest);
         for (const tag_physics_layer& l : station->layers) {
             if (missingSingle(l.wind_speed) || missingSingle(l.wind_dir)) continue;
             const double du = u(l.wind_speed, l.wind_dir), dv = v(l.wind_speed, l.wind_dir);
-            tips.push_back({QPointF(centreX_ + du * radius_ / scale_, centreY_ - dv * radius_ / scale_),
-                            windPressureBand(l.p)});
+            tips.push_back(
+                {QPointF(centreX_ + du * radius_ / scale_, centreY_ - dv * radius_ / scale_),
+                 windPressureBand(l.p)});
         }
     }
     const QPointF centre(centreX_, centreY_);
@@ -158,7 +162,8 @@ void windBarWidget::paintEvent(QPaintEvent*) {
     const QColor grey(128, 128, 128);
     painter.setPen(QPen(grey, 1, Qt::SolidLine));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(left_ - margin_ / 2, top_ - margin_ / 2, plotWidth_ + margin_, plotHeight_ + margin_));
+    painter.drawRect(QRectF(left_ - margin_ / 2, top_ - margin_ / 2, plotWidth_ + margin_,
+                            plotHeight_ + margin_));
     painter.drawRect(QRectF(left_, top_, plotWidth_, plotHeight_));
     QPen dashed(grey, 1, Qt::CustomDashLine);
     dashed.setDashPattern({4, 4});

@@ -88,8 +88,7 @@ bool mGraphicTlogp::scaleWouldBeValid(float tMin, float tMax, float tMinSkew, bo
 }
 
 bool mGraphicTlogp::setMinTemp(float t) {
-    if (!scaleWouldBeValid(t, t_max, t_min_skew, skewAbscissa, show_flag, p_min_lower,
-                           p_max_lower))
+    if (!scaleWouldBeValid(t, t_max, t_min_skew, skewAbscissa, show_flag, p_min_lower, p_max_lower))
         return false;
     t_min = t;
     setSize(widget_width, widget_height);
@@ -97,8 +96,7 @@ bool mGraphicTlogp::setMinTemp(float t) {
 }
 
 bool mGraphicTlogp::setMaxTemp(float t) {
-    if (!scaleWouldBeValid(t_min, t, t_min_skew, skewAbscissa, show_flag, p_min_lower,
-                           p_max_lower))
+    if (!scaleWouldBeValid(t_min, t, t_min_skew, skewAbscissa, show_flag, p_min_lower, p_max_lower))
         return false;
     t_max = t;
     setSize(widget_width, widget_height);
@@ -168,5 +166,6 @@ void mGraphicTlogp::setShowFlag(int flag) {
     show_flag = flag;
     setTRange(flag);
     setSize(widget_width, widget_height);
-    for (int e = TLOGP_Q; e <= TLOGP_TW; ++e) param[e].visible = (flag & tlogp_profile_show_bit(e)) != 0;
+    for (int e = TLOGP_Q; e <= TLOGP_TW; ++e)
+        param[e].visible = (flag & tlogp_profile_show_bit(e)) != 0;
 }

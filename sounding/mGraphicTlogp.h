@@ -56,8 +56,8 @@ class mGraphicTlogp : public mGraphicComponent {
     float yOfP(double p) const;
     float yUpOfP(double p) const;
     float xOfT(double t) const;
-    float xSkewBottom(double t) const;                   // skewed, at the bottom row
-    float xOf(double t, float y, bool folded) const;     // by the skew switch
+    float xSkewBottom(double t) const;                // skewed, at the bottom row
+    float xOf(double t, float y, bool folded) const;  // by the skew switch
 
     static void drawLine(float x1, float y1, float x2, float y2);
 
@@ -124,8 +124,8 @@ class mGraphicTlogp : public mGraphicComponent {
     const tag_physics_station* currentPhysics() const;
     bool skewedLayout() const;  // skew applies: switch on and diagram mode
     float leftTemperature() const;
-    bool scaleWouldBeValid(float tMin, float tMax, float tMinSkew, bool skew, int flag,
-                           float pTop, float pBottom) const;
+    bool scaleWouldBeValid(float tMin, float tMax, float tMinSkew, bool skew, int flag, float pTop,
+                           float pBottom) const;
     void setElementStyle(int element) const;
     void drawProfile(int element, double (*value)(const tag_physics_layer&));
 };

@@ -64,10 +64,8 @@ void mGraphicTlogp::setElementStyle(int element) const {
     mgral::foregroundColor3f(r, g, b);
     // GL takes no width below 1 (the grid's default is 0).
     mgral::setLineWidth(float(e.lineWidth < 1 ? 1 : e.lineWidth));
-    if (e.lineStyle == 1)
-        mgral::setLineStyle(0, 0);
-    else
-        mgral::setLineStyle(1, 3);
+    if (e.lineStyle == 1) mgral::setLineStyle(0, 0);
+    else mgral::setLineStyle(1, 3);
 }
 
 namespace {

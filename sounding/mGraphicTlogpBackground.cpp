@@ -29,8 +29,9 @@ void labelAndAdd(const std::vector<float>& xs, const std::vector<float>& ys, con
                                path.y2, &x, &y))
             continue;
         const float angle =
-            turnLabel ? float(std::atan2(ys[i + 1] - ys[i], xs[i + 1] - xs[i]) * kDegrees) + angleOffset
-                      : 0.0f;
+            turnLabel
+                ? float(std::atan2(ys[i + 1] - ys[i], xs[i + 1] - xs[i]) * kDegrees) + angleOffset
+                : 0.0f;
         mGraphicComponent::drawString(text, float(x), float(y), 0, 0, angle, 0.75f);
         lines.addPolyline(xs, ys);
         return;
@@ -59,14 +60,16 @@ void mGraphicTlogp::drawDryAdiabat() {
             double cx, cy;
             if (T > t_max) {
                 if (!xs.empty() && xs.back() < right && p < p_max_lower &&
-                    line_intersect(xs.back(), ys.back(), x, y, right, top, right, bottom, &cx, &cy)) {
+                    line_intersect(xs.back(), ys.back(), x, y, right, top, right, bottom, &cx,
+                                   &cy)) {
                     xs.push_back(float(cx));
                     ys.push_back(float(cy));
                 }
                 break;
             }
             if (p > p_min_lower && xs.empty()) {
-                const float pp = p - 10, py = yOfP(pp), px = xOf(t_dry_adiabat(pp, theta), py, false);
+                const float pp = p - 10, py = yOfP(pp),
+                            px = xOf(t_dry_adiabat(pp, theta), py, false);
                 if (line_intersect(px, py, x, y, left, top, left, bottom, &cx, &cy)) {
                     xs.push_back(float(cx));
                     ys.push_back(float(cy));
@@ -106,7 +109,7 @@ void mGraphicTlogp::drawWetAdiabat() {
 
 void mGraphicTlogp::drawIsoHumidity() {
     setElementStyle(TLOGP_ISO_HUMIDITY);
-    static const float kValues[16] = {0.05f, 0.1f, 0.2f, 0.5f, 1, 1.5f, 2,  3,
+    static const float kValues[16] = {0.05f, 0.1f, 0.2f, 0.5f, 1,  1.5f, 2,  3,
                                       4,     6,    8,    12,   16, 20,   24, 30};  // g/kg
     const float left = float(x_origin), right = float(x_origin + width);
     const float y780 = yOfP(780);

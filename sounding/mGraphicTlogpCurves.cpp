@@ -34,10 +34,8 @@ std::vector<float> sampleRows(const std::vector<float>& xs, const std::vector<fl
     for (size_t i = 0; i + 1 < n;) {
         if (y >= ys[i + 1]) {
             const float dx = xs[i + 1] - xs[i], dy = ys[i + 1] - ys[i];
-            if (std::fabs(dx) <= 1e-6f || std::fabs(dy) <= 1e-6f)
-                out.push_back(xs[i]);
-            else
-                out.push_back(xs[i] + (y - ys[i]) * dx / dy);
+            if (std::fabs(dx) <= 1e-6f || std::fabs(dy) <= 1e-6f) out.push_back(xs[i]);
+            else out.push_back(xs[i] + (y - ys[i]) * dx / dy);
             y -= 1;
         } else {
             ++i;
@@ -306,8 +304,8 @@ void mGraphicTlogp::drawTitle() {
     const float top = float(y_origin), bottom = yOfP(250);
     // The box is cleared first so that no line runs through its texts.
     setColor(colorBackground);
-    tag_mpoint face[6] = {{xl, top, 0},    {xr, top, 0},    {xr, bottom, 0},
-                          {xl, top, 0},    {xr, bottom, 0}, {xl, bottom, 0}};
+    tag_mpoint face[6] = {{xl, top, 0}, {xr, top, 0},    {xr, bottom, 0},
+                          {xl, top, 0}, {xr, bottom, 0}, {xl, bottom, 0}};
     mgral::drawGeometricObject(4, face, 6);
     setColor(colorFigure);
     tlogpLineBatch box;

@@ -9,11 +9,11 @@
 
 namespace {
 
-const char* const kKeys[21] = {"colorFigure",   "colorBackground", "skewAbscissa", "foldOrdinate",
-                               "t_min",         "t_max",           "t_min_skew",   "p_min_upper",
-                               "p_max_upper",   "p_min_lower",     "p_max_lower",  "current_station",
-                               "show_flag",     "gridspace_x",     "gridspace_y",  "x_origin",
-                               "y_origin",      "width",           "height",       "widget_width",
+const char* const kKeys[21] = {"colorFigure",  "colorBackground", "skewAbscissa", "foldOrdinate",
+                               "t_min",        "t_max",           "t_min_skew",   "p_min_upper",
+                               "p_max_upper",  "p_min_lower",     "p_max_lower",  "current_station",
+                               "show_flag",    "gridspace_x",     "gridspace_y",  "x_origin",
+                               "y_origin",     "width",           "height",       "widget_width",
                                "widget_height"};
 
 // Every field of the block, read into a temporary first.
@@ -72,7 +72,8 @@ bool parseBlock(std::istream& in, SettingsBlock& b) {
     bool ok = true;
     for (auto& e : b.param.element) {
         int visible = 0;
-        ok = std::getline(in, line) && ok && parseLine(line, visible, e.color, e.lineWidth, e.lineStyle);
+        ok = std::getline(in, line) && ok &&
+             parseLine(line, visible, e.color, e.lineWidth, e.lineStyle);
         e.visible = visible == 1;
     }
     int skew = 0, fold = 0;
@@ -152,7 +153,9 @@ bool mGraphicTlogp::readSettings(std::istream& in) {
     current_station = b.current_station;
     bool known = false;
     for (int id : getStationIDs()) known = known || id == current_station;
-    if (!known) current_station = data.stations.empty() || data.station_count <= 0 ? -1 : data.stations[0].id;
+    if (!known)
+        current_station =
+            data.stations.empty() || data.station_count <= 0 ? -1 : data.stations[0].id;
     computeTlogpPhysics();
     return true;
 }

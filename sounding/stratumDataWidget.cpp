@@ -46,14 +46,16 @@ QVariant leftAlignItemModel::data(const QModelIndex& index, int role) const {
     return QStandardItemModel::data(index, role);
 }
 
-stratumDataWidget::stratumDataWidget(mGraphicTlogp* diagram, QWidget* parent) : QWidget(parent), diagram_(diagram) {
+stratumDataWidget::stratumDataWidget(mGraphicTlogp* diagram, QWidget* parent)
+    : QWidget(parent), diagram_(diagram) {
     setupUi();
 }
 
 void stratumDataWidget::setupUi() {
     view_ = new QTableView(this);
     model_ = new leftAlignItemModel(0, columnCount_, this);
-    for (int c = 0; c < columnCount_; ++c) model_->setHeaderData(c, Qt::Horizontal, QObject::tr(kHeaders[c]), Qt::EditRole);
+    for (int c = 0; c < columnCount_; ++c)
+        model_->setHeaderData(c, Qt::Horizontal, QObject::tr(kHeaders[c]), Qt::EditRole);
     view_->setModel(model_);
     for (int c = 0; c < columnCount_; ++c) {
         view_->setColumnWidth(c, 50);
@@ -73,13 +75,14 @@ void stratumDataWidget::addModelItem(const tag_physics_layer* l, const QString& 
     QList<QStandardItem*> row;
     row.append(new QStandardItem(l ? label : QString()));
     if (l) {
-        const double values[] = {l->p,        l->t,          l->td,         difference(l->t, l->td),
+        const double values[] = {l->p,          l->t,        l->td,         difference(l->t, l->td),
                                  times10(l->z), l->wind_dir, l->wind_speed, l->q,
-                                 l->qs,       l->rh,         l->e,          l->fc,
-                                 l->theta,    l->theta_se,   l->theta_se_s, l->tw,
-                                 l->tt,       l->ts,         l->tss,        l->t_virtual,
+                                 l->qs,         l->rh,       l->e,          l->fc,
+                                 l->theta,      l->theta_se, l->theta_se_s, l->tw,
+                                 l->tt,         l->ts,       l->tss,        l->t_virtual,
                                  l->theta_v};
-        for (double v : values) row.append(new QStandardItem(v == kMissing ? QString() : QString::number(v, 'g', 6)));
+        for (double v : values)
+            row.append(new QStandardItem(v == kMissing ? QString() : QString::number(v, 'g', 6)));
     } else {
         for (int c = 1; c < columnCount_; ++c) row.append(new QStandardItem(QString()));
     }
@@ -99,9 +102,9 @@ void stratumDataWidget::update() {
     for (int i = 0; i < station->layer_count && i < int(station->layers.size()); ++i)
         addModelItem(&station->layers[i], QString::number(i));
     addModelItem(nullptr, QString());
-    const tag_physics_layer* special[] = {&station->lcl,       &station->ccl,       &station->lfc,
-                                          &station->el,        &station->level_0,   &station->level_m10,
-                                          &station->level_m20, &station->level_m30};
+    const tag_physics_layer* special[] = {
+        &station->lcl,     &station->ccl,       &station->lfc,       &station->el,
+        &station->level_0, &station->level_m10, &station->level_m20, &station->level_m30};
     const char* const labels[] = {"LCL", "CCL", "LFC", "EL", "ZH", "-10H", "-20H", "-30H"};
     for (int k = 0; k < 8; ++k) addModelItem(special[k], labels[k]);
     view_->resizeColumnsToContents();

@@ -15,7 +15,8 @@ class leftAlignItemModel : public QStandardItemModel {
     Q_OBJECT
   public:
     explicit leftAlignItemModel(QObject* parent = nullptr) : QStandardItemModel(parent) {}
-    leftAlignItemModel(int rows, int columns, QObject* parent = nullptr) : QStandardItemModel(rows, columns, parent) {}
+    leftAlignItemModel(int rows, int columns, QObject* parent = nullptr)
+        : QStandardItemModel(rows, columns, parent) {}
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 };
 
@@ -23,7 +24,7 @@ class stratumDataWidget : public QWidget {
     Q_OBJECT
   public:
     stratumDataWidget(mGraphicTlogp* diagram, QWidget* parent);
-    void update();  // rebuilds all rows (hides QWidget::update)
+    void update();                                  // rebuilds all rows (hides QWidget::update)
     void setTlogpGraphics(mGraphicTlogp* diagram);  // empties the table
     leftAlignItemModel* model() const { return model_; }
     QTableView* view() const { return view_; }

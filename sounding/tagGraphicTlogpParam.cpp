@@ -9,13 +9,13 @@ struct ElementDefault {
 };
 
 const ElementDefault kDefaults[TLOGP_ELEMENT_COUNT] = {
-    {false, 0x808080, 0, 1},    {true, 0xff7c80, 1, 1},     {true, 0x9cc69c, 2, 2},
-    {true, 0x6699ff, 1, 2},     {true, 0xff984807, 2, 1},   {true, 0xff0000ff, 2, 1},
-    {true, 0xff00b050, 2, 1},   {false, 0xff0000ff, 1, 1},  {true, 0xff7030a0, 3, 1},
-    {false, 0x6699ff, 2, 1},    {false, 0xff9900, 2, 1},    {false, 0x00b050, 2, 1},
-    {false, 0x006666, 2, 1},    {false, 0xff7c80, 2, 1},    {false, 0xcc9900, 2, 1},
-    {false, 0x9cc69c, 2, 1},    {false, 0xcc9900, 2, 1},    {false, 0x996633, 2, 1},
-    {false, 0x953735, 2, 1},    {false, 0xff00b050, 2, 1},  {false, 0xffff0000, 2, 1},
+    {false, 0x808080, 0, 1},  {true, 0xff7c80, 1, 1},    {true, 0x9cc69c, 2, 2},
+    {true, 0x6699ff, 1, 2},   {true, 0xff984807, 2, 1},  {true, 0xff0000ff, 2, 1},
+    {true, 0xff00b050, 2, 1}, {false, 0xff0000ff, 1, 1}, {true, 0xff7030a0, 3, 1},
+    {false, 0x6699ff, 2, 1},  {false, 0xff9900, 2, 1},   {false, 0x00b050, 2, 1},
+    {false, 0x006666, 2, 1},  {false, 0xff7c80, 2, 1},   {false, 0xcc9900, 2, 1},
+    {false, 0x9cc69c, 2, 1},  {false, 0xcc9900, 2, 1},   {false, 0x996633, 2, 1},
+    {false, 0x953735, 2, 1},  {false, 0xff00b050, 2, 1}, {false, 0xffff0000, 2, 1},
     {false, 0xff00b050, 2, 1}};
 
 }  // namespace
@@ -35,8 +35,7 @@ int tlogp_profile_show_bit(int element) {
 }
 
 std::ostream& operator<<(std::ostream& out, const tlogpGraphicsElementProperties& e) {
-    return out << (e.visible ? 1 : 0) << ' ' << e.color << ' ' << e.lineWidth << ' '
-               << e.lineStyle;
+    return out << (e.visible ? 1 : 0) << ' ' << e.color << ' ' << e.lineWidth << ' ' << e.lineStyle;
 }
 
 std::istream& operator>>(std::istream& in, tlogpGraphicsElementProperties& e) {

@@ -30,7 +30,8 @@ QOpenGLContext* made_context = nullptr;  // from GLCoreContext::create to the ca
 }  // namespace
 
 tlogpCanvas::tlogpCanvas(mGraphicTlogp* diagram, const QGLWidget* shareWith, QWidget* parent)
-    : QGLWidget(GLCoreContext::create(shareWith ? shareWith->format() : canvasFormat(), &made_context, shareWith),
+    : QGLWidget(GLCoreContext::create(shareWith ? shareWith->format() : canvasFormat(),
+                                      &made_context, shareWith),
                 parent, shareWith),
       diagram_(diagram) {
     // A child goes after the QGLWidget destructor has released the QGLContext wrapping it.
@@ -43,7 +44,8 @@ void tlogpCanvas::setTlogpGraphics(mGraphicTlogp* diagram) {
     diagram_ = diagram;
     // A diagram handed over takes the shown canvas's geometry at once, not at the next
     // resize; a canvas behind its tab leaves it alone (the diagram's size is shared).
-    if (diagram_ && isVisible() && width() > 0 && height() > 0) diagram_->setSize(width(), height());
+    if (diagram_ && isVisible() && width() > 0 && height() > 0)
+        diagram_->setSize(width(), height());
 }
 
 void tlogpCanvas::initializeGL() {

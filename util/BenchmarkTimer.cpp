@@ -5,19 +5,21 @@
 BenchmarkTimer gBenchmarkTimer;
 
 BenchmarkTimer::BenchmarkTimer()
-    : tickFactor(1e-6), deltaTime(0), resetInstant(0), stopInstant(0), previousTick(0), lastTick(0),
-      pausedTotal(0), stopped(false)
-{
-}
+    : tickFactor(1e-6),
+      deltaTime(0),
+      resetInstant(0),
+      stopInstant(0),
+      previousTick(0),
+      lastTick(0),
+      pausedTotal(0),
+      stopped(false) {}
 
-int64_t BenchmarkTimer::now()
-{
+int64_t BenchmarkTimer::now() {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void BenchmarkTimer::Reset()
-{
+void BenchmarkTimer::Reset() {
     resetInstant = now();
     previousTick = resetInstant;
     lastTick = resetInstant;
@@ -27,18 +29,14 @@ void BenchmarkTimer::Reset()
     stopped = false;
 }
 
-void BenchmarkTimer::Stop()
-{
-    if (stopped)
-        return;
+void BenchmarkTimer::Stop() {
+    if (stopped) return;
     stopInstant = now();
     stopped = true;
 }
 
-void BenchmarkTimer::Start()
-{
-    if (!stopped)
-        return;
+void BenchmarkTimer::Start() {
+    if (!stopped) return;
     int64_t t = now();
     pausedTotal += t - stopInstant;
     previousTick = t;
@@ -46,8 +44,7 @@ void BenchmarkTimer::Start()
     stopped = false;
 }
 
-void BenchmarkTimer::Tick()
-{
+void BenchmarkTimer::Tick() {
     if (stopped) {
         deltaTime = 0;
         return;
@@ -55,18 +52,13 @@ void BenchmarkTimer::Tick()
     int64_t t = now();
     lastTick = t;
     deltaTime = (t - previousTick) * tickFactor;
-    if (deltaTime < 0)
-        deltaTime = 0;
+    if (deltaTime < 0) deltaTime = 0;
     previousTick = t;
 }
 
-float BenchmarkTimer::DeltaTime() const
-{
-    return static_cast<float>(deltaTime);
-}
+float BenchmarkTimer::DeltaTime() const { return static_cast<float>(deltaTime); }
 
-float BenchmarkTimer::TotalTime() const
-{
+float BenchmarkTimer::TotalTime() const {
     int64_t end = stopped ? stopInstant : lastTick;
     return static_cast<float>((end - resetInstant - pausedTotal) * tickFactor);
 }

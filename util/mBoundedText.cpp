@@ -9,7 +9,11 @@ bool valid_utf8(const unsigned char* p, size_t n) {
     size_t i = 0;
     while (i < n) {
         unsigned char c = p[i];
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        size_t len = c < 0x80           ? 1
+                     : (c >> 5) == 0x6  ? 2
+                     : (c >> 4) == 0xe  ? 3
+                     : (c >> 3) == 0x1e ? 4
+                                        : 0;
         if (len == 0 || (len == 2 && c < 0xc2) || i + len > n) return false;
         for (size_t k = 1; k < len; ++k)
             if ((p[i + k] & 0xc0) != 0x80) return false;

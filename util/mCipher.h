@@ -15,6 +15,6 @@ std::string decrypt(std::string& data, const std::string& key);
 // mDefaultShaderFileKey() (10 characters).
 const char* mDefaultShaderFileKey();
 const std::string& mShaderFileKey();
-void mSetShaderFileKey(const std::string& key);   // an empty key restores the default
+void mSetShaderFileKey(const std::string& key);  // an empty key restores the default
 
 #endif

@@ -3,33 +3,33 @@
 // Exchange record of the polygon triangulator: every list is malloc'ed and
 // owned by whoever fills it; release with free_triangulateio().
 struct triangulateio {
-  double* pointlist;          // x, y pairs
-  double* pointattributelist; // numberofpointattributes per point
-  int* pointmarkerlist;
-  int numberofpoints;
-  int numberofpointattributes;
+    double* pointlist;           // x, y pairs
+    double* pointattributelist;  // numberofpointattributes per point
+    int* pointmarkerlist;
+    int numberofpoints;
+    int numberofpointattributes;
 
-  int* trianglelist; // three corners per triangle, counter-clockwise
-  double* triangleattributelist;
-  double* trianglearealist;
-  int* neighborlist;
-  int numberoftriangles;
-  int numberofcorners;
-  int numberoftriangleattributes;
+    int* trianglelist;  // three corners per triangle, counter-clockwise
+    double* triangleattributelist;
+    double* trianglearealist;
+    int* neighborlist;
+    int numberoftriangles;
+    int numberofcorners;
+    int numberoftriangleattributes;
 
-  int* segmentlist; // two end points per boundary segment
-  int* segmentmarkerlist;
-  int numberofsegments;
+    int* segmentlist;  // two end points per boundary segment
+    int* segmentmarkerlist;
+    int numberofsegments;
 
-  double* holelist; // x, y of a point inside each hole
-  int numberofholes;
+    double* holelist;  // x, y of a point inside each hole
+    int numberofholes;
 
-  double* regionlist;
-  int numberofregions;
+    double* regionlist;
+    int numberofregions;
 
-  int* edgelist;
-  int* edgemarkerlist;
-  int numberofedges;
+    int* edgelist;
+    int* edgemarkerlist;
+    int numberofedges;
 };
 
 // Triangulates the planar straight-line graph of `in` into `out` (which must

@@ -3,7 +3,7 @@
 // Globe coordinates: a unit sphere for the Earth's radius of 6371110 m, +y to
 // the north pole, longitude 0 on +z, 90 E on +x. Angles in degrees.
 
-extern const double kEarthRadiusMetres; // 6371110
+extern const double kEarthRadiusMetres;  // 6371110
 
 // Globe x, y, z of a point `radius` metres from the centre; returns z.
 float geographic2cardisian(float radius, float lon, float lat, float* x, float* y, float* z);

@@ -10,11 +10,9 @@
 namespace {
 
 // Value of one "Key: value kB" line of /proc/meminfo in bytes; false when absent.
-bool meminfoValue(const char* key, uint64_t& bytes)
-{
+bool meminfoValue(const char* key, uint64_t& bytes) {
     FILE* f = fopen("/proc/meminfo", "r");
-    if (!f)
-        return false;
+    if (!f) return false;
     char line[256];
     bool found = false;
     size_t keyLength = strlen(key);
@@ -34,26 +32,21 @@ bool meminfoValue(const char* key, uint64_t& bytes)
 
 }  // namespace
 
-uint64_t mGetTotalPhysicalMemory()
-{
+uint64_t mGetTotalPhysicalMemory() {
     long pages = sysconf(_SC_PHYS_PAGES);
     long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0)
-        return uint64_t(pages) * uint64_t(pageSize);
+    if (pages > 0 && pageSize > 0) return uint64_t(pages) * uint64_t(pageSize);
     uint64_t bytes = 0;
     return meminfoValue("MemTotal", bytes) ? bytes : 0;
 }
 
-uint64_t mGetTotalVirtualMemory()
-{
+uint64_t mGetTotalVirtualMemory() {
     struct statvfs st;
-    if (statvfs("/", &st) != 0)
-        return 0;
+    if (statvfs("/", &st) != 0) return 0;
     return uint64_t(st.f_bfree) * uint64_t(st.f_frsize);
 }
 
-uint64_t mGetUsedVirtualMemoryByAll()
-{
+uint64_t mGetUsedVirtualMemoryByAll() {
     uint64_t total = 0, free = 0;
     if (!meminfoValue("SwapTotal", total) || !meminfoValue("SwapFree", free)) {
         fprintf(stderr, "unable to get swap usage from /proc/meminfo\n");
@@ -62,16 +55,13 @@ uint64_t mGetUsedVirtualMemoryByAll()
     return total > free ? total - free : 0;
 }
 
-uint64_t mGetUsedVirtualMemoryByCurrentProcess()
-{
+uint64_t mGetUsedVirtualMemoryByCurrentProcess() {
     FILE* f = fopen("/proc/self/statm", "r");
-    if (!f)
-        return 0;
+    if (!f) return 0;
     unsigned long long pages = 0;
     int n = fscanf(f, "%llu", &pages);
     fclose(f);
     long pageSize = sysconf(_SC_PAGESIZE);
-    if (n != 1 || pageSize <= 0)
-        return 0;
+    if (n != 1 || pageSize <= 0) return 0;
     return pages * uint64_t(pageSize);
 }

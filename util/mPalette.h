@@ -3,11 +3,11 @@
 // Process-wide image palettes of the satellite and radar layers.
 
 enum enum_palette_theme {
-  PALETTE_THEME_INFRARED = 0,
-  PALETTE_THEME_RADAR = 1,
-  PALETTE_THEME_VISIBILITY = 2,
-  PALETTE_THEME_WATERVAPOUR = 3,
-  PALETTE_THEME_VALUED = 4 // "BD-2E": 99 thresholds, then their 99 colours
+    PALETTE_THEME_INFRARED = 0,
+    PALETTE_THEME_RADAR = 1,
+    PALETTE_THEME_VISIBILITY = 2,
+    PALETTE_THEME_WATERVAPOUR = 3,
+    PALETTE_THEME_VALUED = 4  // "BD-2E": 99 thresholds, then their 99 colours
 };
 
 const int kPaletteSize = 256;

@@ -18,7 +18,8 @@ std::string trimmed(const std::string& s) {
 // "name(): " or "class::name(): " at the start.
 size_t function_prefix(const std::string& line) {
     size_t i = 0;
-    while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_' || line[i] == ':'))
+    while (i < line.size() &&
+           (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_' || line[i] == ':'))
         ++i;
     if (i > 0 && line.compare(i, 4, "(): ") == 0) return i + 4;
     return 0;
@@ -56,7 +57,8 @@ std::string ReaderMessageScope::reason(const std::string& path) const {
         start = end + 1;
     }
     line.erase(0, function_prefix(line));
-    if (!path.empty() && line.compare(0, path.size() + 2, path + ": ") == 0) line.erase(0, path.size() + 2);
+    if (!path.empty() && line.compare(0, path.size() + 2, path + ": ") == 0)
+        line.erase(0, path.size() + 2);
     if (line.size() > 200) line = line.substr(0, 200) + "...";
     return line;
 }

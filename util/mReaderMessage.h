@@ -10,7 +10,7 @@ void reader_message(const char* format, ...) __attribute__((format(printf, 1, 2)
 void reader_message_v(const char* format, va_list args);
 
 class ReaderMessageScope {
-public:
+  public:
     ReaderMessageScope();
     ~ReaderMessageScope();
     ReaderMessageScope(const ReaderMessageScope&) = delete;
@@ -22,7 +22,7 @@ public:
     // short header" -> "short header"), at most 200 characters.
     std::string reason(const std::string& path) const;
 
-private:
+  private:
     friend void reader_message_v(const char* format, va_list args);
     ReaderMessageScope* outer_;
     std::string first_;

@@ -16,8 +16,7 @@ const size_t kPathSize = 260;
 const char* const kEnvironmentVariable = "TALVIX_RESOURCES";
 const char* const kInstalledResources = "/../share/talvix";
 
-std::string programDirectory()
-{
+std::string programDirectory() {
     static std::string dir;
     static bool known = false;
     if (!known) {
@@ -36,33 +35,26 @@ std::string programDirectory()
     return dir;
 }
 
-bool isDirectory(const std::string& path)
-{
+bool isDirectory(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string canonical(const std::string& path)
-{
+std::string canonical(const std::string& path) {
     char buf[PATH_MAX];
-    if (!realpath(path.c_str(), buf))
-        return std::string();
+    if (!realpath(path.c_str(), buf)) return std::string();
     return buf;
 }
 
 // Resource names are relative paths that stay inside the resource directory.
-bool safeName(const char* name)
-{
-    if (!name || !*name || name[0] == '/')
-        return false;
+bool safeName(const char* name) {
+    if (!name || !*name || name[0] == '/') return false;
     const char* p = name;
     while (*p) {
         const char* end = strchr(p, '/');
         size_t len = end ? size_t(end - p) : strlen(p);
-        if (len == 2 && p[0] == '.' && p[1] == '.')
-            return false;
-        if (!end)
-            break;
+        if (len == 2 && p[0] == '.' && p[1] == '.') return false;
+        if (!end) break;
         p = end + 1;
     }
     return true;
@@ -70,8 +62,7 @@ bool safeName(const char* name)
 
 }  // namespace
 
-std::vector<std::string> mResourceDirectories()
-{
+std::vector<std::string> mResourceDirectories() {
     std::vector<std::string> dirs;
     const char* env = getenv(kEnvironmentVariable);
     if (env) {
@@ -79,11 +70,10 @@ std::vector<std::string> mResourceDirectories()
         size_t start = 0;
         while (start <= list.size()) {
             size_t colon = list.find(':', start);
-            std::string item = list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-            if (!item.empty() && isDirectory(item))
-                dirs.push_back(canonical(item));
-            if (colon == std::string::npos)
-                break;
+            std::string item =
+                list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+            if (!item.empty() && isDirectory(item)) dirs.push_back(canonical(item));
+            if (colon == std::string::npos) break;
             start = colon + 1;
         }
     }
@@ -93,31 +83,26 @@ std::vector<std::string> mResourceDirectories()
     return dirs;
 }
 
-bool initializeBundleLoading()
-{
-    return !mResourceDirectories().empty();
-}
+bool initializeBundleLoading() { return !mResourceDirectories().empty(); }
 
-const char* absoluteBundleResourcePath(const char* name, const char* subdirectory, char* path)
-{
-    if (!path)
-        return nullptr;
+const char* absoluteBundleResourcePath(const char* name, const char* subdirectory, char* path) {
+    if (!path) return nullptr;
     bool safe = safeName(name) && (!subdirectory || !*subdirectory || safeName(subdirectory));
     if (safe) {
         std::string relative = name;
         if (subdirectory && *subdirectory) {
             relative = subdirectory;
-            if (relative.back() != '/')
-                relative += '/';
+            if (relative.back() != '/') relative += '/';
             relative += name;
         }
         for (const std::string& dir : mResourceDirectories()) {
             std::string full = dir + "/" + relative;
             struct stat st;
-            if (stat(full.c_str(), &st) != 0)
-                continue;
+            if (stat(full.c_str(), &st) != 0) continue;
             if (full.size() >= kPathSize) {
-                fprintf(stderr, "Failed to turn a bundle resource URL into a filesystem path representation");
+                fprintf(
+                    stderr,
+                    "Failed to turn a bundle resource URL into a filesystem path representation");
                 if (path) mCopyText(path, kPathSize, name);
                 return nullptr;
             }

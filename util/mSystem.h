@@ -5,10 +5,10 @@
 #include <cwchar>
 
 // Memory figures in bytes; 0 when the system does not tell.
-uint64_t mGetTotalPhysicalMemory();                 // installed physical memory
-uint64_t mGetTotalVirtualMemory();                  // free space of the root volume "/"
-uint64_t mGetUsedVirtualMemoryByAll();              // swap space in use
-uint64_t mGetUsedVirtualMemoryByCurrentProcess();   // virtual size of this process
+uint64_t mGetTotalPhysicalMemory();                // installed physical memory
+uint64_t mGetTotalVirtualMemory();                 // free space of the root volume "/"
+uint64_t mGetUsedVirtualMemoryByAll();             // swap space in use
+uint64_t mGetUsedVirtualMemoryByCurrentProcess();  // virtual size of this process
 
 // Opens the document (path or address) in the named application, without a
 // shell and without waiting. An application that is not installed (or an

@@ -13,54 +13,47 @@ namespace {
 // fraction between them. Lists with fewer than two points, or a pair at the
 // same position, give one point (lo == hi).
 template <typename Point>
-void segment(const std::vector<Point>& points, float x, size_t& lo, size_t& hi, float& t)
-{
+void segment(const std::vector<Point>& points, float x, size_t& lo, size_t& hi, float& t) {
     size_t n = points.size();
     lo = 0;
     hi = n - 1;
     t = 0;
-    if (n < 2)
-        return;
+    if (n < 2) return;
     while (lo + 1 < hi) {
         size_t mid = (lo + hi) / 2;
-        if (x < points[mid].x)
-            hi = mid;
-        else
-            lo = mid;
+        if (x < points[mid].x) hi = mid;
+        else lo = mid;
     }
     hi = lo + 1;
     float dx = points[hi].x - points[lo].x;
     if (!(dx > 0)) {
-        if (x >= points[hi].x)
-            lo = hi;
-        else
-            hi = lo;
+        if (x >= points[hi].x) lo = hi;
+        else hi = lo;
         return;
     }
     t = (x - points[lo].x) / dx;
-    if (t >= 1)
-        lo = hi;
-    else if (!(t > 0))
-        hi = lo;
+    if (t >= 1) lo = hi;
+    else if (!(t > 0)) hi = lo;
 }
 
 // Restores a stream's locale and number format on leaving.
 class StreamFormat {
-public:
-    explicit StreamFormat(std::ios& s) : stream(s), locale(s.imbue(std::locale::classic())), flags(s.flags()),
-                                         precision(s.precision())
-    {
+  public:
+    explicit StreamFormat(std::ios& s)
+        : stream(s),
+          locale(s.imbue(std::locale::classic())),
+          flags(s.flags()),
+          precision(s.precision()) {
         s.flags(std::ios::dec | std::ios::skipws);
         s.precision(6);
     }
-    ~StreamFormat()
-    {
+    ~StreamFormat() {
         stream.imbue(locale);
         stream.flags(flags);
         stream.precision(precision);
     }
 
-private:
+  private:
     std::ios& stream;
     std::locale locale;
     std::ios::fmtflags flags;
@@ -69,32 +62,27 @@ private:
 
 // The text form carries the name as one word: blanks become '_', an empty
 // name is written as "nullstring".
-std::string nameWord(const char* name)
-{
+std::string nameWord(const char* name) {
     std::string s = name;
-    if (s.empty())
-        return "nullstring";
+    if (s.empty()) return "nullstring";
     for (char& c : s) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-            c = '_';
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') c = '_';
     }
     return s;
 }
 
 }  // namespace
 
-mTransferFunction::mTransferFunction() : id(0), dataMin(0), dataMax(1), opacityScale(1)
-{
+mTransferFunction::mTransferFunction() : id(0), dataMin(0), dataMax(1), opacityScale(1) {
     memset(name, 0, sizeof name);
 }
 
-bool mTransferFunction::operator==(const mTransferFunction& other) const
-{
-    if (std::fabs(dataMin - other.dataMin) > 1e-6f || std::fabs(dataMax - other.dataMax) > 1e-6f
-        || std::fabs(opacityScale - other.opacityScale) > 1e-6f)
+bool mTransferFunction::operator==(const mTransferFunction& other) const {
+    if (std::fabs(dataMin - other.dataMin) > 1e-6f || std::fabs(dataMax - other.dataMax) > 1e-6f ||
+        std::fabs(opacityScale - other.opacityScale) > 1e-6f)
         return false;
-    if (colorControlPoints.size() != other.colorControlPoints.size()
-        || opacityControlPoints.size() != other.opacityControlPoints.size())
+    if (colorControlPoints.size() != other.colorControlPoints.size() ||
+        opacityControlPoints.size() != other.opacityControlPoints.size())
         return false;
     for (size_t i = 0; i < colorControlPoints.size(); i++) {
         const mColorControlPoint& a = colorControlPoints[i];
@@ -105,35 +93,26 @@ bool mTransferFunction::operator==(const mTransferFunction& other) const
     for (size_t i = 0; i < opacityControlPoints.size(); i++) {
         const mOpacityControlPoint& a = opacityControlPoints[i];
         const mOpacityControlPoint& b = other.opacityControlPoints[i];
-        if (a.x != b.x || a.opacity != b.opacity)
-            return false;
+        if (a.x != b.x || a.opacity != b.opacity) return false;
     }
     return true;
 }
 
-bool mTransferFunction::operator!=(const mTransferFunction& other) const
-{
+bool mTransferFunction::operator!=(const mTransferFunction& other) const {
     return !(*this == other);
 }
 
-float mTransferFunction::circularInterpolate(float h0, float h1, float t)
-{
-    if (std::fabs(h1 - h0) <= 0.5f)
-        return h0 * (1 - t) + h1 * t;
-    if (h0 < h1)
-        h0 += 1;
-    else
-        h1 += 1;
+float mTransferFunction::circularInterpolate(float h0, float h1, float t) {
+    if (std::fabs(h1 - h0) <= 0.5f) return h0 * (1 - t) + h1 * t;
+    if (h0 < h1) h0 += 1;
+    else h1 += 1;
     float h = h0 * (1 - t) + h1 * t;
-    if (h > 1)
-        h -= 1;
-    else if (h < 0)
-        h += 1;
+    if (h > 1) h -= 1;
+    else if (h < 0) h += 1;
     return h;
 }
 
-void mTransferFunction::mapColor(float x, float* h, float* s, float* v) const
-{
+void mTransferFunction::mapColor(float x, float* h, float* s, float* v) const {
     float hue = 0, sat = 0, val = 0;
     if (!colorControlPoints.empty()) {
         size_t lo, hi;
@@ -155,18 +134,13 @@ void mTransferFunction::mapColor(float x, float* h, float* s, float* v) const
             val = a.value * (1 - t) + b.value * t;
         }
     }
-    if (h)
-        *h = hue;
-    if (s)
-        *s = sat;
-    if (v)
-        *v = val;
+    if (h) *h = hue;
+    if (s) *s = sat;
+    if (v) *v = val;
 }
 
-float mTransferFunction::mapOpacity(float x) const
-{
-    if (opacityControlPoints.empty())
-        return 0;
+float mTransferFunction::mapOpacity(float x) const {
+    if (opacityControlPoints.empty()) return 0;
     size_t lo, hi;
     float t;
     segment(opacityControlPoints, x, lo, hi, t);
@@ -175,17 +149,14 @@ float mTransferFunction::mapOpacity(float x) const
     return (lo == hi ? a : a * (1 - t) + b * t) * opacityScale;
 }
 
-void mTransferFunction::makeColorLookupTable(float* table, int n) const
-{
-    if (!table || n < 1)
-        return;
+void mTransferFunction::makeColorLookupTable(float* table, int n) const {
+    if (!table || n < 1) return;
     const float range = dataMax - dataMin;
     const float step = n > 1 ? range / (n - 1) : 0;
     for (int i = 0; i < n; i++) {
         // Entry i stands for the data value dataMin + i step, normalised.
         float x = 0;
-        if (!(range < 1e-6f))
-            x = (dataMin + i * step - dataMin) / range;
+        if (!(range < 1e-6f)) x = (dataMin + i * step - dataMin) / range;
         float h, s, v;
         mapColor(x, &h, &s, &v);
         float* e = table + 4 * i;
@@ -194,17 +165,14 @@ void mTransferFunction::makeColorLookupTable(float* table, int n) const
     }
 }
 
-void mTransferFunction::setName(const char* text)
-{
+void mTransferFunction::setName(const char* text) {
     memset(name, 0, sizeof name);
-    if (!text)
-        return;
+    if (!text) return;
     size_t len = strnlen(text, sizeof name - 1);
     memcpy(name, text, len);
 }
 
-std::ostream& operator<<(std::ostream& out, const mTransferFunction& tf)
-{
+std::ostream& operator<<(std::ostream& out, const mTransferFunction& tf) {
     StreamFormat format(out);
     out << tf.id << " " << nameWord(tf.name) << std::endl;
     out << tf.opacityControlPoints.size() << std::endl;
@@ -218,30 +186,26 @@ std::ostream& operator<<(std::ostream& out, const mTransferFunction& tf)
     return out;
 }
 
-std::istream& operator>>(std::istream& in, mTransferFunction& tf)
-{
+std::istream& operator>>(std::istream& in, mTransferFunction& tf) {
     StreamFormat format(in);
     tf.colorControlPoints.clear();
     tf.opacityControlPoints.clear();
     std::string word;
     in >> tf.id >> word;
-    if (word == "nullstring")
-        word.clear();
+    if (word == "nullstring") word.clear();
     tf.setName(word.c_str());
     // Counts come from a file: points are taken while numbers are there.
     long n = 0;
     in >> n;
     for (long i = 0; i < n && in; i++) {
         mOpacityControlPoint p = {0, 0, 0};
-        if (in >> p.x >> p.opacity)
-            tf.opacityControlPoints.push_back(p);
+        if (in >> p.x >> p.opacity) tf.opacityControlPoints.push_back(p);
     }
     n = 0;
     in >> n;
     for (long i = 0; i < n && in; i++) {
         mColorControlPoint p = {0, 0, 0, 0, 0};
-        if (in >> p.x >> p.hue >> p.saturation >> p.value)
-            tf.colorControlPoints.push_back(p);
+        if (in >> p.x >> p.hue >> p.saturation >> p.value) tf.colorControlPoints.push_back(p);
     }
     in >> tf.dataMin >> tf.dataMax >> tf.opacityScale;
     return in;

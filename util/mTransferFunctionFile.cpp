@@ -17,26 +17,24 @@ namespace {
 const char* const kStockFiles[TRANSFERFUNCTION_COUNT] = {"default.tf", "reversed.tf", "white.tf"};
 const size_t kMaxNameLength = 31;
 
-int invalid(const char* path, const char* what)
-{
+int invalid(const char* path, const char* what) {
     fprintf(stderr, "read_transfer_function(): %s in %s\n", what, path);
     return -1;
 }
 
-void sortByPosition(mTransferFunction* tf)
-{
-    std::stable_sort(tf->opacityControlPoints.begin(), tf->opacityControlPoints.end(),
-                     [](const mOpacityControlPoint& a, const mOpacityControlPoint& b) { return a.x < b.x; });
-    std::stable_sort(tf->colorControlPoints.begin(), tf->colorControlPoints.end(),
-                     [](const mColorControlPoint& a, const mColorControlPoint& b) { return a.x < b.x; });
+void sortByPosition(mTransferFunction* tf) {
+    std::stable_sort(
+        tf->opacityControlPoints.begin(), tf->opacityControlPoints.end(),
+        [](const mOpacityControlPoint& a, const mOpacityControlPoint& b) { return a.x < b.x; });
+    std::stable_sort(
+        tf->colorControlPoints.begin(), tf->colorControlPoints.end(),
+        [](const mColorControlPoint& a, const mColorControlPoint& b) { return a.x < b.x; });
 }
 
 }  // namespace
 
-int read_transfer_function_file(const char* path, mTransferFunction* tf)
-{
-    if (!path || !tf)
-        return -1;
+int read_transfer_function_file(const char* path, mTransferFunction* tf) {
+    if (!path || !tf) return -1;
     std::ifstream in(path);
     if (!in) {
         fprintf(stderr, "read_transfer_function(): Fail to open file %s.\n", path);
@@ -48,8 +46,7 @@ int read_transfer_function_file(const char* path, mTransferFunction* tf)
     std::string name;
     if (!(in >> word) || word != "TransferFunction")
         return invalid(path, "no \"TransferFunction\" header");
-    if (!(in >> id >> name) || name.size() > kMaxNameLength)
-        return invalid(path, "bad id or name");
+    if (!(in >> id >> name) || name.size() > kMaxNameLength) return invalid(path, "bad id or name");
     tf->id = id;
     tf->setName(name.c_str());
 
@@ -88,8 +85,7 @@ int read_transfer_function_file(const char* path, mTransferFunction* tf)
         mColorControlPoint p = {x, 0, a, b, c};
         if (rgb) {
             mcolor_rgb2hsv(a, b, c, &p.hue, &p.saturation, &p.value);
-            if (p.hue < 0)
-                p.hue = p.saturation > 0 ? p.hue + 1 : 0;  // black has no hue
+            if (p.hue < 0) p.hue = p.saturation > 0 ? p.hue + 1 : 0;  // black has no hue
         }
         tf->colorControlPoints.push_back(p);
     }
@@ -97,30 +93,23 @@ int read_transfer_function_file(const char* path, mTransferFunction* tf)
     return 0;
 }
 
-int read_transfer_function(const char* resourceName, mTransferFunction* tf)
-{
+int read_transfer_function(const char* resourceName, mTransferFunction* tf) {
     char path[260];
-    if (!tf || !absoluteBundleResourcePath(resourceName, nullptr, path))
-        return -1;
+    if (!tf || !absoluteBundleResourcePath(resourceName, nullptr, path)) return -1;
     return read_transfer_function_file(path, tf);
 }
 
-int load_transfer_function(enumTRANSFERFUNCTION which, mTransferFunction* tf)
-{
-    if (which < 0 || which >= TRANSFERFUNCTION_COUNT)
-        return -1;
+int load_transfer_function(enumTRANSFERFUNCTION which, mTransferFunction* tf) {
+    if (which < 0 || which >= TRANSFERFUNCTION_COUNT) return -1;
     return read_transfer_function(kStockFiles[which], tf);
 }
 
-int load_transfer_functions()
-{
+int load_transfer_functions() {
     int result = 0;
     for (int i = 0; i < TRANSFERFUNCTION_COUNT; i++) {
         mTransferFunction tf;
-        if (read_transfer_function(kStockFiles[i], &tf) == 0)
-            stockTransferFunctions[i] = tf;
-        else
-            result = -1;
+        if (read_transfer_function(kStockFiles[i], &tf) == 0) stockTransferFunctions[i] = tf;
+        else result = -1;
     }
     return result;
 }

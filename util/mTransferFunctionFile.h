@@ -5,9 +5,9 @@
 
 // Slots of the stock transfer functions.
 enum enumTRANSFERFUNCTION {
-    TRANSFERFUNCTION_DEFAULT = 0,    // "default.tf"
-    TRANSFERFUNCTION_REVERSED = 1,   // "reversed.tf"
-    TRANSFERFUNCTION_WHITE = 2,      // "white.tf"
+    TRANSFERFUNCTION_DEFAULT = 0,   // "default.tf"
+    TRANSFERFUNCTION_REVERSED = 1,  // "reversed.tf"
+    TRANSFERFUNCTION_WHITE = 2,     // "white.tf"
     TRANSFERFUNCTION_COUNT = 3
 };
 

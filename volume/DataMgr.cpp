@@ -20,8 +20,10 @@ void DataMgr::destroyGrids() {
     }
 }
 
-void DataMgr::SetVectorFieldData(const tagUniversalModelTemporalData& u, const tagUniversalModelTemporalData& v,
-                                 const tagUniversalModelTemporalData& w, const double* rake, int levelType) {
+void DataMgr::SetVectorFieldData(const tagUniversalModelTemporalData& u,
+                                 const tagUniversalModelTemporalData& v,
+                                 const tagUniversalModelTemporalData& w, const double* rake,
+                                 int levelType) {
     uData = u;
     vData = v;
     wData = w;
@@ -39,7 +41,9 @@ void DataMgr::RemakeGrid(const double* rake, int levelType) {
     const std::vector<int> levels = shared_levels({components[0], components[1], components[2]});
     bool anyData = !uData.grids.empty() || !vData.grids.empty() || !wData.grids.empty();
     if (levels.empty()) {
-        if (anyData) std::fprintf(stderr, "OSUFlow::DataMgr::RemakeGrid(): the wind components share no level\n");
+        if (anyData)
+            std::fprintf(stderr,
+                         "OSUFlow::DataMgr::RemakeGrid(): the wind components share no level\n");
         return;
     }
     level_heights(levelType, levels.back(), levels.front(), &topHeight, &bottomHeight);
@@ -116,14 +120,15 @@ void DataMgr::GetDim(size_t* dims, int) const {
     for (int a = 0; a < 3; ++a) dims[a] = size_t(d[a]);
 }
 
-RegularGrid* DataMgr::GetGrid(size_t, const std::string& name, int, int, const size_t*, const size_t*, bool) {
+RegularGrid* DataMgr::GetGrid(size_t, const std::string& name, int, int, const size_t*,
+                              const size_t*, bool) {
     if (name == "V") return grids[1];
     if (name == "W") return grids[2];
     return grids[0];
 }
 
-void DataMgr::GetEnclosingRegion(size_t, const double* minUser, const double* maxUser, size_t* minVoxel,
-                                 size_t* maxVoxel, int, int) {
+void DataMgr::GetEnclosingRegion(size_t, const double* minUser, const double* maxUser,
+                                 size_t* minVoxel, size_t* maxVoxel, int, int) {
     RegularGrid* g = grids[0];
     size_t dims[3] = {1, 1, 1};
     GetDim(dims, 0);

@@ -25,8 +25,10 @@ class DataMgr {
     DataMgr& operator=(const DataMgr&) = delete;
 
     // rake: west, east, first latitude, last latitude (degrees).
-    void SetVectorFieldData(const tagUniversalModelTemporalData& u, const tagUniversalModelTemporalData& v,
-                            const tagUniversalModelTemporalData& w, const double* rake, int levelType);
+    void SetVectorFieldData(const tagUniversalModelTemporalData& u,
+                            const tagUniversalModelTemporalData& v,
+                            const tagUniversalModelTemporalData& w, const double* rake,
+                            int levelType);
     void RemakeGrid(const double* rake, int levelType);
     tagUniversalModelTemporalData* GetVectorFieldData(const std::string& name);
 

@@ -10,7 +10,9 @@ namespace OSUFlow {
 
 namespace {
 
-bool usable(const micaps_data4& g) { return g.nx > 0 && g.ny > 0 && g.gridPtr() && g.lon_step != 0.0 && g.lat_step != 0.0; }
+bool usable(const micaps_data4& g) {
+    return g.nx > 0 && g.ny > 0 && g.gridPtr() && g.lon_step != 0.0 && g.lat_step != 0.0;
+}
 
 const micaps_data4* gridAtLevel(const tagUniversalModelTemporalData& data, int level) {
     for (size_t i = 0; i < data.grids.size(); ++i)
@@ -64,7 +66,8 @@ bool find_rake_window(const micaps_data4& g, const double* rake, GridWindow* w) 
     }
     if (s * end < s * lat || s * start > s * latLast) return false;
     int last = r - 1;
-    for (int j = r; j < g.ny && s * lat <= s * end && s * lat <= s * latLast; ++j, lat += dphi) last = j;
+    for (int j = r; j < g.ny && s * lat <= s * end && s * lat <= s * latLast; ++j, lat += dphi)
+        last = j;
     w->firstRow = r;
     w->rows = last - r + 1;
     return w->rows > 0;
@@ -75,7 +78,8 @@ void widen_window(const micaps_data4& g, int targetColumns, int targetRows, Grid
     while (w->columns != targetColumns && w->columns < g.nx) {
         const int end = w->firstColumn + w->columns;  // the next column past the window
         const bool endFree = w->wraps ? end - g.nx < w->firstColumn : end < g.nx;
-        const bool startFree = w->firstColumn > 0 && (!w->wraps || w->firstColumn - 1 > end - 1 - g.nx);
+        const bool startFree =
+            w->firstColumn > 0 && (!w->wraps || w->firstColumn - 1 > end - 1 - g.nx);
         if (!endFree && !startFree) break;
         if ((atEnd && endFree) || !startFree) {
             ++w->columns;
@@ -100,7 +104,8 @@ void widen_window(const micaps_data4& g, int targetColumns, int targetRows, Grid
     }
 }
 
-std::vector<int> shared_levels(const std::vector<const tagUniversalModelTemporalData*>& components) {
+std::vector<int> shared_levels(
+    const std::vector<const tagUniversalModelTemporalData*>& components) {
     std::vector<int> shared;
     bool firstSet = true;
     for (const tagUniversalModelTemporalData* c : components) {
@@ -123,7 +128,8 @@ std::vector<int> shared_levels(const std::vector<const tagUniversalModelTemporal
     return shared;
 }
 
-void level_heights(int levelType, double topLevel, double bottomLevel, double* top, double* bottom) {
+void level_heights(int levelType, double topLevel, double bottomLevel, double* top,
+                   double* bottom) {
     if (levelType == 107) {
         *top = pressure2altitude(float(sigma2pressure(topLevel * 1e-4)));
         *bottom = pressure2altitude(float(sigma2pressure(bottomLevel * 1e-4)));
@@ -147,7 +153,8 @@ RegularGrid* make_window_grid(const tagUniversalModelTemporalData& data, const G
         if (!g || !usable(*g) || g->nx != first.nx || g->ny != first.ny) return nullptr;
         planes.push_back(g);
     }
-    if (w.firstRow + w.rows > first.ny || (!w.wraps && w.firstColumn + w.columns > first.nx)) return nullptr;
+    if (w.firstRow + w.rows > first.ny || (!w.wraps && w.firstColumn + w.columns > first.nx))
+        return nullptr;
     float* values = new float[nx * ny * nz];
     for (size_t k = 0; k < nz; ++k) {
         const double* src = planes[k]->gridPtr();
@@ -164,10 +171,11 @@ RegularGrid* make_window_grid(const tagUniversalModelTemporalData& data, const G
     const st bs[3] = {nx, ny, nz}, mn[3] = {0, 0, 0}, mx[3] = {nx - 1, ny - 1, nz - 1};
     const float extents[6] = {0, 0, 0, float(nx - 1), float(ny - 1), float(nz - 1)};
     const bool periodic[3] = {false, false, false};
-    float** blocks = new float*[1]{values};
+    float** blocks = new float* [1] { values };
     // Always with the missing value: without one every exact 0 (calm air,
     // no vertical motion) would read as missing.
-    return new RegularGrid(bs, mn, mx, extents, periodic, blocks, nz > 1, float(micaps_data4::undef));
+    return new RegularGrid(bs, mn, mx, extents, periodic, blocks, nz > 1,
+                           float(micaps_data4::undef));
 }
 
 }  // namespace OSUFlow

@@ -17,7 +17,8 @@ double pressure_step(const std::vector<int>& levels, size_t k) {
 }  // namespace
 
 tagUniversalModelTemporalData flow_vertical_component(const tagUniversalModelTemporalData& w,
-                                                      const std::vector<int>& levels, int levelType) {
+                                                      const std::vector<int>& levels,
+                                                      int levelType) {
     tagUniversalModelTemporalData out = w;
     if (levelType != 100) return out;
     for (micaps_data4& g : out.grids) {

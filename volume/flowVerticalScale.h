@@ -15,6 +15,7 @@
 // the level among the shared levels (bottom first). Other level types and
 // missing values are kept as they are.
 tagUniversalModelTemporalData flow_vertical_component(const tagUniversalModelTemporalData& w,
-                                                      const std::vector<int>& sharedLevels, int levelType);
+                                                      const std::vector<int>& sharedLevels,
+                                                      int levelType);
 
 #endif

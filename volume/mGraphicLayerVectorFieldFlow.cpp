@@ -19,7 +19,8 @@
 using OSUFlow::FlowLineData;
 using OSUFlow::PathLineData;
 
-mGraphicLayerVectorFieldFlow::mGraphicLayerVectorFieldFlow(const char* name) : mGraphicLayer(name) {}
+mGraphicLayerVectorFieldFlow::mGraphicLayerVectorFieldFlow(const char* name)
+    : mGraphicLayer(name) {}
 
 mGraphicLayerVectorFieldFlow::~mGraphicLayerVectorFieldFlow() {
     clearLines();
@@ -74,7 +75,8 @@ void mGraphicLayerVectorFieldFlow::setVectorFieldData(const tagUniversalModelTem
                                                       const tagUniversalModelTemporalData& w) {
     if (!dataManager) dataManager = new OSUFlow::DataMgr;
     mGraphicVectorFieldFlowParams& p = flowParams;
-    if (p.rakeLonStart == 0 && p.rakeLonEnd == 0 && p.rakeLatStart == 0 && p.rakeLatEnd == 0 && !u.grids.empty()) {
+    if (p.rakeLonStart == 0 && p.rakeLonEnd == 0 && p.rakeLatStart == 0 && p.rakeLatEnd == 0 &&
+        !u.grids.empty()) {
         // Without a rake the lines start over the common extent of the three fields.
         const micaps_data4& g = u.grids.front();
         p.rakeLonStart = g.lon_start;
@@ -93,7 +95,8 @@ void mGraphicLayerVectorFieldFlow::setVectorFieldData(const tagUniversalModelTem
     }
     const std::vector<int> levels = OSUFlow::shared_levels({&u, &v, &w});
     const double rake[4] = {p.rakeLonStart, p.rakeLonEnd, p.rakeLatStart, p.rakeLatEnd};
-    dataManager->SetVectorFieldData(u, v, flow_vertical_component(w, levels, levelType), rake, levelType);
+    dataManager->SetVectorFieldData(u, v, flow_vertical_component(w, levels, levelType), rake,
+                                    levelType);
     clearLines();
     needsBuild = true;
     buildRefused = false;
@@ -131,8 +134,8 @@ bool mGraphicLayerVectorFieldFlow::read_settings_block(std::istream& in) {
 
 void mGraphicLayerVectorFieldFlow::write_session_blocks(std::ostream& out, int layer_type) const {
     if (layer_type != 123) return;
-    out << flowParams << componentIndices[0] << ' ' << componentIndices[1] << ' ' << componentIndices[2] << ' '
-        << levelType << '\n';
+    out << flowParams << componentIndices[0] << ' ' << componentIndices[1] << ' '
+        << componentIndices[2] << ' ' << levelType << '\n';
 }
 
 void mGraphicLayerVectorFieldFlow::Draw() {
@@ -156,7 +159,8 @@ bool mGraphicLayerVectorFieldFlow::buildFlowData() {
     clearLines();
     if (!dataManager) return false;
     if (flowParams.flowType != 0)
-        return refuseBuild("Only steady flow lines are drawn: flow type %u is not built", flowParams.flowType);
+        return refuseBuild("Only steady flow lines are drawn: flow type %u is not built",
+                           flowParams.flowType);
     if (!dataManager->grids[0] || !dataManager->grids[1] || !dataManager->grids[2])
         return refuseBuild("No flow lines: the rake %g..%g E, %g..%g N misses the wind fields",
                            flowParams.rakeLonStart, flowParams.rakeLonEnd, flowParams.rakeLatStart,
@@ -164,9 +168,10 @@ bool mGraphicLayerVectorFieldFlow::buildFlowData() {
     size_t dims[3] = {0, 0, 0};
     dataManager->GetDim(dims, 0);
     if (dims[0] < 2 || dims[1] < 2 || dims[2] < 2)
-        return refuseBuild("No flow lines: the wind field has %zu columns, %zu rows and %zu levels; "
-                           "at least 2 of each are needed",
-                           dims[0], dims[1], dims[2]);
+        return refuseBuild(
+            "No flow lines: the wind field has %zu columns, %zu rows and %zu levels; "
+            "at least 2 of each are needed",
+            dims[0], dims[1], dims[2]);
     std::string why;
     if (!flowParams.lineStoreFits(&why)) return refuseBuild("No flow lines: %s", why.c_str());
     if (!flowEngine) flowEngine = new OSUFlow::VaporFlow(dataManager);
@@ -175,7 +180,8 @@ bool mGraphicLayerVectorFieldFlow::buildFlowData() {
     return steadyLines != nullptr;
 }
 
-FlowLineData* mGraphicLayerVectorFieldFlow::generateSteadyFieldLines(FlowLineData*, PathLineData*, int timeStep) {
+FlowLineData* mGraphicLayerVectorFieldFlow::generateSteadyFieldLines(FlowLineData*, PathLineData*,
+                                                                     int timeStep) {
     mGraphicVectorFieldFlowParams& p = flowParams;
     const std::vector<double> e = dataManager->GetExtents(0);
     if (e.size() != 6) return nullptr;
@@ -187,12 +193,14 @@ FlowLineData* mGraphicLayerVectorFieldFlow::generateSteadyFieldLines(FlowLineDat
         regionMinVoxel[a] = 0;
         regionMaxVoxel[a] = dims[a] > 0 ? dims[a] - 1 : 0;
     }
-    const double delta[3] = {double(domainMax[0] - domainMin[0]), double(domainMax[1] - domainMin[1]),
+    const double delta[3] = {double(domainMax[0] - domainMin[0]),
+                             double(domainMax[1] - domainMin[1]),
                              double(domainMax[2] - domainMin[2])};
     if (p.autoScale) {
         float a = getAvgVectorMag(timeStep);
         if (!(a > 0)) a = 1;
-        const double diagonal = std::sqrt(delta[0] * delta[0] + delta[1] * delta[1] + delta[2] * delta[2]);
+        const double diagonal =
+            std::sqrt(delta[0] * delta[0] + delta[1] * delta[1] + delta[2] * delta[2]);
         fieldScale = float(diagonal * p.flowLength / a);
         p.maxPoints = int(p.flowLength * p.lineSmoothness);
     }
@@ -200,15 +208,17 @@ FlowLineData* mGraphicLayerVectorFieldFlow::generateSteadyFieldLines(FlowLineDat
     f.SetSteadyFieldComponents("U", "V", "W");
     if (p.flowType == 2) f.SetPriorityField("U", "V", "W", 0.0f, 1e30f);
     f.SetPeriodicDimensions(p.periodicX, p.periodicY, p.periodicZ);
-    const size_t lo[3] = {size_t(regionMinVoxel[0]), size_t(regionMinVoxel[1]), size_t(regionMinVoxel[2])};
-    const size_t hi[3] = {size_t(regionMaxVoxel[0]), size_t(regionMaxVoxel[1]), size_t(regionMaxVoxel[2])};
+    const size_t lo[3] = {size_t(regionMinVoxel[0]), size_t(regionMinVoxel[1]),
+                          size_t(regionMinVoxel[2])};
+    const size_t hi[3] = {size_t(regionMaxVoxel[0]), size_t(regionMaxVoxel[1]),
+                          size_t(regionMaxVoxel[2])};
     const double local[6] = {0, 0, 0, delta[0], delta[1], delta[2]};
     f.SetLocalRegion(0, 0, lo, hi, local);
     f.SetLocalRakeRegion(local);
     const double seedMin[3] = {0, 0, 0};
     if (p.useRake && p.useRandomRake) {
-        f.SetDistributedSeedPoints(seedMin, delta, int(p.seedCountTotal), "U", "V", "W", p.seedDistributionBias,
-                                   int(p.flowType));
+        f.SetDistributedSeedPoints(seedMin, delta, int(p.seedCountTotal), "U", "V", "W",
+                                   p.seedDistributionBias, int(p.flowType));
     } else if (p.useRake) {
         double mn[3], mx[3];
         const uint64_t counts[3] = {p.seedCountDimX, p.seedCountDimY, p.seedCountDimZ};
@@ -226,7 +236,8 @@ FlowLineData* mGraphicLayerVectorFieldFlow::generateSteadyFieldLines(FlowLineDat
     const int points = p.calcMaxPoints();
     f.ScaleSteadyTimeStepSizes(fieldScale, 1.0 / double(points));
     const int seeds = int(p.seedCount());
-    FlowLineData* store = new FlowLineData(seeds, points, false, p.integrationDirection, p.colorMappedEntity > 0);
+    FlowLineData* store =
+        new FlowLineData(seeds, points, false, p.integrationDirection, p.colorMappedEntity > 0);
     const bool ok = p.useRake ? f.GenStreamLines(size_t(timeStep), store, p.randomSeed)
                               : f.GenStreamLinesNoRake(store, nullptr);
     if (!ok) {
@@ -242,8 +253,9 @@ float mGraphicLayerVectorFieldFlow::getAvgVectorMag(int timeStep) {
     RegularGrid* g[3];
     const char* names[3] = {"U", "V", "W"};
     for (int c = 0; c < 3; ++c) {
-        g[c] = dataManager ? dataManager->GetGrid(size_t(timeStep), names[c], 0, 0, nullptr, nullptr, false)
-                           : nullptr;
+        g[c] = dataManager
+                   ? dataManager->GetGrid(size_t(timeStep), names[c], 0, 0, nullptr, nullptr, false)
+                   : nullptr;
         if (!g[c]) return -2;
     }
     const float missing = g[0]->missingValue;
@@ -270,7 +282,8 @@ void mGraphicLayerVectorFieldFlow::renderFlowData() {
     float cell = 0;
     for (int a = 0; a < 3; ++a) {
         const double voxels = double(regionMaxVoxel[a] - regionMinVoxel[a]);
-        if (voxels > 0) cell = std::max(cell, float(std::fabs(domainMax[a] - domainMin[a]) / voxels));
+        if (voxels > 0)
+            cell = std::max(cell, float(std::fabs(domainMax[a] - domainMin[a]) / voxels));
     }
     cell *= 0.5f;
     const float diameter = std::max(p.shapeDiameter, 1e-10f);
@@ -279,13 +292,9 @@ void mGraphicLayerVectorFieldFlow::renderFlowData() {
     arrowheadRadius = p.arrowheadDiameter * r;
     const bool constant = p.colorMappedEntity == 0;
     const int last = drawnLines->pointCapacity - 1;
-    if (p.flowShape == 1 || p.flowShape == 2)
-        renderPoints(drawnLines, 0, 0, last, constant);
-    else if (p.flowShape == 3)
-        renderArrows(drawnLines, r, p.lighting, 0, last, constant);
-    else if (diameter < 0.05f)
-        renderPoints(drawnLines, 0, 0, last, constant);
-    else
-        renderTubes(drawnLines, r, p.lighting, 0, last, constant);
+    if (p.flowShape == 1 || p.flowShape == 2) renderPoints(drawnLines, 0, 0, last, constant);
+    else if (p.flowShape == 3) renderArrows(drawnLines, r, p.lighting, 0, last, constant);
+    else if (diameter < 0.05f) renderPoints(drawnLines, 0, 0, last, constant);
+    else renderTubes(drawnLines, r, p.lighting, 0, last, constant);
     needsRender = false;
 }

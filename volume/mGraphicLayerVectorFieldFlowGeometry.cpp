@@ -25,7 +25,9 @@ V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3 operator*(float s, V3 a) { return {s * a.x, s * a.y, s * a.z}; }
 float dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 float length(V3 a) { return std::sqrt(dot(a, a)); }
 
 // a / |a|, or `keep` when a has no length.
@@ -75,7 +77,8 @@ void set_vertex(mVertexData& v, V3 position, V3 normal, const float* colour) {
 }
 
 int layout_of(bool lighting, bool constantColour) {
-    return MVERTEX_POSITION | (lighting ? MVERTEX_NORMAL : 0) | (constantColour ? 0 : MVERTEX_COLOR);
+    return MVERTEX_POSITION | (lighting ? MVERTEX_NORMAL : 0) |
+           (constantColour ? 0 : MVERTEX_COLOR);
 }
 
 // The side vector of a frame along `direction`, made from the previous one.
@@ -100,11 +103,13 @@ class PrimitiveQueue {
         for (int kind : order)
             for (Primitive& p : queued)
                 if (p.kind == kind)
-                    mgral::drawGeometricObject(p.kind, p.layout, p.vertices.data(), int(p.vertices.size()),
-                                               p.indices.empty() ? nullptr : p.indices.data(), int(p.indices.size()));
+                    mgral::drawGeometricObject(
+                        p.kind, p.layout, p.vertices.data(), int(p.vertices.size()),
+                        p.indices.empty() ? nullptr : p.indices.data(), int(p.indices.size()));
         active = nullptr;
     }
-    static void draw(int kind, int layout, const mVertexData* v, int count, const unsigned* indices, int n) {
+    static void draw(int kind, int layout, const mVertexData* v, int count, const unsigned* indices,
+                     int n) {
         if (!active) {
             mgral::drawGeometricObject(kind, layout, const_cast<mVertexData*>(v), count,
                                        const_cast<unsigned*>(indices), n);
@@ -129,8 +134,9 @@ PrimitiveQueue* PrimitiveQueue::active = nullptr;
 
 }  // namespace
 
-void mGraphicLayerVectorFieldFlow::makeRing(mVertexData* vertices, unsigned* count, const float* colour,
-                                            const float* centre, const float* up, const float* side, float radius,
+void mGraphicLayerVectorFieldFlow::makeRing(mVertexData* vertices, unsigned* count,
+                                            const float* colour, const float* centre,
+                                            const float* up, const float* side, float radius,
                                             bool constantColour) {
     const V3 c = v3(centre), u = v3(up), s = v3(side);
     for (int k = 0; k < 6; ++k) {
@@ -140,10 +146,10 @@ void mGraphicLayerVectorFieldFlow::makeRing(mVertexData* vertices, unsigned* cou
     }
 }
 
-void mGraphicLayerVectorFieldFlow::makeArrow(mVertexData* vertices, unsigned* count, const float* colour,
-                                             const float* p0, const float* p1, const float* direction,
-                                             const float* up, const float* side, float radius,
-                                             bool constantColour) {
+void mGraphicLayerVectorFieldFlow::makeArrow(mVertexData* vertices, unsigned* count,
+                                             const float* colour, const float* p0, const float* p1,
+                                             const float* direction, const float* up,
+                                             const float* side, float radius, bool constantColour) {
     const float* c = constantColour || !colour ? nullptr : colour + 4;  // the colour of p1
     const V3 a = v3(p0), b = 0.9f * v3(p1) + 0.1f * a, d = v3(direction);
     float base[3] = {b.x, b.y, b.z};
@@ -159,7 +165,8 @@ void mGraphicLayerVectorFieldFlow::makeArrow(mVertexData* vertices, unsigned* co
     }
 }
 
-void mGraphicLayerVectorFieldFlow::renderStationary(const float* point, bool lighting, bool constantColour) {
+void mGraphicLayerVectorFieldFlow::renderStationary(const float* point, bool lighting,
+                                                    bool constantColour) {
     mVertexData v[24];
     float colour[4] = {float((flowParams.diamondColor >> 16) & 0xFF) / 255.0f,
                        float((flowParams.diamondColor >> 8) & 0xFF) / 255.0f,
@@ -169,17 +176,19 @@ void mGraphicLayerVectorFieldFlow::renderStationary(const float* point, bool lig
     const float r = diamondRadius;
     int n = 0;
     for (int octant = 0; octant < 8; ++octant) {
-        const float sx = octant & 1 ? -1.0f : 1.0f, sy = octant & 2 ? -1.0f : 1.0f, sz = octant & 4 ? -1.0f : 1.0f;
+        const float sx = octant & 1 ? -1.0f : 1.0f, sy = octant & 2 ? -1.0f : 1.0f,
+                    sz = octant & 4 ? -1.0f : 1.0f;
         const V3 normal{0.5f * sx, 0.5f * sy, 0.707f * sz};
         V3 corners[3] = {p + V3{sx * r, 0, 0}, p + V3{0, sy * r, 0}, p + V3{0, 0, sz * r}};
         if (sx * sy * sz < 0) std::swap(corners[1], corners[2]);  // outward winding
-        for (const V3& c : corners) set_vertex(v[n++], c, normal, constantColour ? nullptr : colour);
+        for (const V3& c : corners)
+            set_vertex(v[n++], c, normal, constantColour ? nullptr : colour);
     }
     PrimitiveQueue::draw(4, layout_of(lighting, constantColour), v, 24, nullptr, 0);
 }
 
-void mGraphicLayerVectorFieldFlow::renderPoints(FlowLineData* lines, float, int firstSlot, int lastSlot,
-                                                bool constantColour) {
+void mGraphicLayerVectorFieldFlow::renderPoints(FlowLineData* lines, float, int firstSlot,
+                                                int lastSlot, bool constantColour) {
     if (!lines) return;
     const unsigned list = mgral::newBatchList();
     if (!list) return;
@@ -190,7 +199,8 @@ void mGraphicLayerVectorFieldFlow::renderPoints(FlowLineData* lines, float, int 
     for (int i = 0; i < lines->lineCount; ++i) {
         const LineRun run = walk_line(*lines, i, firstSlot, lastSlot);
         if (run.slots.empty()) continue;
-        if (run.stationaryBefore) renderStationary(lines->slotPoint(i, run.slots[0]), false, constantColour);
+        if (run.stationaryBefore)
+            renderStationary(lines->slotPoint(i, run.slots[0]), false, constantColour);
         int n = 0;
         for (int s : run.slots)
             set_vertex(v[n++], v3(lines->slotPoint(i, s)), V3{0, 0, 1}, slot_colour(*lines, i, s));
@@ -200,13 +210,13 @@ void mGraphicLayerVectorFieldFlow::renderPoints(FlowLineData* lines, float, int 
     mgral::endBatchList();
 }
 
-void mGraphicLayerVectorFieldFlow::renderCurves(FlowLineData* lines, float size, bool, int firstSlot,
-                                                int lastSlot, bool constantColour) {
+void mGraphicLayerVectorFieldFlow::renderCurves(FlowLineData* lines, float size, bool,
+                                                int firstSlot, int lastSlot, bool constantColour) {
     renderPoints(lines, size, firstSlot, lastSlot, constantColour);
 }
 
-void mGraphicLayerVectorFieldFlow::renderTubes(FlowLineData* lines, float radius, bool lighting, int firstSlot,
-                                               int lastSlot, bool constantColour) {
+void mGraphicLayerVectorFieldFlow::renderTubes(FlowLineData* lines, float radius, bool lighting,
+                                               int firstSlot, int lastSlot, bool constantColour) {
     if (!lines || firstSlot >= lastSlot) return;
     const unsigned list = mgral::newBatchList();
     if (!list) return;
@@ -225,7 +235,8 @@ void mGraphicLayerVectorFieldFlow::renderTubes(FlowLineData* lines, float radius
             wrapPeriodic(q);
             p.push_back(v3(q));
         }
-        if (run.stationaryBefore) renderStationary(lines->slotPoint(i, run.slots.front()), lighting, constantColour);
+        if (run.stationaryBefore)
+            renderStationary(lines->slotPoint(i, run.slots.front()), lighting, constantColour);
         if (p.size() == 1) {
             if (run.stationaryAfter && !run.stationaryBefore)
                 renderStationary(lines->slotPoint(i, run.slots.front()), lighting, constantColour);
@@ -238,7 +249,8 @@ void mGraphicLayerVectorFieldFlow::renderTubes(FlowLineData* lines, float radius
         auto ring = [&](size_t k, int colourSlot, V3 upv, V3 sidev) {
             const float c[3] = {p[k].x, p[k].y, p[k].z}, u[3] = {upv.x, upv.y, upv.z},
                         s[3] = {sidev.x, sidev.y, sidev.z};
-            makeRing(v.data(), &count, slot_colour(*lines, i, colourSlot), c, u, s, radius, constantColour);
+            makeRing(v.data(), &count, slot_colour(*lines, i, colourSlot), c, u, s, radius,
+                     constantColour);
         };
         ring(0, run.slots[1], up, side);
         for (size_t k = 0; k + 1 < p.size(); ++k) {
@@ -263,21 +275,24 @@ void mGraphicLayerVectorFieldFlow::renderTubes(FlowLineData* lines, float radius
         if (count >= 72) {
             mVertexData cap[6];
             std::memcpy(cap, v.data(), sizeof cap);
-            for (mVertexData& c : cap) c.normal[0] = -firstDirection.x, c.normal[1] = -firstDirection.y,
-                                       c.normal[2] = -firstDirection.z;
+            for (mVertexData& c : cap)
+                c.normal[0] = -firstDirection.x, c.normal[1] = -firstDirection.y,
+                c.normal[2] = -firstDirection.z;
             PrimitiveQueue::draw(9, layout, cap, 6, nullptr, 0);
             std::memcpy(cap, v.data() + count - 6, sizeof cap);
-            for (mVertexData& c : cap) c.normal[0] = joint.x, c.normal[1] = joint.y, c.normal[2] = joint.z;
+            for (mVertexData& c : cap)
+                c.normal[0] = joint.x, c.normal[1] = joint.y, c.normal[2] = joint.z;
             PrimitiveQueue::draw(9, layout, cap, 6, nullptr, 0);
         }
-        if (run.stationaryAfter) renderStationary(lines->slotPoint(i, run.slots.back()), lighting, constantColour);
+        if (run.stationaryAfter)
+            renderStationary(lines->slotPoint(i, run.slots.back()), lighting, constantColour);
     }
     queue.reset();  // records the queued primitives
     mgral::endBatchList();
 }
 
-void mGraphicLayerVectorFieldFlow::renderArrows(FlowLineData* lines, float radius, bool lighting, int firstSlot,
-                                                int lastSlot, bool constantColour) {
+void mGraphicLayerVectorFieldFlow::renderArrows(FlowLineData* lines, float radius, bool lighting,
+                                                int firstSlot, int lastSlot, bool constantColour) {
     if (!lines || firstSlot >= lastSlot) return;
     const unsigned list = mgral::newBatchList();
     if (!list) return;
@@ -290,14 +305,16 @@ void mGraphicLayerVectorFieldFlow::renderArrows(FlowLineData* lines, float radiu
     for (int i = 0; i < lines->lineCount; ++i) {
         const LineRun run = walk_line(*lines, i, firstSlot, lastSlot);
         if (run.slots.empty()) continue;
-        if (run.stationaryBefore) renderStationary(lines->slotPoint(i, run.slots.front()), lighting, constantColour);
+        if (run.stationaryBefore)
+            renderStationary(lines->slotPoint(i, run.slots.front()), lighting, constantColour);
         if (run.slots.size() == 1) {
             if (run.stationaryAfter && !run.stationaryBefore)
                 renderStationary(lines->slotPoint(i, run.slots.front()), lighting, constantColour);
             continue;
         }
-        V3 d = normalised(v3(lines->slotPoint(i, run.slots[1])) - v3(lines->slotPoint(i, run.slots[0])),
-                          V3{0, 0, 1});
+        V3 d = normalised(
+            v3(lines->slotPoint(i, run.slots[1])) - v3(lines->slotPoint(i, run.slots[0])),
+            V3{0, 0, 1});
         V3 side = first_side(d);
         for (size_t k = 0; k + 1 < run.slots.size(); ++k) {
             float a[3], b[3];
@@ -312,14 +329,17 @@ void mGraphicLayerVectorFieldFlow::renderArrows(FlowLineData* lines, float radiu
             const float before[3] = {a[0], a[1], a[2]};
             wrapPeriodic(a);  // the arrow moves whole into the period of its start
             for (int c = 0; c < 3; ++c) b[c] += a[c] - before[c];
-            const float dd[3] = {d.x, d.y, d.z}, uu[3] = {up.x, up.y, up.z}, ss[3] = {side.x, side.y, side.z};
+            const float dd[3] = {d.x, d.y, d.z}, uu[3] = {up.x, up.y, up.z},
+                        ss[3] = {side.x, side.y, side.z};
             unsigned count = 0;
-            makeArrow(v, &count, slot_colour(*lines, i, run.slots[k]), a, b, dd, uu, ss, radius, constantColour);
+            makeArrow(v, &count, slot_colour(*lines, i, run.slots[k]), a, b, dd, uu, ss, radius,
+                      constantColour);
             PrimitiveQueue::draw(5, layout, v, 12, shaft, 14);
             PrimitiveQueue::draw(9, layout, v, 6, nullptr, 0);
             PrimitiveQueue::draw(6, layout, v, 19, head, 8);
         }
-        if (run.stationaryAfter) renderStationary(lines->slotPoint(i, run.slots.back()), lighting, constantColour);
+        if (run.stationaryAfter)
+            renderStationary(lines->slotPoint(i, run.slots.back()), lighting, constantColour);
     }
     queue.reset();  // records the queued primitives
     mgral::endBatchList();

@@ -35,7 +35,8 @@ void mGraphicLayerVectorFieldFlow::transformCoordinates(FlowLineData* lines) {
     const float exaggeration = flowParams.verticalExaggeration;
     auto place = [&](double lon, double lat, double height, float* out) {
         if (globe) {
-            geographic2cardisian(float(height) + sphere_radius, float(lon), float(lat), out, out + 1, out + 2);
+            geographic2cardisian(float(height) + sphere_radius, float(lon), float(lat), out,
+                                 out + 1, out + 2);
             return true;
         }
         float X = 0, Y = 0;
@@ -58,7 +59,8 @@ void mGraphicLayerVectorFieldFlow::transformCoordinates(FlowLineData* lines) {
     };
     for (int i = 0; i < lines->lineCount; ++i) {
         const int first = lines->firstSlots[i], count = lines->pointCounts[i];
-        const int from = std::max(first, 0), to = std::min(first + count - 1, lines->pointCapacity - 1);
+        const int from = std::max(first, 0),
+                  to = std::min(first + count - 1, lines->pointCapacity - 1);
         double previousLon = NAN;
         for (int s = from; s <= to; ++s) {
             float* p = lines->slotPoint(i, s);
@@ -78,13 +80,15 @@ void mGraphicLayerVectorFieldFlow::transformCoordinates(FlowLineData* lines) {
     const double midLon = 0.5 * (west + east), midLat = 0.5 * (south + north);
     float corner[3], middle[3];
     if (globe) {
-        geographic2cardisian(float(bottom) + sphere_radius, float(west), float(south), corner, corner + 1, corner + 2);
-        geographic2cardisian(float(bottom) + sphere_radius, float(midLon), float(midLat), middle, middle + 1,
-                             middle + 2);
+        geographic2cardisian(float(bottom) + sphere_radius, float(west), float(south), corner,
+                             corner + 1, corner + 2);
+        geographic2cardisian(float(bottom) + sphere_radius, float(midLon), float(midLat), middle,
+                             middle + 1, middle + 2);
         domainMin[0] = corner[0], domainMin[1] = corner[1], domainMin[2] = middle[2];
-        geographic2cardisian(float(top) + sphere_radius, float(east), float(north), corner, corner + 1, corner + 2);
-        geographic2cardisian(float(top) + sphere_radius, float(midLon), float(midLat), middle, middle + 1,
-                             middle + 2);
+        geographic2cardisian(float(top) + sphere_radius, float(east), float(north), corner,
+                             corner + 1, corner + 2);
+        geographic2cardisian(float(top) + sphere_radius, float(midLon), float(midLat), middle,
+                             middle + 1, middle + 2);
         domainMax[0] = corner[0], domainMax[1] = corner[1], domainMax[2] = middle[2];
     } else {
         // Corners at the poles have no place in most projections: taken at 85 degrees.
@@ -106,13 +110,15 @@ void mGraphicLayerVectorFieldFlow::mapColors(FlowLineData* lines, int) {
     const float lo = p.transferFunction.dataMin, hi = p.transferFunction.dataMax;
     if (!lines->slotColours) {
         lines->slotColours = new float*[lines->lineCount];
-        for (int i = 0; i < lines->lineCount; ++i) lines->slotColours[i] = new float[4 * lines->pointCapacity]();
+        for (int i = 0; i < lines->lineCount; ++i)
+            lines->slotColours[i] = new float[4 * lines->pointCapacity]();
     }
     const double seeds = p.seedCount() > 0 ? p.seedCount() : 1.0;
     const double points = p.maxPoints > 0 ? double(p.maxPoints) : 1.0;
     for (int i = 0; i < lines->lineCount; ++i) {
         const int first = lines->firstSlots[i], count = lines->pointCounts[i];
-        const int from = std::max(first, 0), to = std::min(first + count - 1, lines->pointCapacity - 1);
+        const int from = std::max(first, 0),
+                  to = std::min(first + count - 1, lines->pointCapacity - 1);
         const double seedShare = double(lines->getSeedIndex(i)) / seeds;
         for (int j = from; j <= to; ++j) {
             const double t = p.colorMappedEntity == 2 ? seedShare : double(j) / points;
@@ -136,7 +142,8 @@ void mGraphicLayerVectorFieldFlow::calcPeriodicExtents() {
         periodicMax[a] = domainMax[a] * scale;
         const double d = double(regionMaxVoxel[a] - regionMinVoxel[a]);
         if (periodic[a] && d > 1)
-            periodicMax[a] = periodicMin[a] + float((domainMax[a] - domainMin[a]) * scale * d / (d - 1));
+            periodicMax[a] =
+                periodicMin[a] + float((domainMax[a] - domainMin[a]) * scale * d / (d - 1));
     }
 }
 
@@ -154,8 +161,8 @@ bool mGraphicLayerVectorFieldFlow::wrapPeriodic(float* p) const {
     return moved;
 }
 
-bool mGraphicLayerVectorFieldFlow::mapPeriodicCycle(const float* in, float* out, const int* cyclesIn,
-                                                    int* cyclesOut) const {
+bool mGraphicLayerVectorFieldFlow::mapPeriodicCycle(const float* in, float* out,
+                                                    const int* cyclesIn, int* cyclesOut) const {
     const bool periodic[3] = {flowParams.periodicX, flowParams.periodicY, flowParams.periodicZ};
     bool shifted = false;
     for (int a = 0; a < 3; ++a) {
@@ -180,10 +187,17 @@ bool mGraphicLayerVectorFieldFlow::mapPeriodicCycle(const float* in, float* out,
 
 bool mGraphicLayerVectorFieldFlow::setupFlowRegion(int) {
     if (!flowEngine) return false;
-    flowEngine->SetPeriodicDimensions(flowParams.periodicX, flowParams.periodicY, flowParams.periodicZ);
-    const size_t lo[3] = {size_t(regionMinVoxel[0]), size_t(regionMinVoxel[1]), size_t(regionMinVoxel[2])};
-    const size_t hi[3] = {size_t(regionMaxVoxel[0]), size_t(regionMaxVoxel[1]), size_t(regionMaxVoxel[2])};
-    const double extents[6] = {0, 0, 0, double(domainMax[0] - domainMin[0]), double(domainMax[1] - domainMin[1]),
+    flowEngine->SetPeriodicDimensions(flowParams.periodicX, flowParams.periodicY,
+                                      flowParams.periodicZ);
+    const size_t lo[3] = {size_t(regionMinVoxel[0]), size_t(regionMinVoxel[1]),
+                          size_t(regionMinVoxel[2])};
+    const size_t hi[3] = {size_t(regionMaxVoxel[0]), size_t(regionMaxVoxel[1]),
+                          size_t(regionMaxVoxel[2])};
+    const double extents[6] = {0,
+                               0,
+                               0,
+                               double(domainMax[0] - domainMin[0]),
+                               double(domainMax[1] - domainMin[1]),
                                double(domainMax[2] - domainMin[2])};
     flowEngine->SetLocalRegion(0, 0, lo, hi, extents);
     flowEngine->SetLocalRakeRegion(extents);

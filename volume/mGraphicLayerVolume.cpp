@@ -48,7 +48,9 @@ std::string mGraphicLayerVolume::name() const {
     return std::string(first.description, strnlen(first.description, sizeof first.description));
 }
 
-const char* mGraphicLayerVolume::dataless_name() const { return "volume rendering layer (dataless)"; }
+const char* mGraphicLayerVolume::dataless_name() const {
+    return "volume rendering layer (dataless)";
+}
 
 void mGraphicLayerVolume::apply_large_region_rule() {
     const double k = dimension == GRAPHICS_3D_CUBE ? 4.0 / 3.0 : 1.0;
@@ -72,8 +74,8 @@ void mGraphicLayerVolume::setVolumeData(const tagUniversalModelTemporalData& tim
 
 void mGraphicLayerVolume::setVolumeParam(const tagGraphicVolumeParam& p) {
     if (p.rendererType != param.rendererType || p.verticalStretch != param.verticalStretch ||
-        p.lonStart != param.lonStart || p.lonEnd != param.lonEnd ||
-        p.latStart != param.latStart || p.latEnd != param.latEnd) {
+        p.lonStart != param.lonStart || p.lonEnd != param.lonEnd || p.latStart != param.latStart ||
+        p.latEnd != param.latEnd) {
         destroy_grid();
         delete_outline();
     }
@@ -107,10 +109,9 @@ bool mGraphicLayerVolume::region_invalid(float lonMin, float lonMax, float latMi
                                          float latMax) const {
     const float dLon = std::fabs(viewRegion[1] - viewRegion[0]);
     const float dLat = std::fabs(viewRegion[3] - viewRegion[2]);
-    const float moved[4] = {std::fabs(viewRegion[0] - lonMin) / dLon,
-                            std::fabs(viewRegion[1] - lonMax) / dLon,
-                            std::fabs(viewRegion[2] - latMin) / dLat,
-                            std::fabs(viewRegion[3] - latMax) / dLat};
+    const float moved[4] = {
+        std::fabs(viewRegion[0] - lonMin) / dLon, std::fabs(viewRegion[1] - lonMax) / dLon,
+        std::fabs(viewRegion[2] - latMin) / dLat, std::fabs(viewRegion[3] - latMax) / dLat};
     for (float m : moved)
         if (m > 0.2f) return true;
     const float zoomLon = std::fabs(lonMax - lonMin) / dLon;
@@ -176,9 +177,11 @@ std::vector<std::pair<int, int>> shell_outline(const SphericalShell& shell) {
         const int a = e.first, b = e.second;
         if (!border(a) || !border(b)) continue;
         const bool side = (a < n * m) != (b < n * m);
-        const bool corner = (column(a) == 0 || column(a) == n - 1) && (row(a) == 0 || row(a) == m - 1);
-        const bool alongBorder = (column(a) == column(b) && (column(a) == 0 || column(a) == n - 1)) ||
-                                 (row(a) == row(b) && (row(a) == 0 || row(a) == m - 1));
+        const bool corner =
+            (column(a) == 0 || column(a) == n - 1) && (row(a) == 0 || row(a) == m - 1);
+        const bool alongBorder =
+            (column(a) == column(b) && (column(a) == 0 || column(a) == n - 1)) ||
+            (row(a) == row(b) && (row(a) == 0 || row(a) == m - 1));
         if (side ? corner : alongBorder) kept.push_back(e);
     }
     return kept;
@@ -213,7 +216,8 @@ void mGraphicLayerVolume::createBoundingBoxList() {
 
 void mGraphicLayerVolume::getDataHistogram(float* out, bool normalise) const {
     const float peak = histogram[histogramPeak];
-    for (int b = 0; b < 256; ++b) out[b] = normalise && peak > 0 ? histogram[b] / peak : histogram[b];
+    for (int b = 0; b < 256; ++b)
+        out[b] = normalise && peak > 0 ? histogram[b] / peak : histogram[b];
 }
 
 bool mGraphicLayerVolume::read_settings_block(std::istream& in) {

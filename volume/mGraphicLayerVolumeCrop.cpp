@@ -29,13 +29,14 @@ tagUniversalModelTemporalData* mGraphicLayerVolume::getVolumeDataOfInterest() {
     const tagGraphicVolumeParam& p = param;
     if (!croppedData.grids.empty()) {
         const micaps_data4& g = croppedData.grids.front();
-        if (near(g.lon_start, p.lonStart) && near(g.lon_end, p.lonEnd) && near(g.lat_start, p.latStart) &&
-            near(g.lat_end, p.latEnd))
+        if (near(g.lon_start, p.lonStart) && near(g.lon_end, p.lonEnd) &&
+            near(g.lat_start, p.latStart) && near(g.lat_end, p.latEnd))
             return &croppedData;
     }
     croppedData = tagUniversalModelTemporalData();
     croppedData.level_count = modelData.level_count;
-    croppedData.year = modelData.year, croppedData.month = modelData.month, croppedData.day = modelData.day;
+    croppedData.year = modelData.year, croppedData.month = modelData.month,
+    croppedData.day = modelData.day;
     croppedData.hour = modelData.hour, croppedData.minute = modelData.minute;
     size_t k = 0;
     for (const micaps_data4& grid : modelData.grids) {
@@ -45,9 +46,11 @@ tagUniversalModelTemporalData* mGraphicLayerVolume::getVolumeDataOfInterest() {
         span_of(grid.lon_start, grid.lon_step, grid.nx, p.lonStart, p.lonEnd, column, columns);
         span_of(grid.lat_start, grid.lat_step, grid.ny, p.latStart, p.latEnd, row, rows);
         if (columns <= 0 || rows <= 0) break;
-        double* values = static_cast<double*>(std::malloc(size_t(columns) * size_t(rows) * sizeof(double)));
+        double* values =
+            static_cast<double*>(std::malloc(size_t(columns) * size_t(rows) * sizeof(double)));
         if (!values) {
-            std::fprintf(stderr, "mGraphicLayerVolume::getVolumeDataOfInterest(): memory allocation error");
+            std::fprintf(stderr,
+                         "mGraphicLayerVolume::getVolumeDataOfInterest(): memory allocation error");
             break;
         }
         for (int j = 0; j < rows; ++j)
@@ -62,7 +65,8 @@ tagUniversalModelTemporalData* mGraphicLayerVolume::getVolumeDataOfInterest() {
         cut.lat_end = cut.lat_start + (rows - 1) * grid.lat_step;
         cut.nx = columns, cut.ny = rows;
         cut.set_gridPtr(values);
-        croppedData.levels.push_back(k < modelData.levels.size() ? modelData.levels[k] : grid.level);
+        croppedData.levels.push_back(k < modelData.levels.size() ? modelData.levels[k]
+                                                                 : grid.level);
         croppedData.grids.push_back(cut);
         ++k;
     }

@@ -85,9 +85,9 @@ void mGraphicLayerVolume::createVolumeGrid() {
         if (lonFirst > w.lonLast) lonFirst -= 360;
         const float e[6] = {lonFirst, w.latFirst, R + bottom, w.lonLast, w.latLast, R + top};
         std::copy(e, e + 6, extents);
-        shellGeometry = SphericalShell(mRender::mVector3<float>{e[0], e[1], e[2]},
-                                       mRender::mVector3<float>{e[3], e[4], e[5]}, w.columns,
-                                       w.rows, levels);
+        shellGeometry =
+            SphericalShell(mRender::mVector3<float>{e[0], e[1], e[2]},
+                           mRender::mVector3<float>{e[3], e[4], e[5]}, w.columns, w.rows, levels);
     }
 
     // The ray casters need ascending extents: rows north to south are turned over.

@@ -26,7 +26,7 @@ void mGraphicLayerVolume::create_tex_image() {
         std::free(pixels);
         return;
     }
-    set_picture(new mGraphicImage2D(1, width, height, pixels, c.west, c.east, c.south, c.north,
-                                    false));
+    set_picture(
+        new mGraphicImage2D(1, width, height, pixels, c.west, c.east, c.south, c.north, false));
     std::free(pixels);
 }

@@ -39,9 +39,11 @@ bool mGraphicVectorFieldFlowParams::lineStoreFits(std::string* why) const {
     if (bytes <= kFlowLineStoreBudget) return true;
     if (why) {
         char text[256];
-        std::snprintf(text, sizeof text,
-                      "%.0f seeds of %d points need %.0f MB of flow lines, more than the %.0f MB allowed",
-                      seedCount(), pointsPerLine(), bytes / (1024 * 1024), kFlowLineStoreBudget / (1024 * 1024));
+        std::snprintf(
+            text, sizeof text,
+            "%.0f seeds of %d points need %.0f MB of flow lines, more than the %.0f MB allowed",
+            seedCount(), pointsPerLine(), bytes / (1024 * 1024),
+            kFlowLineStoreBudget / (1024 * 1024));
         *why = text;
     }
     return false;
@@ -55,7 +57,8 @@ bool mGraphicVectorFieldFlowParams::rakeExtentionChanged(const mGraphicVectorFie
            std::fabs(rakeLatEnd - o.rakeLatEnd) > tolerance;
 }
 
-bool mGraphicVectorFieldFlowParams::dataParametersChanged(const mGraphicVectorFieldFlowParams& o) const {
+bool mGraphicVectorFieldFlowParams::dataParametersChanged(
+    const mGraphicVectorFieldFlowParams& o) const {
     return flowType != o.flowType || useRandomRake != o.useRandomRake || useRake != o.useRake ||
            autoScale != o.autoScale || integrationDirection != o.integrationDirection ||
            flowLength != o.flowLength || lineSmoothness != o.lineSmoothness ||
@@ -63,17 +66,20 @@ bool mGraphicVectorFieldFlowParams::dataParametersChanged(const mGraphicVectorFi
            seedCountDimZ != o.seedCountDimZ || seedCountTotal != o.seedCountTotal ||
            randomSeed != o.randomSeed ||
            std::fabs(seedDistributionBias - o.seedDistributionBias) > 1e-6f ||
-           std::fabs(integrationAccuracy - o.integrationAccuracy) > 1e-6f || rakeExtentionChanged(o, 0.1);
+           std::fabs(integrationAccuracy - o.integrationAccuracy) > 1e-6f ||
+           rakeExtentionChanged(o, 0.1);
 }
 
-bool mGraphicVectorFieldFlowParams::displayParametersChanged(const mGraphicVectorFieldFlowParams& o) const {
+bool mGraphicVectorFieldFlowParams::displayParametersChanged(
+    const mGraphicVectorFieldFlowParams& o) const {
     if (flowShape != o.flowShape) return true;
     const bool solid = flowShape == 0 || flowShape == 3;
     if (solid && (shapeDiameter != o.shapeDiameter || diamondDiameter != o.diamondDiameter ||
                   arrowheadDiameter != o.arrowheadDiameter || diamondColor != o.diamondColor ||
                   lighting != o.lighting))
         return true;
-    return std::fabs(shapeOpacity - o.shapeOpacity) > 1e-6f || verticalExaggeration != o.verticalExaggeration ||
+    return std::fabs(shapeOpacity - o.shapeOpacity) > 1e-6f ||
+           verticalExaggeration != o.verticalExaggeration ||
            colorMappedEntity != o.colorMappedEntity || transferFunction != o.transferFunction;
 }
 

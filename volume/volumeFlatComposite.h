@@ -24,8 +24,7 @@ struct FlatComposite {
     float west = 0, east = 0, south = 0, north = 0;
 };
 bool composite_levels(const tagUniversalModelTemporalData& data, double lonStart, double lonEnd,
-                      double latStart, double latEnd, const float* colorTable,
-                      FlatComposite* out);
+                      double latStart, double latEnd, const float* colorTable, FlatComposite* out);
 
 // The upsampling factor of the flat picture: the step halved until it is at
 // most 0.125 degree.

@@ -86,8 +86,8 @@ std::vector<int> bottom_up_levels(const tagUniversalModelTemporalData& data) {
     return order;
 }
 
-void volume_face_heights(int levelType, int topLevel, int bottomLevel, float stretch,
-                         float* bottom, float* top) {
+void volume_face_heights(int levelType, int topLevel, int bottomLevel, float stretch, float* bottom,
+                         float* top) {
     double t = 0, b = 0;
     OSUFlow::level_heights(levelType, topLevel, bottomLevel, &t, &b);
     *bottom = float(b);
@@ -129,8 +129,8 @@ bool gather_volume_values(const tagUniversalModelTemporalData& data, const Volum
     return true;
 }
 
-int volume_histogram(const std::vector<float>& values, float minimum, float maximum,
-                     float missing, float histogram[256]) {
+int volume_histogram(const std::vector<float>& values, float minimum, float maximum, float missing,
+                     float histogram[256]) {
     std::fill(histogram, histogram + 256, 0.0f);
     const float width = (maximum - minimum) / 256;
     if (values.empty() || !(width > 1e-6f)) return 0;

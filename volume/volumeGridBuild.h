@@ -28,8 +28,8 @@ std::vector<int> bottom_up_levels(const tagUniversalModelTemporalData& data);
 
 // Heights (m) of the volume's lower and upper faces for a level type, the top
 // raised stretch times its height above the bottom.
-void volume_face_heights(int levelType, int topLevel, int bottomLevel, float stretch,
-                         float* bottom, float* top);
+void volume_face_heights(int levelType, int topLevel, int bottomLevel, float stretch, float* bottom,
+                         float* top);
 
 // The window's values level by level from the bottom, rows from the first,
 // columns from the first; min and max of the present values (missing values
@@ -46,7 +46,7 @@ bool gather_volume_values(const tagUniversalModelTemporalData& data, const Volum
 // 256 bins over [minimum, maximum], the maximum in the last bin; missing
 // values left out. Empty (all 0, peak 0) when the range is narrower than
 // 256e-6. Returns the index of the fullest bin (the earlier one on a tie).
-int volume_histogram(const std::vector<float>& values, float minimum, float maximum,
-                     float missing, float histogram[256]);
+int volume_histogram(const std::vector<float>& values, float minimum, float maximum, float missing,
+                     float histogram[256]);
 
 #endif

@@ -3,9 +3,9 @@
 #include <vector>
 
 class BitMatrix {
-public:
+  public:
     BitMatrix() = default;
-    BitMatrix(unsigned m, unsigned n);  // all bits 0
+    BitMatrix(unsigned m, unsigned n);            // all bits 0
     void set(unsigned i, unsigned j, int value);  // value != 0 sets the bit
     int get(unsigned i, unsigned j) const;        // 0 or 1
     void zero();
@@ -15,7 +15,7 @@ public:
     unsigned cols() const { return n_; }
     unsigned bytes() const { return static_cast<unsigned>(bits_.size()); }
 
-private:
+  private:
     unsigned blockBytes() const { return m_ / 8 + 1; }
     unsigned m_ = 0, n_ = 0;
     std::vector<unsigned char> bits_;

@@ -13,9 +13,9 @@
 using dVec = std::vector<double>;
 
 class LSsystem {
-public:
-    LSsystem(boost::shared_ptr<dVec> U, boost::shared_ptr<dVec> V, boost::shared_ptr<dVec> Z, int noU, int noV,
-             boost::shared_ptr<GenMatrix<float>> PHI, double s);
+  public:
+    LSsystem(boost::shared_ptr<dVec> U, boost::shared_ptr<dVec> V, boost::shared_ptr<dVec> Z,
+             int noU, int noV, boost::shared_ptr<GenMatrix<float>> PHI, double s);
     ~LSsystem();
 
     void calculateDomain();
@@ -45,8 +45,7 @@ public:
 
     const MatSparse& matrix() const { return A_; }
     MatSparse& matrix() { return A_; }
-    GenMatrix<float>& rhs()
-    {
+    GenMatrix<float>& rhs() {
         ensureRHS();
         return b_;
     }
@@ -56,7 +55,7 @@ public:
     int noU() const { return noU_; }
     int noV() const { return noV_; }
 
-private:
+  private:
     void buildSparseStructure();
     void ensureRHS() const;
     double pointWeight(int index) const;

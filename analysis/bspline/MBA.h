@@ -12,16 +12,18 @@
 #include "analysis/bspline/SplineSurface.h"
 
 class MBA {
-public:
+  public:
     MBA(boost::shared_ptr<dVec> U, boost::shared_ptr<dVec> V, boost::shared_ptr<dVec> Z);
     ~MBA();
 
-    void setDomain(double umin, double vmin, double umax, double vmax) { data_.setDomain(umin, vmin, umax, vmax); }
+    void setDomain(double umin, double vmin, double umax, double vmax) {
+        data_.setDomain(umin, vmin, umax, vmax);
+    }
     void setBaseType(unsigned int kind) { data_.baseType_ = kind; }
     void setOffset(double offset) { data_.offset_ = offset; }  // for base-surface kind 2
     // Starting lattice of m0 x n0 cells, h further levels, zero-smoothing passes per level.
     void MBAalg(int m0, int n0, int h, int passes = 0);
-    void BAalg();  // one basic level on the current m x n lattice
+    void BAalg();                             // one basic level on the current m x n lattice
     double f_pure(double u, double v) const;  // current lattice without the offset
     void init(UCBspl::SplineSurface& surface);
     void adjustForBaseSurface();
@@ -42,7 +44,7 @@ public:
 
     static const std::vector<float> smoothing_filter_;  // 5 x 5, row by row
 
-private:
+  private:
     // Cell and local coordinates of (u, v) on the current lattice; false outside the domain.
     bool cellOf(double u, double v, int& i, int& j, double& a, double& b) const;
     void requirePointsInside() const;

@@ -6,7 +6,7 @@
 using dVec = std::vector<double>;
 
 class MBAdata {
-public:
+  public:
     static constexpr double unsetMarker = 1.5723123456244223e30;
 
     MBAdata() = default;

@@ -12,7 +12,7 @@
 #include "analysis/bspline/SplineSurface.h"
 
 class MGsystem {
-public:
+  public:
     MGsystem() = default;
     ~MGsystem();
     MGsystem(const MGsystem&) = delete;
@@ -21,11 +21,12 @@ public:
     // Levels of 2^(k+3) m0 x 2^(k+3) n0 cells, k = 0 .. h - 3; needs h >= 4.
     bool initMultilevel(int m0, int n0, int h, boost::shared_ptr<dVec> U, boost::shared_ptr<dVec> V,
                         boost::shared_ptr<dVec> Z, boost::shared_ptr<GenMatrix<float>> PHI,
-                        boost::shared_ptr<std::map<int, double>> weights = boost::shared_ptr<std::map<int, double>>());
+                        boost::shared_ptr<std::map<int, double>> weights =
+                            boost::shared_ptr<std::map<int, double>>());
     bool solveVcycle();
     bool solveFMG();
     bool solveAscend();
-    bool relax(int n, int type);  // 1 Gauss-Seidel, 2 Jacobi (2/3), 3 CG, 4 preconditioned CG
+    bool relax(int n, int type);        // 1 Gauss-Seidel, 2 Jacobi (2/3), 3 CG, 4 preconditioned CG
     bool relaxAndCorrectVcycle(int L);  // one V-cycle over levels 0 .. L - 1
     bool calculateStartVector();
     // z = one V-cycle from a zero start with r as the finest right-hand side.
@@ -53,7 +54,7 @@ public:
     void setNu(int nu) { nu_ = nu; }
     void setCoarsestCount(int n) { coarsest_ = n; }
 
-private:
+  private:
     bool requireLevels() const;
     bool restrictable(const GenMatrix<float>& lattice) const;
     void sweeps(int level);

@@ -8,7 +8,7 @@
 class BitMatrix;
 
 class MatSparse {
-public:
+  public:
     MatSparse() = default;
     // Pattern of (row, column) pairs (sorted here unless told they are); values 0.
     void init(std::vector<std::pair<int, int>>& entries, int rows, int cols, bool sorted = false);
@@ -21,8 +21,8 @@ public:
 
     double& operator()(int i, int j);
     const double& operator()(int i, int j) const;
-    double getVal(int i, int j) const;  // 0 outside the pattern
-    int getOffset(int i, int j) const;  // -1 (with the message line) outside the pattern
+    double getVal(int i, int j) const;   // 0 outside the pattern
+    int getOffset(int i, int j) const;   // -1 (with the message line) outside the pattern
     int findOffset(int i, int j) const;  // -1 outside the pattern, silently
 
     double norml2() const;  // Frobenius norm of the stored values
@@ -43,7 +43,7 @@ public:
     std::vector<double>& values() { return values_; }
     const std::vector<double>& values() const { return values_; }
 
-private:
+  private:
     int rows_ = 0, cols_ = 0, entries_ = 0;
     std::vector<int> rowStart_;
     std::vector<int> colIndex_;

@@ -2,7 +2,7 @@
 // Thin-plate energy matrix of a bicubic B-spline lattice: the integral over the domain of
 // f_uu^2 + 2 f_uv^2 + f_vv^2 as a quadratic form in the coefficients.
 class SmoothMatrix {
-public:
+  public:
     SmoothMatrix(int noU, int noV, double du, double dv);  // du, dv: cell sizes in domain units
     // Energy entry of the coefficient pair (i, j), (i2, j2) (storage indices).
     double operator()(int i, int j, int i2, int j2) const;
@@ -13,7 +13,7 @@ public:
     static double axisProduct(int i, int i2, int n, int order);
     double norm_l2() const;  // Frobenius norm over all pairs within the band
 
-private:
+  private:
     int order_ = 4;
     int noU_, noV_;
     double duInv_, duInv3_, dvInv_, dvInv3_;

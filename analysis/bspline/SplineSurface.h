@@ -8,15 +8,18 @@
 namespace UCBspl {
 
 class SplineSurface {
-public:
+  public:
     SplineSurface() = default;
-    SplineSurface(boost::shared_ptr<GenMatrix<float>> PHI, double umin, double vmin, double umax, double vmax);
-    void init(boost::shared_ptr<GenMatrix<float>> PHI, double umin, double vmin, double umax, double vmax);
+    SplineSurface(boost::shared_ptr<GenMatrix<float>> PHI, double umin, double vmin, double umax,
+                  double vmax);
+    void init(boost::shared_ptr<GenMatrix<float>> PHI, double umin, double vmin, double umax,
+              double vmax);
 
     double f(double u, double v) const;  // surface value; 0 without a lattice
     double f(int i, int j) const;        // value at lattice node (i, j), 0 <= i <= m, 0 <= j <= n
     void derivatives(double u, double v, double& du, double& dv) const;  // per domain unit
-    void secondDerivatives(double u, double v, double& duu, double& dvv, double& duv) const;  // domain units
+    void secondDerivatives(double u, double v, double& duu, double& dvv,
+                           double& duv) const;  // domain units
     void normalVector(double u, double v, double& nx, double& ny, double& nz) const;
     void normalVector(int i, int j, double& nx, double& ny, double& nz) const;
     // Curvatures along the steepest slope and across it; along u and v on a level point.
@@ -35,7 +38,7 @@ public:
     double umax() const { return umax_; }
     double vmax() const { return vmax_; }
 
-private:
+  private:
     bool valid() const { return PHI_ && PHI_->noX() >= 4 && PHI_->noY() >= 4; }
     // Sum of wu(k) * wv(l) * phi over the 4 x 4 coefficients of the cell at (u, v).
     template <typename Wu, typename Wv>

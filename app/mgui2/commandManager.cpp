@@ -7,7 +7,8 @@
 
 commandManager cmnd_man;
 
-mNewGraphicsCommand::mNewGraphicsCommand(graphicsLayerManager* layers) : mCommand(false), layers_(layers) {
+mNewGraphicsCommand::mNewGraphicsCommand(graphicsLayerManager* layers)
+    : mCommand(false), layers_(layers) {
     Execute();
 }
 

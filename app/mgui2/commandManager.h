@@ -7,7 +7,7 @@
 class mCommand;
 
 class commandManager {
-public:
+  public:
     commandManager();
     ~commandManager();
     commandManager(const commandManager&) = delete;
@@ -23,7 +23,7 @@ public:
     // Called after each command is added, undone or redone (the window autosaves the charts).
     std::function<void()> on_command_done;
 
-private:
+  private:
     std::vector<mCommand*> commands_;  // owned
     std::size_t current_ = 0;
 };

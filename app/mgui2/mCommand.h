@@ -4,7 +4,7 @@
 class graphicsLayerManager;
 
 class mCommand {
-public:
+  public:
     explicit mCommand(bool undoable) : undoable(undoable) {}
     virtual ~mCommand() = default;
     virtual void Execute() = 0;
@@ -15,7 +15,7 @@ public:
 
 // Heads every command list; does nothing.
 class mNullCommand : public mCommand {
-public:
+  public:
     mNullCommand() : mCommand(false) {}
     void Execute() override {}
     void UnExecute() override {}
@@ -24,11 +24,11 @@ public:
 // File > New: appends an empty synoptic chart (type 14), which becomes the drawing layer.
 // Not undoable: no undo passes it.
 class mNewGraphicsCommand : public mCommand {
-public:
+  public:
     explicit mNewGraphicsCommand(graphicsLayerManager* layers);
     void Execute() override;
     void UnExecute() override {}
 
-private:
+  private:
     graphicsLayerManager* layers_;  // not owned
 };

@@ -42,8 +42,8 @@ void mDrawCommand::put_back(const mGraphicComponent* clone, std::uint64_t parent
     on_chart([&] {
         mGraphicComponent* copy = clone->Clone();
         if (!copy) return;
-        mGraphicComponent* taken =
-            parent_id ? layers_->add_graphic_element(parent_id, copy) : layers_->add_graphic_element(copy);
+        mGraphicComponent* taken = parent_id ? layers_->add_graphic_element(parent_id, copy)
+                                             : layers_->add_graphic_element(copy);
         if (!taken) delete copy;  // not taken: still ours
     });
 }
@@ -73,7 +73,8 @@ void mDrawAddCommand::record(mGraphicComponent* added) {
 void mDrawAddCommand::Execute() { put_back(clone_.get(), parent_id_); }
 void mDrawAddCommand::UnExecute() { take_away(id_); }
 
-mDrawAddSymbolCommand::mDrawAddSymbolCommand(graphicsLayerManager* layers, int code, float lon, float lat)
+mDrawAddSymbolCommand::mDrawAddSymbolCommand(graphicsLayerManager* layers, int code, float lon,
+                                             float lat)
     : mDrawAddCommand(layers) {
     if (layers) record(layers->add_graphic_element(code, lon, lat));
 }
@@ -83,30 +84,31 @@ void mDrawAddTextCommand::keep_parent(mGraphicComponent* parent, int code) {
     if (done() && parent && is_label_code(code)) parent_id_ = parent->id;
 }
 
-mDrawAddTextCommand::mDrawAddTextCommand(graphicsLayerManager* layers, mGraphicComponent* parent, int code,
-                                         float lon, float lat, const char* text)
+mDrawAddTextCommand::mDrawAddTextCommand(graphicsLayerManager* layers, mGraphicComponent* parent,
+                                         int code, float lon, float lat, const char* text)
     : mDrawAddCommand(layers) {
     if (!layers) return;
     record(layers->add_graphic_element(code, lon, lat, text));
     keep_parent(parent, code);
 }
 
-mDrawAddTextCommand::mDrawAddTextCommand(graphicsLayerManager* layers, mGraphicComponent* parent, int code,
-                                         float lon, float lat, const char* text, unsigned int colour, int size)
+mDrawAddTextCommand::mDrawAddTextCommand(graphicsLayerManager* layers, mGraphicComponent* parent,
+                                         int code, float lon, float lat, const char* text,
+                                         unsigned int colour, int size)
     : mDrawAddCommand(layers) {
     if (!layers) return;
     record(layers->add_graphic_element(code, lon, lat, text, colour, size));
     keep_parent(parent, code);
 }
 
-mDrawAddVectorCommand::mDrawAddVectorCommand(graphicsLayerManager* layers, int code, float lon1, float lat1,
-                                             float lon2, float lat2)
+mDrawAddVectorCommand::mDrawAddVectorCommand(graphicsLayerManager* layers, int code, float lon1,
+                                             float lat1, float lon2, float lat2)
     : mDrawAddCommand(layers) {
     if (layers) record(layers->add_graphic_element(code, lon1, lat1, lon2, lat2));
 }
 
-mDrawAddVectorCommand::mDrawAddVectorCommand(graphicsLayerManager* layers, int code, float lon1, float lat1,
-                                             float lon2, float lat2, float speed)
+mDrawAddVectorCommand::mDrawAddVectorCommand(graphicsLayerManager* layers, int code, float lon1,
+                                             float lat1, float lon2, float lat2, float speed)
     : mDrawAddCommand(layers) {
     if (layers) record(layers->add_graphic_element(code, lon1, lat1, lon2, lat2, speed));
 }
@@ -118,8 +120,8 @@ mDrawAddLinestripCommand::mDrawAddLinestripCommand(graphicsLayerManager* layers,
 }
 
 mDrawAddLinestripCommand::mDrawAddLinestripCommand(graphicsLayerManager* layers, int code, int n,
-                                                   const float* lons, const float* lats, unsigned int colour,
-                                                   int size, int style)
+                                                   const float* lons, const float* lats,
+                                                   unsigned int colour, int size, int style)
     : mDrawAddCommand(layers) {
     if (layers) record(layers->add_graphic_element(code, n, lons, lats, colour, size, style));
 }
@@ -146,14 +148,14 @@ void mDrawChangeCommand::UnExecute() {
     if (before_ && after_) replace(after_->id, before_.get());
 }
 
-mDrawModLinestripCommand::mDrawModLinestripCommand(graphicsLayerManager* layers, int n, const float* lons,
-                                                   const float* lats)
+mDrawModLinestripCommand::mDrawModLinestripCommand(graphicsLayerManager* layers, int n,
+                                                   const float* lons, const float* lats)
     : mDrawChangeCommand(layers) {
     record([&] { return layers_->modify_graphic_element(n, lons, lats); });
 }
 
-mDrawModifyVectorCommand::mDrawModifyVectorCommand(graphicsLayerManager* layers, float lon1, float lat1,
-                                                   float lon2, float lat2)
+mDrawModifyVectorCommand::mDrawModifyVectorCommand(graphicsLayerManager* layers, float lon1,
+                                                   float lat1, float lon2, float lat2)
     : mDrawChangeCommand(layers) {
     record([&] { return layers_->modify_graphic_element(lon1, lat1, lon2, lat2); });
 }

@@ -13,7 +13,7 @@
 class graphicsLayerManager;
 
 class mDrawCommand : public mCommand {
-public:
+  public:
     explicit mDrawCommand(graphicsLayerManager* layers) : mCommand(true), layers_(layers) {}
 
     // Whether the constructor changed a chart; a command that did not is not recorded.
@@ -22,7 +22,7 @@ public:
     // The element made or changed by the constructor; valid until the next edit.
     mGraphicComponent* element() const { return made_; }
 
-protected:
+  protected:
     void remember_chart();  // the drawing layer after the edit
     // Runs `edit` with the command's chart as the drawing layer; false when it is gone.
     bool on_chart(const std::function<void()>& edit) const;
@@ -38,11 +38,11 @@ protected:
 // Adds a weather symbol, a text, a vector or a line; Execute puts a copy back, UnExecute
 // removes the element of the clone's id.
 class mDrawAddCommand : public mDrawCommand {
-public:
+  public:
     void Execute() override;
     void UnExecute() override;
 
-protected:
+  protected:
     explicit mDrawAddCommand(graphicsLayerManager* layers) : mDrawCommand(layers) {}
     void record(mGraphicComponent* added);
 
@@ -52,42 +52,44 @@ protected:
 };
 
 class mDrawAddSymbolCommand : public mDrawAddCommand {
-public:
+  public:
     mDrawAddSymbolCommand(graphicsLayerManager* layers, int code, float lon, float lat);
 };
 
 class mDrawAddTextCommand : public mDrawAddCommand {
-public:
-    mDrawAddTextCommand(graphicsLayerManager* layers, mGraphicComponent* parent, int code, float lon, float lat,
-                        const char* text);
-    mDrawAddTextCommand(graphicsLayerManager* layers, mGraphicComponent* parent, int code, float lon, float lat,
-                        const char* text, unsigned int colour, int size);
+  public:
+    mDrawAddTextCommand(graphicsLayerManager* layers, mGraphicComponent* parent, int code,
+                        float lon, float lat, const char* text);
+    mDrawAddTextCommand(graphicsLayerManager* layers, mGraphicComponent* parent, int code,
+                        float lon, float lat, const char* text, unsigned int colour, int size);
 
-private:
+  private:
     void keep_parent(mGraphicComponent* parent, int code);
 };
 
 class mDrawAddVectorCommand : public mDrawAddCommand {
-public:
-    mDrawAddVectorCommand(graphicsLayerManager* layers, int code, float lon1, float lat1, float lon2, float lat2);
-    mDrawAddVectorCommand(graphicsLayerManager* layers, int code, float lon1, float lat1, float lon2, float lat2,
-                          float speed);
+  public:
+    mDrawAddVectorCommand(graphicsLayerManager* layers, int code, float lon1, float lat1,
+                          float lon2, float lat2);
+    mDrawAddVectorCommand(graphicsLayerManager* layers, int code, float lon1, float lat1,
+                          float lon2, float lat2, float speed);
 };
 
 class mDrawAddLinestripCommand : public mDrawAddCommand {
-public:
-    mDrawAddLinestripCommand(graphicsLayerManager* layers, int code, int n, const float* lons, const float* lats);
-    mDrawAddLinestripCommand(graphicsLayerManager* layers, int code, int n, const float* lons, const float* lats,
-                             unsigned int colour, int size, int style);
+  public:
+    mDrawAddLinestripCommand(graphicsLayerManager* layers, int code, int n, const float* lons,
+                             const float* lats);
+    mDrawAddLinestripCommand(graphicsLayerManager* layers, int code, int n, const float* lons,
+                             const float* lats, unsigned int colour, int size, int style);
 };
 
 // Reshape, vector edit and move of the highlighted element: clones before and after.
 class mDrawChangeCommand : public mDrawCommand {
-public:
+  public:
     void Execute() override;
     void UnExecute() override;
 
-protected:
+  protected:
     explicit mDrawChangeCommand(graphicsLayerManager* layers) : mDrawCommand(layers) {}
     // Clones the highlighted element, runs `change`, and clones it again when it changed.
     void record(const std::function<bool()>& change);
@@ -96,27 +98,29 @@ protected:
 };
 
 class mDrawModLinestripCommand : public mDrawChangeCommand {
-public:
-    mDrawModLinestripCommand(graphicsLayerManager* layers, int n, const float* lons, const float* lats);
+  public:
+    mDrawModLinestripCommand(graphicsLayerManager* layers, int n, const float* lons,
+                             const float* lats);
 };
 
 class mDrawModifyVectorCommand : public mDrawChangeCommand {
-public:
-    mDrawModifyVectorCommand(graphicsLayerManager* layers, float lon1, float lat1, float lon2, float lat2);
+  public:
+    mDrawModifyVectorCommand(graphicsLayerManager* layers, float lon1, float lat1, float lon2,
+                             float lat2);
 };
 
 class mDrawMoveCommand : public mDrawChangeCommand {
-public:
+  public:
     mDrawMoveCommand(graphicsLayerManager* layers, float dlon, float dlat);
 };
 
 // Removes the highlighted element; UnExecute puts a copy back.
 class mDrawRemoveCommand : public mDrawCommand {
-public:
+  public:
     mDrawRemoveCommand(graphicsLayerManager* layers, mGraphicComponent* element);
     void Execute() override;
     void UnExecute() override;
 
-private:
+  private:
     std::unique_ptr<mGraphicComponent> clone_;
 };

@@ -42,7 +42,8 @@ bool begin_preview(mguiRubberbandView* v) {
     const mguiNavigateView* nav = v->navigation_view();
     if (!v->adaptor || !nav) return false;
     v->adaptor->make_current();
-    if (v->rubberband_client()) v->rubberband_client()->draw(nav->scale, nav->offset_x, nav->offset_y);
+    if (v->rubberband_client())
+        v->rubberband_client()->draw(nav->scale, nav->offset_x, nav->offset_y);
     mgral::setupModelView(nav->offset_x, nav->offset_y, nav->scale, nav->scale);
     float r, g, b;
     mcolor_get_norm_component(v->preview_colour, r, g, b);
@@ -58,14 +59,17 @@ tag_mpoint image_point(const mguiRubberbandView* v, float lon, float lat) {
     return p;
 }
 
-void draw_strip(const mguiRubberbandView* v, const std::vector<float>& lons, const std::vector<float>& lats) {
+void draw_strip(const mguiRubberbandView* v, const std::vector<float>& lons,
+                const std::vector<float>& lats) {
     std::vector<tag_mpoint> points;
-    for (std::size_t i = 0; i < lons.size(); ++i) points.push_back(image_point(v, lons[i], lats[i]));
+    for (std::size_t i = 0; i < lons.size(); ++i)
+        points.push_back(image_point(v, lons[i], lats[i]));
     if (points.size() >= 2) mgral::drawGeometricObject(3, points.data(), int(points.size()));
 }
 
 // The stroke and the current position, smoothed when the view asks for isoline previews.
-void stroke_preview_points(const mguiRubberbandView* v, std::vector<float>* lons, std::vector<float>* lats) {
+void stroke_preview_points(const mguiRubberbandView* v, std::vector<float>* lons,
+                           std::vector<float>* lats) {
     *lons = v->stroke_lons;
     *lats = v->stroke_lats;
     lons->push_back(v->current_lon);
@@ -98,7 +102,8 @@ bool mDrawSingleElement::handle(mguiRubberbandView* v, const mgui_event& e, floa
     if (!is_step(v, e)) return false;
     mguiRubberbandClient* client = v->rubberband_client();
     if (client && code == 152) {
-        if (v->adaptor && v->adaptor->produce_textentry_dialog("Add Annotation:", annotation) && annotation[0])
+        if (v->adaptor && v->adaptor->produce_textentry_dialog("Add Annotation:", annotation) &&
+            annotation[0])
             client->add_text_symbol(152, lon, lat, annotation);
     } else if (client && code == 233) {
         client->add_text_symbol(233, lon, lat, "K", v->lineColor, v->lineWidth);
@@ -131,7 +136,8 @@ bool mDrawVector::handle(mguiRubberbandView* v, const mgui_event& e, float lon, 
     const float lon0 = v->stroke_lons[0], lat0 = v->stroke_lats[0];
     mGraphicComponent* made = nullptr;
     if (client && code == 234) {
-        if (v->adaptor && v->adaptor->produce_textentry_dialog("Enter wind velocity:", speed_text)) {
+        if (v->adaptor &&
+            v->adaptor->produce_textentry_dialog("Enter wind velocity:", speed_text)) {
             const float speed = float(std::atof(speed_text));
             if (speed != 0) made = client->add_vector(234, lon0, lat0, lon, lat, speed);
         }
@@ -152,8 +158,8 @@ void mDrawMultipointElement::set_gestures(mguiRubberbandView* v) {
 }
 
 bool mDrawMultipointElement::carries_properties(int c) {
-    return (c >= 146 && c <= 151) || c == 156 || (c >= 201 && c <= 206) || c == 209 || (c >= 213 && c <= 218) ||
-           c == 221 || (c >= 226 && c <= 232) || (c >= 235 && c <= 248);
+    return (c >= 146 && c <= 151) || c == 156 || (c >= 201 && c <= 206) || c == 209 ||
+           (c >= 213 && c <= 218) || c == 221 || (c >= 226 && c <= 232) || (c >= 235 && c <= 248);
 }
 
 void mDrawMultipointElement::draw(mguiRubberbandView* v) {
@@ -164,8 +170,8 @@ void mDrawMultipointElement::draw(mguiRubberbandView* v) {
     end_preview(v);
 }
 
-bool mDrawMultipointElement::stroke_finishes(mguiRubberbandView* v, const mgui_event& e, float lon, float lat,
-                                             bool* answer) {
+bool mDrawMultipointElement::stroke_finishes(mguiRubberbandView* v, const mgui_event& e, float lon,
+                                             float lat, bool* answer) {
     *answer = false;
     if (e.type == DRAW) {
         draw(v);
@@ -181,7 +187,8 @@ bool mDrawMultipointElement::stroke_finishes(mguiRubberbandView* v, const mgui_e
     return is_finish(v, e);
 }
 
-bool mDrawMultipointElement::handle(mguiRubberbandView* v, const mgui_event& e, float lon, float lat) {
+bool mDrawMultipointElement::handle(mguiRubberbandView* v, const mgui_event& e, float lon,
+                                    float lat) {
     bool answer = false;
     if (!stroke_finishes(v, e, lon, lat, &answer)) return answer;
     mguiRubberbandClient* client = v->rubberband_client();
@@ -191,8 +198,7 @@ bool mDrawMultipointElement::handle(mguiRubberbandView* v, const mgui_event& e, 
     mGraphicComponent* made = nullptr;
     if (client && carries_properties(code))
         made = client->add_linestrip(code, n, lons, lats, v->lineColor, v->lineWidth, v->lineStyle);
-    else if (client)
-        made = client->add_linestrip(code, n, lons, lats);
+    else if (client) made = client->add_linestrip(code, n, lons, lats);
     if (made && client && v->has_subscriber()) {
         char text[32];
         std::snprintf(text, sizeof text, "%d", int(v->subscriber_number()));
@@ -203,26 +209,31 @@ bool mDrawMultipointElement::handle(mguiRubberbandView* v, const mgui_event& e, 
 
 // ---- modify line strip
 
-void mDrawModifyLinestrip::set_gestures(mguiRubberbandView* v) { mDrawMultipointElement::set_gestures(v); }
+void mDrawModifyLinestrip::set_gestures(mguiRubberbandView* v) {
+    mDrawMultipointElement::set_gestures(v);
+}
 
 void mDrawModifyLinestrip::draw(mguiRubberbandView* v) {
     if (!stroke_usable(v) || !begin_preview(v)) return;
     std::vector<float> lons, lats;
     stroke_preview_points(v, &lons, &lats);
     draw_strip(v, lons, lats);
-    const mGraphicComponent* line = v->rubberband_client() ? v->rubberband_client()->get_highlighted() : nullptr;
+    const mGraphicComponent* line =
+        v->rubberband_client() ? v->rubberband_client()->get_highlighted() : nullptr;
     const float scale = v->navigation_view()->scale;
     auto mark = [&](float lon, float lat) {
         if (!line || !line->PointOnObject(lon, lat, 0.1f)) return;
         const tag_mpoint p = image_point(v, lon, lat);
         mgral::drawGeometricShape(1, p.x, p.y, 0, 0.2f, scale);
     };
-    for (std::size_t i = 0; i < v->stroke_lons.size(); ++i) mark(v->stroke_lons[i], v->stroke_lats[i]);
+    for (std::size_t i = 0; i < v->stroke_lons.size(); ++i)
+        mark(v->stroke_lons[i], v->stroke_lats[i]);
     mark(v->current_lon, v->current_lat);
     end_preview(v);
 }
 
-bool mDrawModifyLinestrip::handle(mguiRubberbandView* v, const mgui_event& e, float lon, float lat) {
+bool mDrawModifyLinestrip::handle(mguiRubberbandView* v, const mgui_event& e, float lon,
+                                  float lat) {
     bool answer = false;
     if (!stroke_finishes(v, e, lon, lat, &answer)) return answer;
     const int n = int(v->stroke_lons.size());
@@ -254,7 +265,8 @@ bool mDrawDualElement::handle(mguiRubberbandView* v, const mgui_event& e, float 
         const bool remembered = label[0] != 0;
         if (right && remembered) {
             client->add_text_symbol(code, lon, lat, label);
-        } else if (v->adaptor && v->adaptor->produce_textentry_dialog("Add isoline label:", label)) {
+        } else if (v->adaptor &&
+                   v->adaptor->produce_textentry_dialog("Add isoline label:", label)) {
             client->add_text_symbol(code, lon, lat, label);
         } else if (label[0]) {
             client->add_text_symbol(code, lon, lat, label);
@@ -298,7 +310,8 @@ bool mDrawDeleteMoveObject::handle(mguiRubberbandView* v, const mgui_event& e, f
     if (!is_any_release(v, e)) return false;
     mguiRubberbandClient* client = v->rubberband_client();
     if (client && e.button == BUTTON_RIGHT) client->remove_highlighted();
-    else if (client && e.button == BUTTON_LEFT) client->move_highlighted(last_lon - start_lon, last_lat - start_lat);
+    else if (client && e.button == BUTTON_LEFT)
+        client->move_highlighted(last_lon - start_lon, last_lat - start_lat);
     clone.reset();
     moving = false;
     return finish(v);
@@ -314,7 +327,8 @@ bool mDrawModifyVector::handle(mguiRubberbandView* v, const mgui_event& e, float
     if (!is_step(v, e) || !stroke_usable(v)) return false;
     mGraphicComponent* made = nullptr;
     if (v->rubberband_client())
-        made = v->rubberband_client()->modify_vector(v->stroke_lons[0], v->stroke_lats[0], lon, lat);
+        made =
+            v->rubberband_client()->modify_vector(v->stroke_lons[0], v->stroke_lats[0], lon, lat);
     finish(v);
     if (made) v->post_to_subscriber(made);
     return true;

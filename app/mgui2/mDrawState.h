@@ -10,7 +10,7 @@
 class mguiRubberbandView;
 
 class mDrawState {
-public:
+  public:
     virtual ~mDrawState() = default;
     virtual void set_gestures(mguiRubberbandView* view) = 0;
     virtual void draw(mguiRubberbandView*) {}
@@ -21,14 +21,14 @@ public:
 };
 
 class mDrawSingleElement : public mDrawState {
-public:
+  public:
     void set_gestures(mguiRubberbandView* view) override;
     bool handle(mguiRubberbandView* view, const mgui_event& e, float lon, float lat) override;
     char annotation[80] = {0};  // keeps the last annotation typed
 };
 
 class mDrawVector : public mDrawState {
-public:
+  public:
     void set_gestures(mguiRubberbandView* view) override;
     void draw(mguiRubberbandView* view) override;
     bool handle(mguiRubberbandView* view, const mgui_event& e, float lon, float lat) override;
@@ -36,21 +36,22 @@ public:
 };
 
 class mDrawMultipointElement : public mDrawState {
-public:
+  public:
     void set_gestures(mguiRubberbandView* view) override;
     void draw(mguiRubberbandView* view) override;
     bool handle(mguiRubberbandView* view, const mgui_event& e, float lon, float lat) override;
     // Whether the code's line takes the toolbox's colour, width and style.
     static bool carries_properties(int code);
 
-protected:
+  protected:
     // The steps every stroke of points shares: a DRAW draws the preview, a step adds the point.
     // True when e finishes a usable stroke; otherwise *answer is what handle answers.
-    bool stroke_finishes(mguiRubberbandView* view, const mgui_event& e, float lon, float lat, bool* answer);
+    bool stroke_finishes(mguiRubberbandView* view, const mgui_event& e, float lon, float lat,
+                         bool* answer);
 };
 
 class mDrawDeleteMoveObject : public mDrawState {
-public:
+  public:
     void set_gestures(mguiRubberbandView* view) override;
     void draw(mguiRubberbandView* view) override;
     bool handle(mguiRubberbandView* view, const mgui_event& e, float lon, float lat) override;
@@ -62,26 +63,26 @@ public:
 };
 
 class mDrawModifyLinestrip : public mDrawMultipointElement {
-public:
+  public:
     void set_gestures(mguiRubberbandView* view) override;
     void draw(mguiRubberbandView* view) override;
     bool handle(mguiRubberbandView* view, const mgui_event& e, float lon, float lat) override;
 };
 
 class mDrawDualElement : public mDrawState {
-public:
+  public:
     void set_gestures(mguiRubberbandView* view) override;
     bool handle(mguiRubberbandView* view, const mgui_event& e, float lon, float lat) override;
     char label[80] = {0};  // the remembered isoline label
 };
 
 class mDrawModifyVector : public mDrawVector {
-public:
+  public:
     bool handle(mguiRubberbandView* view, const mgui_event& e, float lon, float lat) override;
 };
 
 class mDrawNullOperation : public mDrawState {
-public:
+  public:
     void set_gestures(mguiRubberbandView* view) override;
     bool handle(mguiRubberbandView*, const mgui_event&, float, float) override { return false; }
 };

@@ -3,9 +3,10 @@
 // a one-line text prompt.
 
 class mguiAdaptor {
-public:
+  public:
     virtual ~mguiAdaptor() = default;
-    virtual void convert_coordinate_dev2gl(int x, int y, float* tx, float* ty) = 0;  // window pixel to toolkit
+    virtual void convert_coordinate_dev2gl(int x, int y, float* tx,
+                                           float* ty) = 0;  // window pixel to toolkit
     virtual void convert_coordinate_dev2log(int x, int y, int* lx, int* ly) = 0;
     virtual void post_redraw(bool) = 0;
     virtual void post_message(const void* receiver, unsigned message, const void* data) = 0;

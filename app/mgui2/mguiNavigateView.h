@@ -8,8 +8,9 @@
 class mGraphicComponent;
 
 class mguiNavigateView : public mguiView {
-public:
-    explicit mguiNavigateView(int toolkit = 1, mguiAdaptor* adaptor = nullptr, mguiHostClient* client = nullptr);
+  public:
+    explicit mguiNavigateView(int toolkit = 1, mguiAdaptor* adaptor = nullptr,
+                              mguiHostClient* client = nullptr);
 
     bool mouse_down(int x, int y, mgui_button button, mgui_modifier modifier) override;
     bool mouse_double_down(int x, int y, mgui_button button, mgui_modifier modifier) override;
@@ -29,7 +30,7 @@ public:
     float last_fy = 0;
     mgui_button drag_button = BUTTON_NULL;  // the button whose release ends the pan
 
-private:
+  private:
     void to_toolkit(int x, int y, float* tx, float* ty) const;
     void repaint() const;
     bool draws() const { return toolkit == 1 || toolkit == 2; }
@@ -39,8 +40,9 @@ private:
 };
 
 class mguiNavigateView3D : public mguiView {
-public:
-    explicit mguiNavigateView3D(int toolkit = 1, mguiAdaptor* adaptor = nullptr, mguiHostClient* client = nullptr);
+  public:
+    explicit mguiNavigateView3D(int toolkit = 1, mguiAdaptor* adaptor = nullptr,
+                                mguiHostClient* client = nullptr);
 
     bool mouse_down(int x, int y, mgui_button button, mgui_modifier modifier) override;
     bool mouse_double_down(int x, int y, mgui_button button, mgui_modifier modifier) override;
@@ -50,7 +52,8 @@ public:
 
     // The surface point under a window position: space 0 model, 1 world, 2 view coordinates.
     // False without hit-test object or when the pick misses.
-    bool convert_coordinate_screen2viewspace(float x, float y, float* px, float* py, float* pz, int space);
+    bool convert_coordinate_screen2viewspace(float x, float y, float* px, float* py, float* pz,
+                                             int space);
     void set_hit_test_object(mGraphicComponent* object) { hit_test_object = object; }
 
     mgui_event_condition rotate_condition;  // left, no modifier
@@ -67,7 +70,7 @@ public:
     float last_fy = 0;
     mGraphicComponent* hit_test_object = nullptr;  // the base map; not owned
 
-private:
+  private:
     bool pick(int x, int y, float* p, int space) const;
     void rotate_to(int x, int y);
     bool grab_globe(int x, int y, float* q);

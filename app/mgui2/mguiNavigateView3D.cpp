@@ -16,7 +16,9 @@ void polar_axis(const float* q, float* axis) {
     vset(axis, 2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w));
 }
 
-bool zoom_refused(float scale, float f) { return (scale <= 0.05f && f < 1) || (scale > 50000.0f && f > 1); }
+bool zoom_refused(float scale, float f) {
+    return (scale <= 0.05f && f < 1) || (scale > 50000.0f && f > 1);
+}
 
 }  // namespace
 
@@ -35,7 +37,8 @@ bool mguiNavigateView3D::pick(int x, int y, float* p, int space) const {
     float ray[4] = {0, 0, -1, 0};
     mgral::convertCoordDev2Toolkit(x, y, &ray[0], &ray[1]);
     float hit[4] = {0, 0, 0, 1};
-    if (!mgral::rayIntersectObject(ray, hit_test_object->getHitTestObject(), hit, nullptr)) return false;
+    if (!mgral::rayIntersectObject(ray, hit_test_object->getHitTestObject(), hit, nullptr))
+        return false;
     hit[3] = 1;
     if (space >= 1) mgral::convertCoordModel2World(hit);
     if (space >= 2) mgral::convertCoordWorld2View(hit);
@@ -43,8 +46,8 @@ bool mguiNavigateView3D::pick(int x, int y, float* p, int space) const {
     return true;
 }
 
-bool mguiNavigateView3D::convert_coordinate_screen2viewspace(float x, float y, float* px, float* py, float* pz,
-                                                             int space) {
+bool mguiNavigateView3D::convert_coordinate_screen2viewspace(float x, float y, float* px, float* py,
+                                                             float* pz, int space) {
     float p[3];
     if (!pick(int(x), int(y), p, space)) return false;
     *px = p[0];
@@ -72,7 +75,7 @@ bool mguiNavigateView3D::mouse_down(int x, int y, mgui_button, mgui_modifier) {
 
 bool mguiNavigateView3D::mouse_up(int, int, mgui_button, mgui_modifier) {
     mGraphicComponent::update_content = true;
-    bool *modes[] = {&rotating, &zooming, &panning};
+    bool* modes[] = {&rotating, &zooming, &panning};
     for (bool* mode : modes) {
         if (!*mode) continue;
         *mode = false;
@@ -146,7 +149,8 @@ void mguiNavigateView3D::zoom_drag() {
     int viewport[4] = {0, 0, 0, 0};
     mgral::getViewport(viewport);
     if (viewport[3] > 0) {
-        const float f = std::pow(5.0f, (last_fy - last_event.fy) / float(viewport[3]) / std::max(scale, 1.0f));
+        const float f =
+            std::pow(5.0f, (last_fy - last_event.fy) / float(viewport[3]) / std::max(scale, 1.0f));
         if (!zoom_refused(scale, f)) {
             scale *= f;
             if (f > 1) {
@@ -180,8 +184,8 @@ bool mguiNavigateView3D::mouse_double_down(int x, int y, mgui_button button, mgu
         gl3dzoomout(zoom_step, p[0], p[1], p[2], &scale, translation);
     } else if (button == BUTTON_LEFT) {
         float s[3] = {scale * zoom_step, scale * zoom_step, scale * zoom_step};
-        const float allowed = mgral::moveCameraInFrontOfObject(hit_test_object->getHitTestObject(), quaternion, s,
-                                                               translation);
+        const float allowed = mgral::moveCameraInFrontOfObject(hit_test_object->getHitTestObject(),
+                                                               quaternion, s, translation);
         gl3dzoomin(allowed / scale, p[0], p[1], p[2], &scale, translation);
     } else {
         return true;

@@ -18,36 +18,48 @@ mGraphicComponent* mguiRubberbandClient::add_weather_symbol(int code, float lon,
     return layers ? record(new mDrawAddSymbolCommand(layers, code, lon, lat)) : nullptr;
 }
 
-mGraphicComponent* mguiRubberbandClient::add_text_symbol(int code, float lon, float lat, const char* text) {
-    return layers ? record(new mDrawAddTextCommand(layers, layers->highlighted, code, lon, lat, text)) : nullptr;
+mGraphicComponent* mguiRubberbandClient::add_text_symbol(int code, float lon, float lat,
+                                                         const char* text) {
+    return layers
+               ? record(new mDrawAddTextCommand(layers, layers->highlighted, code, lon, lat, text))
+               : nullptr;
 }
 
-mGraphicComponent* mguiRubberbandClient::add_text_symbol(int code, float lon, float lat, const char* text,
-                                                         unsigned int colour, int size) {
-    return layers ? record(new mDrawAddTextCommand(layers, layers->highlighted, code, lon, lat, text, colour, size))
+mGraphicComponent* mguiRubberbandClient::add_text_symbol(int code, float lon, float lat,
+                                                         const char* text, unsigned int colour,
+                                                         int size) {
+    return layers ? record(new mDrawAddTextCommand(layers, layers->highlighted, code, lon, lat,
+                                                   text, colour, size))
                   : nullptr;
 }
 
-mGraphicComponent* mguiRubberbandClient::add_vector(int code, float lon1, float lat1, float lon2, float lat2) {
-    return layers ? record(new mDrawAddVectorCommand(layers, code, lon1, lat1, lon2, lat2)) : nullptr;
+mGraphicComponent* mguiRubberbandClient::add_vector(int code, float lon1, float lat1, float lon2,
+                                                    float lat2) {
+    return layers ? record(new mDrawAddVectorCommand(layers, code, lon1, lat1, lon2, lat2))
+                  : nullptr;
 }
 
-mGraphicComponent* mguiRubberbandClient::add_vector(int code, float lon1, float lat1, float lon2, float lat2,
-                                                    float speed) {
-    return layers ? record(new mDrawAddVectorCommand(layers, code, lon1, lat1, lon2, lat2, speed)) : nullptr;
+mGraphicComponent* mguiRubberbandClient::add_vector(int code, float lon1, float lat1, float lon2,
+                                                    float lat2, float speed) {
+    return layers ? record(new mDrawAddVectorCommand(layers, code, lon1, lat1, lon2, lat2, speed))
+                  : nullptr;
 }
 
-mGraphicComponent* mguiRubberbandClient::modify_vector(float lon1, float lat1, float lon2, float lat2) {
+mGraphicComponent* mguiRubberbandClient::modify_vector(float lon1, float lat1, float lon2,
+                                                       float lat2) {
     return layers ? record(new mDrawModifyVectorCommand(layers, lon1, lat1, lon2, lat2)) : nullptr;
 }
 
-mGraphicComponent* mguiRubberbandClient::add_linestrip(int code, int n, const float* lons, const float* lats) {
+mGraphicComponent* mguiRubberbandClient::add_linestrip(int code, int n, const float* lons,
+                                                       const float* lats) {
     return layers ? record(new mDrawAddLinestripCommand(layers, code, n, lons, lats)) : nullptr;
 }
 
-mGraphicComponent* mguiRubberbandClient::add_linestrip(int code, int n, const float* lons, const float* lats,
-                                                       unsigned int colour, int size, int style) {
-    return layers ? record(new mDrawAddLinestripCommand(layers, code, n, lons, lats, colour, size, style))
+mGraphicComponent* mguiRubberbandClient::add_linestrip(int code, int n, const float* lons,
+                                                       const float* lats, unsigned int colour,
+                                                       int size, int style) {
+    return layers ? record(new mDrawAddLinestripCommand(layers, code, n, lons, lats, colour, size,
+                                                        style))
                   : nullptr;
 }
 
@@ -55,7 +67,8 @@ mGraphicComponent* mguiRubberbandClient::move_highlighted(float dlon, float dlat
     return layers ? record(new mDrawMoveCommand(layers, dlon, dlat)) : nullptr;
 }
 
-mGraphicComponent* mguiRubberbandClient::modify_linestrip(int n, const float* lons, const float* lats) {
+mGraphicComponent* mguiRubberbandClient::modify_linestrip(int n, const float* lons,
+                                                          const float* lats) {
     return layers ? record(new mDrawModLinestripCommand(layers, n, lons, lats)) : nullptr;
 }
 
@@ -67,7 +80,9 @@ void mguiRubberbandClient::remove_selected() {
     if (layers) layers->remove_selected_element();
 }
 
-mGraphicComponent* mguiRubberbandClient::get_highlighted() const { return layers ? layers->highlighted : nullptr; }
+mGraphicComponent* mguiRubberbandClient::get_highlighted() const {
+    return layers ? layers->highlighted : nullptr;
+}
 
 void mguiRubberbandClient::set_highlighted(mGraphicComponent* element) {
     if (layers) layers->set_highlight(element);

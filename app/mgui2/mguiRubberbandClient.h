@@ -13,14 +13,15 @@ struct mguiRubberbandClient : mguiHostClient {
 
     mGraphicComponent* add_weather_symbol(int code, float lon, float lat);
     mGraphicComponent* add_text_symbol(int code, float lon, float lat, const char* text);
-    mGraphicComponent* add_text_symbol(int code, float lon, float lat, const char* text, unsigned int colour,
-                                       int size);
+    mGraphicComponent* add_text_symbol(int code, float lon, float lat, const char* text,
+                                       unsigned int colour, int size);
     mGraphicComponent* add_vector(int code, float lon1, float lat1, float lon2, float lat2);
-    mGraphicComponent* add_vector(int code, float lon1, float lat1, float lon2, float lat2, float speed);
+    mGraphicComponent* add_vector(int code, float lon1, float lat1, float lon2, float lat2,
+                                  float speed);
     mGraphicComponent* modify_vector(float lon1, float lat1, float lon2, float lat2);
     mGraphicComponent* add_linestrip(int code, int n, const float* lons, const float* lats);
-    mGraphicComponent* add_linestrip(int code, int n, const float* lons, const float* lats, unsigned int colour,
-                                     int size, int style);
+    mGraphicComponent* add_linestrip(int code, int n, const float* lons, const float* lats,
+                                     unsigned int colour, int size, int style);
     mGraphicComponent* move_highlighted(float dlon, float dlat);
     mGraphicComponent* modify_linestrip(int n, const float* lons, const float* lats);
     void remove_highlighted();
@@ -32,7 +33,7 @@ struct mguiRubberbandClient : mguiHostClient {
     // starts on its line).
     void set_hit_tolerance(double degrees);
 
-private:
+  private:
     // Adds a command that changed something to the list; drops one that did not.
     mGraphicComponent* record(mDrawCommand* command);
 };

@@ -21,11 +21,12 @@ bool in(int code, int lo, int hi) { return code >= lo && code <= hi; }
 
 // The state index serving a tool code, or -1 for a code outside the table.
 int state_of_code(int c) {
-    if (c == 101 || in(c, 112, 138) || c == 140 || c == 152 || c == 155 || c == 212 || c == 223 || c == 224 ||
-        c == 233)
+    if (c == 101 || in(c, 112, 138) || c == 140 || c == 152 || c == 155 || c == 212 || c == 223 ||
+        c == 224 || c == 233)
         return kSingle;
     if (in(c, 102, 111) || c == 139 || c == 170 || c == 211 || c == 234) return kVector;
-    if (in(c, 141, 151) || c == 156 || in(c, 201, 210) || in(c, 213, 222) || in(c, 225, 232) || in(c, 235, 248))
+    if (in(c, 141, 151) || c == 156 || in(c, 201, 210) || in(c, 213, 222) || in(c, 225, 232) ||
+        in(c, 235, 248))
         return kMultipoint;
     if (c == 153 || c == 154 || c == 158 || c == 250) return kDual;
     if (c == 157 || c == 249) return kModifyLinestrip;
@@ -35,18 +36,21 @@ int state_of_code(int c) {
     return -1;
 }
 
-bool is_edit_code(int c) { return c == 157 || c == 158 || c == 159 || c == 249 || c == 250 || c == 251; }
+bool is_edit_code(int c) {
+    return c == 157 || c == 158 || c == 159 || c == 249 || c == 250 || c == 251;
+}
 
 bool named_line(const mGraphicComponent* e, bool labels_only) {
     if (!e) return false;
     const std::string n = e->name();
-    return n == "isoline" || n == "closed_isoline" || n == "isolinex" || (!labels_only && n == "linestrip");
+    return n == "isoline" || n == "closed_isoline" || n == "isolinex" ||
+           (!labels_only && n == "linestrip");
 }
 
 }  // namespace
 
-mguiRubberbandView::mguiRubberbandView(int toolkit, mguiAdaptor* adaptor, mguiRubberbandClient* client,
-                                       mguiNavigateView* navigation)
+mguiRubberbandView::mguiRubberbandView(int toolkit, mguiAdaptor* adaptor,
+                                       mguiRubberbandClient* client, mguiNavigateView* navigation)
     : mguiView(toolkit, adaptor, client), rb_client_(client), navigation_(navigation) {
     states_[kSingle] = new mDrawSingleElement;
     states_[kVector] = new mDrawVector;
@@ -86,7 +90,8 @@ bool mguiRubberbandView::event_position(const mgui_event& e, float* lon, float* 
     if (toolkit == 1 && adaptor && navigation_) {
         float tx = 0, ty = 0;
         adaptor->convert_coordinate_dev2gl(e.wx, e.wy, &tx, &ty);
-        convert_coordinate_gl2im(tx, ty, &ix, &iy, navigation_->offset_x, navigation_->offset_y, navigation_->scale);
+        convert_coordinate_gl2im(tx, ty, &ix, &iy, navigation_->offset_x, navigation_->offset_y,
+                                 navigation_->scale);
         if (navigation_->scale > 0) tolerance = 1 / navigation_->scale;  // one pixel
     } else if (toolkit == 0 && adaptor) {
         int lx = 0, ly = 0;
@@ -95,8 +100,9 @@ bool mguiRubberbandView::event_position(const mgui_event& e, float* lon, float* 
         iy = float(ly);
     }
     float x_lon = *lon, y_lat = *lat;
-    const bool placed = image_to_world_hook ? image_to_world_hook(ix, iy, &x_lon, &y_lat)
-                                            : project_image2world(hMP, x_lon, y_lat, 1, ix, iy) == 0;
+    const bool placed = image_to_world_hook
+                            ? image_to_world_hook(ix, iy, &x_lon, &y_lat)
+                            : project_image2world(hMP, x_lon, y_lat, 1, ix, iy) == 0;
     if (!placed || !std::isfinite(x_lon) || !std::isfinite(y_lat)) return false;
     *lon = x_lon;
     *lat = y_lat;
@@ -111,8 +117,9 @@ void mguiRubberbandView::world_to_image(float lon, float lat, float* x, float* y
 }
 
 bool mguiRubberbandView::may_start(const mgui_event& e) const {
-    return start_condition.on && start_condition.pressed && start_condition.type == mgui_event_condition::mouse_button &&
-           e.type == BUTTON_DOWN && e.modifier == start_condition.modifier;
+    return start_condition.on && start_condition.pressed &&
+           start_condition.type == mgui_event_condition::mouse_button && e.type == BUTTON_DOWN &&
+           e.modifier == start_condition.modifier;
 }
 
 bool mguiRubberbandView::over_highlighted_line(bool labels_only) const {
@@ -129,7 +136,8 @@ double mguiRubberbandView::pointer_tolerance(const mgui_event& e, float lon, flo
         (k == 0 ? near.wx : near.wy) += kPixels;
         float near_lon = lon, near_lat = lat;
         if (!event_position(near, &near_lon, &near_lat)) continue;
-        degrees = std::max(degrees, double(std::max(std::fabs(near_lon - lon), std::fabs(near_lat - lat))));
+        degrees = std::max(degrees,
+                           double(std::max(std::fabs(near_lon - lon), std::fabs(near_lat - lat))));
     }
     return degrees;
 }
@@ -148,7 +156,8 @@ bool mguiRubberbandView::handle_stroke(const mgui_event& e, float lon, float lat
 
 // The Delete key removes the highlighted element of the edit tools, as their right click does.
 bool mguiRubberbandView::delete_key(const mgui_event& e) {
-    if (e.type != KEY_PRESS || e.key != DELETE || !edit_mode || !rb_client_ || !rb_client_->get_highlighted())
+    if (e.type != KEY_PRESS || e.key != DELETE || !edit_mode || !rb_client_ ||
+        !rb_client_->get_highlighted())
         return false;
     rb_client_->remove_highlighted();
     repaint();
@@ -168,29 +177,30 @@ bool mguiRubberbandView::handle(const mgui_event& e) {
     }
     if (!state_) return false;
     switch (code_) {
-    case 0: return false;
-    case 153:
-    case 154:
-        if (!may_start(e)) return false;
-        break;
-    case 157:
-    case 249:
-        if (!start_condition(e)) return false;
-        if (!over_highlighted_line(false)) return true;  // nothing to reshape; the press does not pan either
-        break;
-    case 158:
-    case 250:
-        if (!may_start(e) || !over_highlighted_line(true)) return false;
-        break;
-    case 159:
-    case 251: {
-        mGraphicComponent* highlighted = rb_client_ ? rb_client_->get_highlighted() : nullptr;
-        if (!highlighted || !may_start(e)) return false;
-        if (start_condition.button == BUTTON_LEFT) delete_move_->begin(highlighted, lon, lat);
-        break;
-    }
-    default:
-        if (!start_condition(e)) return false;
+        case 0: return false;
+        case 153:
+        case 154:
+            if (!may_start(e)) return false;
+            break;
+        case 157:
+        case 249:
+            if (!start_condition(e)) return false;
+            if (!over_highlighted_line(false))
+                return true;  // nothing to reshape; the press does not pan either
+            break;
+        case 158:
+        case 250:
+            if (!may_start(e) || !over_highlighted_line(true)) return false;
+            break;
+        case 159:
+        case 251: {
+            mGraphicComponent* highlighted = rb_client_ ? rb_client_->get_highlighted() : nullptr;
+            if (!highlighted || !may_start(e)) return false;
+            if (start_condition.button == BUTTON_LEFT) delete_move_->begin(highlighted, lon, lat);
+            break;
+        }
+        default:
+            if (!start_condition(e)) return false;
     }
     return start_stroke(e, lon, lat);
 }

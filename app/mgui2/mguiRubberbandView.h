@@ -16,8 +16,9 @@ class mguiNavigateView;
 struct mguiRubberbandClient;
 
 class mguiRubberbandView : public mguiView {
-public:
-    mguiRubberbandView(int toolkit = 1, mguiAdaptor* adaptor = nullptr, mguiRubberbandClient* client = nullptr,
+  public:
+    mguiRubberbandView(int toolkit = 1, mguiAdaptor* adaptor = nullptr,
+                       mguiRubberbandClient* client = nullptr,
                        mguiNavigateView* navigation = nullptr);
     ~mguiRubberbandView();
     mguiRubberbandView(const mguiRubberbandView&) = delete;
@@ -59,11 +60,11 @@ public:
     float current_lon = 0, current_lat = 0;
     std::vector<float> stroke_lons, stroke_lats;  // always of equal length
     mgui_event_condition start_condition, step_condition, finish_condition;
-    int isoline_preview = 0;  // smooth the line previews with the spline
+    int isoline_preview = 0;                   // smooth the line previews with the spline
     unsigned int preview_colour = 0x00C00000;  // alpha 0, dark red
-    bool edit_mode = false;   // highlight the element under the pointer while no stroke is open
+    bool edit_mode = false;  // highlight the element under the pointer while no stroke is open
 
-private:
+  private:
     bool start_stroke(const mgui_event& e, float lon, float lat);
     bool handle_stroke(const mgui_event& e, float lon, float lat, bool on_chart);
     bool delete_key(const mgui_event& e);
@@ -73,10 +74,10 @@ private:
 
     int code_ = 0;
     mDrawState* state_ = nullptr;
-    mDrawState* states_[8];  // owned
+    mDrawState* states_[8];                         // owned
     mDrawDeleteMoveObject* delete_move_ = nullptr;  // states_[3]
-    mguiRubberbandClient* rb_client_ = nullptr;       // not owned
-    mguiNavigateView* navigation_ = nullptr;          // not owned
+    mguiRubberbandClient* rb_client_ = nullptr;     // not owned
+    mguiNavigateView* navigation_ = nullptr;        // not owned
     void* subscriber_ = nullptr;
     unsigned subscriber_message_ = 0;
     long subscriber_number_ = 0;

@@ -8,7 +8,7 @@ class mguiAdaptor;
 struct mguiHostClient;
 
 class mguiView {
-public:
+  public:
     mguiView(int toolkit, mguiAdaptor* adaptor, mguiHostClient* client)
         : toolkit(toolkit), adaptor(adaptor), client(client) {}
 
@@ -27,8 +27,8 @@ public:
     virtual bool key_release(int, int, mgui_key, mgui_modifier) { return false; }
 
     int viewport_width = 0, viewport_height = 0;  // window pixels, set by the canvas
-    int toolkit;                                   // 1: the OpenGL toolkit
-    mguiAdaptor* adaptor;                          // not owned
-    mguiHostClient* client;                        // not owned
-    mgui_event last_event;                         // copy of the event being handled
+    int toolkit;                                  // 1: the OpenGL toolkit
+    mguiAdaptor* adaptor;                         // not owned
+    mguiHostClient* client;                       // not owned
+    mgui_event last_event;                        // copy of the event being handled
 };

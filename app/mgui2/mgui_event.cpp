@@ -30,16 +30,16 @@ void mgui_event::init() {
 void mgui_event::set_key(mgui_key k) { key = (k >= 'A' && k <= 'Z') ? k + ('a' - 'A') : k; }
 
 bool mgui_event::operator==(const mgui_event& o) const {
-    return type == o.type && button == o.button && key == o.key && modifier == o.modifier && wx == o.wx &&
-           wy == o.wy && fy == o.fy && timer_id == o.timer_id && str == o.str && data == o.data &&
-           origin == o.origin;
+    return type == o.type && button == o.button && key == o.key && modifier == o.modifier &&
+           wx == o.wx && wy == o.wy && fy == o.fy && timer_id == o.timer_id && str == o.str &&
+           data == o.data && origin == o.origin;
 }
 
 std::ostream& operator<<(std::ostream& os, mgui_event_type t) {
-    static const char* const names[] = {"EVENT_NULL", "ENTER",   "LEAVE",        "BUTTON_DOWN", nullptr,
-                                        "BUTTON_UP",  "MOTION",  "KEY_PRESS",    "KEY_RELEASE", "RESHAPE",
-                                        "TIMER",      "DRAW",    "DRAW_OVERLAY", "STRING",      "HSCROLL",
-                                        "VSCROLL",    "DESTROY", nullptr,        "OTHER"};
+    static const char* const names[] = {
+        "EVENT_NULL", "ENTER",       "LEAVE",   "BUTTON_DOWN", nullptr, "BUTTON_UP",    "MOTION",
+        "KEY_PRESS",  "KEY_RELEASE", "RESHAPE", "TIMER",       "DRAW",  "DRAW_OVERLAY", "STRING",
+        "HSCROLL",    "VSCROLL",     "DESTROY", nullptr,       "OTHER"};
     if (t >= 0 && t < int(sizeof names / sizeof names[0]) && names[t]) os << names[t];
     else os << "[mgui2/mgui_event : bad event, code " << int(t) << "]";
     return os;
@@ -69,12 +69,11 @@ std::ostream& operator<<(std::ostream& os, mgui_modifier m) {
 }
 
 void print_key(std::ostream& os, mgui_key k) {
-    static const char* const special[] = {"F1",          "F2",        "F3",           "F4",
-                                          "F5",          "F6",        "F7",           "F8",
-                                          "F9",          "F10",       "F11",          "F12",
-                                          "CURSOR_LEFT", "CURSOR_UP", "CURSOR_RIGHT", "CURSOR_DOWN",
-                                          "PAGE_UP",     "PAGE_DOWN", "HOME",         "END",
-                                          "DELETE",      "INSERT"};
+    static const char* const special[] = {
+        "F1",          "F2",        "F3",           "F4",          "F5",      "F6",
+        "F7",          "F8",        "F9",           "F10",         "F11",     "F12",
+        "CURSOR_LEFT", "CURSOR_UP", "CURSOR_RIGHT", "CURSOR_DOWN", "PAGE_UP", "PAGE_DOWN",
+        "HOME",        "END",       "DELETE",       "INSERT"};
     os << k << '/';
     if (k >= 0 && k <= 26) os << '^' << char(k + 64);
     else if (k >= 27 && k <= 255) os << char(k);
@@ -101,7 +100,8 @@ std::ostream& operator<<(std::ostream& os, const mgui_event& e) {
         os << ", modifiers:";
         os << e.modifier;
     }
-    os << ", w(" << e.wx << "," << e.wy << ")" << ", time:" << e.time << "ms";
+    os << ", w(" << e.wx << "," << e.wy << ")"
+       << ", time:" << e.time << "ms";
     if (!e.str.empty()) os << ", vcl_string:\"" << e.str << "\"";
     return os << "]";
 }

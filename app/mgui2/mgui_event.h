@@ -27,11 +27,18 @@ enum mgui_event_type : int {
 };
 
 enum mgui_button : int {  // bits
-    BUTTON_NULL = 0, BUTTON_LEFT = 1, BUTTON_MIDDLE = 2, BUTTON_RIGHT = 4
+    BUTTON_NULL = 0,
+    BUTTON_LEFT = 1,
+    BUTTON_MIDDLE = 2,
+    BUTTON_RIGHT = 4
 };
 
 enum mgui_modifier : int {  // bits
-    MODIFIER_NULL = 0, MODIFIER_CTRL = 1, MODIFIER_SHIFT = 2, MODIFIER_META = 4, MODIFIER_ALT = 8
+    MODIFIER_NULL = 0,
+    MODIFIER_CTRL = 1,
+    MODIFIER_SHIFT = 2,
+    MODIFIER_META = 4,
+    MODIFIER_ALT = 8
 };
 
 // 0 none, 1..26 ctrl+A..ctrl+Z, 27..255 the character, 257..278 the special keys.
@@ -56,7 +63,7 @@ enum {
 mgui_key mgui_key_CTRL(int c);
 
 class mgui_event {
-public:
+  public:
     explicit mgui_event(mgui_event_type t = EVENT_NULL);
     void init();  // every number 0, pointers null, string empty, type EVENT_NULL
 

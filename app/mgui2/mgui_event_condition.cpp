@@ -2,7 +2,9 @@
 
 #include <sstream>
 
-mgui_event_condition::mgui_event_condition() { init(KEY_NULL, KEY_NULL, BUTTON_NULL, MODIFIER_NULL, false, false, none); }
+mgui_event_condition::mgui_event_condition() {
+    init(KEY_NULL, KEY_NULL, BUTTON_NULL, MODIFIER_NULL, false, false, none);
+}
 
 mgui_event_condition::mgui_event_condition(mgui_button b, mgui_modifier m, bool is_pressed) {
     init(KEY_NULL, KEY_NULL, b, m, is_pressed, true, mouse_button);
@@ -16,8 +18,8 @@ mgui_event_condition::mgui_event_condition(mgui_key k, mgui_modifier m, bool is_
     init(k, KEY_NULL, BUTTON_NULL, m, is_pressed, true, key_stroke);
 }
 
-void mgui_event_condition::init(mgui_key k, mgui_key ascii, mgui_button b, mgui_modifier m, bool is_pressed,
-                                bool is_on, event_types kind) {
+void mgui_event_condition::init(mgui_key k, mgui_key ascii, mgui_button b, mgui_modifier m,
+                                bool is_pressed, bool is_on, event_types kind) {
     key = k;
     ascii_char = ascii;
     button = b;
@@ -42,19 +44,19 @@ bool mgui_event_condition::operator()(const mgui_event& e) const {
     if (!on) return false;
     bool want_pressed;
     switch (e.type) {
-    case BUTTON_DOWN:
-    case BUTTON_UP:
-        want_pressed = e.type == BUTTON_DOWN;
-        return type == mouse_button && pressed == want_pressed && e.button == button && e.modifier == modifier;
-    case KEY_PRESS:
-    case KEY_RELEASE:
-        want_pressed = e.type == KEY_PRESS;
-        if (pressed != want_pressed) return false;
-        if (type == character) return e.ascii_char == ascii_char;
-        if (type == key_stroke) return e.key == key && e.modifier == modifier;
-        return false;
-    default:
-        return false;
+        case BUTTON_DOWN:
+        case BUTTON_UP:
+            want_pressed = e.type == BUTTON_DOWN;
+            return type == mouse_button && pressed == want_pressed && e.button == button &&
+                   e.modifier == modifier;
+        case KEY_PRESS:
+        case KEY_RELEASE:
+            want_pressed = e.type == KEY_PRESS;
+            if (pressed != want_pressed) return false;
+            if (type == character) return e.ascii_char == ascii_char;
+            if (type == key_stroke) return e.key == key && e.modifier == modifier;
+            return false;
+        default: return false;
     }
 }
 

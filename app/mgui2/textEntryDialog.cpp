@@ -22,7 +22,8 @@ textEntryDialog::textEntryDialog(const char* title, char* text, QWidget* parent)
     resize(210, 120);
     setWindowTitle(title_);
     label_ = new QLabel(tr("Entry text:"));
-    line_edit_ = new QLineEdit(text_ ? chart_codec()->toUnicode(text_, int(strnlen(text_, kBufferSize - 1))) : QString());
+    line_edit_ = new QLineEdit(
+        text_ ? chart_codec()->toUnicode(text_, int(strnlen(text_, kBufferSize - 1))) : QString());
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QHBoxLayout* row = new QHBoxLayout;
     row->addWidget(label_);

@@ -10,7 +10,7 @@ class QLineEdit;
 
 class textEntryDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     static const int kBufferSize = 80;
 
     textEntryDialog(const char* title, char* text, QWidget* parent = nullptr);
@@ -18,10 +18,10 @@ public:
     // The GBK bytes of text, cut so that they and a zero fit into `capacity` bytes.
     static QByteArray encode_whole_characters(const QString& text, int capacity);
 
-public slots:
+  public slots:
     void getTextEntryValue();
 
-private:
+  private:
     QLabel* label_;
     QLineEdit* line_edit_;
     QDialogButtonBox* buttons_;

@@ -47,7 +47,8 @@ void vcopy(const float* a, float* d) {
     for (int i = 0; i < 3; ++i) d[i] = a[i];
 }
 void vcross(const float* a, const float* b, float* d) {
-    const float c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const float c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                        a[0] * b[1] - a[1] * b[0]};
     vcopy(c, d);
 }
 float vlength(const float* v) { return std::sqrt(vdot(v, v)); }
@@ -80,10 +81,11 @@ void add_quats(const float* q1, const float* q2, float* d) {
 
 void build_rotmatrix(float m[4][4], const float* q) {
     const float x = q[0], y = q[1], z = q[2], w = q[3];
-    const float rows[4][4] = {{1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (z * x + y * w), 0},
-                              {2 * (x * y + z * w), 1 - 2 * (z * z + x * x), 2 * (y * z - x * w), 0},
-                              {2 * (z * x - y * w), 2 * (y * z + x * w), 1 - 2 * (y * y + x * x), 0},
-                              {0, 0, 0, 1}};
+    const float rows[4][4] = {
+        {1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (z * x + y * w), 0},
+        {2 * (x * y + z * w), 1 - 2 * (z * z + x * x), 2 * (y * z - x * w), 0},
+        {2 * (z * x - y * w), 2 * (y * z + x * w), 1 - 2 * (y * y + x * x), 0},
+        {0, 0, 0, 1}};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) m[i][j] = rows[i][j];
 }

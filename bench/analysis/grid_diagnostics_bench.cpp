@@ -41,10 +41,13 @@ void BM_DivVorPv(benchmark::State& state) {
     double lo, hi;
     for (auto _ : state) {
         for (int l = 0; l + 1 < kLevels; ++l) {
-            compute_field_div(out.data(), lo, hi, f.u[l].data(), f.v[l].data(), kNx, kNy, 90, -0.25, 0, 0.25, 1e5);
-            compute_field_vor(out.data(), lo, hi, f.u[l].data(), f.v[l].data(), kNx, kNy, 90, -0.25, 0, 0.25, 1e5);
-            compute_field_isop_pv(out.data(), lo, hi, f.u[l].data(), f.v[l].data(), f.t[l].data(), f.t[l + 1].data(),
-                                  1000 - 40 * l, 960 - 40 * l, kNx, kNy, 90, -0.25, 0, 0.25, 1e6);
+            compute_field_div(out.data(), lo, hi, f.u[l].data(), f.v[l].data(), kNx, kNy, 90, -0.25,
+                              0, 0.25, 1e5);
+            compute_field_vor(out.data(), lo, hi, f.u[l].data(), f.v[l].data(), kNx, kNy, 90, -0.25,
+                              0, 0.25, 1e5);
+            compute_field_isop_pv(out.data(), lo, hi, f.u[l].data(), f.v[l].data(), f.t[l].data(),
+                                  f.t[l + 1].data(), 1000 - 40 * l, 960 - 40 * l, kNx, kNy, 90,
+                                  -0.25, 0, 0.25, 1e6);
         }
     }
 }

@@ -22,17 +22,16 @@ const int kStations = 2500;
 const double kLon0 = 73, kLon1 = 135, kLat0 = 15, kLat1 = 55, kStep = 0.1;
 
 // A smooth temperature-like field with synoptic-scale waves.
-double truth(double lon, double lat)
-{
-    return 25.0 - 0.6 * (lat - 15.0) + 6.0 * std::sin(lon * 0.15) * std::cos(lat * 0.2) + 2.0 * std::sin(lon * 0.4 + lat * 0.3);
+double truth(double lon, double lat) {
+    return 25.0 - 0.6 * (lat - 15.0) + 6.0 * std::sin(lon * 0.15) * std::cos(lat * 0.2) +
+           2.0 * std::sin(lon * 0.4 + lat * 0.3);
 }
 
 struct Stations {
     std::vector<double> table;  // rows: number, lon, lat, value
     int codes[6] = {1, 2, 3, 4, 0, 0};
     int gridCodes[2] = {11, 0};
-    Stations()
-    {
+    Stations() {
         table.resize(4 * kStations);
         unsigned long long s = 12345;
         auto next = [&]() {
@@ -50,18 +49,19 @@ struct Stations {
     }
 };
 
-double rmsAtStations(const double* grid, int nx, int ny, const Stations& st)
-{
+double rmsAtStations(const double* grid, int nx, int ny, const Stations& st) {
     double sum = 0.0;
     int count = 0;
     for (int k = 0; k < kStations; ++k) {
-        const double x = (st.table[kStations + k] - kLon0) / kStep, y = (st.table[2 * kStations + k] - kLat0) / kStep;
-        const int i = std::min(static_cast<int>(x), nx - 2), j = std::min(static_cast<int>(y), ny - 2);
+        const double x = (st.table[kStations + k] - kLon0) / kStep,
+                     y = (st.table[2 * kStations + k] - kLat0) / kStep;
+        const int i = std::min(static_cast<int>(x), nx - 2),
+                  j = std::min(static_cast<int>(y), ny - 2);
         const double a = x - i, b = y - j;
         const double* g = grid + static_cast<size_t>(j) * nx + i;
-        if (g[0] == 9999 || g[1] == 9999 || g[nx] == 9999 || g[nx + 1] == 9999)
-            continue;
-        const double v = (1 - b) * ((1 - a) * g[0] + a * g[1]) + b * ((1 - a) * g[nx] + a * g[nx + 1]);
+        if (g[0] == 9999 || g[1] == 9999 || g[nx] == 9999 || g[nx + 1] == 9999) continue;
+        const double v =
+            (1 - b) * ((1 - a) * g[0] + a * g[1]) + b * ((1 - a) * g[nx] + a * g[nx + 1]);
         sum += (v - st.table[3 * kStations + k]) * (v - st.table[3 * kStations + k]);
         ++count;
     }
@@ -69,8 +69,7 @@ double rmsAtStations(const double* grid, int nx, int ny, const Stations& st)
 }
 
 template <typename Scheme>
-void analyse(benchmark::State& state, int smooth)
-{
+void analyse(benchmark::State& state, int smooth) {
     const int nx = static_cast<int>(std::lround((kLon1 - kLon0) / kStep)) + 1;
     const int ny = static_cast<int>(std::lround((kLat1 - kLat0) / kStep)) + 1;
     double rms = 0.0;
@@ -78,18 +77,16 @@ void analyse(benchmark::State& state, int smooth)
         state.PauseTiming();
         Stations st;  // fresh values: the customised scheme changes them
         std::unique_ptr<Scheme> scheme(new Scheme);
-        if constexpr (std::is_base_of<daCressman, Scheme>::value)
-            scheme->init();
-        if constexpr (std::is_same<Scheme, daBarnes>::value)
-            scheme->init();
+        if constexpr (std::is_base_of<daCressman, Scheme>::value) scheme->init();
+        if constexpr (std::is_same<Scheme, daBarnes>::value) scheme->init();
         tagDAPARAM param{2, 850, smooth};
         // The schemes trace to standard output: keep it off the report while they run.
         std::fflush(stdout);
         const int saved = dup(1), devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 1);
         state.ResumeTiming();
-        double* grid = scheme->assimilate(nx, ny, kLon0, kLon1, kLat0, kLat1, kStations, 9999, st.codes,
-                                          st.table.data(), st.gridCodes, nullptr, &param);
+        double* grid = scheme->assimilate(nx, ny, kLon0, kLon1, kLat0, kLat1, kStations, 9999,
+                                          st.codes, st.table.data(), st.gridCodes, nullptr, &param);
         state.PauseTiming();
         std::fflush(stdout);
         dup2(saved, 1);

@@ -11,10 +11,12 @@ namespace {
 
 tag_micaps_data5 thousand_soundings(int levels_between) {
     const tag_tlogp_observe base[] = {
-        {1000, 100, 30, 22, 160, 4},     {925, 780, 25, 20, 180, 8},     {850, 1500, 20, 16, 200, 10},
-        {700, 3100, 8, 0, 230, 14},      {600, 4300, 0, -8, 240, 16},    {500, 5800, -8, -20, 250, 20},
-        {400, 7500, -18, -32, 260, 24},  {300, 9600, -32, -45, 260, 30}, {250, 10800, -42, -55, 265, 32},
-        {200, 12300, -52, -65, 270, 30}, {150, 14100, -60, -75, 270, 25}, {100, 16500, -70, -85, 270, 15},
+        {1000, 100, 30, 22, 160, 4},     {925, 780, 25, 20, 180, 8},
+        {850, 1500, 20, 16, 200, 10},    {700, 3100, 8, 0, 230, 14},
+        {600, 4300, 0, -8, 240, 16},     {500, 5800, -8, -20, 250, 20},
+        {400, 7500, -18, -32, 260, 24},  {300, 9600, -32, -45, 260, 30},
+        {250, 10800, -42, -55, 265, 32}, {200, 12300, -52, -65, 270, 30},
+        {150, 14100, -60, -75, 270, 25}, {100, 16500, -70, -85, 270, 15},
     };
     const int nb = int(sizeof base / sizeof base[0]);
     tag_micaps_data5 d;
@@ -54,7 +56,8 @@ void BM_PhysicsOf1000Soundings(benchmark::State& state) {
         benchmark::DoNotOptimize(stations.data());
     }
     state.counters["levels"] = double(d.stations[0].levels.size());
-    state.counters["stations/s"] = benchmark::Counter(1000.0 * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["stations/s"] =
+        benchmark::Counter(1000.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 // percentile frame (ms), draw calls and vertices per frame. The still rows draw the frame the
 // canvas shows once the mouse is let go. The fourth argument 0 draws the frames as the canvas did
 // before its moving frames were made lighter (multisampled, every chunk of every line and fill,
-// barbs one draw each), for a comparison in the same run. Run under xvfb-run with a screen larger than the window
-// (e.g. -screen 0 1600x1000x24); TALVIX_FIXTURE_DIR overrides where the fixtures are looked for.
+// barbs one draw each), for a comparison in the same run. Run under xvfb-run with a screen larger
+// than the window (e.g. -screen 0 1600x1000x24); TALVIX_FIXTURE_DIR overrides where the fixtures
+// are looked for.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -106,8 +107,9 @@ void show_view(MainWindow* w, int view) {
 }
 
 void send(GLWidget* canvas, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-    QMouseEvent event(type, at, canvas->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      held, Qt::NoModifier);
+    QMouseEvent event(type, at, canvas->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
     QApplication::sendEvent(canvas, &event);
 }
 
@@ -153,7 +155,8 @@ void BM_CanvasFrame(benchmark::State& state) {
     const double radius = view == 0 ? 40 : 60;
     auto on_circle = [&](int step) {
         const double a = step * 0.2;
-        return centre + QPoint(int(std::lround(radius * std::cos(a))), int(std::lround(radius * std::sin(a))));
+        return centre + QPoint(int(std::lround(radius * std::cos(a))),
+                               int(std::lround(radius * std::sin(a))));
     };
     int step = 0;
     if (dragging) send(canvas, QEvent::MouseButtonPress, on_circle(step), Qt::LeftButton);
@@ -170,7 +173,9 @@ void BM_CanvasFrame(benchmark::State& state) {
         }
         canvas->makeCurrent();
         glFinish();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         frames.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }

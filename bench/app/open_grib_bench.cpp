@@ -96,7 +96,10 @@ void BM_OpenGfsAndDrawFirstSubLayer(benchmark::State& state) {
     state.counters["eccodes_ms"] = 1000 * eccodes_total / double(state.iterations());
     state.counters["grids_decoded"] = decoded;
 }
-BENCHMARK(BM_OpenGfsAndDrawFirstSubLayer)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_OpenGfsAndDrawFirstSubLayer)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
 }  // namespace
 

@@ -25,19 +25,17 @@ struct Input {
 };
 
 // Re-packs a real file with grib_set into /tmp once; "" when that is not possible.
-std::string repacked(const std::string& source, const char* packing)
-{
+std::string repacked(const std::string& source, const char* packing) {
     std::string out = std::string("/tmp/talvix_bench_") + packing + ".grb";
     if (access(out.c_str(), R_OK) == 0) return out;
-    std::string command = std::string("grib_set -r -s packingType=") + packing + " " + source + " " + out +
-                          " 2>/dev/null";
+    std::string command = std::string("grib_set -r -s packingType=") + packing + " " + source +
+                          " " + out + " 2>/dev/null";
     return std::system(command.c_str()) == 0 ? out : std::string();
 }
 
 // A 0.25 degree global field (1440 x 721, 1.04 M values) written with ecCodes in the
 // given packing, two messages, into /tmp once; "" when that is not possible.
-std::string quarter_degree(const char* packing)
-{
+std::string quarter_degree(const char* packing) {
     std::string out = std::string("/tmp/talvix_bench_quarter_") + packing + ".grb";
     if (access(out.c_str(), R_OK) == 0) return out;
     codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "regular_ll_sfc_grib2");
@@ -55,8 +53,9 @@ std::string quarter_degree(const char* packing)
     std::vector<double> values(size_t(ni * nj));
     for (long j = 0; j < nj; j++)
         for (long i = 0; i < ni; i++)
-            values[size_t(j * ni + i)] = 250 + 40 * std::cos(j * 0.25 * M_PI / 180.0) +
-                                         5 * std::sin(i * 0.25 * 4 * M_PI / 180.0) * std::sin(j * 0.01);
+            values[size_t(j * ni + i)] =
+                250 + 40 * std::cos(j * 0.25 * M_PI / 180.0) +
+                5 * std::sin(i * 0.25 * 4 * M_PI / 180.0) * std::sin(j * 0.01);
     codes_set_double_array(h, "values", values.data(), values.size());
     size_t length = std::strlen(packing);
     int err = codes_set_string(h, "packingType", packing, &length);
@@ -70,8 +69,7 @@ std::string quarter_degree(const char* packing)
     return f && err == 0 ? out : std::string();
 }
 
-std::vector<Input> inputs()
-{
+std::vector<Input> inputs() {
     std::string gfs = EXAMPLES + "gfs.t12z.pgrbf120.2p5deg.grib2";
     return {
         {"complex_spatial_differencing/gfs", gfs},
@@ -89,8 +87,7 @@ std::vector<Input> inputs()
     };
 }
 
-void ours(benchmark::State& state, std::string path)
-{
+void ours(benchmark::State& state, std::string path) {
     std::vector<float> values;
     for (auto _ : state) {
         FILE* f = fopen(path.c_str(), "rb");
@@ -112,8 +109,7 @@ void ours(benchmark::State& state, std::string path)
     }
 }
 
-void eccodes(benchmark::State& state, std::string path)
-{
+void eccodes(benchmark::State& state, std::string path) {
     std::vector<double> values;
     codes_grib_multi_support_on(nullptr);
     for (auto _ : state) {
@@ -135,13 +131,14 @@ void eccodes(benchmark::State& state, std::string path)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     for (const Input& input : inputs()) {
         if (input.path.empty() || access(input.path.c_str(), R_OK) != 0) continue;
-        benchmark::RegisterBenchmark((std::string(input.label) + "/talvix").c_str(), ours, input.path)
+        benchmark::RegisterBenchmark((std::string(input.label) + "/talvix").c_str(), ours,
+                                     input.path)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string(input.label) + "/ecCodes").c_str(), eccodes, input.path)
+        benchmark::RegisterBenchmark((std::string(input.label) + "/ecCodes").c_str(), eccodes,
+                                     input.path)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

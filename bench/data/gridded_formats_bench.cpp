@@ -31,7 +31,8 @@ UniversalModel& global_model() {
         double* v = static_cast<double*>(malloc(sizeof(double) * kNx * kNy));
         for (int i = 0; i < kNx * kNy; ++i) v[i] = 5500 + 100 * std::sin(i * 1e-3) + l;
         g.set_gridPtr(v);
-        m.AddGridField(1, "HGT", "Height", g.level, 100, "isobaricInhPa", "hPa", 1, "unit", 2024, 6, 1, 0, 0, 0, g);
+        m.AddGridField(1, "HGT", "Height", g.level, 100, "isobaricInhPa", "hPa", 1, "unit", 2024, 6,
+                       1, 0, 0, 0, g);
     }
     return m;
 }

@@ -25,8 +25,9 @@
 namespace {
 
 constexpr int kNx = 1440, kNy = 721, kLevels = 26;
-const int kLevelValues[kLevels] = {10,  20,  30,  50,  70,  100, 150, 200, 250, 300, 350, 400, 450,
-                                   500, 550, 600, 650, 700, 750, 800, 850, 900, 925, 950, 975, 1000};
+const int kLevelValues[kLevels] = {10,  20,  30,  50,  70,  100, 150, 200, 250,
+                                   300, 350, 400, 450, 500, 550, 600, 650, 700,
+                                   750, 800, 850, 900, 925, 950, 975, 1000};
 
 long peak_rss_mb() {
     rusage r{};
@@ -46,8 +47,8 @@ std::string dataset() {
     const std::string cdl = dir + "talvix_section_bench.cdl", nc = dir + "talvix_section_bench.nc";
     {
         std::ofstream out(cdl);
-        out << "netcdf section {\ndimensions: time = UNLIMITED ; lev = " << kLevels << " ; lat = " << kNy
-            << " ; lon = " << kNx << " ;\nvariables:\n"
+        out << "netcdf section {\ndimensions: time = UNLIMITED ; lev = " << kLevels
+            << " ; lat = " << kNy << " ; lon = " << kNx << " ;\nvariables:\n"
             << " double time(time) ; time:units = \"hours since 2024-07-01 00:00:00\" ;\n"
             << " float lev(lev) ; lev:units = \"millibar\" ;\n"
             << " float lat(lat) ; lat:units = \"degrees_north\" ;\n"
@@ -77,7 +78,8 @@ std::string dataset() {
                     const double x = i * 0.25 * M_PI / 180, y = (-90 + 0.25 * j) * M_PI / 180;
                     const double wave = std::sin(6 * x) * std::cos(y) * std::cos(2 * y);
                     field[size_t(j) * kNx + i] =
-                        float(v == 0 ? 30 * std::cos(y) - 60 * std::log(1000 / p) / std::log(10.0) + 5 * wave
+                        float(v == 0 ? 30 * std::cos(y) - 60 * std::log(1000 / p) / std::log(10.0) +
+                                           5 * wave
                               : v == 1 ? 30 * std::cos(y) * std::log(p) / 7 + 8 * wave
                                        : 10 * std::cos(6 * x) * std::cos(y));
                 }
@@ -139,12 +141,13 @@ void BM_DragTemperatureAndWindSections(benchmark::State& state) {
         state.SkipWithError("dataset not written");
         return;
     }
-    mgral_recording* rec = mgral_recording::install();  // the sections' batch lists, without a GL context
+    mgral_recording* rec =
+        mgral_recording::install();  // the sections' batch lists, without a GL context
     mGraphicLayerModelBase::fetched_bytes_limit = size_t(state.range(0)) << 20;
     const UniversalModel index = read_index(path);
     const double fetch = bare_fetch(path, index);
-    std::unique_ptr<mGraphicLayerCrossSection> owner(
-        new mGraphicLayerCrossSection(path.c_str(), index, new mGraphicLinesegment(170, 80, 20, 140, 50)));
+    std::unique_ptr<mGraphicLayerCrossSection> owner(new mGraphicLayerCrossSection(
+        path.c_str(), index, new mGraphicLinesegment(170, 80, 20, 140, 50)));
     mGraphicLayerCrossSection& section = *owner;
     section.selection[0] = section.selection[1] = 0;
     section.SetCanvasSize(1280, 720);
@@ -185,6 +188,10 @@ void BM_DragTemperatureAndWindSections(benchmark::State& state) {
 BENCHMARK(BM_BareFetch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 // The default bound of 512 MiB holds fewer fields than the two sections read
 // (26 levels of T, U and V, 8 MB each); 4096 holds them all.
-BENCHMARK(BM_DragTemperatureAndWindSections)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_DragTemperatureAndWindSections)
+    ->Arg(512)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(6);
 BENCHMARK_MAIN();

@@ -86,9 +86,10 @@ std::string global_dataset() {
                 for (int i = 0; i < kNx; ++i) {
                     double x = (lon[i] - 2.0 * t) * M_PI / 180, y = lat[j] * M_PI / 180;
                     double wave = std::sin(5 * x) * std::cos(y) * std::cos(3 * y);
-                    field[size_t(j) * kNx + i] = float(v == 0 ? 5500 + 250 * std::cos(y) + 120 * wave
-                                                      : v == 1 ? 20 * std::cos(y) + 10 * wave
-                                                               : 10 * std::cos(5 * x) * std::cos(y));
+                    field[size_t(j) * kNx + i] =
+                        float(v == 0   ? 5500 + 250 * std::cos(y) + 120 * wave
+                              : v == 1 ? 20 * std::cos(y) + 10 * wave
+                                       : 10 * std::cos(5 * x) * std::cos(y));
                 }
             for (size_t k = 0; k < 2; ++k) {
                 if (k == 1 && v == 0)
@@ -164,19 +165,22 @@ void BM_TimeStep(benchmark::State& state) {
     const int z = height_id(model);
     mGraphicLayerUniversalModel layer(path.c_str(), model);
     if (z < 0 || !layer.CreateGraphicsLayer(layer.model.MakeCommonIndex(z, 100, 0, 0),
-                                            obj_analysis_param{0, 0, 0, 0, 0, 0, 0, false}, isoline_analysis_param())) {
+                                            obj_analysis_param{0, 0, 0, 0, 0, 0, 0, false},
+                                            isoline_analysis_param())) {
         state.SkipWithError("no height sub-layer");
         return;
     }
     if (wind)
         layer.CreateGraphicsLayer(layer.model.MakeCommonIndex(11, 100, 0, 0),
-                                  obj_analysis_param{0, 0, 0, 0, 0, 0, 0, false}, isoline_analysis_param());
+                                  obj_analysis_param{0, 0, 0, 0, 0, 0, 0, false},
+                                  isoline_analysis_param());
     for (auto& e : layer.layers->graphics_layers) e.selected = true;
     long steps = 0;
     for (auto _ : state) {
         if (!layer.NavigateInTime(true, 0) || layer.layers->layer_count() == 0) break;
         // At the last time, go back to the first.
-        if (int(unsigned(layer.layers->graphics_layers[0].layer->id)) == layer.model.MakeCommonIndex(z, 100, kTimes - 1, 0))
+        if (int(unsigned(layer.layers->graphics_layers[0].layer->id)) ==
+            layer.model.MakeCommonIndex(z, 100, kTimes - 1, 0))
             for (int k = 0; k < kTimes - 1; ++k) layer.NavigateInTime(false, 0);
         layer.Draw();
         glFinish();
@@ -206,14 +210,16 @@ void BM_DerivedCape(benchmark::State& state) {
     };
     for (int level : levels) {
         double t = 30 - (1000 - level) * 0.09;
-        model.AddGridField(2, "T", "T", level, 100, "Isobaric", "hPa", 0, "C", 2024, 7, 1, 0, 0, 0, grid(t, level));
-        model.AddGridField(4, "TD", "TD", level, 100, "Isobaric", "hPa", 0, "C", 2024, 7, 1, 0, 0, 0,
-                           grid(t - 3 - (1000 - level) * 0.02, level));
+        model.AddGridField(2, "T", "T", level, 100, "Isobaric", "hPa", 0, "C", 2024, 7, 1, 0, 0, 0,
+                           grid(t, level));
+        model.AddGridField(4, "TD", "TD", level, 100, "Isobaric", "hPa", 0, "C", 2024, 7, 1, 0, 0,
+                           0, grid(t - 3 - (1000 - level) * 0.02, level));
     }
     micaps_data4 cape = grid(0, levels[0]);
     cape.set_gridPtr(nullptr);
     cape.level_type = 200;
-    model.AddGridField(31, "CAPE", "CAPE", levels[0], 200, "Column", "", 0, "J/kg", 2024, 7, 1, 0, 0, 0, cape);
+    model.AddGridField(31, "CAPE", "CAPE", levels[0], 200, "Column", "", 0, "J/kg", 2024, 7, 1, 0,
+                       0, 0, cape);
     model.FindModelElement(31, 200)->derived = 1;
     model.FindCommonIndexBitCounts();
     mGraphicLayerUniversalModel layer("cape", model);
@@ -227,7 +233,13 @@ void BM_DerivedCape(benchmark::State& state) {
 BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Args: bound of the store of read fields in MiB, with the wind sub-layer. peak_MB is
 // the process peak so far: the smallest bound runs first.
-BENCHMARK(BM_TimeStep)->Args({128, 1})->Args({512, 0})->Args({512, 1})->Args({1 << 16, 1})->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->Iterations(19);
+BENCHMARK(BM_TimeStep)
+    ->Args({128, 1})
+    ->Args({512, 0})
+    ->Args({512, 1})
+    ->Args({1 << 16, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(19);
 BENCHMARK(BM_DerivedCape)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

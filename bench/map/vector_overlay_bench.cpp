@@ -23,87 +23,87 @@ const char* const kFiles[2] = {"/usr/share/ncarg/data/shp/mrb.shp",
                                "/usr/share/ncarg/data/shp/states.shp"};
 
 bool set_up(GRAPHICS_DIMENSION view) {
-  GLTestContext* gl = GLTestContext::get();
-  if (!gl || !gl->bindFramebuffer(kWidth, kHeight) || !mgral::toolkit(1, nullptr)) return false;
-  proj_param.ProjectionType = 1;
-  proj_param.ProjectionCenterLon = -97;
-  proj_param.ProjectionCenterLat = 38;
-  renew_projection_handles(1, kWidth, kHeight, -97, 38, 0.09f);
-  mGraphicComponent::dimension = view;
-  mgral::setDimension(view);
-  mgral::setupToolkit();
-  mgral::setupProjectionViewport(kWidth, kHeight);
-  if (view == GRAPHICS_2D_PLANE) {
-    mgral::setupModelView(0, 0, 1, 1);
-  } else {
-    double a = -97 * M_PI / 360, b = -38 * M_PI / 360;
-    float q[4] = {float(std::cos(a) * std::sin(b)), float(std::sin(a) * std::cos(b)),
-                  float(-std::sin(a) * std::sin(b)), float(std::cos(a) * std::cos(b))};
-    float s[3] = {1.6f, 1.6f, 1.6f}, t[3] = {0, 0, 0};
-    mgral::setupModelView3(q, s, t);
-  }
-  return true;
+    GLTestContext* gl = GLTestContext::get();
+    if (!gl || !gl->bindFramebuffer(kWidth, kHeight) || !mgral::toolkit(1, nullptr)) return false;
+    proj_param.ProjectionType = 1;
+    proj_param.ProjectionCenterLon = -97;
+    proj_param.ProjectionCenterLat = 38;
+    renew_projection_handles(1, kWidth, kHeight, -97, 38, 0.09f);
+    mGraphicComponent::dimension = view;
+    mgral::setDimension(view);
+    mgral::setupToolkit();
+    mgral::setupProjectionViewport(kWidth, kHeight);
+    if (view == GRAPHICS_2D_PLANE) {
+        mgral::setupModelView(0, 0, 1, 1);
+    } else {
+        double a = -97 * M_PI / 360, b = -38 * M_PI / 360;
+        float q[4] = {float(std::cos(a) * std::sin(b)), float(std::sin(a) * std::cos(b)),
+                      float(-std::sin(a) * std::sin(b)), float(std::cos(a) * std::cos(b))};
+        float s[3] = {1.6f, 1.6f, 1.6f}, t[3] = {0, 0, 0};
+        mgral::setupModelView3(q, s, t);
+    }
+    return true;
 }
 
 // Arguments: the file (0 mrb, 1 states) and the view kind (0 flat, 2 globe).
 void BM_ShapeOpen(benchmark::State& state) {
-  const char* file = kFiles[state.range(0)];
-  if (access(file, R_OK) != 0) {
-    state.SkipWithError("libncarg-data is not installed");
-    return;
-  }
-  if (!set_up(GRAPHICS_DIMENSION(state.range(1)))) {
-    state.SkipWithError("no OpenGL 3.2 context");
-    return;
-  }
-  for (auto _ : state) {
-    micaps_map shapes;
-    int kind = 0;
-    read_shape(file, shapes, kind);
-    mGraphicLayerEsriShape layer(file, nullptr, shapes, kind);
-    benchmark::DoNotOptimize(layer.line_batch_list());
-  }
-  mgral::uninit();
+    const char* file = kFiles[state.range(0)];
+    if (access(file, R_OK) != 0) {
+        state.SkipWithError("libncarg-data is not installed");
+        return;
+    }
+    if (!set_up(GRAPHICS_DIMENSION(state.range(1)))) {
+        state.SkipWithError("no OpenGL 3.2 context");
+        return;
+    }
+    for (auto _ : state) {
+        micaps_map shapes;
+        int kind = 0;
+        read_shape(file, shapes, kind);
+        mGraphicLayerEsriShape layer(file, nullptr, shapes, kind);
+        benchmark::DoNotOptimize(layer.line_batch_list());
+    }
+    mgral::uninit();
 }
 
 // Argument: 1 with states.shp filled over the base map, 0 the base map alone.
 void BM_StatesGlobeFrame(benchmark::State& state) {
-  if (access(kFiles[1], R_OK) != 0) {
-    state.SkipWithError("libncarg-data is not installed");
-    return;
-  }
-  if (!set_up(GRAPHICS_3D_SPHERE)) {
-    state.SkipWithError("no OpenGL 3.2 context");
-    return;
-  }
-  mGraphicMap* map = new mGraphicMap(nullptr, 0);
-  if (!map->ready()) {
-    state.SkipWithError("no shipped map files");
+    if (access(kFiles[1], R_OK) != 0) {
+        state.SkipWithError("libncarg-data is not installed");
+        return;
+    }
+    if (!set_up(GRAPHICS_3D_SPHERE)) {
+        state.SkipWithError("no OpenGL 3.2 context");
+        return;
+    }
+    mGraphicMap* map = new mGraphicMap(nullptr, 0);
+    if (!map->ready()) {
+        state.SkipWithError("no shipped map files");
+        delete map;
+        mgral::uninit();
+        return;
+    }
+    mGraphicLayerEsriShape* layer =
+        state.range(0) ? new mGraphicLayerEsriShape(kFiles[1], map) : nullptr;
+    mgral::backgroundColor(0.05f, 0.05f, 0.1f, 1);
+    map->DrawShadeMap();
+    map->Draw();
+    glFinish();
+    const unsigned long drawsBefore = mgral_opengl3::drawCallCount();
+    for (auto _ : state) {
+        mgral::preDraw();
+        mgral::updateBackgroundColor();
+        map->DrawShadeMap();
+        if (layer) layer->Draw();
+        map->Draw();
+        mgral::postDraw();
+        glFinish();
+    }
+    state.counters["draws"] =
+        double(mgral_opengl3::drawCallCount() - drawsBefore) / double(state.iterations());
+    delete layer;
     delete map;
     mgral::uninit();
-    return;
-  }
-  mGraphicLayerEsriShape* layer =
-      state.range(0) ? new mGraphicLayerEsriShape(kFiles[1], map) : nullptr;
-  mgral::backgroundColor(0.05f, 0.05f, 0.1f, 1);
-  map->DrawShadeMap();
-  map->Draw();
-  glFinish();
-  const unsigned long drawsBefore = mgral_opengl3::drawCallCount();
-  for (auto _ : state) {
-    mgral::preDraw();
-    mgral::updateBackgroundColor();
-    map->DrawShadeMap();
-    if (layer) layer->Draw();
-    map->Draw();
-    mgral::postDraw();
-    glFinish();
-  }
-  state.counters["draws"] =
-      double(mgral_opengl3::drawCallCount() - drawsBefore) / double(state.iterations());
-  delete layer;
-  delete map;
-  mgral::uninit();
 }
 
 BENCHMARK(BM_ShapeOpen)

@@ -20,10 +20,12 @@ tagWINDSTREAM_PARTICLE_SET trajectories(int count) {
     s.steps = 8;
     for (int t = 0; t < count; ++t) {
         tagWINDSTREAM_PARTICLE_TRAJECTORY tr;
-        const float lon0 = -1.0f + 2.0f * float(t % 200) / 200.0f, lat = -0.8f + 1.6f * float(t / 200 % 100) / 100.0f;
+        const float lon0 = -1.0f + 2.0f * float(t % 200) / 200.0f,
+                    lat = -0.8f + 1.6f * float(t / 200 % 100) / 100.0f;
         for (int i = 0; i < 20; ++i) {
             const float lon = lon0 + 0.01f * i;
-            tr.points.push_back({std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon), 10});
+            tr.points.push_back(
+                {std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon), 10});
         }
         tr.count = 20;
         tr.color = 0xff00a0ffu;

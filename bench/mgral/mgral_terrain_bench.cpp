@@ -27,14 +27,16 @@ using view_matrix::translation;
 constexpr int kWidth = 1280, kHeight = 720, kTiles = 8, kPoints = 256;
 constexpr float kLon0 = 73, kLon1 = 135, kLat0 = 18, kLat1 = 54;
 
-mat4 perspective(float aspect) { return view_matrix::perspective(aspect, float(M_PI) / 12, 0.1f, 20); }
+mat4 perspective(float aspect) {
+    return view_matrix::perspective(aspect, float(M_PI) / 12, 0.1f, 20);
+}
 
 // China from above 104 E, 36 N, turning a little about the globe's axis.
 void globeView(mgral_opengl3* tk, float degrees) {
     glUniformBuffer& u = tk->uniforms();
     u.projectionMatrix = perspective(float(kWidth) / kHeight);
-    u.mvMatrix = translation(0, 0, -2.5f) * rotation(36, 0) *
-                 rotation(104 + 3 * std::sin(degrees / 10), 1);
+    u.mvMatrix =
+        translation(0, 0, -2.5f) * rotation(36, 0) * rotation(104 + 3 * std::sin(degrees / 10), 1);
     u.mvpMatrix = u.projectionMatrix * u.mvMatrix;
 }
 
@@ -69,7 +71,8 @@ std::vector<tag_mpoint> tilePoints(const mGeoSector& s) {
 // Four 256 x 256 images in different tints with a grid to see the seams.
 std::vector<unsigned> makeTextures() {
     std::vector<unsigned> ids;
-    const unsigned char tint[4][3] = {{90, 140, 70}, {170, 150, 100}, {120, 120, 160}, {200, 200, 190}};
+    const unsigned char tint[4][3] = {
+        {90, 140, 70}, {170, 150, 100}, {120, 120, 160}, {200, 200, 190}};
     for (int t = 0; t < 4; ++t) {
         std::vector<unsigned char> px(256 * 256 * 4);
         for (int y = 0; y < 256; ++y)
@@ -104,7 +107,9 @@ Scene makeScene(TerrainRendererGL* renderer) {
     for (int r = 0; r < kTiles; ++r)
         for (int c = 0; c < kTiles; ++c) {
             s.terrain.push_back(tileSector(r, c));
-            if (renderer) s.tiles.push_back(renderer->CreateTile(tilePoints(s.terrain.back()), kPoints, kPoints));
+            if (renderer)
+                s.tiles.push_back(
+                    renderer->CreateTile(tilePoints(s.terrain.back()), kPoints, kPoints));
         }
     return s;
 }
@@ -125,9 +130,11 @@ void report(benchmark::State& state) {
     std::vector<unsigned char> pixels(size_t(kWidth) * kHeight * 4);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     size_t covered = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4) covered += pixels[i] + pixels[i + 1] + pixels[i + 2] > 24;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        covered += pixels[i] + pixels[i + 1] + pixels[i + 2] > 24;
     state.counters["covered"] = double(covered) / (double(kWidth) * kHeight);
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Argument 0: strips (a renderer held to them), 1: tessellation (the backend's own).
@@ -182,7 +189,8 @@ void BM_TerrainNaiveReference(benchmark::State& state) {
     for (int i = 0; i + 1 < n; ++i)
         for (int j = 0; j + 1 < n; ++j) {
             const unsigned short a = static_cast<unsigned short>(i * n + j);
-            const unsigned short b = static_cast<unsigned short>(a + 1), c = static_cast<unsigned short>(a + n),
+            const unsigned short b = static_cast<unsigned short>(a + 1),
+                                 c = static_cast<unsigned short>(a + n),
                                  d = static_cast<unsigned short>(a + n + 1);
             for (unsigned short k : {a, b, d, a, d, c}) indices.push_back(k);
         }
@@ -198,14 +206,17 @@ void BM_TerrainNaiveReference(benchmark::State& state) {
         v.reserve(size_t(n) * n * 5);
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
-                const int si = (r % 2) * (kPoints / 2 - 1) + i, sj = (c % 2) * (kPoints / 2 - 1) + j;
+                const int si = (r % 2) * (kPoints / 2 - 1) + i,
+                          sj = (c % 2) * (kPoints / 2 - 1) + j;
                 const tag_mpoint p = globePoint(t, float(std::min(si, kPoints - 1)) / (kPoints - 1),
                                                 float(std::min(sj, kPoints - 1)) / (kPoints - 1));
-                for (float f : {p.x, p.y, p.z, float(j) / (n - 1), float(i) / (n - 1)}) v.push_back(f);
+                for (float f : {p.x, p.y, p.z, float(j) / (n - 1), float(i) / (n - 1)})
+                    v.push_back(f);
             }
         glBindVertexArray(vaos[m]);
         glBindBuffer(GL_ARRAY_BUFFER, vbos[m]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
         glEnableVertexAttribArray(3);
@@ -221,7 +232,8 @@ void BM_TerrainNaiveReference(benchmark::State& state) {
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         globeView(tk, degrees);
-        tk->shaderManager()->UseStockShader(GLT_SHADER_TEXTURE_REPLACE, tk->uniforms().mvpMatrix.m, 0);
+        tk->shaderManager()->UseStockShader(GLT_SHADER_TEXTURE_REPLACE, tk->uniforms().mvpMatrix.m,
+                                            0);
         glActiveTexture(GL_TEXTURE0);
         for (size_t m = 0; m < vaos.size(); ++m) {
             glBindTexture(GL_TEXTURE_2D, scene.textures[m]);

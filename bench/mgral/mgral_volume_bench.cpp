@@ -28,7 +28,9 @@ using view_matrix::rotation;
 using view_matrix::translation;
 constexpr int kWidth = 1280, kHeight = 720, kN = 128;
 
-mat4 perspective(float aspect) { return view_matrix::perspective(aspect, float(M_PI) / 8, 1, 1000); }
+mat4 perspective(float aspect) {
+    return view_matrix::perspective(aspect, float(M_PI) / 8, 1, 1000);
+}
 
 float warmCore(int i, int j, int k) {
     float x = (i - 0.5f * (kN - 1)) / kN, y = (j - 0.55f * (kN - 1)) / kN,
@@ -45,7 +47,8 @@ std::unique_ptr<RegularGrid> field(const float* extents) {
     blocks[0] = new float[size_t(kN) * kN * kN];
     for (int k = 0; k < kN; ++k)
         for (int j = 0; j < kN; ++j)
-            for (int i = 0; i < kN; ++i) blocks[0][(size_t(k) * kN + j) * kN + i] = warmCore(i, j, k);
+            for (int i = 0; i < kN; ++i)
+                blocks[0][(size_t(k) * kN + j) * kN + i] = warmCore(i, j, k);
     const bool periodic[3] = {false, false, false};
     float e[6];
     for (int a = 0; a < 6; ++a) e[a] = extents[a];
@@ -86,15 +89,16 @@ void report(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     const char* threads = std::getenv("LP_NUM_THREADS");
-    state.counters["threads"] = threads ? std::atoi(threads) : int(std::thread::hardware_concurrency());
+    state.counters["threads"] =
+        threads ? std::atoi(threads) : int(std::thread::hardware_concurrency());
 }
 
 // The box view of the cube of user extents 0..127, turned by `degrees`.
 void boxView(mgral_opengl3* tk, float degrees) {
     const float c = (kN - 1) / 2.0f;
     tk->uniforms().projectionMatrix = perspective(float(kWidth) / kHeight);
-    tk->uniforms().mvMatrix = translation(0, 0, -215) * rotation(20, 0) * rotation(degrees, 1) *
-                              translation(-c, -c, -c);
+    tk->uniforms().mvMatrix =
+        translation(0, 0, -215) * rotation(20, 0) * rotation(degrees, 1) * translation(-c, -c, -c);
     tk->uniforms().mvpMatrix = tk->uniforms().projectionMatrix * tk->uniforms().mvMatrix;
 }
 

@@ -54,10 +54,8 @@ void BM_SurfaceStations(benchmark::State& state) {
         state.SkipWithError("no type-1 sample");
         return;
     }
-    if (world)
-        renew_projection_handles(5, kWidth, kHeight, 110, 0, 0.032f);
-    else
-        renew_projection_handles(1, kWidth, kHeight, 110, 35, 0.14f);
+    if (world) renew_projection_handles(5, kWidth, kHeight, 110, 0, 0.032f);
+    else renew_projection_handles(1, kWidth, kHeight, 110, 35, 0.14f);
     mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
     mgral::setDimension(0);
     mgral::setupToolkit();

@@ -33,7 +33,8 @@ constexpr int kHeight = 720;
 
 const tagUniversalModelTemporalData* isobaric(const UniversalModel& model, const char* name) {
     for (const tagUniversalModelElement& e : model.elements)
-        if (std::string(e.name) == name && e.level_type == 100 && !e.times.empty()) return &e.times.front();
+        if (std::string(e.name) == name && e.level_type == 100 && !e.times.empty())
+            return &e.times.front();
     return nullptr;
 }
 
@@ -96,13 +97,15 @@ void BM_FlowNaiveReference(benchmark::State& state) {
     layer->buildFlowData();  // field scale and domain as the layer has them
     RegularGrid* g[3];
     const char* names[3] = {"U", "V", "W"};
-    for (int c = 0; c < 3; ++c) g[c] = layer->dataManager->GetGrid(0, names[c], 0, 0, nullptr, nullptr, false);
+    for (int c = 0; c < 3; ++c)
+        g[c] = layer->dataManager->GetGrid(0, names[c], 0, 0, nullptr, nullptr, false);
     const int n = int(state.range(0)), points = layer->flowParams.pointsPerLine();
     std::vector<float> seeds(3 * size_t(n));
     long state_of_generator = -1;
     for (int i = 0; i < n; ++i)
         for (int a = 0; a < 3; ++a)
-            seeds[3 * i + a] = float(OSUFlow::ran1(&state_of_generator)) * (layer->domainMax[a] - layer->domainMin[a]);
+            seeds[3 * i + a] = float(OSUFlow::ran1(&state_of_generator)) *
+                               (layer->domainMax[a] - layer->domainMin[a]);
     const float h = layer->fieldScale / float(points);
     std::vector<float> out(size_t(n) * points * 3);
     auto sample = [&g](const float p[3], float v[3]) {
@@ -122,14 +125,18 @@ void BM_FlowNaiveReference(benchmark::State& state) {
                     sample(q, k3);
                     for (int a = 0; a < 3; ++a) q[a] = p[a] + step * k3[a];
                     sample(q, k4);
-                    for (int a = 0; a < 3; ++a) p[a] += step * (k1[a] + 2 * k2[a] + 2 * k3[a] + k4[a]) / 6.0f;
-                    float* o = &out[(size_t(s) * points + (dir < 0 ? points / 2 - 1 - k : points / 2 + k)) * 3];
+                    for (int a = 0; a < 3; ++a)
+                        p[a] += step * (k1[a] + 2 * k2[a] + 2 * k3[a] + k4[a]) / 6.0f;
+                    float* o = &out[(size_t(s) * points +
+                                     (dir < 0 ? points / 2 - 1 - k : points / 2 + k)) *
+                                    3];
                     o[0] = p[0], o[1] = p[1], o[2] = p[2];
                 }
             }
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["lines/s"] = benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["lines/s"] =
+        benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FlowNaiveReference)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
 
@@ -181,7 +188,8 @@ void BM_FlowTubeFrame(benchmark::State& state) {
     layer->setFlowParam(p);
     layer->GenBatchList();
     layer->Draw();  // lines and geometry once
-    const unsigned long draws = mgral_opengl3::drawCallCount(), vertices = mgral_opengl3::drawnVertexCount();
+    const unsigned long draws = mgral_opengl3::drawCallCount(),
+                        vertices = mgral_opengl3::drawnVertexCount();
     for (auto _ : state) {
         mgral::updateBackgroundColor();
         layer->Draw();

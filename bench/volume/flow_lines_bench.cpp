@@ -34,7 +34,8 @@ RegularGrid* makeComponent(int c) {
     blocks[0] = new float[size_t(kNx) * kNy * kNz];
     for (int k = 0; k < kNz; ++k)
         for (int j = 0; j < kNy; ++j)
-            for (int i = 0; i < kNx; ++i) blocks[0][(size_t(k) * kNy + j) * kNx + i] = componentAt(c, i, j, k);
+            for (int i = 0; i < kNx; ++i)
+                blocks[0][(size_t(k) * kNy + j) * kNx + i] = componentAt(c, i, j, k);
     return new RegularGrid(bs, mn, mx, extents, periodic, blocks, false, 9999.0f);
 }
 
@@ -54,7 +55,8 @@ struct Field {
         CartesianGrid* region = new CartesianGrid(kNx, kNy, kNz, false, false, false, corner);
         VECTOR3 lo(0, 0, 0), hi(kNx - 1, kNy - 1, kNz - 1);
         region->SetRegionExtents(lo, hi);
-        field.reset(new CVectorField(region, new Solution(slots[0], slots[1], slots[2], 1, periodic), 1));
+        field.reset(
+            new CVectorField(region, new Solution(slots[0], slots[1], slots[2], 1, periodic), 1));
         for (int s = 0; s < kSeeds; ++s) {
             seeds.push_back(20.0f + float(s % 64) * 1.6f);
             seeds.push_back(10.0f + float(s / 64) * 0.8f);
@@ -80,7 +82,8 @@ void BM_AdaptiveStreamLines(benchmark::State& state) {
         lines.computeStreamLine(0.0f, &store);
         benchmark::DoNotOptimize(store.slotPoints[0][0]);
     }
-    state.counters["lines/s"] = benchmark::Counter(double(kSeeds) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["lines/s"] =
+        benchmark::Counter(double(kSeeds) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AdaptiveStreamLines)->Unit(benchmark::kMillisecond);
 
@@ -105,7 +108,8 @@ void BM_FixedStepReference(benchmark::State& state) {
                     sample(q, k3);
                     for (int a = 0; a < 3; ++a) q[a] = p[a] + h * k3[a];
                     sample(q, k4);
-                    for (int a = 0; a < 3; ++a) p[a] += h * (k1[a] + 2 * k2[a] + 2 * k3[a] + k4[a]) / 6.0f;
+                    for (int a = 0; a < 3; ++a)
+                        p[a] += h * (k1[a] + 2 * k2[a] + 2 * k3[a] + k4[a]) / 6.0f;
                     float* o = &out[(size_t(s) * (2 * kPoints + 1) + kPoints + dir * (n + 1)) * 3];
                     o[0] = p[0];
                     o[1] = p[1];
@@ -115,7 +119,8 @@ void BM_FixedStepReference(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["lines/s"] = benchmark::Counter(double(kSeeds) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["lines/s"] =
+        benchmark::Counter(double(kSeeds) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FixedStepReference)->Unit(benchmark::kMillisecond);
 

@@ -32,7 +32,9 @@ using view_matrix::translation;
 constexpr int kWidth = 1280, kHeight = 720;
 const char* const kGfs = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
 
-mat4 perspective(float aspect) { return view_matrix::perspective(aspect, float(M_PI) / 8, 0.01f, 100); }
+mat4 perspective(float aspect) {
+    return view_matrix::perspective(aspect, float(M_PI) / 8, 0.01f, 100);
+}
 
 void set_view(mgral_opengl3* tk, const mat4& mv) {
     tk->uniforms().projectionMatrix = perspective(float(kWidth) / kHeight);
@@ -95,7 +97,8 @@ void BM_GfsVolumeLayer(benchmark::State& state) {
     layer->grid()->GetUserExtents(e);
     const float cx = (e[0] + e[3]) / 2, cy = (e[1] + e[4]) / 2, cz = (e[2] + e[5]) / 2;
     const float size = std::fabs(e[3] - e[0]);
-    float bounds[2] = {layer->param.transferFunction.dataMin, layer->param.transferFunction.dataMax};
+    float bounds[2] = {layer->param.transferFunction.dataMin,
+                       layer->param.transferFunction.dataMax};
     double layerSeconds = 0, bareSeconds = 0;
     float degrees = 0;
     int turn = 0;
@@ -108,11 +111,10 @@ void BM_GfsVolumeLayer(benchmark::State& state) {
             set_view(tk, translation(0, 0, -3.2f) * rotation(30, 0) *
                              rotation(-90 + 10 * std::sin(degrees / 20), 1));
         const auto start = std::chrono::steady_clock::now();
-        if (throughLayer)
-            layer->Draw();
+        if (throughLayer) layer->Draw();
         else
-            mgral::volumeRendering(enumDVRType(layer->param.rendererType), layer->volumeGrid, bounds,
-                                   false, false, layer->colorTable, 8, 1);
+            mgral::volumeRendering(enumDVRType(layer->param.rendererType), layer->volumeGrid,
+                                   bounds, false, false, layer->colorTable, 8, 1);
         glFinish();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };

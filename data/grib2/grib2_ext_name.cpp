@@ -138,15 +138,13 @@ const Constituent CONSTITUENTS[] = {
 
 int old_chemistry_fields = 0;  // fields with master tables version 4 or less, for the warnings
 
-const char* constituent_name(int code)
-{
+const char* constituent_name(int code) {
     for (const Constituent& c : CONSTITUENTS)
         if (c.code == code) return c.name;
     return nullptr;
 }
 
-void append(char* text, const char* piece)
-{
+void append(char* text, const char* piece) {
     if (!piece[0]) return;
     if (text[0]) strcat(text, ":");
     strcat(text, piece);
@@ -154,59 +152,56 @@ void append(char* text, const char* piece)
 
 }  // namespace
 
-int f_ens(int, unsigned char** sec, char* inv_out)
-{
+int f_ens(int, unsigned char** sec, char* inv_out) {
     inv_out[0] = 0;
     int type = code_table_4_6(sec);
     if (type >= 0) {
         int pert = perturbation_number(sec);
         switch (type) {
-        case 0: strcpy(inv_out, "ENS=hi-res ctl"); break;
-        case 1: strcpy(inv_out, "ENS=low-res ctl"); break;
-        case 2: sprintf(inv_out, "ENS=-%d", pert); break;
-        case 3: sprintf(inv_out, "ENS=+%d", pert); break;
-        case 4: sprintf(inv_out, "MM-ENS=%d", pert); break;
-        default: sprintf(inv_out, "ENS=? table4.6=%d pert=%d", type, pert);
+            case 0: strcpy(inv_out, "ENS=hi-res ctl"); break;
+            case 1: strcpy(inv_out, "ENS=low-res ctl"); break;
+            case 2: sprintf(inv_out, "ENS=-%d", pert); break;
+            case 3: sprintf(inv_out, "ENS=+%d", pert); break;
+            case 4: sprintf(inv_out, "MM-ENS=%d", pert); break;
+            default: sprintf(inv_out, "ENS=? table4.6=%d pert=%d", type, pert);
         }
         return 0;
     }
     switch (code_table_4_7(sec)) {
-    case -1: break;
-    case 0: strcpy(inv_out, "ens-mean"); break;
-    case 1: strcpy(inv_out, "wt ens-mean"); break;
-    case 2: strcpy(inv_out, "std dev"); break;
-    case 3: strcpy(inv_out, "normalized std dev"); break;
-    case 4: strcpy(inv_out, "spread"); break;
-    case 5: strcpy(inv_out, "large anom index"); break;
-    case 6: strcpy(inv_out, "cluster mean"); break;
-    default: strcpy(inv_out, "unknown derived fcst");
+        case -1: break;
+        case 0: strcpy(inv_out, "ens-mean"); break;
+        case 1: strcpy(inv_out, "wt ens-mean"); break;
+        case 2: strcpy(inv_out, "std dev"); break;
+        case 3: strcpy(inv_out, "normalized std dev"); break;
+        case 4: strcpy(inv_out, "spread"); break;
+        case 5: strcpy(inv_out, "large anom index"); break;
+        case 6: strcpy(inv_out, "cluster mean"); break;
+        default: strcpy(inv_out, "unknown derived fcst");
     }
     return 0;
 }
 
-int f_prob(int, unsigned char** sec, char* inv_out)
-{
+int f_prob(int, unsigned char** sec, char* inv_out) {
     inv_out[0] = 0;
     const unsigned char* p = code_table_4_9_location(sec);
     if (!p) return 0;
     double lower = scaled2flt(int1(p + 1), int4(p + 2));
     double upper = scaled2flt(int1(p + 6), int4(p + 7));
     switch (p[0]) {
-    case 0: sprintf(inv_out, "prob <%g", lower); break;
-    case 1: sprintf(inv_out, "prob >%g", upper); break;
-    case 3: sprintf(inv_out, "prob >%g", lower); break;
-    case 4: sprintf(inv_out, "prob <%g", upper); break;
-    case 2:
-        if (lower != upper) sprintf(inv_out, "prob >=%g <%g", lower, upper);
-        else sprintf(inv_out, "prob =%g", lower);
-        break;
-    default: sprintf(inv_out, "probtype=%d ", p[0]);
+        case 0: sprintf(inv_out, "prob <%g", lower); break;
+        case 1: sprintf(inv_out, "prob >%g", upper); break;
+        case 3: sprintf(inv_out, "prob >%g", lower); break;
+        case 4: sprintf(inv_out, "prob <%g", upper); break;
+        case 2:
+            if (lower != upper) sprintf(inv_out, "prob >=%g <%g", lower, upper);
+            else sprintf(inv_out, "prob =%g", lower);
+            break;
+        default: sprintf(inv_out, "probtype=%d ", p[0]);
     }
     return 0;
 }
 
-int f_misc(int mode, unsigned char** sec, char* inv_out)
-{
+int f_misc(int mode, unsigned char** sec, char* inv_out) {
     char piece[200];
     inv_out[0] = 0;
     f_ens(mode, sec, piece);
@@ -224,8 +219,13 @@ int f_misc(int mode, unsigned char** sec, char* inv_out)
         int master = GB2_MasterTable(sec), center = GB2_Center(sec);
         if (master <= 4) {
             if (old_chemistry_fields++ < 11 && center != 7) {
-                if (center == 98) reader_message("Warning: possible incompatible chemistry table .. table turned off.\n");
-                else reader_message("Warning: if file made with ECMWF API, possible incompatible chemistry table\n");
+                if (center == 98)
+                    reader_message(
+                        "Warning: possible incompatible chemistry table .. table turned off.\n");
+                else
+                    reader_message(
+                        "Warning: if file made with ECMWF API, possible incompatible chemistry "
+                        "table\n");
             }
         }
         const char* name = constituent_name(code);
@@ -242,8 +242,7 @@ int f_misc(int mode, unsigned char** sec, char* inv_out)
 }
 
 int getExtName(unsigned char** sec, int mode, char* inv_out, char* name, char* desc, char* unit,
-               const char* delim, const char* space)
-{
+               const char* delim, const char* space) {
     getName(sec, mode, inv_out, name, desc, unit);
     char misc[1000];
     f_misc(mode, sec, misc);
@@ -263,8 +262,7 @@ int getExtName(unsigned char** sec, int mode, char* inv_out, char* name, char* d
     return 0;
 }
 
-int f_ext_name(int mode, unsigned char** sec, float*, unsigned, char* inv_out, void**)
-{
+int f_ext_name(int mode, unsigned char** sec, float*, unsigned, char* inv_out, void**) {
     inv_out[0] = 0;
     if (mode < 0) return 0;
     return getExtName(sec, mode, nullptr, inv_out, nullptr, nullptr, ".", "_");

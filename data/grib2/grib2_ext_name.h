@@ -5,7 +5,8 @@
 namespace grib2 {
 
 // Extended name into inv_out (mode >= 0); returns 0.
-int f_ext_name(int mode, unsigned char** sec, float* data, unsigned ndata, char* inv_out, void** local);
+int f_ext_name(int mode, unsigned char** sec, float* data, unsigned ndata, char* inv_out,
+               void** local);
 // Short name into name, then delim and each qualifier with blanks and ':' replaced by space.
 int getExtName(unsigned char** sec, int mode, char* inv_out, char* name, char* desc, char* unit,
                const char* delim, const char* space);

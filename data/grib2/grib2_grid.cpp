@@ -16,8 +16,8 @@ namespace {
 
 const char* NL = "\n\t";
 
-const char* SCAN_NAMES[16] = {"WE:NS", "WE|EW:NS", "NS:WE", "NS(W|E)", "WE:SN", "WE|EW:SN",
-                              "SN:WE", "SN(W|E)", "EW:NS", "EW|WE:NS", "NS:EW", "NS(E|W)",
+const char* SCAN_NAMES[16] = {"WE:NS", "WE|EW:NS", "NS:WE", "NS(W|E)",  "WE:SN", "WE|EW:SN",
+                              "SN:WE", "SN(W|E)",  "EW:NS", "EW|WE:NS", "NS:EW", "NS(E|W)",
                               "EW:SN", "EW|WE:SN", "SN:EW", "SN(E|W)"};
 
 int output_order = 1;
@@ -29,28 +29,26 @@ unsigned g_npnts = 0;
 
 const char* scan_name(int scan) { return SCAN_NAMES[(scan < 0 ? 0 : scan >> 4) & 15]; }
 
-unsigned list_offset(int g)
-{
+unsigned list_offset(int g) {
     switch (g) {
-    case 0:
-    case 10:
-    case 40:
-    case 32768: return 72;
-    case 1:
-    case 2:
-    case 41:
-    case 42: return 84;
-    case 3:
-    case 43: return 96;
-    case 32769: return 80;
-    default: return 0;
+        case 0:
+        case 10:
+        case 40:
+        case 32768: return 72;
+        case 1:
+        case 2:
+        case 41:
+        case 42: return 84;
+        case 3:
+        case 43: return 96;
+        case 32769: return 80;
+        default: return 0;
     }
 }
 
 // Appends printf output to the end of text.
 void add(char* text, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void add(char* text, const char* format, ...)
-{
+void add(char* text, const char* format, ...) {
     va_list args;
     va_start(args, format);
     vsprintf(text + strlen(text), format, args);
@@ -61,19 +59,17 @@ void add(char* text, const char* format, ...)
 
 void set_output_order(int order) { output_order = order; }
 
-const char* output_order_name()
-{
+const char* output_order_name() {
     switch (output_order) {
-    case 0: return "raw";
-    case 1: return "WE:SN";
-    case 2: return "WE:NS";
-    default: return "order?";
+        case 0: return "raw";
+        case 1: return "WE:SN";
+        case 2: return "WE:NS";
+        default: return "order?";
     }
 }
 
 // Dimensions and flags of the grid, without the list of a quasi-regular grid.
-static void read_dims(unsigned char** sec, int* nx, int* ny, unsigned* npnts, int* res, int* scan)
-{
+static void read_dims(unsigned char** sec, int* nx, int* ny, unsigned* npnts, int* res, int* scan) {
     int g = code_table_3_1(sec);
     *res = flag_table_3_3(sec);
     *scan = flag_table_3_4(sec);
@@ -97,8 +93,7 @@ static void read_dims(unsigned char** sec, int* nx, int* ny, unsigned* npnts, in
     g_scan = *scan;
 }
 
-int get_nxny(unsigned char** sec, int* nx, int* ny, unsigned* npnts, int* res, int* scan)
-{
+int get_nxny(unsigned char** sec, int* nx, int* ny, unsigned* npnts, int* res, int* scan) {
     read_dims(sec, nx, ny, npnts, res, scan);
     int g = code_table_3_1(sec);
     variable_dim.clear();
@@ -118,17 +113,17 @@ int get_nxny(unsigned char** sec, int* nx, int* ny, unsigned* npnts, int* res, i
             }
         }  // a list the section does not hold is left out: its length comes from the file
         bool south_north = *scan >= 0 && (*scan & 0x40);
-        if (*nx == -1 && ((!south_north && output_order == 1) || (south_north && output_order == 2)))
+        if (*nx == -1 &&
+            ((!south_north && output_order == 1) || (south_north && output_order == 2)))
             std::reverse(variable_dim.begin(), variable_dim.end());
     }
     if ((*nx != -1 || *ny != -1) && count != *npnts)
         reader_message("two values for number of points %u (GDS) %u (calculated)\n", *npnts,
-                unsigned(count));
+                       unsigned(count));
     return 0;
 }
 
-static void latlon_text(unsigned char** sec, int g, char* out)
-{
+static void latlon_text(unsigned char** sec, int g, char* out) {
     unsigned char* s = sec[3];
     int nx = g_nx, ny = g_ny, res = g_res;
     add(out, "%s", NL);
@@ -148,8 +143,8 @@ static void latlon_text(unsigned char** sec, int g, char* out)
     if (basic != 0 && basic != 0xffffffffu && subdivisions != 0 && subdivisions != 0xffffffffu)
         units = double(float(basic) / float(subdivisions));
     add(out, "(%d x %d)", nx, ny);
-    add(out, " units %g input %s output %s res %d", units, scan_name(g_scan),
-        output_order_name(), res);
+    add(out, " units %g input %s output %s res %d", units, scan_name(g_scan), output_order_name(),
+        res);
     add(out, "%s", NL);
     double lat1 = int4(s + 46) * units, lon1 = uint4(s + 50) * units;
     double lat2 = int4(s + 55) * units, lon2 = uint4(s + 59) * units;
@@ -165,8 +160,7 @@ static void latlon_text(unsigned char** sec, int g, char* out)
         reader_message("BAD GDS:lon1=%lf lon2=%lf should be 0..360\n", lon1, lon2);
 }
 
-static void polar_text(unsigned char** sec, char* out)
-{
+static void polar_text(unsigned char** sec, char* out) {
     unsigned char* s = sec[3];
     add(out, "%spolar stereographic grid: (%d x %d) input %s output %s res %d%s", NL, g_nx, g_ny,
         scan_name(g_scan), output_order_name(), g_res, NL);
@@ -176,8 +170,7 @@ static void polar_text(unsigned char** sec, char* out)
         uint4(s + 59) * 0.001);
 }
 
-static void lambert_text(unsigned char** sec, char* out)
-{
+static void lambert_text(unsigned char** sec, char* out) {
     unsigned char* s = sec[3];
     add(out, "%sLambert Conformal: (%d x %d) input %s output %s res %d%s", NL, g_nx, g_ny,
         scan_name(g_scan), output_order_name(), g_res, NL);
@@ -190,8 +183,7 @@ static void lambert_text(unsigned char** sec, char* out)
         g_nx, g_ny, int4(s + 55) * 0.001, int4(s + 59) * 0.001, g_res);
 }
 
-int f_grid(int mode, unsigned char** sec, float*, unsigned, char* inv_out, void**)
-{
+int f_grid(int mode, unsigned char** sec, float*, unsigned, char* inv_out, void**) {
     if (mode < 0) return 0;
     inv_out[0] = 0;
     if (!section_has(sec, 3, 0, 14) || sec[3][5] != 0) {

@@ -30,15 +30,13 @@ unsigned char* msg_end() { return msg + msg_len - 4; }
 
 }  // namespace
 
-void fatal_error(const char* format, const char* text)
-{
+void fatal_error(const char* format, const char* text) {
     reader_message("\n*** FATAL ERROR: ");
     reader_message(format, text);
     reader_message(" ***\n\n");
 }
 
-void fatal_error_i(const char* format, int value)
-{
+void fatal_error_i(const char* format, int value) {
     reader_message("\n*** FATAL ERROR: ");
     reader_message(format, value);
     reader_message(" ***\n\n");
@@ -47,22 +45,19 @@ void fatal_error_i(const char* format, int value)
 unsigned char* current_message() { return msg; }
 long current_message_length() { return msg_len; }
 
-unsigned section_length(const Sections sec, int n)
-{
+unsigned section_length(const Sections sec, int n) {
     if (n < 0 || n > 8 || !sec[n]) return 0;
     if (n == 0) return 16;
     if (n == 8) return 4;
     return uint4(sec[n]);
 }
 
-bool section_has(const Sections sec, int n, unsigned offset, unsigned width)
-{
+bool section_has(const Sections sec, int n, unsigned offset, unsigned width) {
     return sec[n] && uint64_t(offset) + width <= section_length(sec, n);
 }
 
 unsigned char* seek_grib2(FILE* file, long* pos, long* len, unsigned char* block, int buf_len,
-                          long* n_bytes)
-{
+                          long* n_bytes) {
     clearerr(file);
     *n_bytes = 0;
     while (!feof(file)) {
@@ -71,7 +66,8 @@ unsigned char* seek_grib2(FILE* file, long* pos, long* len, unsigned char* block
         *n_bytes = n;
         if (n <= 0) break;
         for (long i = 0; i < n - 16; i++) {
-            if (block[i] != 'G' || block[i + 1] != 'R' || block[i + 2] != 'I' || block[i + 3] != 'B')
+            if (block[i] != 'G' || block[i + 1] != 'R' || block[i + 2] != 'I' ||
+                block[i + 3] != 'B')
                 continue;
             if (block[i + 7] == 1) {
                 if (!grib1_warned) {
@@ -93,8 +89,7 @@ unsigned char* seek_grib2(FILE* file, long* pos, long* len, unsigned char* block
 }
 
 // Walks the sections of the message in the buffer; returns the number of sections 7, or -1.
-static int count_fields()
-{
+static int count_fields() {
     unsigned char* p = msg + 16;
     unsigned char* end = msg_end();
     int fields = 0;
@@ -118,8 +113,7 @@ static int count_fields()
     return fields;
 }
 
-unsigned char* rd_grib2_msg(FILE* file, long* pos, long* len, int* num_submsgs)
-{
+unsigned char* rd_grib2_msg(FILE* file, long* pos, long* len, int* num_submsgs) {
     *num_submsgs = 0;
     msg = nullptr;
     msg_len = 0;
@@ -203,15 +197,15 @@ unsigned char* rd_grib2_msg(FILE* file, long* pos, long* len, int* num_submsgs)
 }
 
 // Records section 6 at p in the table being built; 0, or 1 on an unusable bitmap.
-static int take_bitmap(unsigned char* p, bool first_field)
-{
+static int take_bitmap(unsigned char* p, bool first_field) {
     int indicator = p[5];
     if (indicator == 0) {
         last_bitmap = p;
         table[6] = p;
     } else if (indicator == 254) {
         if (first_field || !last_bitmap) {
-            fatal_error("%s", "parse_1st_msg: illegal grib msg, bitmap not defined code, table 6.0=254");
+            fatal_error("%s",
+                        "parse_1st_msg: illegal grib msg, bitmap not defined code, table 6.0=254");
             return 1;
         }
         table[6] = last_bitmap;
@@ -226,8 +220,7 @@ static int take_bitmap(unsigned char* p, bool first_field)
 }
 
 // Walks sections from p up to and including the next section 7.
-static int walk_field(unsigned char* p, Sections sec, bool first_field)
-{
+static int walk_field(unsigned char* p, Sections sec, bool first_field) {
     unsigned char* end = msg_end();
     while (p < end) {
         unsigned length = uint4(p);
@@ -266,8 +259,7 @@ static int walk_field(unsigned char* p, Sections sec, bool first_field)
     return 1;
 }
 
-int parse_1st_msg(Sections sec)
-{
+int parse_1st_msg(Sections sec) {
     if (!msg) {
         fatal_error("%s", "parse_1st_msg .. Msg == NULL");
         return 1;
@@ -279,8 +271,7 @@ int parse_1st_msg(Sections sec)
     return walk_field(msg + 16, sec, true);
 }
 
-int parse_next_msg(Sections sec)
-{
+int parse_next_msg(Sections sec) {
     if (!msg || !sec[7] || sec[7] < msg || sec[7] >= msg_end() || sec[7][4] != 7) {
         fatal_error("%s", "parse_next_msg: parsing error");
         return 1;

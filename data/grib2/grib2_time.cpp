@@ -15,8 +15,7 @@ const int DAYS_BEFORE[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 3
 bool leap(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 int year_length(long y) { return leap(y) ? 366 : 365; }
 
-long floor_div(long long a, long b)
-{
+long floor_div(long long a, long b) {
     long long q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) q--;
     return long(q);
@@ -26,8 +25,7 @@ bool warned_rt_vt = false;
 bool warned_table_1_2 = false;
 
 // Moves the date by a whole number of days (either sign).
-void add_days(int* year, int* month, int* day, long long days)
-{
+void add_days(int* year, int* month, int* day, long long days) {
     long y = *year;
     int m = (*month >= 1 && *month <= 12) ? *month : 1;
     long long d = days + *day + DAYS_BEFORE[m - 1] + ((m > 2 && leap(y)) ? 1 : 0);
@@ -58,8 +56,8 @@ void add_days(int* year, int* month, int* day, long long days)
 
 }  // namespace
 
-int reftime(unsigned char** sec, int* year, int* month, int* day, int* hour, int* minute, int* second)
-{
+int reftime(unsigned char** sec, int* year, int* month, int* day, int* hour, int* minute,
+            int* second) {
     if (!section_has(sec, 1, 12, 7)) {
         *year = *month = *day = *hour = *minute = *second = 0;
         return 0;
@@ -69,8 +67,7 @@ int reftime(unsigned char** sec, int* year, int* month, int* day, int* hour, int
 }
 
 void get_time(const unsigned char* p, int* year, int* month, int* day, int* hour, int* minute,
-              int* second)
-{
+              int* second) {
     *year = int(uint2(p));
     *month = p[2];
     *day = p[3];
@@ -79,8 +76,8 @@ void get_time(const unsigned char* p, int* year, int* month, int* day, int* hour
     *second = p[6];
 }
 
-int add_time(int* year, int* month, int* day, int* hour, int* minute, int* second, int amount, int unit)
-{
+int add_time(int* year, int* month, int* day, int* hour, int* minute, int* second, int amount,
+             int unit) {
     if (unit == -1 || unit == 255 || amount == -1) return 0;
     if (unit < 0 || unit == 8 || unit == 9 || unit > 13) {
         reader_message("add_time: undefined time unit %d\n", unit);
@@ -88,20 +85,21 @@ int add_time(int* year, int* month, int* day, int* hour, int* minute, int* secon
     }
     long long a = amount;
     switch (unit) {
-    case 4: *year += int(a); return 0;
-    case 5: *year += int(a * 10); return 0;
-    case 6: *year += int(a * 30); return 0;
-    case 7: *year += int(a * 100); return 0;
-    case 3: {
-        long long m = *month - 1 + a;
-        long carry = floor_div(m, 12);
-        *year += int(carry);
-        *month = int(m - carry * 12LL) + 1;
-        int length = DAYS_BEFORE[*month] - DAYS_BEFORE[*month - 1] + ((*month == 2 && leap(*year)) ? 1 : 0);
-        if (*day > length) *day = length;
-        return 0;
-    }
-    default: break;
+        case 4: *year += int(a); return 0;
+        case 5: *year += int(a * 10); return 0;
+        case 6: *year += int(a * 30); return 0;
+        case 7: *year += int(a * 100); return 0;
+        case 3: {
+            long long m = *month - 1 + a;
+            long carry = floor_div(m, 12);
+            *year += int(carry);
+            *month = int(m - carry * 12LL) + 1;
+            int length = DAYS_BEFORE[*month] - DAYS_BEFORE[*month - 1] +
+                         ((*month == 2 && leap(*year)) ? 1 : 0);
+            if (*day > length) *day = length;
+            return 0;
+        }
+        default: break;
     }
     long long days = 0;
     if (unit == 2) {
@@ -109,12 +107,12 @@ int add_time(int* year, int* month, int* day, int* hour, int* minute, int* secon
     } else {
         long long seconds = 0;
         switch (unit) {
-        case 13: seconds = a; break;
-        case 0: seconds = a * 60; break;
-        case 1: seconds = a * 3600; break;
-        case 10: seconds = a * 3 * 3600; break;
-        case 11: seconds = a * 6 * 3600; break;
-        case 12: seconds = a * 12 * 3600; break;
+            case 13: seconds = a; break;
+            case 0: seconds = a * 60; break;
+            case 1: seconds = a * 3600; break;
+            case 10: seconds = a * 3 * 3600; break;
+            case 11: seconds = a * 6 * 3600; break;
+            case 12: seconds = a * 12 * 3600; break;
         }
         long long total = *second + 60LL * (*minute + 60LL * *hour) + seconds;
         days = floor_div(total, 86400);
@@ -127,8 +125,8 @@ int add_time(int* year, int* month, int* day, int* hour, int* minute, int* secon
     return 0;
 }
 
-int verftime(unsigned char** sec, int* year, int* month, int* day, int* hour, int* minute, int* second)
-{
+int verftime(unsigned char** sec, int* year, int* month, int* day, int* hour, int* minute,
+             int* second) {
     if (stat_proc_verf_time(sec, year, month, day, hour, minute, second) == 0) return 0;
     reftime(sec, year, month, day, hour, minute, second);
     int p = code_table_4_0(sec);
@@ -144,15 +142,15 @@ int verftime(unsigned char** sec, int* year, int* month, int* day, int* hour, in
     }
     if (significance != 0 && significance != 1 && !warned_table_1_2) {
         reader_message(
-                "verifying time: Table 1.2=%d not supported  using RT=analysis/start of forecast\n",
-                significance);
+            "verifying time: Table 1.2=%d not supported  using RT=analysis/start of forecast\n",
+            significance);
         warned_table_1_2 = true;
     }
-    return add_time(year, month, day, hour, minute, second, forecast_time_in_units(sec), code_table_4_4(sec));
+    return add_time(year, month, day, hour, minute, second, forecast_time_in_units(sec),
+                    code_table_4_4(sec));
 }
 
-int f_t(int mode, unsigned char** sec, float*, unsigned, char* inv_out, void**)
-{
+int f_t(int mode, unsigned char** sec, float*, unsigned, char* inv_out, void**) {
     if (mode < 0) return 0;
     int year, month, day, hour, minute, second;
     reftime(sec, &year, &month, &day, &hour, &minute, &second);

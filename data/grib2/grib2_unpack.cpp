@@ -7,8 +7,7 @@
 
 namespace grib2 {
 
-bool read_simple_params(unsigned char** sec, SimpleParams* params)
-{
+bool read_simple_params(unsigned char** sec, SimpleParams* params) {
     if (!section_has(sec, 5, 11, 9)) return false;
     const unsigned char* s = sec[5];
     params->ref = ieee2flt(s + 11);
@@ -18,8 +17,7 @@ bool read_simple_params(unsigned char** sec, SimpleParams* params)
     return true;
 }
 
-unsigned count_missing_points(const unsigned char* bitmap, unsigned n)
-{
+unsigned count_missing_points(const unsigned char* bitmap, unsigned n) {
     unsigned present = 0;
     unsigned whole = n / 8;
     for (unsigned i = 0; i < whole; i++) present += unsigned(__builtin_popcount(bitmap[i]));
@@ -28,8 +26,7 @@ unsigned count_missing_points(const unsigned char* bitmap, unsigned n)
     return n - present;
 }
 
-bool read_bitmap(unsigned char** sec, uint64_t n, FieldBitmap* bitmap)
-{
+bool read_bitmap(unsigned char** sec, uint64_t n, FieldBitmap* bitmap) {
     bitmap->indicator = code_table_6_0(sec);
     bitmap->bits = nullptr;
     bitmap->present = n;
@@ -47,15 +44,13 @@ bool read_bitmap(unsigned char** sec, uint64_t n, FieldBitmap* bitmap)
     return true;
 }
 
-void spread_constant(float* values, uint64_t n, const FieldBitmap& bitmap, float value)
-{
+void spread_constant(float* values, uint64_t n, const FieldBitmap& bitmap, float value) {
     for (uint64_t i = 0; i < n; i++)
         values[i] = (!bitmap.bits || bit_set(bitmap.bits, i)) ? value : UNDEFINED;
 }
 
 int start_simple_field(const char* packing, unsigned char** sec, float* values, uint64_t n,
-                       SimpleParams* params, FieldBitmap* bitmap)
-{
+                       SimpleParams* params, FieldBitmap* bitmap) {
     if (!read_simple_params(sec, params)) {
         fatal_error("%s packing: section 5 too short", packing);
         return 1;
@@ -68,15 +63,13 @@ int start_simple_field(const char* packing, unsigned char** sec, float* values, 
     return -1;
 }
 
-const unsigned char* data_octets(unsigned char** sec, uint64_t* count)
-{
+const unsigned char* data_octets(unsigned char** sec, uint64_t* count) {
     unsigned length = section_length(sec, 7);
     *count = length >= 5 ? length - 5 : 0;
     return sec[7] ? sec[7] + 5 : nullptr;
 }
 
-uint32_t BitReader::read(int width)
-{
+uint32_t BitReader::read(int width) {
     if (width == 0) return 0;
     if (pos + uint64_t(width) > size_bits) {
         overrun = true;
@@ -94,8 +87,7 @@ uint32_t BitReader::read(int width)
     return uint32_t(acc & ((width == 32) ? 0xffffffffull : ((1ull << width) - 1)));
 }
 
-int rd_bitstream(const unsigned char* p, int* out, int width, int n)
-{
+int rd_bitstream(const unsigned char* p, int* out, int width, int n) {
     if (width < 0 || width > 25) {
         fatal_error_i("rd_bitstream: n_bits is %d", width);
         return 1;
@@ -105,8 +97,7 @@ int rd_bitstream(const unsigned char* p, int* out, int width, int n)
     return 0;
 }
 
-int rd_var_len_bitstream(const unsigned char* p, int* values, int n)
-{
+int rd_var_len_bitstream(const unsigned char* p, int* values, int n) {
     uint64_t bits = 0;
     for (int i = 0; i < n; i++) {
         if (values[i] < 0 || values[i] >= 26) {
@@ -137,8 +128,8 @@ class PackedWords {
   private:
     void fill() {
         if (end_ - p_ >= 4) {
-            window_ = (window_ << 32) | (uint64_t(p_[0]) << 24) | (uint64_t(p_[1]) << 16) | (uint64_t(p_[2]) << 8) |
-                      uint64_t(p_[3]);
+            window_ = (window_ << 32) | (uint64_t(p_[0]) << 24) | (uint64_t(p_[1]) << 16) |
+                      (uint64_t(p_[2]) << 8) | uint64_t(p_[3]);
             p_ += 4;
             held_ += 32;
             return;
@@ -157,32 +148,34 @@ class PackedWords {
 };
 
 // Integers of one, two or three whole octets, every point present.
-void unpack_whole_octets(float* values, const unsigned char* p, int octets, int n, double a0, double a1)
-{
+void unpack_whole_octets(float* values, const unsigned char* p, int octets, int n, double a0,
+                         double a1) {
     switch (octets) {
-    case 1:
-        for (int i = 0; i < n; i++) values[i] = float(p[i] * a1 + a0);
-        return;
-    case 2:
-        for (int i = 0; i < n; i++) values[i] = float(((unsigned(p[2 * i]) << 8) | p[2 * i + 1]) * a1 + a0);
-        return;
-    default:
-        for (int i = 0; i < n; i++, p += 3)
-            values[i] = float(((unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2]) * a1 + a0);
-        return;
+        case 1:
+            for (int i = 0; i < n; i++) values[i] = float(p[i] * a1 + a0);
+            return;
+        case 2:
+            for (int i = 0; i < n; i++)
+                values[i] = float(((unsigned(p[2 * i]) << 8) | p[2 * i + 1]) * a1 + a0);
+            return;
+        default:
+            for (int i = 0; i < n; i++, p += 3)
+                values[i] =
+                    float(((unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2]) * a1 + a0);
+            return;
     }
 }
 
 }  // namespace
 
-void unpk_0(float* values, const unsigned char* packed, const unsigned char* bitmap, int width, int n,
-            double ref, double two_e, double ten_minus_d)
-{
+void unpk_0(float* values, const unsigned char* packed, const unsigned char* bitmap, int width,
+            int n, double ref, double two_e, double ten_minus_d) {
     const double a0 = ref * ten_minus_d;
     const double a1 = two_e * ten_minus_d;
     if (width <= 25) {
         // The callers check that the present points' octets are there; none past them is read.
-        const uint64_t present = bitmap ? uint64_t(n) - count_missing_points(bitmap, unsigned(n)) : uint64_t(n);
+        const uint64_t present =
+            bitmap ? uint64_t(n) - count_missing_points(bitmap, unsigned(n)) : uint64_t(n);
         PackedWords words(packed, (present * unsigned(width) + 7) / 8, width);
         if (!bitmap && width % 8 == 0) {
             unpack_whole_octets(values, packed, width / 8, n, a0, a1);
@@ -204,13 +197,13 @@ void unpk_0(float* values, const unsigned char* packed, const unsigned char* bit
             continue;
         }
         double x = 0.0;
-        for (int k = 0; k < width; k++, bit++) x = x * 2.0 + ((packed[bit >> 3] >> (7 - (bit & 7))) & 1);
+        for (int k = 0; k < width; k++, bit++)
+            x = x * 2.0 + ((packed[bit >> 3] >> (7 - (bit & 7))) & 1);
         values[i] = float(x * a1 + a0);
     }
 }
 
-static int unpk_simple(unsigned char** sec, float* values, unsigned n)
-{
+static int unpk_simple(unsigned char** sec, float* values, unsigned n) {
     SimpleParams params;
     FieldBitmap bitmap;
     const int started = start_simple_field("simple", sec, values, n, &params, &bitmap);
@@ -226,14 +219,14 @@ static int unpk_simple(unsigned char** sec, float* values, unsigned n)
         fatal_error_i("simple packing: bit width %d not supported", params.width);
         return 1;
     }
-    unpk_0(values, data, bitmap.bits, params.width, int(n), params.ref, params.two_e, params.ten_minus_d);
+    unpk_0(values, data, bitmap.bits, params.width, int(n), params.ref, params.two_e,
+           params.ten_minus_d);
     return 0;
 }
 
 // One big-endian IEEE single: normal numbers are the octets swapped into a float;
 // zeros, denormals, infinities and NaN take ieee2flt_nan's reading.
-static inline float ieee32_value(const unsigned char* p)
-{
+static inline float ieee32_value(const unsigned char* p) {
     uint32_t raw;
     __builtin_memcpy(&raw, p, sizeof raw);
     raw = __builtin_bswap32(raw);
@@ -245,8 +238,8 @@ static inline float ieee32_value(const unsigned char* p)
     return f;
 }
 
-static void unpack_ieee32(const unsigned char* p, const unsigned char* bitmap, float* values, unsigned n)
-{
+static void unpack_ieee32(const unsigned char* p, const unsigned char* bitmap, float* values,
+                          unsigned n) {
     if (!bitmap) {
         // Swap every value, then read the few that are not normal numbers again.
         for (unsigned i = 0; i < n; i++) {
@@ -273,8 +266,7 @@ static void unpack_ieee32(const unsigned char* p, const unsigned char* bitmap, f
     }
 }
 
-static int unpk_ieee(unsigned char** sec, float* values, unsigned n)
-{
+static int unpk_ieee(unsigned char** sec, float* values, unsigned n) {
     int precision = section_has(sec, 5, 11, 1) ? sec[5][11] : -1;
     if (precision != 1 && precision != 2) {
         fatal_error_i("unpk ieee grib file precision %d not supported", precision);
@@ -308,8 +300,7 @@ static int unpk_ieee(unsigned char** sec, float* values, unsigned n)
     return 0;
 }
 
-int unpk_grib(unsigned char** sec, float* values)
-{
+int unpk_grib(unsigned char** sec, float* values) {
     if (!sec[3] || !sec[5] || !sec[6] || !sec[7]) {
         fatal_error("%s", "unpk_grib: field without sections 3, 5, 6 and 7");
         return 1;
@@ -322,15 +313,15 @@ int unpk_grib(unsigned char** sec, float* values)
     }
     int packing = code_table_5_0(sec);
     switch (packing) {
-    case 0: return unpk_simple(sec, values, n);
-    case 4: return unpk_ieee(sec, values, n);
-    case 2:
-    case 3: return unpk_complex(sec, values, n);
-    case 40:
-    case 40000: return unpk_jpeg2000(sec, values, n);
-    case 41: return unpk_png(sec, values, n);
-    case 200: return unpk_run_length(sec, values, int(n));
-    default: fatal_error_i("packing type %d not supported", packing); return 1;
+        case 0: return unpk_simple(sec, values, n);
+        case 4: return unpk_ieee(sec, values, n);
+        case 2:
+        case 3: return unpk_complex(sec, values, n);
+        case 40:
+        case 40000: return unpk_jpeg2000(sec, values, n);
+        case 41: return unpk_png(sec, values, n);
+        case 200: return unpk_run_length(sec, values, int(n));
+        default: fatal_error_i("packing type %d not supported", packing); return 1;
     }
 }
 

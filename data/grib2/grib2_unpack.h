@@ -8,9 +8,10 @@ namespace grib2 {
 // values: room for the number of points of section 3. 0, or 1 on failure (reported).
 int unpk_grib(unsigned char** sec, float* values);
 
-// Simple-packing core: n points; bitmap (MSB first, 1 = present) or null; packed width-bit integers.
-void unpk_0(float* values, const unsigned char* packed, const unsigned char* bitmap, int width, int n,
-            double ref, double two_e, double ten_minus_d);
+// Simple-packing core: n points; bitmap (MSB first, 1 = present) or null; packed width-bit
+// integers.
+void unpk_0(float* values, const unsigned char* packed, const unsigned char* bitmap, int width,
+            int n, double ref, double two_e, double ten_minus_d);
 
 int unpk_complex(unsigned char** sec, float* values, unsigned n);
 int unpk_run_length(unsigned char** sec, float* values, int n);

@@ -20,8 +20,7 @@ struct Groups {
 
 }  // namespace
 
-int unpk_complex(unsigned char** sec, float* values, unsigned n)
-{
+int unpk_complex(unsigned char** sec, float* values, unsigned n) {
     int packing = code_table_5_0(sec);
     unsigned needed = packing == 3 ? 49 : 47;
     if (!section_has(sec, 5, 0, needed)) {
@@ -47,7 +46,8 @@ int unpk_complex(unsigned char** sec, float* values, unsigned n)
         // Order 0 is no differencing at all (what repacking with ecCodes may write); ecCodes
         // reads such fields as plain complex packing, and so does this decoder.
         if (order > 2 || (order == 0 && extra != 0)) {
-            fatal_error_i("complex packing with spatial differencing of order %d is not supported", order);
+            fatal_error_i("complex packing with spatial differencing of order %d is not supported",
+                          order);
             return 1;
         }
     }
@@ -113,7 +113,8 @@ int unpk_complex(unsigned char** sec, float* values, unsigned n)
     uint64_t total = 0, value_bits = 0;
     for (uint32_t i = 0; i < ngroups; i++) {
         uint64_t scaled = reader.read(length_bits);
-        uint64_t length = i + 1 < ngroups ? length_ref + uint64_t(length_inc) * scaled : last_length;
+        uint64_t length =
+            i + 1 < ngroups ? length_ref + uint64_t(length_inc) * scaled : last_length;
         if (length > m) length = uint64_t(m) + 1;  // caught by the sum check
         g.length[i] = uint32_t(length);
         total += length;
@@ -160,12 +161,14 @@ int unpk_complex(unsigned char** sec, float* values, unsigned n)
         for (uint64_t i = 0; i < m; i++) {
             if (v[i] == MISSING) continue;
             if (order == 1) {
-                v[i] = seen == 0 ? first : int64_t(uint64_t(prev) + uint64_t(minimum) + uint64_t(v[i]));
+                v[i] = seen == 0 ? first
+                                 : int64_t(uint64_t(prev) + uint64_t(minimum) + uint64_t(v[i]));
             } else {
                 if (seen == 0) v[i] = first;
                 else if (seen == 1) v[i] = second;
                 else  // unsigned arithmetic: a hostile stream may wrap, never trap
-                    v[i] = int64_t(uint64_t(v[i]) + uint64_t(minimum) + 2 * uint64_t(prev) - uint64_t(prev2));
+                    v[i] = int64_t(uint64_t(v[i]) + uint64_t(minimum) + 2 * uint64_t(prev) -
+                                   uint64_t(prev2));
             }
             prev2 = prev;
             prev = v[i];

@@ -18,8 +18,7 @@ struct MemoryStream {
     OPJ_SIZE_T pos;
 };
 
-OPJ_SIZE_T stream_read(void* buffer, OPJ_SIZE_T bytes, void* user)
-{
+OPJ_SIZE_T stream_read(void* buffer, OPJ_SIZE_T bytes, void* user) {
     MemoryStream* m = static_cast<MemoryStream*>(user);
     if (m->pos >= m->size) return OPJ_SIZE_T(-1);
     OPJ_SIZE_T n = bytes < m->size - m->pos ? bytes : m->size - m->pos;
@@ -28,8 +27,7 @@ OPJ_SIZE_T stream_read(void* buffer, OPJ_SIZE_T bytes, void* user)
     return n;
 }
 
-OPJ_OFF_T stream_skip(OPJ_OFF_T bytes, void* user)
-{
+OPJ_OFF_T stream_skip(OPJ_OFF_T bytes, void* user) {
     MemoryStream* m = static_cast<MemoryStream*>(user);
     if (bytes < 0) {
         OPJ_OFF_T back = OPJ_OFF_T(m->pos) < -bytes ? OPJ_OFF_T(m->pos) : -bytes;
@@ -41,8 +39,7 @@ OPJ_OFF_T stream_skip(OPJ_OFF_T bytes, void* user)
     return OPJ_OFF_T(n);
 }
 
-OPJ_BOOL stream_seek(OPJ_OFF_T to, void* user)
-{
+OPJ_BOOL stream_seek(OPJ_OFF_T to, void* user) {
     MemoryStream* m = static_cast<MemoryStream*>(user);
     if (to < 0 || OPJ_SIZE_T(to) > m->size) return OPJ_FALSE;
     m->pos = OPJ_SIZE_T(to);
@@ -52,9 +49,9 @@ OPJ_BOOL stream_seek(OPJ_OFF_T to, void* user)
 void quiet(const char*, void*) {}
 
 // Decodes the code stream; the image (owned by the caller) or null.
-opj_image_t* decode(const unsigned char* data, uint64_t size)
-{
-    static const unsigned char jp2_signature[12] = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 13, 10, 0x87, 10};
+opj_image_t* decode(const unsigned char* data, uint64_t size) {
+    static const unsigned char jp2_signature[12] = {0,   0,   0,  12, 'j',  'P',
+                                                    ' ', ' ', 13, 10, 0x87, 10};
     bool jp2 = size >= 12 && memcmp(data, jp2_signature, 12) == 0;
     opj_codec_t* codec = opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
     if (!codec) return nullptr;
@@ -87,8 +84,7 @@ opj_image_t* decode(const unsigned char* data, uint64_t size)
 
 }  // namespace
 
-int unpk_jpeg2000(unsigned char** sec, float* values, unsigned n)
-{
+int unpk_jpeg2000(unsigned char** sec, float* values, unsigned n) {
     SimpleParams params;
     FieldBitmap bitmap;
     const int started = start_simple_field("jpeg2000", sec, values, n, &params, &bitmap);

@@ -20,8 +20,7 @@ struct PngSource {
     size_t pos;
 };
 
-void png_read(png_structp png, png_bytep out, png_size_t length)
-{
+void png_read(png_structp png, png_bytep out, png_size_t length) {
     PngSource* src = static_cast<PngSource*>(png_get_io_ptr(png));
     if (length > src->size - src->pos) png_error(png, "truncated");
     memcpy(out, src->data + src->pos, length);
@@ -40,8 +39,7 @@ struct PngImage {
 };
 
 // Decodes the stream into raw rows (no transformations); 0, or a non-zero code.
-int decode_png(const unsigned char* data, size_t size, uint64_t max_pixels, PngImage* image)
-{
+int decode_png(const unsigned char* data, size_t size, uint64_t max_pixels, PngImage* image) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return -3;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_quiet);
     if (!png) return -1;
@@ -68,7 +66,8 @@ int decode_png(const unsigned char* data, size_t size, uint64_t max_pixels, PngI
     image->row_bytes = png_get_rowbytes(png, info);
     image->pixels.resize(image->row_bytes * image->height);
     rows.resize(image->height);
-    for (unsigned i = 0; i < image->height; i++) rows[i] = image->pixels.data() + i * image->row_bytes;
+    for (unsigned i = 0; i < image->height; i++)
+        rows[i] = image->pixels.data() + i * image->row_bytes;
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
     return 0;
@@ -76,8 +75,7 @@ int decode_png(const unsigned char* data, size_t size, uint64_t max_pixels, PngI
 
 }  // namespace
 
-int unpk_png(unsigned char** sec, float* values, unsigned n)
-{
+int unpk_png(unsigned char** sec, float* values, unsigned n) {
     SimpleParams params;
     FieldBitmap bitmap;
     const int started = start_simple_field("png", sec, values, n, &params, &bitmap);

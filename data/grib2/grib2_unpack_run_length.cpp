@@ -8,8 +8,7 @@
 
 namespace grib2 {
 
-int unpk_run_length(unsigned char** sec, float* values, int n)
-{
+int unpk_run_length(unsigned char** sec, float* values, int n) {
     if (!section_has(sec, 5, 0, 17)) {
         fatal_error("%s", "run length packing: section 5 too short");
         return 1;
@@ -55,7 +54,8 @@ int unpk_run_length(unsigned char** sec, float* values, int n)
         // Spare bits at the end of the section may form zero items once the grid is complete.
         if (ncheck == uint64_t(n) && item == 0) {
             bool padding = true;
-            for (uint64_t rest = i + 1; rest < items && padding; rest++) padding = reader.read(width) == 0;
+            for (uint64_t rest = i + 1; rest < items && padding; rest++)
+                padding = reader.read(width) == 0;
             if (padding) break;
         }
         if (item > uint32_t(mv)) {
@@ -66,7 +66,8 @@ int unpk_run_length(unsigned char** sec, float* values, int n)
         // Level number 0 selects the first listed value as level 1 does.
         const uint32_t index = level == 0 ? 0 : level - 1;
         if (index >= uint32_t(mvl)) {
-            fatal_error_i("run length packing: level number %d beyond the listed values", int(level));
+            fatal_error_i("run length packing: level number %d beyond the listed values",
+                          int(level));
             return 1;
         }
         uint64_t run = 1, power = 1;
@@ -91,7 +92,8 @@ int unpk_run_length(unsigned char** sec, float* values, int n)
         }
         for (uint64_t r = 0; r < run; r++) {
             if (bitmap.bits) {
-                while (written < uint64_t(n) && !bit_set(bitmap.bits, written)) values[written++] = UNDEFINED;
+                while (written < uint64_t(n) && !bit_set(bitmap.bits, written))
+                    values[written++] = UNDEFINED;
             }
             if (written >= uint64_t(n)) {
                 fatal_error("%s", "unpk_run_length: bitmap problem");
@@ -101,7 +103,8 @@ int unpk_run_length(unsigned char** sec, float* values, int n)
         }
     }
     if (bitmap.bits)
-        while (written < uint64_t(n) && !bit_set(bitmap.bits, written)) values[written++] = UNDEFINED;
+        while (written < uint64_t(n) && !bit_set(bitmap.bits, written))
+            values[written++] = UNDEFINED;
     if (written != uint64_t(n)) {
         fatal_error("%s", "unpk_run_length: bitmap problem");
         return 1;

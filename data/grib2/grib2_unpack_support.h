@@ -26,7 +26,9 @@ bool read_bitmap(unsigned char** sec, uint64_t n, FieldBitmap* bitmap);
 // Every present point gets value, absent points UNDEFINED.
 void spread_constant(float* values, uint64_t n, const FieldBitmap& bitmap, float value);
 
-inline bool bit_set(const unsigned char* bits, uint64_t i) { return bits[i >> 3] & (0x80 >> (i & 7)); }
+inline bool bit_set(const unsigned char* bits, uint64_t i) {
+    return bits[i >> 3] & (0x80 >> (i & 7));
+}
 
 // Parameters and bitmap of a simple-packed field, with a field of one value
 // (width 0) spread at once. 1 on failure (reported, naming the packing), 0 when
@@ -39,7 +41,7 @@ const unsigned char* data_octets(unsigned char** sec, uint64_t* count);
 
 // MSB-first reader over a bounded octet array; reads past the end give zeros and set overrun.
 class BitReader {
-public:
+  public:
     BitReader(const unsigned char* p, uint64_t octets) : data(p), size_bits(octets * 8) {}
     uint32_t read(int width);  // width 0..32
     void align() { pos = (pos + 7) & ~uint64_t(7); }
@@ -47,7 +49,7 @@ public:
     uint64_t remaining() const { return pos >= size_bits ? 0 : size_bits - pos; }
     bool overrun = false;
 
-private:
+  private:
     const unsigned char* data;
     uint64_t size_bits;
     uint64_t pos = 0;

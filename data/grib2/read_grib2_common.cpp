@@ -51,8 +51,7 @@ int current_field_count() { return state.field_count; }
 long current_message_position() { return state.message_position; }
 int current_center() { return state.center; }
 
-int unpack_field(unsigned char*, unsigned char** sec, int, int, float* values, unsigned)
-{
+int unpack_field(unsigned char*, unsigned char** sec, int, int, float* values, unsigned) {
     // Every packing is decoded here with its sizes checked against the message; packings
     // this decoder does not know are refused (g2clib double-frees on some damaged messages).
     int packing = code_table_5_0(sec);
@@ -63,8 +62,7 @@ int unpack_field(unsigned char*, unsigned char** sec, int, int, float* values, u
     return 0;
 }
 
-int convert_values(int element_id, const float* values, unsigned n, micaps_data4& grid)
-{
+int convert_values(int element_id, const float* values, unsigned n, micaps_data4& grid) {
     double* out = static_cast<double*>(malloc(sizeof(double) * (n ? n : 1)));
     if (!out) {
         reader_message("read_grib2_direct: memory allocation error.\n");
@@ -74,13 +72,13 @@ int convert_values(int element_id, const float* values, unsigned n, micaps_data4
     for (unsigned k = 0; k < n; k++) {
         double v = values[k];
         switch (element_id) {
-        case 0: v *= 0.01; break;  // Pa to hPa
-        case 2:
-        case 4:
-        case 40:
-        case 41: v -= 273.15; break;  // K to degrees Celsius, dew point included
-        case 1: v *= 0.1; break;      // gpm to dagpm
-        default: break;
+            case 0: v *= 0.01; break;  // Pa to hPa
+            case 2:
+            case 4:
+            case 40:
+            case 41: v -= 273.15; break;  // K to degrees Celsius, dew point included
+            case 1: v *= 0.1; break;      // gpm to dagpm
+            default: break;
         }
         if (std::fabs(v) < 9.999e16 && std::fabs(v - 9.999e20) > 9.999e16) {
             if (v < minimum) minimum = v;
@@ -91,32 +89,31 @@ int convert_values(int element_id, const float* values, unsigned n, micaps_data4
         out[k] = v;
     }
     if (minimum > maximum) minimum = maximum = 0.0;  // nothing valid
-    calccontourvalues(element_id, grid.level, minimum, maximum, &grid.contour_first, &grid.contour_interval,
-                      &grid.contour_last);
+    calccontourvalues(element_id, grid.level, minimum, maximum, &grid.contour_first,
+                      &grid.contour_interval, &grid.contour_last);
     grid.set_gridPtr(out);
     return 0;
 }
 
-// A scaled value of section 3: the four octets at value over ten to the power of the octet at factor.
-static double scaled(const unsigned char* s, int factor, int value)
-{
+// A scaled value of section 3: the four octets at value over ten to the power of the octet at
+// factor.
+static double scaled(const unsigned char* s, int factor, int value) {
     return uint4(s + value) / std::pow(10.0, s[factor]);
 }
 
 // Axes of the earth of section 3 (shape of the earth, code table 3.2), metres; 0 for WGS84.
-static void earth_axes(const unsigned char* s, tagGridProjection& p)
-{
+static void earth_axes(const unsigned char* s, tagGridProjection& p) {
     double a = 0, b = 0;
     switch (s[14]) {
-    case 0: a = b = 6367470; break;
-    case 1: a = b = scaled(s, 15, 16); break;
-    case 2: a = 6378160, b = 6356775; break;
-    case 3: a = scaled(s, 20, 21) * 1000, b = scaled(s, 25, 26) * 1000; break;
-    case 4: a = 6378137, b = 6356752.314; break;
-    case 6: a = b = 6371229; break;
-    case 7: a = scaled(s, 20, 21), b = scaled(s, 25, 26); break;
-    case 8: a = b = 6371200; break;
-    default: break;
+        case 0: a = b = 6367470; break;
+        case 1: a = b = scaled(s, 15, 16); break;
+        case 2: a = 6378160, b = 6356775; break;
+        case 3: a = scaled(s, 20, 21) * 1000, b = scaled(s, 25, 26) * 1000; break;
+        case 4: a = 6378137, b = 6356752.314; break;
+        case 6: a = b = 6371229; break;
+        case 7: a = scaled(s, 20, 21), b = scaled(s, 25, 26); break;
+        case 8: a = b = 6371200; break;
+        default: break;
     }
     p.earth_major = a > 0 && b > 0 ? a : 0;
     p.earth_minor = a > 0 && b > 0 ? b : 0;
@@ -125,9 +122,8 @@ static void earth_axes(const unsigned char* s, tagGridProjection& p)
 // The Lambert conformal grid text: first point, orientation, standard parallels and steps (m).
 // A projected grid's first point, true latitude, orientation and steps in metres, signed
 // by the scanning mode.
-static void place_projected_grid(micaps_data4& grid, int scan, double lat1, double lon1, double lat_true,
-                                 double orientation, double dx, double dy)
-{
+static void place_projected_grid(micaps_data4& grid, int scan, double lat1, double lon1,
+                                 double lat_true, double orientation, double dx, double dy) {
     if (scan & 0x80) dx = -dx;
     if (!(scan & 0x40)) dy = -dy;
     grid.lat_start = lat1;
@@ -138,14 +134,14 @@ static void place_projected_grid(micaps_data4& grid, int scan, double lat1, doub
     grid.lat_step = dy;
 }
 
-static int read_lambert(int scan, micaps_data4& grid)
-{
+static int read_lambert(int scan, micaps_data4& grid) {
     double lat1 = 0, lon1 = 0, lov = 0, lad = 0, latin1 = 0, latin2 = 0, dx = 0, dy = 0;
     char w[8][64];
     const char* p = strstr(inv_out, "Lat1 ");
     const char* q = strstr(inv_out, "LatD ");
     const char* r = strstr(inv_out, "Dx ");
-    if (!p || !q || !r || sscanf(p, "%63s%lf%63s%lf%63s%lf", w[0], &lat1, w[1], &lon1, w[2], &lov) != 6 ||
+    if (!p || !q || !r ||
+        sscanf(p, "%63s%lf%63s%lf%63s%lf", w[0], &lat1, w[1], &lon1, w[2], &lov) != 6 ||
         sscanf(q, "%63s%lf%63s%lf%63s%lf", w[3], &lad, w[4], &latin1, w[5], &latin2) != 6 ||
         sscanf(r, "%63s%lf%63s%63s%lf", w[6], &dx, w[7], w[7], &dy) != 5) {
         reader_message("read_grib2: read lambert comformal grid information error.\n");
@@ -158,16 +154,15 @@ static int read_lambert(int scan, micaps_data4& grid)
 }
 
 // Geometry of the grid text into the record; 0, or 1 (reported) when the text cannot be read.
-static int read_geometry(int g, int scan, micaps_data4& grid)
-{
+static int read_geometry(int g, int scan, micaps_data4& grid) {
     if (g == 30) return read_lambert(scan, grid);
     double lat1 = 0, lat2 = 0, dlat = 0, lon1 = 0, lon2 = 0, dlon = 0;
     char w[20][64];
     const char* p;
     if (g == 0) {
         p = strstr(inv_out, "lat ");
-        if (!p || sscanf(p, "%63s%lf%63s%lf%63s%lf%63s%lf%63s%lf%63s%lf", w[0], &lat1, w[1], &lat2, w[2], &dlat, w[3],
-                         &lon1, w[4], &lon2, w[5], &dlon) != 12) {
+        if (!p || sscanf(p, "%63s%lf%63s%lf%63s%lf%63s%lf%63s%lf%63s%lf", w[0], &lat1, w[1], &lat2,
+                         w[2], &dlat, w[3], &lon1, w[4], &lon2, w[5], &dlon) != 12) {
             reader_message("read_grib2: read lat-lon grid information error.\n");
             return 1;
         }
@@ -182,8 +177,9 @@ static int read_geometry(int g, int scan, micaps_data4& grid)
     } else if (g == 20) {
         double lat_d = 0, lon_v = 0, dx = 0, dy = 0;
         p = strstr(inv_out, "lat1 ");
-        if (!p || sscanf(p, "%63s%lf%63s%lf%63s%lf%63s%lf%63s%lf%63s%63s%lf%63s", w[0], &lat1, w[1], &lon1, w[2],
-                         &lat_d, w[3], &lon_v, w[4], &dx, w[5], w[6], &dy, w[7]) != 14) {
+        if (!p ||
+            sscanf(p, "%63s%lf%63s%lf%63s%lf%63s%lf%63s%lf%63s%63s%lf%63s", w[0], &lat1, w[1],
+                   &lon1, w[2], &lat_d, w[3], &lon_v, w[4], &dx, w[5], w[6], &dy, w[7]) != 14) {
             reader_message("read_grib2: read polar stereographic grid information error.\n");
             return 1;
         }
@@ -196,14 +192,12 @@ static int read_geometry(int g, int scan, micaps_data4& grid)
 
 using namespace grib2;
 
-static void release_values()
-{
+static void release_values() {
     state.values.clear();
     state.values.shrink_to_fit();
 }
 
-static int initialise(unsigned char** message)
-{
+static int initialise(unsigned char** message) {
     state.message_number = 1;
     state.field_number = 0;
     state.field_count = 0;
@@ -225,8 +219,7 @@ static int initialise(unsigned char** message)
 }
 
 // Step B2: the next field of the file into state.sec; 0, -1 at the end, 4 on parse failure.
-static int choose_field(FILE* file)
-{
+static int choose_field(FILE* file) {
     bool read_message = state.field_number == 0;
     if (!read_message && state.field_number <= state.field_count) {
         if (parse_next_msg(state.sec) != 0) {
@@ -240,7 +233,8 @@ static int choose_field(FILE* file)
         state.message_position += state.message_length;
         state.message_number++;
     }
-    state.message = rd_grib2_msg(file, &state.message_position, &state.message_length, &state.field_count);
+    state.message =
+        rd_grib2_msg(file, &state.message_position, &state.message_length, &state.field_count);
     if (!state.message) {
         release_values();
         state.last_message = 1;
@@ -256,8 +250,7 @@ static int choose_field(FILE* file)
 }
 
 int read_grib2_common(int mode, FILE* file, unsigned char** message, unsigned char** sections,
-                      int* element_index, micaps_data4& grid, bool index_only)
-{
+                      int* element_index, micaps_data4& grid, bool index_only) {
     if (mode == 0) return initialise(message);
 
     *element_index = -1;
@@ -287,7 +280,8 @@ int read_grib2_common(int mode, FILE* file, unsigned char** message, unsigned ch
             reader_message("read_grib2: memory allocation error.\n");
             return 2;
         }
-        int unpacked = unpack_field(state.message, sec, this_field, state.message_number, state.values.data(), n);
+        int unpacked = unpack_field(state.message, sec, this_field, state.message_number,
+                                    state.values.data(), n);
         if (unpacked) {
             state.field_number++;
             return unpacked;
@@ -323,7 +317,8 @@ int read_grib2_common(int mode, FILE* file, unsigned char** message, unsigned ch
     state.center = GB2_Center(sec);
     size_t used = strlen(description);
     if (forecast < 10) snprintf(description + used, sizeof description - used, "_00%1d", forecast);
-    else if (forecast < 100) snprintf(description + used, sizeof description - used, "_0%2d", forecast);
+    else if (forecast < 100)
+        snprintf(description + used, sizeof description - used, "_0%2d", forecast);
     else snprintf(description + used, sizeof description - used, "_%3d", forecast);
     used = strlen(description);
     snprintf(description + used, sizeof description - used, "%s", center_name(state.center));
@@ -345,8 +340,9 @@ int read_grib2_common(int mode, FILE* file, unsigned char** message, unsigned ch
     state.field_number++;
     if (g != 0 && g != 20 && g != 30) return 1;
     if (state.nx <= 0 || state.ny <= 0 || uint64_t(state.nx) * uint64_t(state.ny) != n) {
-        reader_message("read_grib2: grid of %d x %d points does not hold the %u values of field %d.%d.\n", state.nx,
-                state.ny, n, state.message_number, this_field);
+        reader_message(
+            "read_grib2: grid of %d x %d points does not hold the %u values of field %d.%d.\n",
+            state.nx, state.ny, n, state.message_number, this_field);
         return 1;
     }
     if (read_geometry(g, state.scan < 0 ? 0 : state.scan, grid) != 0) return 1;

@@ -6,9 +6,9 @@
 #include "data/micaps_data4.h"
 
 // Mode 0 initialises the reader state; mode 1 delivers the next field of the file into grid
-// and hands back the message, its section table (nine entries copied into sections) and the element index (row of the name
-// table, or -1). Mode 1 results: 0 a field, -1 no further message, 1 grid not supported or
-// unreadable (the field is skipped), 2 lack of memory, 4 parse or unpack failure.
+// and hands back the message, its section table (nine entries copied into sections) and the element
+// index (row of the name table, or -1). Mode 1 results: 0 a field, -1 no further message, 1 grid
+// not supported or unreadable (the field is skipped), 2 lack of memory, 4 parse or unpack failure.
 int read_grib2_common(int mode, FILE* file, unsigned char** message, unsigned char** sections,
                       int* element_index, micaps_data4& grid, bool index_only);
 

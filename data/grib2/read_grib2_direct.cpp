@@ -10,8 +10,7 @@
 
 using namespace grib2;
 
-int read_grib2_direct(const char* path, micaps_data4* grid)
-{
+int read_grib2_direct(const char* path, micaps_data4* grid) {
     long position = long(grid->contour_first);
     int field_number = int(grid->contour_interval);
     int field_count = int(grid->contour_last);
@@ -28,20 +27,22 @@ int read_grib2_direct(const char* path, micaps_data4* grid)
     // The locator must name this very message and one of its fields.
     if (!message || found_at != position || field_number < 1 || field_number > fields ||
         (field_count > 0 && field_count != fields)) {
-        reader_message("read_grib2_direct: field %d of the message at %ld not found in %s\n", field_number, position,
-                path);
+        reader_message("read_grib2_direct: field %d of the message at %ld not found in %s\n",
+                       field_number, position, path);
         return 4;
     }
     Sections sec = {};
     for (int i = 1; i <= field_number; i++) {
         if ((i == 1 ? parse_1st_msg(sec) : parse_next_msg(sec)) != 0) {
-            reader_message(i == 1 ? "illegal format: parsing 1st submessage\n" : "illegal format: parsing submessages\n");
+            reader_message(i == 1 ? "illegal format: parsing 1st submessage\n"
+                                  : "illegal format: parsing submessages\n");
             return 4;
         }
     }
     unsigned n = GB2_Sec3_npts(sec);
     if (grid->nx <= 0 || grid->ny <= 0 || uint64_t(grid->nx) * uint64_t(grid->ny) != n) {
-        reader_message("read_grib2_direct: the field has %u values, the grid %d x %d\n", n, grid->nx, grid->ny);
+        reader_message("read_grib2_direct: the field has %u values, the grid %d x %d\n", n,
+                       grid->nx, grid->ny);
         return 4;
     }
     std::vector<float> values;

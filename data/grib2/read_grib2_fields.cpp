@@ -22,9 +22,8 @@ const size_t NAME_WIDTH = 31;  // element names of the model
 // Unlisted elements of one file: ids in order of first appearance, and names that stay
 // distinct in their first 31 characters.
 class UnlistedElements {
-public:
-    int find_or_add(const std::string& full_name, std::string* name)
-    {
+  public:
+    int find_or_add(const std::string& full_name, std::string* name) {
         auto found = ids.find(full_name);
         if (found != ids.end()) {
             *name = names[size_t(found->second - FIRST_UNLISTED_ID)];
@@ -42,9 +41,8 @@ public:
         return id;
     }
 
-private:
-    bool taken(const std::string& shown) const
-    {
+  private:
+    bool taken(const std::string& shown) const {
         for (const std::string& n : names)
             if (n == shown) return true;
         return false;
@@ -55,9 +53,8 @@ private:
 
 }  // namespace
 
-int read_grib2_fields(const char* path, bool index_only, const std::function<void(const Grib2ModelField&)>& add,
-                      std::string* title)
-{
+int read_grib2_fields(const char* path, bool index_only,
+                      const std::function<void(const Grib2ModelField&)>& add, std::string* title) {
     FILE* file = fopen(path, "rb");
     if (!file) {
         reader_message("read_grib2: could not open file: %s\n", path);
@@ -119,7 +116,8 @@ int read_grib2_fields(const char* path, bool index_only, const std::function<voi
         return result > 0 ? result : (last_result > 0 ? last_result : 4);
     }
     if (title) {
-        *title = gbk_model_title(grid.year, grid.month, grid.day, grid.hour, last_minute, center_name(current_center()));
+        *title = gbk_model_title(grid.year, grid.month, grid.day, grid.hour, last_minute,
+                                 center_name(current_center()));
     }
     return 0;
 }

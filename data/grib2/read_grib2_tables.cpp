@@ -76,15 +76,13 @@ const int ISOBARIC_PA = 99;
 
 }  // namespace
 
-int import_row(const char* name)
-{
+int import_row(const char* name) {
     for (int i = 0; i < 22; i++)
         if (strcmp(GB2NcepImportTable[i].name, name) == 0) return i;
     return -1;
 }
 
-void level_names(int type, char* name, char* unit)
-{
+void level_names(int type, char* name, char* unit) {
     if (type == ISOBARIC_PA) {
         strcpy(name, "IsobaricInPa");
         strcpy(unit, "Pa");
@@ -102,16 +100,14 @@ void level_names(int type, char* name, char* unit)
 }
 
 // Truncates toward zero into the int range (NaN gives 0): surface values come from the file.
-static int clamp_level(double v)
-{
+static int clamp_level(double v) {
     if (!(v == v)) return 0;
     if (v >= 2147483647.0) return 2147483647;
     if (v <= -2147483647.0) return -2147483647;
     return int(v);
 }
 
-void field_level(unsigned char** sec, const char* level_text, int* level, int* level_type)
-{
+void field_level(unsigned char** sec, const char* level_text, int* level, int* level_type) {
     int type1, type2, undef1, undef2;
     float value1, value2;
     fixed_surfaces(sec, &type1, &value1, &undef1, &type2, &value2, &undef2);
@@ -145,13 +141,12 @@ void field_level(unsigned char** sec, const char* level_text, int* level, int* l
     }
 }
 
-const char* center_name(int center)
-{
+const char* center_name(int center) {
     switch (center) {
-    case 54: return "CMC";
-    case 38: return "BABJ";
-    case 7: return "NCEP";
-    default: return "UnknownCenter";
+        case 54: return "CMC";
+        case 38: return "BABJ";
+        case 7: return "NCEP";
+        default: return "UnknownCenter";
     }
 }
 

@@ -84,7 +84,8 @@ bool lookup(const unsigned char* pds, std::string& name, std::string& comment) {
     int centre = pds[4];
     int code = pds[8];
     const UserTable& user = user_table();
-    if ((user.centre == -1 || user.centre == centre) && (user.table == -1 || user.table == version)) {
+    if ((user.centre == -1 || user.centre == centre) &&
+        (user.table == -1 || user.table == version)) {
         for (const UserRow& row : user.rows) {
             if (row.code == code) {
                 name = row.name;
@@ -94,10 +95,8 @@ bool lookup(const unsigned char* pds, std::string& name, std::string& comment) {
         }
     }
     const wgrib_param* row = nullptr;
-    if (version == 128)
-        row = find(wgrib_ecmwf128_table, wgrib_ecmwf128_table_size, code);
-    else if (version <= 3)
-        row = find(wgrib_ncep_table, wgrib_ncep_table_size, code);
+    if (version == 128) row = find(wgrib_ecmwf128_table, wgrib_ecmwf128_table_size, code);
+    else if (version <= 3) row = find(wgrib_ncep_table, wgrib_ncep_table_size, code);
     else if (code < 128)  // the WMO part of the table is shared by every centre
         row = find(wgrib_ncep_table, wgrib_ncep_table_size, code);
     if (!row) return false;
@@ -115,8 +114,7 @@ char* k5toa(unsigned char* pds) {
     std::string name, comment;
     if (pds && lookup(pds, name, comment))
         snprintf(name_text, sizeof name_text, "%s", name.c_str());
-    else
-        snprintf(name_text, sizeof name_text, "var%d", pds ? pds[8] : 0);
+    else snprintf(name_text, sizeof name_text, "var%d", pds ? pds[8] : 0);
     return name_text;
 }
 
@@ -124,7 +122,6 @@ char* k5_comments(unsigned char* pds) {
     std::string name, comment;
     if (pds && lookup(pds, name, comment))
         snprintf(comment_text, sizeof comment_text, "%s", comment.c_str());
-    else
-        snprintf(comment_text, sizeof comment_text, "undefined");
+    else snprintf(comment_text, sizeof comment_text, "undefined");
     return comment_text;
 }

@@ -9,7 +9,9 @@ long len_ec_bds = 0;
 namespace {
 
 unsigned uint2(const unsigned char* p) { return (unsigned(p[0]) << 8) | p[1]; }
-unsigned uint3(const unsigned char* p) { return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2]; }
+unsigned uint3(const unsigned char* p) {
+    return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2];
+}
 
 unsigned long long uint8(const unsigned char* p) {
     unsigned long long v = 0;

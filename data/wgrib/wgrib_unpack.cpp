@@ -7,7 +7,7 @@ namespace {
 
 // Reads consecutive big-endian fields of a fixed width from a bit stream.
 class BitReader {
-public:
+  public:
     BitReader(const unsigned char* data, int width) : data_(data), width_(width) {}
     uint32_t next() {
         while (held_ < width_) {
@@ -19,7 +19,7 @@ public:
         return uint32_t((acc_ >> held_) & mask);
     }
 
-private:
+  private:
     const unsigned char* data_;
     int width_;
     uint64_t acc_ = 0;

@@ -18,16 +18,16 @@ struct ShadeTable {
 ShadeTable shade_table(int scheme) {
     static const unsigned int white = 0xffffffu;
     switch (scheme) {
-    case 0: return {&white, 1};
-    case 1: return {MCOLOR_SHADE_RAINBOW, 20};
-    case 2: return {MCOLOR_SHADE_AQUA, 6};
-    case 3: return {MCOLOR_ColorMap_RainbowSmall24, 24};
-    case 4: return {MCOLOR_ColorMap_BlueGreenYellowRed, 21};
-    case 5: return {MCOLOR_ColorMap_WhiteGreen, 254};
-    case 6: return {MCOLOR_ColorMap_WhiteBlue, 254};
-    case 7: return {MCOLOR_ColorMap_WhiteYellowOrangeRed, 254};
-    case 8: return {MCOLOR_ColorMap_WhiteGray, 85};
-    default: return {nullptr, 0};
+        case 0: return {&white, 1};
+        case 1: return {MCOLOR_SHADE_RAINBOW, 20};
+        case 2: return {MCOLOR_SHADE_AQUA, 6};
+        case 3: return {MCOLOR_ColorMap_RainbowSmall24, 24};
+        case 4: return {MCOLOR_ColorMap_BlueGreenYellowRed, 21};
+        case 5: return {MCOLOR_ColorMap_WhiteGreen, 254};
+        case 6: return {MCOLOR_ColorMap_WhiteBlue, 254};
+        case 7: return {MCOLOR_ColorMap_WhiteYellowOrangeRed, 254};
+        case 8: return {MCOLOR_ColorMap_WhiteGray, 85};
+        default: return {nullptr, 0};
     }
 }
 
@@ -103,8 +103,8 @@ void ColorRampTransferFunction::paint(QPainter* painter, const QStyleOptionViewI
     const int row = index.row();
     if (row < 0 || row >= TRANSFERFUNCTION_COUNT) return;
     const QRect& r = option.rect;
-    draw_ramp(painter, r, transfer_function_ramp(stockTransferFunctions[row]), r.left() + 80, r.top(),
-              -82, -2);
+    draw_ramp(painter, r, transfer_function_ramp(stockTransferFunctions[row]), r.left() + 80,
+              r.top(), -82, -2);
 }
 
 void ColorRampContour::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -24,10 +24,10 @@ QImage nephogram_palette_ramp(int family);
 // target rectangle of the entry.
 class ColorRampDelegate : public QItemDelegate {
     Q_OBJECT
-public:
+  public:
     explicit ColorRampDelegate(QObject* parent);
 
-protected:
+  protected:
     // Draws the ramp into the target (left, top, entry width + dw, entry height + dh) and
     // outlines it up to two pixels inside the entry's right and bottom edges.
     static void draw_ramp(QPainter* painter, const QRect& item, const QImage& ramp, int left,
@@ -37,7 +37,7 @@ protected:
 // Rows 0-2: the stock transfer functions; the first 80 pixels are left to the text.
 class ColorRampTransferFunction : public ColorRampDelegate {
     Q_OBJECT
-public:
+  public:
     using ColorRampDelegate::ColorRampDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -46,7 +46,7 @@ public:
 // Rows 0-8: the contour shading schemes; the first 80 pixels are left to the text.
 class ColorRampContour : public ColorRampDelegate {
     Q_OBJECT
-public:
+  public:
     using ColorRampDelegate::ColorRampDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -59,7 +59,7 @@ public:
 // is painted.
 class ColorRampNephogram : public ColorRampDelegate {
     Q_OBJECT
-public:
+  public:
     using ColorRampDelegate::ColorRampDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

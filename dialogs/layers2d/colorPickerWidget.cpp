@@ -40,10 +40,14 @@ colorMixerWidget::colorMixerWidget(QWidget* parent) : QWidget(parent) {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     for (int i = 0; i < kHeight; ++i)
         for (int j = 0; j < kWidth; ++j)
-            image.setPixel(j, i, hsv(j * 360 / (kWidth - 1), (kHeight - 1 - i) * 255 / (kHeight - 1), 200).rgb());
+            image.setPixel(
+                j, i,
+                hsv(j * 360 / (kWidth - 1), (kHeight - 1 - i) * 255 / (kHeight - 1), 200).rgb());
     picture = QPixmap::fromImage(image);
     ++builds;
-    if (parent) connect(this, SIGNAL(colorChanged(int, int, int, int)), parent, SLOT(onColorChanged(int, int, int, int)));
+    if (parent)
+        connect(this, SIGNAL(colorChanged(int, int, int, int)), parent,
+                SLOT(onColorChanged(int, int, int, int)));
 }
 
 void colorMixerWidget::setColor(int h, int s, int v) {
@@ -82,7 +86,9 @@ void colorMixerWidget::mouseMoveEvent(QMouseEvent* event) {
 void colorMixerWidget::mouseReleaseEvent(QMouseEvent*) { dragging = false; }
 
 LuminancePickerWidget::LuminancePickerWidget(QWidget* parent) : QWidget(parent) {
-    if (parent) connect(this, SIGNAL(colorChanged(int, int, int, int)), parent, SLOT(onColorChanged(int, int, int, int)));
+    if (parent)
+        connect(this, SIGNAL(colorChanged(int, int, int, int)), parent,
+                SLOT(onColorChanged(int, int, int, int)));
 }
 
 int LuminancePickerWidget::span() const { return std::max(1, height() - 1 - 2 * kMargin); }
@@ -145,7 +151,7 @@ colorPickerWidget::colorPickerWidget(QWidget* parent) : QWidget(parent) {
     outer->insertLayout(0, grid);
     outer->insertLayout(1, pickers);
     const char* names[6] = {QT_TR_NOOP("Hue"), QT_TR_NOOP("Saturation"), QT_TR_NOOP("Value"),
-                            QT_TR_NOOP("Red"), QT_TR_NOOP("Green"), QT_TR_NOOP("Blue")};
+                            QT_TR_NOOP("Red"), QT_TR_NOOP("Green"),      QT_TR_NOOP("Blue")};
     for (int i = 0; i < 6; ++i) {
         QLabel* label = new QLabel(tr(names[i]), this);
         edits[i] = new QLineEdit(this);
@@ -164,11 +170,15 @@ colorPickerWidget::colorPickerWidget(QWidget* parent) : QWidget(parent) {
     pickers->addWidget(luminance);
     pickers->addStretch(1);
     connect(edits[0], &QLineEdit::textEdited, this, &colorPickerWidget::on_lineEdit_hue_textEdited);
-    connect(edits[1], &QLineEdit::textEdited, this, &colorPickerWidget::on_lineEdit_saturation_textEdited);
-    connect(edits[2], &QLineEdit::textEdited, this, &colorPickerWidget::on_lineEdit_value_textEdited);
+    connect(edits[1], &QLineEdit::textEdited, this,
+            &colorPickerWidget::on_lineEdit_saturation_textEdited);
+    connect(edits[2], &QLineEdit::textEdited, this,
+            &colorPickerWidget::on_lineEdit_value_textEdited);
     connect(edits[3], &QLineEdit::textEdited, this, &colorPickerWidget::on_lineEdit_red_textEdited);
-    connect(edits[4], &QLineEdit::textEdited, this, &colorPickerWidget::on_lineEdit_green_textEdited);
-    connect(edits[5], &QLineEdit::textEdited, this, &colorPickerWidget::on_lineEdit_blue_textEdited);
+    connect(edits[4], &QLineEdit::textEdited, this,
+            &colorPickerWidget::on_lineEdit_green_textEdited);
+    connect(edits[5], &QLineEdit::textEdited, this,
+            &colorPickerWidget::on_lineEdit_blue_textEdited);
     connect(this, &colorPickerWidget::colorChanged, this, &colorPickerWidget::onColorChanged);
 }
 
@@ -239,7 +249,9 @@ void colorPickerWidget::typedRgb(int which, const QString& text) {
 }
 
 void colorPickerWidget::on_lineEdit_hue_textEdited(const QString& text) { typedHsv(0, text); }
-void colorPickerWidget::on_lineEdit_saturation_textEdited(const QString& text) { typedHsv(1, text); }
+void colorPickerWidget::on_lineEdit_saturation_textEdited(const QString& text) {
+    typedHsv(1, text);
+}
 void colorPickerWidget::on_lineEdit_value_textEdited(const QString& text) { typedHsv(2, text); }
 void colorPickerWidget::on_lineEdit_red_textEdited(const QString& text) { typedRgb(0, text); }
 void colorPickerWidget::on_lineEdit_green_textEdited(const QString& text) { typedRgb(1, text); }

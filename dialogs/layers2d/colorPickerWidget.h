@@ -22,11 +22,11 @@ enum {
 // The swatch: the current colour over the whole frame.
 class ColorShowWidget : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit ColorShowWidget(QWidget* parent);
     int hue = 0, saturation = 0, value = 0;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
@@ -34,7 +34,7 @@ protected:
 // cross-hair marker. Its parent must be the colour picker.
 class colorMixerWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit colorMixerWidget(QWidget* parent);
     void setColor(int hue, int saturation, int value);  // moves the marker, no repaint
     int markerX() const { return mx; }
@@ -43,16 +43,16 @@ public:
 
     static const int kWidth = 140, kHeight = 120;
 
-signals:
+  signals:
     void colorChanged(int hue, int saturation, int value, int flags);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QPixmap picture;
     int builds = 0;
     int hue = 160, saturation = 0, value = 0;
@@ -65,7 +65,7 @@ private:
 // triangular marker on its right. Its parent must be the colour picker.
 class LuminancePickerWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit LuminancePickerWidget(QWidget* parent);
     void setColor(int hue, int saturation, int value);  // drops the cached picture
     int markerX() const { return mx; }
@@ -73,17 +73,17 @@ public:
     int pictureRows() const { return picture.height(); }
     int pictureBuilds() const { return builds; }
 
-signals:
+  signals:
     void colorChanged(int hue, int saturation, int value, int flags);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     int span() const;  // pixels of the value range, at least 1
     QPixmap picture;
     int builds = 0;
@@ -96,7 +96,7 @@ private:
 
 class colorPickerWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit colorPickerWidget(QWidget* parent);
 
     // Binds a point (null: none) and shows its colour, rounded and written back.
@@ -120,13 +120,13 @@ public:
 
     QWidget* companionWidget = nullptr;  // repainted after every write into the point
 
-signals:
+  signals:
     void colorChanged(int hue, int saturation, int value, int flags);
 
-public slots:
+  public slots:
     void onColorChanged(int hue, int saturation, int value, int flags);
 
-private slots:
+  private slots:
     void on_lineEdit_hue_textEdited(const QString& text);
     void on_lineEdit_saturation_textEdited(const QString& text);
     void on_lineEdit_value_textEdited(const QString& text);
@@ -134,7 +134,7 @@ private slots:
     void on_lineEdit_green_textEdited(const QString& text);
     void on_lineEdit_blue_textEdited(const QString& text);
 
-private:
+  private:
     void typedHsv(int which, const QString& text);
     void typedRgb(int which, const QString& text);
 

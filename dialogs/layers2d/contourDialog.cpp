@@ -26,7 +26,8 @@ void say(const char* text) { dialog_seams().message(QString::fromLatin1(text)); 
 
 // A range whose interval leads from its start to its end, in finite numbers.
 bool valid_range(const isoline_analysis_param& p) {
-    if (!std::isfinite(p.level_begin) || !std::isfinite(p.level_step) || !std::isfinite(p.level_end))
+    if (!std::isfinite(p.level_begin) || !std::isfinite(p.level_step) ||
+        !std::isfinite(p.level_end))
         return false;
     return p.level_step != 0 && (p.level_end - p.level_begin) * p.level_step >= 0;
 }
@@ -69,10 +70,8 @@ contourDialog::contourDialog(mGraphicLayerGrid* grid_, isoline_analysis_param* i
     ui->setupUi(this);
     fit_form_to_texts(this);
     QPushButton* applyButton = ui->buttonBox->button(QDialogButtonBox::Apply);
-    if (grid)
-        connect(applyButton, &QPushButton::clicked, this, &contourDialog::apply);
-    else
-        applyButton->setEnabled(false);
+    if (grid) connect(applyButton, &QPushButton::clicked, this, &contourDialog::apply);
+    else applyButton->setEnabled(false);
     schemeDelegate = new ColorRampContour(this);
     ui->comboBox_shadeScheme->setItemDelegate(schemeDelegate);
     fill_form();
@@ -203,10 +202,8 @@ bool contourDialog::applyChanges() {
         *iaTarget = ia;
         if (grid && !recompute(previous)) return false;
     }
-    if (grid)
-        grid->set_contour_param(first_kind(grid), contour);
-    else
-        *contourTarget = contour;
+    if (grid) grid->set_contour_param(first_kind(grid), contour);
+    else *contourTarget = contour;
     return true;
 }
 

@@ -22,10 +22,10 @@ bool parse_isoline_levels(const QByteArray& text, std::vector<double>& levels);
 
 class contourDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     // grid may be null; ia and contour must not be.
-    contourDialog(mGraphicLayerGrid* grid, isoline_analysis_param* ia, tagGraphicContourParam* contour,
-                  QWidget* parent);
+    contourDialog(mGraphicLayerGrid* grid, isoline_analysis_param* ia,
+                  tagGraphicContourParam* contour, QWidget* parent);
     ~contourDialog() override;
 
     // Writes the form into the working copies and those into the caller's records; with a grid
@@ -34,10 +34,10 @@ public:
     // keeps its previous settings, which match its drawing).
     bool applyChanges();
 
-public slots:
+  public slots:
     void accept() override;  // applyChanges, then close when it succeeded
 
-private slots:
+  private slots:
     void apply();  // applyChanges, then the canvas repaints
     void on_radioButton_tripletFormat_clicked();
     void on_radioButton_discreteFormat_clicked();
@@ -45,7 +45,7 @@ private slots:
     void on_pushButton_lineColor_clicked();
     void on_comboBox_shadeScheme_currentIndexChanged(int index);
 
-private:
+  private:
     void fill_form();
     void set_triplet_format(bool triplet);
     bool read_form(isoline_analysis_param& ia, tagGraphicContourParam& contour) const;

@@ -8,15 +8,15 @@ bool same_objective_analysis(const obj_analysis_param& a, const obj_analysis_par
            a.interval == b.interval && a.lat_start == b.lat_start && a.lat_end == b.lat_end;
 }
 
-bool write_contour_entries(mGraphicLayerContour& layer, const std::vector<mContourData>& entries, bool objective) {
+bool write_contour_entries(mGraphicLayerContour& layer, const std::vector<mContourData>& entries,
+                           bool objective) {
     bool analysed = true;
     for (const mContourData& e : entries) {
         int index = -1;
         if (!layer.get_contour_param(e.contour_kind, &index)) {
             if (layer.ComputeIsoline(e.contour_kind, e.oa, e.ia))
                 layer.set_contour_param(e.contour_kind, e.param);
-            else
-                analysed = false;
+            else analysed = false;
             continue;
         }
         const mContourData& held = layer.contours[index];

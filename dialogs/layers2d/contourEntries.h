@@ -16,4 +16,5 @@ bool same_objective_analysis(const obj_analysis_param& a, const obj_analysis_par
 // and restyled; one whose settings are the same is only restyled. False when an analysis
 // failed: an entry the layer had keeps its isolines and takes the new style, a new one is not
 // added.
-bool write_contour_entries(mGraphicLayerContour& layer, const std::vector<mContourData>& entries, bool objective);
+bool write_contour_entries(mGraphicLayerContour& layer, const std::vector<mContourData>& entries,
+                           bool objective);

@@ -24,7 +24,8 @@ nephogramOptionDialog::nephogramOptionDialog(mGraphicLayerNephogram* layer, QWid
     setPaletteList();
 }
 
-nephogramOptionDialog::nephogramOptionDialog(mGraphicLayerMultichannelNephogram* layer, QWidget* parent)
+nephogramOptionDialog::nephogramOptionDialog(mGraphicLayerMultichannelNephogram* layer,
+                                             QWidget* parent)
     : QDialog(parent), ui(new Ui::nephogramOptionDialog), multi(layer), multichannel(true) {
     channelPalettes = layer->param.palettes;
     shownChannel = selectedChannel = layer->param.shown;
@@ -69,12 +70,12 @@ void nephogramOptionDialog::edit(const tagGraphicNephogramParam& choice) {
 
 QRadioButton* nephogramOptionDialog::family_button(int family) const {
     switch (family) {
-    case PALETTE_THEME_INFRARED: return ui->radioButton_palInfrored;
-    case PALETTE_THEME_RADAR: return ui->radioButton_palRadar;
-    case PALETTE_THEME_VISIBILITY: return ui->radioButton_palVisibility;
-    case PALETTE_THEME_WATERVAPOUR: return ui->radioButton_palWaterVapor;
-    case PALETTE_THEME_VALUED: return ui->radioButton_palBD2E;
-    default: return nullptr;
+        case PALETTE_THEME_INFRARED: return ui->radioButton_palInfrored;
+        case PALETTE_THEME_RADAR: return ui->radioButton_palRadar;
+        case PALETTE_THEME_VISIBILITY: return ui->radioButton_palVisibility;
+        case PALETTE_THEME_WATERVAPOUR: return ui->radioButton_palWaterVapor;
+        case PALETTE_THEME_VALUED: return ui->radioButton_palBD2E;
+        default: return nullptr;
     }
 }
 

@@ -18,7 +18,7 @@ class nephogramOptionDialog;
 
 class nephogramOptionDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     nephogramOptionDialog(mGraphicLayerNephogram* layer, QWidget* parent);
     nephogramOptionDialog(mGraphicLayerMultichannelNephogram* layer, QWidget* parent);
     ~nephogramOptionDialog() override;
@@ -30,10 +30,10 @@ public:
     // Longest channel name shown, in bytes; longer names are cut.
     static const int kChannelNameSize = 256;
 
-public slots:
+  public slots:
     void accept() override;  // applyChanges, then close
 
-private slots:
+  private slots:
     void apply();  // applyChanges, then the canvas repaints
     void on_comboBox_shownChannel_currentIndexChanged(int index);
     void on_radioButton_palInfrored_clicked();
@@ -43,7 +43,7 @@ private slots:
     void on_radioButton_palBD2E_clicked();
     void on_listWidget_paletteList_itemSelectionChanged();
 
-private:
+  private:
     void build_form();
     void check_family(int family);
     QRadioButton* family_button(int family) const;

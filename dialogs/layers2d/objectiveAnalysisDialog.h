@@ -17,19 +17,19 @@ bool valid_analysis_grid(const obj_analysis_param& p);
 
 class objectiveAnalysisDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     // param must outlive the dialog; it is written only on OK.
     objectiveAnalysisDialog(obj_analysis_param* param, QWidget* parent);
     ~objectiveAnalysisDialog() override;
 
     const obj_analysis_param& working() const { return work; }
 
-public slots:
+  public slots:
     // Closes only for a grid the analysis can size; otherwise one message, the dialog stays
     // open and the caller's record is left alone.
     void accept() override;
 
-private slots:
+  private slots:
     void on_lineEdit_lonStart_editingFinished();
     void on_lineEdit_lonInterval_editingFinished();
     void on_lineEdit_lonEnd_editingFinished();
@@ -41,7 +41,7 @@ private slots:
     void on_checkBox_smoothField_clicked();
     void applyChanges();  // the working copy, whole, into the caller's record
 
-private:
+  private:
     std::unique_ptr<Ui::objectiveAnalysisDialog> ui;
     obj_analysis_param* target;
     obj_analysis_param work;

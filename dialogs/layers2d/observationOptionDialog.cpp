@@ -21,7 +21,8 @@
 namespace {
 
 const char* kFailedAnalysis =
-    "The observations cannot be analysed with these settings: the layer keeps its previous isolines.";
+    "The observations cannot be analysed with these settings: the layer keeps its previous "
+    "isolines.";
 
 template <class T>
 T* child(QObject* parent, const char* name) {
@@ -32,12 +33,17 @@ T* child(QObject* parent, const char* name) {
 
 }  // namespace
 
-observationOptionDialog::observationOptionDialog(mGraphicLayerContour* layer, const obj_analysis_param* oaDefaults,
+observationOptionDialog::observationOptionDialog(mGraphicLayerContour* layer,
+                                                 const obj_analysis_param* oaDefaults,
                                                  const isoline_analysis_param* iaDefaults,
-                                                 std::vector<tagAnalysedElement> elements, const char* traceName_,
-                                                 QWidget* parent)
-    : QDialog(parent), contourLayer(layer), table(std::move(elements)), traceName(traceName_),
-      oaDefault(*oaDefaults), iaDefault(*iaDefaults) {
+                                                 std::vector<tagAnalysedElement> elements,
+                                                 const char* traceName_, QWidget* parent)
+    : QDialog(parent),
+      contourLayer(layer),
+      table(std::move(elements)),
+      traceName(traceName_),
+      oaDefault(*oaDefaults),
+      iaDefault(*iaDefaults) {
     // The display settings of an entry the dialog may add: the next automatic colour, read
     // and not taken.
     displayDefault.color_index = mGraphicLayerContour::_contour_color_index;
@@ -73,8 +79,8 @@ void observationOptionDialog::startContourTab() {
     lineStyle = child<QComboBox>(this, "comboBox_lineStyle");
     shadeIsoline = child<QCheckBox>(this, "checkBox_shadeIsoline");
     showGridValue = child<QCheckBox>(this, "checkBox_showGridValue");
-    connect(child<QDialogButtonBox>(this, "buttonBox")->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
-            &observationOptionDialog::apply);
+    connect(child<QDialogButtonBox>(this, "buttonBox")->button(QDialogButtonBox::Apply),
+            &QPushButton::clicked, this, &observationOptionDialog::apply);
 
     entries = contourLayer->contours;
     current = 0;
@@ -211,7 +217,9 @@ void observationOptionDialog::on_pushButton_lineColor_clicked() {
     display.color_index = -1;  // drawn in its own colour
 }
 
-bool observationOptionDialog::writeEntries() { return write_contour_entries(*contourLayer, entries, true); }
+bool observationOptionDialog::writeEntries() {
+    return write_contour_entries(*contourLayer, entries, true);
+}
 
 bool observationOptionDialog::applyChanges() {
     storePlotTab();

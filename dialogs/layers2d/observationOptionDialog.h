@@ -28,7 +28,7 @@ struct tagAnalysedElement {
 
 class observationOptionDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     ~observationOptionDialog() override;
 
     // Writes the form into the copies and those into the layer, analysing the entries whose
@@ -36,27 +36,28 @@ public:
     // the entry it had).
     bool applyChanges();
 
-public slots:
+  public slots:
     void accept() override;  // applyChanges, then close (stays open after a failed analysis)
 
-protected:
+  protected:
     // The defaults are copied; the pointers are not kept. traceName: the class named in the
     // trace lines on standard output, or null for none.
     observationOptionDialog(mGraphicLayerContour* layer, const obj_analysis_param* oaDefaults,
-                            const isoline_analysis_param* iaDefaults, std::vector<tagAnalysedElement> elements,
-                            const char* traceName, QWidget* parent);
+                            const isoline_analysis_param* iaDefaults,
+                            std::vector<tagAnalysedElement> elements, const char* traceName,
+                            QWidget* parent);
     // Once the form is built: takes the layer's entries, picks the element to show and fills
     // the Contour tab (the combo's change slot then runs once and stops).
     void startContourTab();
 
-    virtual void storePlotTab() = 0;      // plot tab -> working record
-    virtual void writeRecordToLayer() = 0;  // working record -> layer
+    virtual void storePlotTab() = 0;          // plot tab -> working record
+    virtual void writeRecordToLayer() = 0;    // working record -> layer
     virtual unsigned int& contourMask() = 0;  // of the working record
     void trace(const char* slot) const;
 
     colorButtonStyle buttonStyle;  // before the forms: the buttons go first
 
-private slots:
+  private slots:
     void apply();  // applyChanges, the form from what the layer now holds, a repaint
     void on_comboBox_oaElement_currentIndexChanged(int index);
     void on_checkBox_showContour_clicked();
@@ -64,7 +65,7 @@ private slots:
     void on_pushButton_lineColor_clicked();
     void on_pushButton_moreContourOptions_clicked();
 
-private:
+  private:
     void oaDataExchange(bool toForm);
     void contourDataExchange(bool toForm);
     // The element's settings from its first working entry (Show Contour by the mask), else

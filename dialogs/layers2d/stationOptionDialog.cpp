@@ -18,13 +18,19 @@ namespace {
 const int kStationKind = 1;
 const double kThresholdTolerance = 0.001;
 const char* kFailedAnalysis =
-    "The station values cannot be analysed with these settings: the layer keeps its previous isolines.";
+    "The station values cannot be analysed with these settings: the layer keeps its previous "
+    "isolines.";
 
 }  // namespace
 
-stationOptionDialog::stationOptionDialog(mGraphicLayerStation* layer_, obj_analysis_param* oaDefaults,
+stationOptionDialog::stationOptionDialog(mGraphicLayerStation* layer_,
+                                         obj_analysis_param* oaDefaults,
                                          isoline_analysis_param* iaDefaults, QWidget* parent)
-    : QDialog(parent), ui(new Ui::stationOptionDialog), layer(layer_), oa(*oaDefaults), ia(*iaDefaults) {
+    : QDialog(parent),
+      ui(new Ui::stationOptionDialog),
+      layer(layer_),
+      oa(*oaDefaults),
+      ia(*iaDefaults) {
     ui->setupUi(this);
     connect(ui->buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
             &stationOptionDialog::apply);
@@ -37,8 +43,7 @@ stationOptionDialog::stationOptionDialog(mGraphicLayerStation* layer_, obj_analy
     plot = layer->param;
     if (const tagGraphicContourParam* existing = layer->get_contour_param(kStationKind))
         contour = *existing;
-    else
-        preset_new_entry_display();
+    else preset_new_entry_display();
     ui->tabWidget_optionCategary->setTabText(0, tr("Element Display"));
     fill_element_tab();
     ui->tabWidget_optionCategary->setTabText(1, tr("Contour"));
@@ -192,7 +197,8 @@ void stationOptionDialog::read_form() {
     plot.threshold_filter = ui->checkBox_heightThreshold->isChecked();
     plot.threshold_mode = ui->radioButton_thresholdLargerthan->isChecked();
     plot.threshold = read_number(ui->lineEdit_heightThreshold);
-    plot.decimals = std::max(0, read_int(ui->lineEdit_decimalCount));  // the label format needs >= 0
+    plot.decimals =
+        std::max(0, read_int(ui->lineEdit_decimalCount));  // the label format needs >= 0
     oa.algorithm = ui->comboBox_oaAlgorithm->currentIndex();
     oa.background = ui->comboBox_backgroundModel->currentIndex();
     oa.smoothing = ui->checkBox_smoothField->isChecked();

@@ -22,7 +22,7 @@ class stationOptionDialog;
 
 class stationOptionDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     // The two default records are read only here, as the analysis of a new kind-1 entry.
     stationOptionDialog(mGraphicLayerStation* layer, obj_analysis_param* oaDefaults,
                         isoline_analysis_param* iaDefaults, QWidget* parent);
@@ -32,10 +32,10 @@ public:
     // when an analysis failed (the layer keeps the entry it had).
     bool applyChanges();
 
-public slots:
+  public slots:
     void accept() override;  // applyChanges, then close
 
-private slots:
+  private slots:
     void apply();  // applyChanges, then the canvas repaints
     void on_radioButton_heightSingleColor_clicked();
     void on_radioButton_heightMultiColor_clicked();
@@ -48,7 +48,7 @@ private slots:
     void on_checkBox_shadeIsoline_clicked();
     void on_pushButton_moreContourOptions_clicked();
 
-private:
+  private:
     void preset_new_entry_display();
     void fill_element_tab();
     void fill_contour_tab();

@@ -19,13 +19,17 @@ namespace {
 
 const double kThresholdTolerance = 0.001;
 const char* kFailedContour =
-    "The derived element cannot be contoured with these settings: the layer keeps its previous isolines.";
+    "The derived element cannot be contoured with these settings: the layer keeps its previous "
+    "isolines.";
 
 }  // namespace
 
 streamOptionDialog::streamOptionDialog(mGraphicLayerStream* layer_, obj_analysis_param* oaDefaults_,
                                        isoline_analysis_param* iaDefaults_, QWidget* parent)
-    : QDialog(parent), ui(new Ui::streamOptionDialog), layer(layer_), oaDefaults(*oaDefaults_),
+    : QDialog(parent),
+      ui(new Ui::streamOptionDialog),
+      layer(layer_),
+      oaDefaults(*oaDefaults_),
       iaDefaults(*iaDefaults_) {
     ui->setupUi(this);
     connect(ui->buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
@@ -69,7 +73,8 @@ void streamOptionDialog::streamlineDataExchange(bool toForm) {
         show_int(ui->lineEdit_streamlineWidth, wind.line_width);
         ui->comboBox_streamlineStyle->setCurrentIndex(wind.line_style);
         ui->comboBox_streamlineDensity->setCurrentIndex(wind.density - 1);
-        show_number(ui->lineEdit_windVelocityThreshold, wind.velocity_threshold, kThresholdTolerance);
+        show_number(ui->lineEdit_windVelocityThreshold, wind.velocity_threshold,
+                    kThresholdTolerance);
         show_int(ui->lineEdit_skipGridCount, wind.skip);
         return;
     }
@@ -156,10 +161,8 @@ void streamOptionDialog::on_comboBox_derivedElement_currentIndexChanged(int inde
 
 void streamOptionDialog::on_checkBox_showContour_clicked() {
     const unsigned int bit = kDerivedWindElements[current].bit;
-    if (ui->checkBox_showContour->isChecked())
-        wind.contour_selector |= bit;
-    else
-        wind.contour_selector &= ~bit;
+    if (ui->checkBox_showContour->isChecked()) wind.contour_selector |= bit;
+    else wind.contour_selector &= ~bit;
 }
 
 void streamOptionDialog::on_pushButton_lineColor_clicked() {

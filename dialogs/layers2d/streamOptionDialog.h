@@ -29,7 +29,7 @@ extern const tagDerivedWindElement kDerivedWindElements[3];
 
 class streamOptionDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     // The two default records are read only here: the analysis of an element without entry.
     streamOptionDialog(mGraphicLayerStream* layer, obj_analysis_param* oaDefaults,
                        isoline_analysis_param* iaDefaults, QWidget* parent);
@@ -39,10 +39,10 @@ public:
     // when a derived element could not be contoured (the layer keeps what it had).
     bool applyChanges();
 
-public slots:
+  public slots:
     void accept() override;  // applyChanges, then close
 
-private slots:
+  private slots:
     void apply();  // applyChanges, reload from the layer, particle timer, repaint
     void on_pushButton_streamlineColor_clicked();
     void on_comboBox_derivedElement_currentIndexChanged(int index);
@@ -50,7 +50,7 @@ private slots:
     void on_pushButton_lineColor_clicked();
     void on_pushButton_moreContourOptions_clicked();
 
-private:
+  private:
     void streamlineDataExchange(bool toForm);
     void derivedElementDataExchange(bool toForm);
     void updateDerivedParameters();

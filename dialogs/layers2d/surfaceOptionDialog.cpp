@@ -48,10 +48,14 @@ std::vector<tagAnalysedElement> surface_elements() {
 
 }  // namespace
 
-surfaceOptionDialog::surfaceOptionDialog(mGraphicLayerSurface* layer_, obj_analysis_param* oaDefaults,
+surfaceOptionDialog::surfaceOptionDialog(mGraphicLayerSurface* layer_,
+                                         obj_analysis_param* oaDefaults,
                                          isoline_analysis_param* iaDefaults, QWidget* parent)
-    : observationOptionDialog(layer_, oaDefaults, iaDefaults, surface_elements(), "surfaceOptionDialog", parent),
-      ui(new Ui::surfaceOptionDialog), layer(layer_), plot(layer_->param) {
+    : observationOptionDialog(layer_, oaDefaults, iaDefaults, surface_elements(),
+                              "surfaceOptionDialog", parent),
+      ui(new Ui::surfaceOptionDialog),
+      layer(layer_),
+      plot(layer_->param) {
     ui->setupUi(this);
     // The colour buttons have no slots of their own: one table drives them.
     for (int e = 0; e < 17; ++e)
@@ -73,13 +77,14 @@ void surfaceOptionDialog::surfaceDataExchange(bool toForm) {
     if (!toForm) {
         plot.show_flags = 0;
         for (int e = 0; e < 17; ++e)
-            if (findChild<QCheckBox*>(kPlotElements[e].checkBox)->isChecked()) plot.show_flags |= 1u << e;
+            if (findChild<QCheckBox*>(kPlotElements[e].checkBox)->isChecked())
+                plot.show_flags |= 1u << e;
         return;
     }
     for (int e = 0; e < 17; ++e) {
         findChild<QCheckBox*>(kPlotElements[e].checkBox)->setChecked(plot.show_flags & (1u << e));
-        buttonStyle.show(findChild<QPushButton*>(kPlotElements[e].colorButton), plot.*kPlotElements[e].color,
-                         palette());
+        buttonStyle.show(findChild<QPushButton*>(kPlotElements[e].colorButton),
+                         plot.*kPlotElements[e].color, palette());
     }
     ui->checkBox_selectAll->setChecked((plot.show_flags & kAllElements) == kAllElements);
     ui->checkBox_clearAll->setChecked((plot.show_flags & kAllElements) == 0);
@@ -87,19 +92,22 @@ void surfaceOptionDialog::surfaceDataExchange(bool toForm) {
 
 void surfaceOptionDialog::pickColor(int element) {
     unsigned int picked = 0;
-    if (buttonStyle.pick(findChild<QPushButton*>(kPlotElements[element].colorButton), palette(), picked))
+    if (buttonStyle.pick(findChild<QPushButton*>(kPlotElements[element].colorButton), palette(),
+                         picked))
         plot.*kPlotElements[element].color = picked;
 }
 
 void surfaceOptionDialog::on_checkBox_selectAll_clicked() {
     if (!ui->checkBox_selectAll->isChecked()) return;
-    for (const tagSurfacePlotElement& e : kPlotElements) findChild<QCheckBox*>(e.checkBox)->setChecked(true);
+    for (const tagSurfacePlotElement& e : kPlotElements)
+        findChild<QCheckBox*>(e.checkBox)->setChecked(true);
     ui->checkBox_clearAll->setChecked(false);
 }
 
 void surfaceOptionDialog::on_checkBox_clearAll_clicked() {
     if (!ui->checkBox_clearAll->isChecked()) return;
-    for (const tagSurfacePlotElement& e : kPlotElements) findChild<QCheckBox*>(e.checkBox)->setChecked(false);
+    for (const tagSurfacePlotElement& e : kPlotElements)
+        findChild<QCheckBox*>(e.checkBox)->setChecked(false);
     ui->checkBox_selectAll->setChecked(false);
 }
 

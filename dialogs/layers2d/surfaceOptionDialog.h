@@ -14,17 +14,17 @@ class surfaceOptionDialog;
 
 class surfaceOptionDialog : public observationOptionDialog {
     Q_OBJECT
-public:
+  public:
     // The two default records are read only here: the settings of an element without entry.
     surfaceOptionDialog(mGraphicLayerSurface* layer, obj_analysis_param* oaDefaults,
                         isoline_analysis_param* iaDefaults, QWidget* parent);
     ~surfaceOptionDialog() override;
 
-private slots:
+  private slots:
     void on_checkBox_selectAll_clicked();
     void on_checkBox_clearAll_clicked();
 
-private:
+  private:
     void surfaceDataExchange(bool toForm);
     void pickColor(int element);  // the colour button of one plot element
     void storePlotTab() override;

@@ -26,15 +26,21 @@ const tagUpperairPlotElement kPlotElements[6] = {
 };
 
 std::vector<tagAnalysedElement> upperair_elements() {
-    return {{"Height", 1, 0x02}, {"Temperature", 2, 0x04}, {"Dewpoint Temperature", 4, 0x08}, {"Isotachs", 8, 0x10}};
+    return {{"Height", 1, 0x02},
+            {"Temperature", 2, 0x04},
+            {"Dewpoint Temperature", 4, 0x08},
+            {"Isotachs", 8, 0x10}};
 }
 
 }  // namespace
 
-upperairOptionDialog::upperairOptionDialog(mGraphicLayerUpperair* layer_, obj_analysis_param* oaDefaults,
+upperairOptionDialog::upperairOptionDialog(mGraphicLayerUpperair* layer_,
+                                           obj_analysis_param* oaDefaults,
                                            isoline_analysis_param* iaDefaults, QWidget* parent)
     : observationOptionDialog(layer_, oaDefaults, iaDefaults, upperair_elements(), nullptr, parent),
-      ui(new Ui::upperairOptionDialog), layer(layer_), plot(layer_->param) {
+      ui(new Ui::upperairOptionDialog),
+      layer(layer_),
+      plot(layer_->param) {
     ui->setupUi(this);
     for (int e = 0; e < 6; ++e)
         connect(findChild<QPushButton*>(kPlotElements[e].colorButton), &QPushButton::clicked, this,
@@ -55,19 +61,21 @@ void upperairOptionDialog::upperairDataExchange(bool toForm) {
     if (!toForm) {
         plot.show_flags = 0;
         for (int e = 0; e < 6; ++e)
-            if (findChild<QCheckBox*>(kPlotElements[e].checkBox)->isChecked()) plot.show_flags |= 1u << e;
+            if (findChild<QCheckBox*>(kPlotElements[e].checkBox)->isChecked())
+                plot.show_flags |= 1u << e;
         return;
     }
     for (int e = 0; e < 6; ++e) {
         findChild<QCheckBox*>(kPlotElements[e].checkBox)->setChecked(plot.show_flags & (1u << e));
-        buttonStyle.show(findChild<QPushButton*>(kPlotElements[e].colorButton), plot.*kPlotElements[e].color,
-                         palette());
+        buttonStyle.show(findChild<QPushButton*>(kPlotElements[e].colorButton),
+                         plot.*kPlotElements[e].color, palette());
     }
 }
 
 void upperairOptionDialog::pickColor(int element) {
     unsigned int picked = 0;
-    if (buttonStyle.pick(findChild<QPushButton*>(kPlotElements[element].colorButton), palette(), picked))
+    if (buttonStyle.pick(findChild<QPushButton*>(kPlotElements[element].colorButton), palette(),
+                         picked))
         plot.*kPlotElements[element].color = picked;
 }
 

@@ -14,13 +14,13 @@ class upperairOptionDialog;
 
 class upperairOptionDialog : public observationOptionDialog {
     Q_OBJECT
-public:
+  public:
     // The two default records are read only here: the settings of an element without entry.
     upperairOptionDialog(mGraphicLayerUpperair* layer, obj_analysis_param* oaDefaults,
                          isoline_analysis_param* iaDefaults, QWidget* parent);
     ~upperairOptionDialog() override;
 
-private:
+  private:
     void upperairDataExchange(bool toForm);
     void pickColor(int element);
     void storePlotTab() override;

@@ -7,8 +7,9 @@
 #include "dialogs/dialogText.h"
 #include "ui_vectorStyleDialog.h"
 
-vectorStyleDialogBase::vectorStyleDialogBase(const tagGraphicVectorStyle& style, const char* objectName,
-                                             const QString& title, QWidget* parent)
+vectorStyleDialogBase::vectorStyleDialogBase(const tagGraphicVectorStyle& style,
+                                             const char* objectName, const QString& title,
+                                             QWidget* parent)
     : QDialog(parent), ui(new Ui::vectorStyleDialog), working(style) {
     ui->setupUi(this);
     setObjectName(QString::fromLatin1(objectName));
@@ -31,14 +32,16 @@ void vectorStyleDialogBase::on_pushButton_lineColor_clicked() {
 
 void vectorStyleDialogBase::on_pushButton_filledColor_clicked() {
     unsigned int picked = 0;
-    if (buttonStyle.pick(ui->pushButton_filledColor, palette(), picked)) working.fill_color = picked;
+    if (buttonStyle.pick(ui->pushButton_filledColor, palette(), picked))
+        working.fill_color = picked;
 }
 
 void vectorStyleDialogBase::applyChanges() {
     // A border narrower than nothing draws nothing: negative widths are 0.
     working.line_width = std::max(0, read_int(ui->lineEdit_lineWidth));
     // A style outside the three items (read from a session file) stays until one is chosen.
-    if (ui->comboBox_lineStyle->currentIndex() >= 0) working.line_style = ui->comboBox_lineStyle->currentIndex();
+    if (ui->comboBox_lineStyle->currentIndex() >= 0)
+        working.line_style = ui->comboBox_lineStyle->currentIndex();
     working.fill_flag = ui->checkBox_fillPolygons->isChecked() ? 1 : 0;
     handToLayer(working);
 }

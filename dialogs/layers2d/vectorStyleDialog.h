@@ -16,27 +16,27 @@ class vectorStyleDialog;
 
 class vectorStyleDialogBase : public QDialog {
     Q_OBJECT
-public:
+  public:
     ~vectorStyleDialogBase() override;
 
     // The form into the working copy (a negative width becomes 0), the copy into the layer.
     void applyChanges();
     const tagGraphicVectorStyle& workingStyle() const { return working; }
 
-public slots:
+  public slots:
     void accept() override;
 
-protected:
-    vectorStyleDialogBase(const tagGraphicVectorStyle& style, const char* objectName, const QString& title,
-                          QWidget* parent);
+  protected:
+    vectorStyleDialogBase(const tagGraphicVectorStyle& style, const char* objectName,
+                          const QString& title, QWidget* parent);
     virtual void handToLayer(const tagGraphicVectorStyle& style) = 0;
 
-private slots:
+  private slots:
     void on_pushButton_lineColor_clicked();
     void on_pushButton_filledColor_clicked();
     void apply();
 
-private:
+  private:
     colorButtonStyle buttonStyle;  // before the form: the buttons go first
     std::unique_ptr<Ui::vectorStyleDialog> ui;
     tagGraphicVectorStyle working;
@@ -45,11 +45,12 @@ private:
 // Layer: the overlay; Param: its style record; Get/Set: the layer's record calls.
 template <class Layer, class Param, Param (Layer::*Get)() const, void (Layer::*Set)(const Param&)>
 class vectorStyleDialog : public vectorStyleDialogBase {
-public:
+  public:
     vectorStyleDialog(Layer* layer, const char* objectName, const QString& title, QWidget* parent)
-        : vectorStyleDialogBase(layer ? (layer->*Get)() : Param(), objectName, title, parent), layer_(layer) {}
+        : vectorStyleDialogBase(layer ? (layer->*Get)() : Param(), objectName, title, parent),
+          layer_(layer) {}
 
-protected:
+  protected:
     void handToLayer(const tagGraphicVectorStyle& style) override {
         if (!layer_) return;
         Param p;
@@ -57,20 +58,20 @@ protected:
         (layer_->*Set)(p);
     }
 
-private:
+  private:
     Layer* layer_;  // not owned
 };
 
-class EsriShapeDialog
-    : public vectorStyleDialog<mGraphicLayerEsriShape, tagGraphicEsriShapeParam, &mGraphicLayerEsriShape::get_shape_param,
-                               &mGraphicLayerEsriShape::set_shape_param> {
-public:
+class EsriShapeDialog : public vectorStyleDialog<mGraphicLayerEsriShape, tagGraphicEsriShapeParam,
+                                                 &mGraphicLayerEsriShape::get_shape_param,
+                                                 &mGraphicLayerEsriShape::set_shape_param> {
+  public:
     EsriShapeDialog(mGraphicLayerEsriShape* layer, QWidget* parent);
 };
 
-class GoogleKmlDialog
-    : public vectorStyleDialog<mGraphicLayerGoogleKml, tagGraphicGoogleKmlParam, &mGraphicLayerGoogleKml::get_kml_param,
-                               &mGraphicLayerGoogleKml::set_kml_param> {
-public:
+class GoogleKmlDialog : public vectorStyleDialog<mGraphicLayerGoogleKml, tagGraphicGoogleKmlParam,
+                                                 &mGraphicLayerGoogleKml::get_kml_param,
+                                                 &mGraphicLayerGoogleKml::set_kml_param> {
+  public:
     GoogleKmlDialog(mGraphicLayerGoogleKml* layer, QWidget* parent);
 };

@@ -12,18 +12,18 @@ class zoomToAreaDialog;
 
 class zoomToAreaDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     // area must not be null and must outlive exec.
     zoomToAreaDialog(QRectF* area, QWidget* parent);
     ~zoomToAreaDialog() override;
 
-public slots:
+  public slots:
     // Refuses, with one message and the dialog left open, a range narrower than 0.1 degree,
     // given east to west or north to south, a value that is not a finite number, or a
     // latitude beyond 90 degrees.
     void accept() override;
 
-private:
+  private:
     std::unique_ptr<Ui::zoomToAreaDialog> ui;
     QRectF* area;
 };

@@ -19,7 +19,12 @@ float typed_float(const QLineEdit* edit) { return float(read_number(edit)); }
 }  // namespace
 
 DvrDialog::DvrDialog(mGraphicLayerVolume* l, QWidget* parent)
-    : QDialog(parent), ui(new Ui::DVRDialog), layer(l), param(l->param), minValue(l->dataMin), maxValue(l->dataMax) {
+    : QDialog(parent),
+      ui(new Ui::DVRDialog),
+      layer(l),
+      param(l->param),
+      minValue(l->dataMin),
+      maxValue(l->dataMax) {
     ui->setupUi(this);
     ui->verticalSlider_opacityScale->setRange(0, 100);
     schemeDelegate = new ColorRampTransferFunction(this);
@@ -40,8 +45,10 @@ DvrDialog::DvrDialog(mGraphicLayerVolume* l, QWidget* parent)
     tfEditor->colorPicker = colorPicker;
     colorPicker->companionWidget = tfEditor;
     // Connected here: the editor does not know its parent.
-    connect(tfEditor, &transferFunctionWidget::domainRangeChanged, this, &DvrDialog::setTFDataBound);
-    connect(ui->buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &DvrDialog::apply);
+    connect(tfEditor, &transferFunctionWidget::domainRangeChanged, this,
+            &DvrDialog::setTFDataBound);
+    connect(ui->buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
+            &DvrDialog::apply);
     DvrDataExchange(true);
 }
 
@@ -55,7 +62,8 @@ void DvrDialog::show_bounds_and_scale() {
 
 void DvrDialog::DvrDataExchange(bool toForm) {
     if (toForm) {
-        ui->comboBox_rendererType->setCurrentIndex(param.rendererType == 2 || param.rendererType == 3 ? 1 : 0);
+        ui->comboBox_rendererType->setCurrentIndex(
+            param.rendererType == 2 || param.rendererType == 3 ? 1 : 0);
         ui->comboBox_bitsPerVoxel->setCurrentIndex(param.bitsPerVoxel == 16 ? 1 : 0);
         show_number(ui->lineEdit_verticalStretchFactor, param.verticalStretch, 0.1);
         ui->checkBox_showBoundingBox->setChecked(param.showBoundingBox);
@@ -84,10 +92,12 @@ void DvrDialog::DvrDataExchange(bool toForm) {
     param.latStart = read_number(ui->lineEdit_latStart);
     param.latEnd = read_number(ui->lineEdit_latEnd);
     // Only a bound the edit's own check takes reaches the function.
-    const float lo = typed_float(ui->lineEdit_dataBoundMin), hi = typed_float(ui->lineEdit_dataBoundMax);
+    const float lo = typed_float(ui->lineEdit_dataBoundMin),
+                hi = typed_float(ui->lineEdit_dataBoundMax);
     if (acceptable_bound(lo)) param.transferFunction.dataMin = lo;
     if (acceptable_bound(hi)) param.transferFunction.dataMax = hi;
-    if (ui->comboBox_colorSchemes->currentIndex() >= 0) param.transferFunction.id = ui->comboBox_colorSchemes->currentIndex();
+    if (ui->comboBox_colorSchemes->currentIndex() >= 0)
+        param.transferFunction.id = ui->comboBox_colorSchemes->currentIndex();
     param.transferFunction.opacityScale = ui->verticalSlider_opacityScale->value() * 0.01f;
 }
 

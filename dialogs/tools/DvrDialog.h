@@ -19,7 +19,7 @@ class transferFunctionWidget;
 
 class DvrDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     DvrDialog(mGraphicLayerVolume* layer, QWidget* parent);
     ~DvrDialog() override;
 
@@ -31,17 +31,17 @@ public:
     colorPickerWidget* picker() const { return colorPicker; }
     Ui::DVRDialog* form() const { return ui.get(); }
 
-public slots:
+  public slots:
     void accept() override;
 
-private slots:
+  private slots:
     void on_lineEdit_dataBoundMin_editingFinished();
     void on_lineEdit_dataBoundMax_editingFinished();
     void on_comboBox_colorSchemes_currentIndexChanged(int index);
     void setTFDataBound(float dmin, float dmax, int pos);
     void apply();
 
-private:
+  private:
     // A typed bound is taken when it is not 0 and lies in (data minimum, data maximum].
     bool acceptable_bound(float v) const;
     void show_bounds_and_scale();

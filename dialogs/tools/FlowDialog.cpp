@@ -31,7 +31,8 @@ FlowDialog::FlowDialog(mGraphicLayerVectorFieldFlow* flowLayer, QWidget* parent)
     ui->comboBox_colorSchemes->setItemDelegate(schemeDelegate);
     for (int i = 0; i < TRANSFERFUNCTION_COUNT; ++i)
         ui->comboBox_colorSchemes->addItem(QString::fromLocal8Bit(stockTransferFunctions[i].name));
-    connect(ui->buttonBox->button(QDialogButtonBox::Apply), &QAbstractButton::clicked, this, &FlowDialog::apply);
+    connect(ui->buttonBox->button(QDialogButtonBox::Apply), &QAbstractButton::clicked, this,
+            &FlowDialog::apply);
     fillForm();
 }
 
@@ -97,7 +98,8 @@ unsigned int packed_rgb(const QPushButton* button) {
 bool FlowDialog::readForm(mGraphicVectorFieldFlowParams& p) const {
     p.flowType = unsigned(ui->comboBox_flowType->currentIndex());
     // An accuracy outside 0..1 has no meaning to the integrator.
-    p.integrationAccuracy = float(std::max(0.0, std::min(1.0, read_number(ui->lineEdit_integrationAccuracy))));
+    p.integrationAccuracy =
+        float(std::max(0.0, std::min(1.0, read_number(ui->lineEdit_integrationAccuracy))));
     p.integrationDirection = ui->comboBox_integrationDirection->currentIndex() - 1;
     p.rakeLonStart = read_number(ui->lineEdit_rakeLonStart);
     p.rakeLonEnd = read_number(ui->lineEdit_rakeLonEnd);
@@ -107,8 +109,9 @@ bool FlowDialog::readForm(mGraphicVectorFieldFlowParams& p) const {
     p.useRandomRake = source == 2;
     p.useRake = source >= 1;
     p.randomSeed = unsigned(read_int(ui->lineEdit_randomSeed));
-    const int counts[4] = {read_int(ui->lineEdit_seedCountTotal), read_int(ui->lineEdit_seedCountDimX),
-                           read_int(ui->lineEdit_seedCountDimY), read_int(ui->lineEdit_seedCountDimZ)};
+    const int counts[4] = {
+        read_int(ui->lineEdit_seedCountTotal), read_int(ui->lineEdit_seedCountDimX),
+        read_int(ui->lineEdit_seedCountDimY), read_int(ui->lineEdit_seedCountDimZ)};
     p.seedDistributionBias = float(read_number(ui->lineEdit_seedDistributionBias));
     p.flowShape = ui->comboBox_flowShape->currentIndex();
     p.autoScale = ui->checkBox_autoScale->isChecked();
@@ -144,7 +147,8 @@ bool FlowDialog::readForm(mGraphicVectorFieldFlowParams& p) const {
         q.useRandomRake = random;
         std::string why;
         if (!q.lineStoreFits(&why)) {
-            dialog_seams().message(tr("The flow lines are too large: %1.").arg(QString::fromStdString(why)));
+            dialog_seams().message(
+                tr("The flow lines are too large: %1.").arg(QString::fromStdString(why)));
             return false;
         }
     }
@@ -169,7 +173,8 @@ void FlowDialog::on_horizontalSlider_seedDistributionBias_valueChanged(int value
 }
 
 void FlowDialog::on_lineEdit_seedDistributionBias_textChanged() {
-    follow_edit_with_slider(ui->lineEdit_seedDistributionBias, ui->horizontalSlider_seedDistributionBias);
+    follow_edit_with_slider(ui->lineEdit_seedDistributionBias,
+                            ui->horizontalSlider_seedDistributionBias);
 }
 
 void FlowDialog::on_horizontalSlider_lineSmoothness_valueChanged(int value) {
@@ -180,7 +185,9 @@ void FlowDialog::on_lineEdit_lineSmoothness_textChanged() {
     follow_edit_with_slider(ui->lineEdit_lineSmoothness, ui->horizontalSlider_lineSmoothness);
 }
 
-void FlowDialog::on_horizontalSlider_flowLength_valueChanged(int value) { show_int(ui->lineEdit_flowLength, value); }
+void FlowDialog::on_horizontalSlider_flowLength_valueChanged(int value) {
+    show_int(ui->lineEdit_flowLength, value);
+}
 
 void FlowDialog::on_lineEdit_flowLength_textChanged() {
     follow_edit_with_slider(ui->lineEdit_flowLength, ui->horizontalSlider_flowLength);
@@ -193,5 +200,6 @@ void FlowDialog::on_pushButton_shapeColor_clicked() {
 
 void FlowDialog::on_pushButton_diamondColor_clicked() {
     unsigned int picked = 0;
-    if (buttonStyle.pick(ui->pushButton_diamondColor, palette(), picked)) diamondAlpha = 0xFF000000u;
+    if (buttonStyle.pick(ui->pushButton_diamondColor, palette(), picked))
+        diamondAlpha = 0xFF000000u;
 }

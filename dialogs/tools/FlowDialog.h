@@ -17,7 +17,7 @@ class FlowDialog;
 
 class FlowDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     FlowDialog(mGraphicLayerVectorFieldFlow* layer, QWidget* parent);
     ~FlowDialog() override;
 
@@ -28,10 +28,10 @@ public:
 
     const mGraphicVectorFieldFlowParams& workingCopy() const { return param; }
 
-public slots:
+  public slots:
     void accept() override;  // read, setFlowParam, repaint, close; stays open on a refusal
 
-private slots:
+  private slots:
     void apply();  // read, setFlowParam, repaint
     void on_horizontalSlider_seedDistributionBias_valueChanged(int value);
     void on_lineEdit_seedDistributionBias_textChanged();
@@ -42,7 +42,7 @@ private slots:
     void on_pushButton_shapeColor_clicked();
     void on_pushButton_diamondColor_clicked();
 
-private:
+  private:
     bool applyToLayer();
     void fillForm();
     bool readForm(mGraphicVectorFieldFlowParams& p) const;

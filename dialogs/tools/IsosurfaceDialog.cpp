@@ -52,7 +52,8 @@ void IsosurfaceDialog::fillForm() {
     ui->checkBox_lighting->setChecked(param.lighting);
     show_number(ui->lineEdit_isovalue, iso.isoValue, 1e-9);
     auto byte = [](float c) { return float(int(c * 255 + 0.5f)) / 255.0f; };
-    buttonStyle.show(ui->pushButton_isocolor, mcolor_set_norm_component(byte(iso.red), byte(iso.green), byte(iso.blue)),
+    buttonStyle.show(ui->pushButton_isocolor,
+                     mcolor_set_norm_component(byte(iso.red), byte(iso.green), byte(iso.blue)),
                      palette());
     show_int(ui->lineEdit_opacity, int(iso.alpha * 255 + 0.5f));
 }

@@ -16,7 +16,7 @@ class IsosurfaceDialog;
 
 class IsosurfaceDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     IsosurfaceDialog(mGraphicLayerIsosurface* layer, QWidget* parent);
     ~IsosurfaceDialog() override;
 
@@ -28,19 +28,19 @@ public:
     histogramWidget* histogram() const { return histogramView; }
     float workingIsovalue() const { return iso.isoValue; }
 
-public slots:
+  public slots:
     void accept() override;  // read, write to the layer, repaint, close; stays open on a refusal
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;  // Return and Enter do not press OK
 
-private slots:
+  private slots:
     void setIsovalue(float v);  // from the histogram's marker
     void on_pushButton_isocolor_clicked();
     void on_lineEdit_isovalue_editingFinished();
     void apply();
 
-private:
+  private:
     void fillForm();
     bool applyToLayer();
 

@@ -24,7 +24,8 @@ void substitute_chinese_font() {
 
 }  // namespace
 
-SynopticscaleToolbox::SynopticscaleToolbox(QWidget* parent) : QDialog(parent), ui(new Ui::SynopticscaleToolBox) {
+SynopticscaleToolbox::SynopticscaleToolbox(QWidget* parent)
+    : QDialog(parent), ui(new Ui::SynopticscaleToolBox) {
     init_dialog_resources();
     substitute_chinese_font();
     ui->setupUi(this);
@@ -57,8 +58,9 @@ QPushButton* SynopticscaleToolbox::toolButton(int code) const {
     return code >= 101 && code <= 160 ? buttons_[code - 101] : nullptr;
 }
 
-void SynopticscaleToolbox::setupPropertyControls(const char* name, bool showColor, unsigned color, bool showSize,
-                                                 int size, bool showStyle, int style) {
+void SynopticscaleToolbox::setupPropertyControls(const char* name, bool showColor, unsigned color,
+                                                 bool showSize, int size, bool showStyle,
+                                                 int style) {
     ui->label_currentSelection->setText(name ? QString::fromLatin1(name) : QString());
     if (showColor) style_.show(ui->pushButton_symbolColor, color, palette());
     ui->label_color->setVisible(showColor);
@@ -83,23 +85,22 @@ void SynopticscaleToolbox::tool_clicked(int code) {
     if (dialog_shell().change_draw_state) dialog_shell().change_draw_state(code);
     tagDrawingTool& record = tools_[code - 101];
     switch (row.kind) {
-    case toolKind::colour:
-        current_ = &record;
-        setupPropertyControls(record.name, true, record.color, false, 0, false, 0);
-        break;
-    case toolKind::line:
-        current_ = &record;
-        hand_line_attributes();
-        setupPropertyControls(record.name, true, record.color, false, 0, false, 0);
-        break;
-    case toolKind::fullLine:
-        current_ = &record;
-        hand_line_attributes();
-        setupPropertyControls(record.name, true, record.color, true, record.size, true, record.style);
-        break;
-    default:
-        setupPropertyControls(row.name, false, 0, false, 0, false, 0);
-        break;
+        case toolKind::colour:
+            current_ = &record;
+            setupPropertyControls(record.name, true, record.color, false, 0, false, 0);
+            break;
+        case toolKind::line:
+            current_ = &record;
+            hand_line_attributes();
+            setupPropertyControls(record.name, true, record.color, false, 0, false, 0);
+            break;
+        case toolKind::fullLine:
+            current_ = &record;
+            hand_line_attributes();
+            setupPropertyControls(record.name, true, record.color, true, record.size, true,
+                                  record.style);
+            break;
+        default: setupPropertyControls(row.name, false, 0, false, 0, false, 0); break;
     }
 }
 

@@ -39,22 +39,22 @@ extern const tagToolButton kSynopticTools[60];
 
 class SynopticscaleToolbox : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit SynopticscaleToolbox(QWidget* parent = nullptr);
     ~SynopticscaleToolbox() override;
 
-    void setupPropertyControls(const char* name, bool showColor, unsigned color, bool showSize, int size,
-                               bool showStyle, int style);
+    void setupPropertyControls(const char* name, bool showColor, unsigned color, bool showSize,
+                               int size, bool showStyle, int style);
     const tagDrawingTool& tool(int code) const { return tools_[code - 101]; }
     const tagDrawingTool* currentTool() const { return current_; }
     QPushButton* toolButton(int code) const;
 
-private slots:
+  private slots:
     void on_pushButton_symbolColor_clicked();
     void on_horizontalSlider_symbolSize_valueChanged(int value);
     void on_comboBox_symbolStyle_currentIndexChanged(int index);
 
-private:
+  private:
     void tool_clicked(int code);
     void hand_line_attributes() const;  // the current record to the rubber-band view
 

@@ -80,7 +80,8 @@ void histogramWidget::drawSlider(QPainter& painter) const {
     painter.setPen(red);
     painter.setBrush(red);
     const double b = 0.04 * W, t = markerH, mid = markerY + t / 2;
-    const QPointF leftArrow[3] = {{markerX, mid}, {markerX + b, markerY}, {markerX + b, markerY + t}};
+    const QPointF leftArrow[3] = {
+        {markerX, mid}, {markerX + b, markerY}, {markerX + b, markerY + t}};
     painter.drawPolygon(leftArrow, 3);
     painter.drawRect(QRectF(markerX + b, markerY + t / 3, t, t / 3));
     const double right = markerX + markerW;
@@ -96,9 +97,11 @@ void histogramWidget::mouseReleaseEvent(QMouseEvent* event) { do_mouse(event); }
 
 void histogramWidget::mouseMoveEvent(QMouseEvent* event) {
     const double x = event->pos().x();
-    if (event->buttons() == Qt::NoButton && x >= left && x <= left + plotW && double(maxValue) - minValue > 1e-6) {
+    if (event->buttons() == Qt::NoButton && x >= left && x <= left + plotW &&
+        double(maxValue) - minValue > 1e-6) {
         const int bin = std::min(255, int((x - left) / (plotW / 256)));
-        toolTipText = QString::asprintf("Data:%s\nHistogram:%.0f", number_text(valueAt(x), 1e-9).toLatin1().constData(),
+        toolTipText = QString::asprintf("Data:%s\nHistogram:%.0f",
+                                        number_text(valueAt(x), 1e-9).toLatin1().constData(),
                                         double(counts[bin]));
         QToolTip::showText(event->globalPos(), toolTipText, this);
     }

@@ -8,7 +8,7 @@ class mGraphicLayerIsosurface;
 
 class histogramWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Copies the layer's histogram (normalised and raw) and value range once.
     histogramWidget(mGraphicLayerIsosurface* layer, QWidget* parent);
 
@@ -25,17 +25,17 @@ public:
     // The x of a value on the plot (left when the range is below 1e-6).
     double xOfValue(double v) const;
 
-signals:
+  signals:
     void isovalueChanged(float isovalue);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void drawHistogram(class QPainter& painter) const;
     void drawSlider(class QPainter& painter) const;
     void do_mouse(QMouseEvent* event);

@@ -38,7 +38,8 @@ void copy_page(const layoutManager& from, layoutManager& to) {
 
 // The five page texts in the order of the form.
 char* page_text(layoutManager& l, int i) {
-    char* texts[5] = {l.PrimaryTitle, l.SecondaryTitle, l.AbscissaText, l.OrdinateText, l.LegendUnit};
+    char* texts[5] = {l.PrimaryTitle, l.SecondaryTitle, l.AbscissaText, l.OrdinateText,
+                      l.LegendUnit};
     return texts[i];
 }
 
@@ -67,12 +68,14 @@ layoutDialog::layoutDialog(layoutManager* callerLayout, QWidget* parent)
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(previewWidget);
     ui->groupBox_preview->setLayout(box);
-    QSpinBox* spins[12] = {ui->spinBox_titleLeftMargin,  ui->spinBox_titleTopMargin,  ui->spinBox_titleWidth,
-                           ui->spinBox_titleHeight,      ui->spinBox_canvasLeftMargin, ui->spinBox_canvasTopMargin,
-                           ui->spinBox_canvasWidth,      ui->spinBox_canvasHeight,    ui->spinBox_legendLeftMargin,
-                           ui->spinBox_legendTopMargin,  ui->spinBox_legendWidth,     ui->spinBox_legendHeight};
+    QSpinBox* spins[12] = {
+        ui->spinBox_titleLeftMargin, ui->spinBox_titleTopMargin,   ui->spinBox_titleWidth,
+        ui->spinBox_titleHeight,     ui->spinBox_canvasLeftMargin, ui->spinBox_canvasTopMargin,
+        ui->spinBox_canvasWidth,     ui->spinBox_canvasHeight,     ui->spinBox_legendLeftMargin,
+        ui->spinBox_legendTopMargin, ui->spinBox_legendWidth,      ui->spinBox_legendHeight};
     for (QSpinBox* spin : spins)
-        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, &layoutDialog::previewLayout);
+        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this,
+                &layoutDialog::previewLayout);
 }
 
 layoutDialog::~layoutDialog() {}
@@ -81,10 +84,10 @@ void layoutDialog::dataExchange(bool toForm) {
     if (toForm) {
         show_rect(ui->spinBox_titleLeftMargin, ui->spinBox_titleTopMargin, ui->spinBox_titleWidth,
                   ui->spinBox_titleHeight, working.TitleRect);
-        show_rect(ui->spinBox_canvasLeftMargin, ui->spinBox_canvasTopMargin, ui->spinBox_canvasWidth,
-                  ui->spinBox_canvasHeight, working.CanvasRect);
-        show_rect(ui->spinBox_legendLeftMargin, ui->spinBox_legendTopMargin, ui->spinBox_legendWidth,
-                  ui->spinBox_legendHeight, working.LegendRect);
+        show_rect(ui->spinBox_canvasLeftMargin, ui->spinBox_canvasTopMargin,
+                  ui->spinBox_canvasWidth, ui->spinBox_canvasHeight, working.CanvasRect);
+        show_rect(ui->spinBox_legendLeftMargin, ui->spinBox_legendTopMargin,
+                  ui->spinBox_legendWidth, ui->spinBox_legendHeight, working.LegendRect);
         for (int i = 0; i < 5; ++i) textEdit(i)->setText(decode_data_text(page_text(working, i)));
         ui->checkBox_useLayerTitle->setChecked(working.UseGraphLayerTitle);
         on_checkBox_useLayerTitle_stateChanged(ui->checkBox_useLayerTitle->checkState());
@@ -97,22 +100,27 @@ void layoutDialog::dataExchange(bool toForm) {
                          ui->spinBox_titleWidth->value(), ui->spinBox_titleHeight->value()};
     working.UseGraphLayerTitle = ui->checkBox_useLayerTitle->isChecked();
     // The copy's canvas component is not sized: only the caller's canvas is drawn.
-    working.CanvasRect = {ui->spinBox_canvasLeftMargin->value(), ui->spinBox_canvasTopMargin->value(),
-                          ui->spinBox_canvasWidth->value(), ui->spinBox_canvasHeight->value()};
+    working.CanvasRect = {ui->spinBox_canvasLeftMargin->value(),
+                          ui->spinBox_canvasTopMargin->value(), ui->spinBox_canvasWidth->value(),
+                          ui->spinBox_canvasHeight->value()};
     working.UseMapGrid = ui->checkBox_useGridLineValues->isChecked();
-    working.LegendRect = {ui->spinBox_legendLeftMargin->value(), ui->spinBox_legendTopMargin->value(),
-                          ui->spinBox_legendWidth->value(), ui->spinBox_legendHeight->value()};
+    working.LegendRect = {ui->spinBox_legendLeftMargin->value(),
+                          ui->spinBox_legendTopMargin->value(), ui->spinBox_legendWidth->value(),
+                          ui->spinBox_legendHeight->value()};
     // A style outside the five items stays until one is chosen.
-    if (ui->comboBox_legendStyle->currentIndex() >= 0) working.LegendStyle = ui->comboBox_legendStyle->currentIndex();
+    if (ui->comboBox_legendStyle->currentIndex() >= 0)
+        working.LegendStyle = ui->comboBox_legendStyle->currentIndex();
     // Texts go in as UTF-8, cut between characters to 127 bytes; a text left as it was shown
     // keeps its own bytes (a GBK layer name stays GBK).
     for (int i = 0; i < 5; ++i)
-        if (textEdited(i)) mCopyTextWhole(page_text(working, i), 128, textEdit(i)->text().toUtf8().constData());
+        if (textEdited(i))
+            mCopyTextWhole(page_text(working, i), 128, textEdit(i)->text().toUtf8().constData());
 }
 
 QLineEdit* layoutDialog::textEdit(int i) const {
-    QLineEdit* edits[5] = {ui->lineEdit_primaryTitle, ui->lineEdit_secondaryTitle, ui->lineEdit_abscissaContent,
-                           ui->lineEdit_ordinateContent, ui->lineEdit_legendUnit};
+    QLineEdit* edits[5] = {ui->lineEdit_primaryTitle, ui->lineEdit_secondaryTitle,
+                           ui->lineEdit_abscissaContent, ui->lineEdit_ordinateContent,
+                           ui->lineEdit_legendUnit};
     return edits[i];
 }
 
@@ -122,7 +130,8 @@ void layoutDialog::accept() {
     dataExchange(false);
     if (layout) {
         layoutManager& l = *layout;
-        l.SetTitleRect(working.TitleRect.x, working.TitleRect.y, working.TitleRect.width, working.TitleRect.height);
+        l.SetTitleRect(working.TitleRect.x, working.TitleRect.y, working.TitleRect.width,
+                       working.TitleRect.height);
         l.UseGraphLayerTitle = working.UseGraphLayerTitle;
         l.SetCanvasRect(working.CanvasRect.x, working.CanvasRect.y, working.CanvasRect.width,
                         working.CanvasRect.height);

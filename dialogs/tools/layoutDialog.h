@@ -18,7 +18,7 @@ class layoutDialog;
 
 class layoutDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     layoutDialog(layoutManager* layout, QWidget* parent);
     ~layoutDialog() override;
 
@@ -27,19 +27,19 @@ public:
     const layoutManager& workingCopy() const { return working; }
     layoutPreviewWidget* preview() const { return previewWidget; }
 
-public slots:
+  public slots:
     void accept() override;
 
-private slots:
+  private slots:
     void previewLayout(int value);
     void on_tabWidget_layoutSetup_currentChanged(int index);
     void on_checkBox_useLayerTitle_stateChanged(int state);
     void on_checkBox_useGridLineValues_stateChanged(int state);
 
-private:
+  private:
     QLineEdit* textEdit(int i) const;  // the five texts in the order of the layout
     bool textEdited(int i) const;      // changed since the dialog opened
-    layoutManager* layout;  // the caller's, written by accept only
+    layoutManager* layout;             // the caller's, written by accept only
     layoutManager working;
     layoutPreviewWidget* previewWidget = nullptr;
     std::unique_ptr<Ui::layoutDialog> ui;

@@ -4,21 +4,25 @@
 
 #include "graphics/layoutManager.h"
 
-layoutPreviewWidget::layoutPreviewWidget(layoutManager* l, QWidget* parent) : QWidget(parent), layout(l) {}
+layoutPreviewWidget::layoutPreviewWidget(layoutManager* l, QWidget* parent)
+    : QWidget(parent), layout(l) {}
 
 QRect layoutPreviewWidget::pageRect(const layoutManager& l, int width, int height) {
     const int ww = l.WindowRect.width, wh = l.WindowRect.height;
     // A window without size has no proportions to keep.
     if (ww <= 0 || wh <= 0 || width <= 0 || height <= 0) return QRect();
     const float aspect = float(wh) / float(ww);
-    if (float(ww) * float(height) > float(wh) * float(width)) return QRect(0, 0, width, int(float(width) * aspect));
+    if (float(ww) * float(height) > float(wh) * float(width))
+        return QRect(0, 0, width, int(float(width) * aspect));
     return QRect(0, 0, int(float(height) / aspect), height);
 }
 
-QRect layoutPreviewWidget::mapped(const layoutManager& l, const QRect& page, int x, int y, int w, int h) {
+QRect layoutPreviewWidget::mapped(const layoutManager& l, const QRect& page, int x, int y, int w,
+                                  int h) {
     const float ww = float(l.WindowRect.width), wh = float(l.WindowRect.height);
     const float pw = float(page.width()), ph = float(page.height());
-    return QRect(int(float(x) / ww * pw), int(float(y) / wh * ph), int(float(w) / ww * pw), int(float(h) / wh * ph));
+    return QRect(int(float(x) / ww * pw), int(float(y) / wh * ph), int(float(w) / ww * pw),
+                 int(float(h) / wh * ph));
 }
 
 void layoutPreviewWidget::paintEvent(QPaintEvent*) {

@@ -7,7 +7,7 @@ class layoutManager;
 
 class layoutPreviewWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     layoutPreviewWidget(layoutManager* layout, QWidget* parent);
 
     int currentTab = 0;  // 0 title, 1 canvas, 2 legend
@@ -17,9 +17,9 @@ public:
     // A layout rectangle (x, y, width, height) in pixels of that page.
     static QRect mapped(const layoutManager& layout, const QRect& page, int x, int y, int w, int h);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     layoutManager* layout;  // not owned
 };

@@ -51,10 +51,11 @@ mapProjectionDialog::mapProjectionDialog(mGraphicMap* map, QWidget* parent)
     : QDialog(parent), ui(new Ui::mapProjectionDialog), map_(map) {
     ui->setupUi(this);
     connect(ui->buttonBox->button(QDialogButtonBox::Apply), SIGNAL(clicked()), this, SLOT(apply()));
-    for (QPushButton* b : {ui->pushButton_colorLandFill, ui->pushButton_colorLandBorder, ui->pushButton_colorOcean,
-                           ui->pushButton_colorGrid, ui->pushButton_colorCountry, ui->pushButton_colorWorldAdm,
-                           ui->pushButton_colorRiver, ui->pushButton_colorProvince, ui->pushButton_colorCounty,
-                           ui->pushButton_colorCity})
+    for (QPushButton* b :
+         {ui->pushButton_colorLandFill, ui->pushButton_colorLandBorder, ui->pushButton_colorOcean,
+          ui->pushButton_colorGrid, ui->pushButton_colorCountry, ui->pushButton_colorWorldAdm,
+          ui->pushButton_colorRiver, ui->pushButton_colorProvince, ui->pushButton_colorCounty,
+          ui->pushButton_colorCity})
         connect(b, SIGNAL(clicked()), this, SLOT(on_pushButton_colorXXX_clicked()));
     show_projection();
     const tagGraphicMapParam param = map_ ? map_->get_map_graph_param() : tagGraphicMapParam();
@@ -108,7 +109,8 @@ void mapProjectionDialog::SetProvinceContent(int countryCode) {
         return;
     }
     ui->comboBox_singleProvince->clear();
-    for (int row = 0; row < count; ++row) ui->comboBox_singleProvince->addItem(QString::fromWCharArray(table[row].name));
+    for (int row = 0; row < count; ++row)
+        ui->comboBox_singleProvince->addItem(QString::fromWCharArray(table[row].name));
     ui->comboBox_singleProvince->setEnabled(true);
 }
 
@@ -213,7 +215,9 @@ bool mapProjectionDialog::applyChanges() {
     tagGraphicMapParam p = old;
     p.ShowCountry = code;
     const int province_row = std::max(0, ui->comboBox_singleProvince->currentIndex());
-    p.ShowProvince = ui->comboBox_singleProvince->isEnabled() ? std::max(0, province_number_of_row(code, province_row)) : 0;
+    p.ShowProvince = ui->comboBox_singleProvince->isEnabled()
+                         ? std::max(0, province_number_of_row(code, province_row))
+                         : 0;
     p.MapTileResource = ui->comboBox_mapTiles->currentIndex();
     p.ShowTerrain = ui->checkBox_showTerrain->isChecked();
     p.ShowWorldBorder = ui->checkBox_showWorldBorder->isChecked();
@@ -233,7 +237,8 @@ bool mapProjectionDialog::applyChanges() {
     // The province's box comes from the country's outlines, read by the map just now.
     if (zoom && dialog_shell().set_zoom_area) {
         QRectF box(kChinaWest, kChinaNorth, kChinaEast - kChinaWest, kChinaSouth - kChinaNorth);
-        if (p.ShowProvince == 0 || (map_ && province_box(map_, p.ShowProvince, &box))) dialog_shell().set_zoom_area(box);
+        if (p.ShowProvince == 0 || (map_ && province_box(map_, p.ShowProvince, &box)))
+            dialog_shell().set_zoom_area(box);
     }
     return true;
 }

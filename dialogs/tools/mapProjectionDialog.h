@@ -17,7 +17,7 @@ class mGraphicMap;
 
 class mapProjectionDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     mapProjectionDialog(mGraphicMap* map, QWidget* parent = nullptr);
     ~mapProjectionDialog() override;
 
@@ -28,17 +28,17 @@ public:
     bool applyChanges();
     const tagMapColor& workingColors() const { return colours_; }
 
-public slots:
+  public slots:
     void accept() override;
 
-private slots:
+  private slots:
     void apply();
     void on_pushButton_colorXXX_clicked();
     void on_comboBox_countryRegion_currentIndexChanged(int index);
     void on_comboBox_mapTheme_currentIndexChanged(int index);
     void on_pushButton_restoreDefaultColors_clicked();
 
-private:
+  private:
     unsigned int* colour_field(QPushButton* button);
     void show_projection();
     int selected_country_code() const;

@@ -9,7 +9,9 @@
 
 namespace {
 
-int id_of(const tag_graphics_layer& entry) { return int(static_cast<unsigned int>(entry.layer->id)); }
+int id_of(const tag_graphics_layer& entry) {
+    return int(static_cast<unsigned int>(entry.layer->id));
+}
 
 // True when a sub-layer of that id has one of the type codes.
 bool shown_as(mGraphicLayerModelBase& layer, int index, std::initializer_list<int> types) {
@@ -24,9 +26,10 @@ bool shown_as(mGraphicLayerModelBase& layer, int index, std::initializer_list<in
 bool flow_shown(mGraphicLayerModelBase& layer, const int* indices) {
     for (const tag_graphics_layer& entry : layer.layers->graphics_layers) {
         if (entry.layer_type != 123) continue;
-        const mGraphicLayerVectorFieldFlow* flow = dynamic_cast<const mGraphicLayerVectorFieldFlow*>(entry.layer);
-        if (flow && flow->componentIndices[0] == indices[0] && flow->componentIndices[1] == indices[1] &&
-            flow->componentIndices[2] == indices[2])
+        const mGraphicLayerVectorFieldFlow* flow =
+            dynamic_cast<const mGraphicLayerVectorFieldFlow*>(entry.layer);
+        if (flow && flow->componentIndices[0] == indices[0] &&
+            flow->componentIndices[1] == indices[1] && flow->componentIndices[2] == indices[2])
             return true;
     }
     return false;
@@ -42,14 +45,16 @@ void busy_call(QWidget* busy, Call call) {
 
 }  // namespace
 
-int create_planar_sublayers(mGraphicLayerModelBase& layer, const tagUniversalModelElement& element, int kind,
-                            const std::vector<int>& times, const std::vector<int>& levels,
-                            const obj_analysis_param& oa, const isoline_analysis_param& ia, QWidget* busy) {
+int create_planar_sublayers(mGraphicLayerModelBase& layer, const tagUniversalModelElement& element,
+                            int kind, const std::vector<int>& times, const std::vector<int>& levels,
+                            const obj_analysis_param& oa, const isoline_analysis_param& ia,
+                            QWidget* busy) {
     int calls = 0;
     for (int t : times)
         for (int k : levels) {
             const int index = layer.model.MakeCommonIndex(element.id, element.level_type, t, k);
-            const bool shown = kind == kPlanarContour ? shown_as(layer, index, {4, 11}) : shown_as(layer, index, {13});
+            const bool shown = kind == kPlanarContour ? shown_as(layer, index, {4, 11})
+                                                      : shown_as(layer, index, {13});
             if (shown) continue;
             busy_call(busy, [&] {
                 if (kind == kPlanarContour) layer.CreateGraphicsLayer(index, oa, ia);
@@ -72,24 +77,28 @@ int create_volume_sublayers(mGraphicLayerModelBase& layer, const tagUniversalMod
     return calls;
 }
 
-tagFlowComponents find_flow_components(UniversalModel& model, const std::vector<int>& item_indices) {
+tagFlowComponents find_flow_components(UniversalModel& model,
+                                       const std::vector<int>& item_indices) {
     tagFlowComponents found;
     if (item_indices.size() != 3) {
-        found.warning = QString::asprintf("Please select 3 variables, you have selected %d.", int(item_indices.size()));
+        found.warning = QString::asprintf("Please select 3 variables, you have selected %d.",
+                                          int(item_indices.size()));
         return found;
     }
     for (int c = 0; c < 3; ++c) {
         // Branch and "Derived" items name no element: nothing to say.
-        tagUniversalModelElement* element = item_indices[c] < 0 ? nullptr : model.FindModelElement(item_indices[c]);
+        tagUniversalModelElement* element =
+            item_indices[c] < 0 ? nullptr : model.FindModelElement(item_indices[c]);
         if (!element) return found;
         if (element->dimension < 3) {
-            found.warning = QString::asprintf("You have to select 3D variables, %s is %dD.", element->name,
-                                              element->dimension);
+            found.warning = QString::asprintf("You have to select 3D variables, %s is %dD.",
+                                              element->name, element->dimension);
             return found;
         }
         if (c > 0 && element->level_type != found.uvw[0]->level_type) {
-            found.warning = QString::asprintf("The level type of selected variables has to be identical (%d != %d).",
-                                              found.uvw[0]->level_type, element->level_type);
+            found.warning = QString::asprintf(
+                "The level type of selected variables has to be identical (%d != %d).",
+                found.uvw[0]->level_type, element->level_type);
             return found;
         }
         found.uvw[c] = element;
@@ -106,7 +115,8 @@ int create_flow_sublayers(mGraphicLayerModelBase& layer, const tagFlowComponents
         // U, V and W indices and their level type, as the model layer takes them.
         int request[4];
         for (int c = 0; c < 3; ++c)
-            request[c] = layer.model.MakeCommonIndex(components.uvw[c]->id, components.uvw[c]->level_type, t, 0);
+            request[c] = layer.model.MakeCommonIndex(components.uvw[c]->id,
+                                                     components.uvw[c]->level_type, t, 0);
         request[3] = components.uvw[0]->level_type;
         if (flow_shown(layer, request)) continue;
         busy_call(busy, [&] { layer.CreateFlowLayer(request); });

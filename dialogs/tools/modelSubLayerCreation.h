@@ -18,9 +18,10 @@ enum { kPlanarContour = 0, kPlanarRaster = 1 };
 
 // Contour (or wind) sub-layers, kind kPlanarContour, or raster images, kPlanarRaster, of every
 // (time, level) pair, times outer. A field shown as 4 or 11 (contour) or 13 (raster) is skipped.
-int create_planar_sublayers(mGraphicLayerModelBase& layer, const tagUniversalModelElement& element, int kind,
-                            const std::vector<int>& times, const std::vector<int>& levels,
-                            const obj_analysis_param& oa, const isoline_analysis_param& ia, QWidget* busy);
+int create_planar_sublayers(mGraphicLayerModelBase& layer, const tagUniversalModelElement& element,
+                            int kind, const std::vector<int>& times, const std::vector<int>& levels,
+                            const obj_analysis_param& oa, const isoline_analysis_param& ia,
+                            QWidget* busy);
 
 // Volume (layer type 120) or isosurface (121) sub-layers of every level at each time.
 int create_volume_sublayers(mGraphicLayerModelBase& layer, const tagUniversalModelElement& element,

@@ -36,7 +36,8 @@ const size_t kFewestPoints = 2;
 
 }  // namespace
 
-transferFunctionWidget::transferFunctionWidget(mGraphicLayerVolume* l, mTransferFunction* f, QWidget* parent)
+transferFunctionWidget::transferFunctionWidget(mGraphicLayerVolume* l, mTransferFunction* f,
+                                               QWidget* parent)
     : QWidget(parent), layer(l), tf(f) {
     setMouseTracking(true);
     std::fill(normalised, normalised + 256, 0.0f);
@@ -46,11 +47,16 @@ transferFunctionWidget::transferFunctionWidget(mGraphicLayerVolume* l, mTransfer
         layer->getDataHistogram(raw, false);
     }
     for (int i = 0; i < 5; ++i) actions[i] = new QAction(tr(kActionTexts[i]), this);
-    connect(actions[kRemoveOpacity], &QAction::triggered, this, &transferFunctionWidget::removeOpacityControlPoint);
-    connect(actions[kNewOpacity], &QAction::triggered, this, &transferFunctionWidget::newOpacityControlPoint);
-    connect(actions[kEditColor], &QAction::triggered, this, &transferFunctionWidget::editColorControlPoint);
-    connect(actions[kRemoveColor], &QAction::triggered, this, &transferFunctionWidget::removeColorControlPoint);
-    connect(actions[kNewColor], &QAction::triggered, this, &transferFunctionWidget::newColorControlPoint);
+    connect(actions[kRemoveOpacity], &QAction::triggered, this,
+            &transferFunctionWidget::removeOpacityControlPoint);
+    connect(actions[kNewOpacity], &QAction::triggered, this,
+            &transferFunctionWidget::newOpacityControlPoint);
+    connect(actions[kEditColor], &QAction::triggered, this,
+            &transferFunctionWidget::editColorControlPoint);
+    connect(actions[kRemoveColor], &QAction::triggered, this,
+            &transferFunctionWidget::removeColorControlPoint);
+    connect(actions[kNewColor], &QAction::triggered, this,
+            &transferFunctionWidget::newColorControlPoint);
 }
 
 transferFunctionWidget::~transferFunctionWidget() {}
@@ -215,7 +221,8 @@ void transferFunctionWidget::drawOpacityCurve(QPainter& p) {
     p.restore();
     for (size_t i = 0; i < tf->opacityControlPoints.size(); ++i) {
         const transferFunctionHandle& h = handles[4 + i];
-        p.fillRect(QRectF(h.rx, h.ry, h.rw, h.rh), highlighted == int(4 + i) ? kHighlight : QColor(166, 166, 166));
+        p.fillRect(QRectF(h.rx, h.ry, h.rw, h.rh),
+                   highlighted == int(4 + i) ? kHighlight : QColor(166, 166, 166));
     }
 }
 
@@ -239,7 +246,8 @@ void transferFunctionWidget::drawColorbar(QPainter& p) {
     for (size_t j = 0; j < tf->colorControlPoints.size(); ++j) {
         const int k = handleOfColorPoint(int(j));
         const transferFunctionHandle& h = handles[size_t(k)];
-        p.fillRect(QRectF(h.rx, h.ry, h.rw, h.rh), highlighted == k ? kHighlight : QColor(128, 128, 128));
+        p.fillRect(QRectF(h.rx, h.ry, h.rw, h.rh),
+                   highlighted == k ? kHighlight : QColor(128, 128, 128));
     }
 }
 
@@ -262,7 +270,8 @@ void transferFunctionWidget::show_tool_tip(QMouseEvent* event) {
     tf->mapColor(pos, &h, &s, &val);
     const int bin = std::min(255, int((x - left) / (plotW / 256)));
     char text[160];
-    std::snprintf(text, sizeof text, "Data:%-s\nOpacity:%8.5f\nColor(HSV):%4d%4d%4d\nHistogram:%.0f", number,
+    std::snprintf(text, sizeof text,
+                  "Data:%-s\nOpacity:%8.5f\nColor(HSV):%4d%4d%4d\nHistogram:%.0f", number,
                   tf->mapOpacity(pos), int(h * 360), int(s * 256), int(val * 256), raw[bin]);
     QToolTip::showText(event->globalPos(), QString::fromLatin1(text), this);
 }
@@ -292,7 +301,8 @@ void transferFunctionWidget::do_mouse(QMouseEvent* event) {
         return;
     }
     if (highlighted < 0) return;
-    if (event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton && !dragging) {
+    if (event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton &&
+        !dragging) {
         dragging = true;
         lastX = x, lastY = y;
         return;
@@ -304,11 +314,13 @@ void transferFunctionWidget::do_mouse(QMouseEvent* event) {
         menu = nullptr;
         std::vector<QAction*> items;
         switch (handles[size_t(highlighted)].kind) {
-        case transferFunctionHandle::kOpacityPoint: items = {actions[kRemoveOpacity]}; break;
-        case transferFunctionHandle::kOpacityCurve: items = {actions[kNewOpacity]}; break;
-        case transferFunctionHandle::kColorPoint: items = {actions[kEditColor], actions[kRemoveColor]}; break;
-        case transferFunctionHandle::kColorBar: items = {actions[kNewColor]}; break;
-        default: break;  // a data bound has no menu
+            case transferFunctionHandle::kOpacityPoint: items = {actions[kRemoveOpacity]}; break;
+            case transferFunctionHandle::kOpacityCurve: items = {actions[kNewOpacity]}; break;
+            case transferFunctionHandle::kColorPoint:
+                items = {actions[kEditColor], actions[kRemoveColor]};
+                break;
+            case transferFunctionHandle::kColorBar: items = {actions[kNewColor]}; break;
+            default: break;  // a data bound has no menu
         }
         if (items.empty()) return;
         menu = new QMenu(this);
@@ -329,48 +341,46 @@ void transferFunctionWidget::drag_to(int x, int y) {
     transferFunctionHandle& h = handles[size_t(highlighted)];
     const double range = maxValue() - minValue();
     switch (h.kind) {
-    case transferFunctionHandle::kColorPoint: {
-        // Between its neighbours, so that the list stays in order.
-        std::vector<mColorControlPoint>& pts = tf->colorControlPoints;
-        const size_t j = size_t(h.index);
-        const double lo = j > 0 ? posToX(pts[j - 1].x) : left;
-        const double hi = j + 1 < pts.size() ? posToX(pts[j + 1].x) : left + plotW;
-        h.x = float(std::clamp(h.x + dx, lo, hi));
-        h.rx = h.x - 2;
-        pts[j].x = float(std::clamp(xToPos(h.x), j > 0 ? double(pts[j - 1].x) : 0.0,
-                                    j + 1 < pts.size() ? double(pts[j + 1].x) : 1.0));
-        break;
-    }
-    case transferFunctionHandle::kOpacityPoint: {
-        std::vector<mOpacityControlPoint>& pts = tf->opacityControlPoints;
-        const size_t i = size_t(h.index);
-        const double lo = i > 0 ? posToX(pts[i - 1].x) : left;
-        const double hi = i + 1 < pts.size() ? posToX(pts[i + 1].x) : left + plotW;
-        h.x = float(std::clamp(h.x + dx, lo, hi));
-        // Opacities stay within 0..1: the plot's top is full opacity.
-        h.y = float(std::clamp(h.y + dy, top, top + plotH));
-        h.rx = h.x - kOpacityHandle / 2.0, h.ry = h.y - kOpacityHandle / 2.0;
-        pts[i].x = float(std::clamp(xToPos(h.x), i > 0 ? double(pts[i - 1].x) : 0.0,
-                                    i + 1 < pts.size() ? double(pts[i + 1].x) : 1.0));
-        pts[i].opacity = float(std::clamp(yToOpacity(h.y), 0.0, 1.0));
-        updateOpacityCurveHandle();
-        break;
-    }
-    case transferFunctionHandle::kBound: {
-        // The minimum stays at or below the maximum.
-        const double lo = h.index == 0 ? left : handles[0].x;
-        const double hi = h.index == 0 ? handles[1].x : left + plotW;
-        h.x = float(std::clamp(h.x + dx, lo, hi));
-        h.rx = h.index == 0 ? h.x : h.x - boundWidth();
-        const float v = float(minValue() + range * (h.x - left) / plotW);
-        if (h.index == 0)
-            tf->dataMin = range < 1e-6 ? float(minValue()) : v;
-        else
-            tf->dataMax = range < 1e-6 ? float(minValue()) : v;
-        emit domainRangeChanged(tf->dataMin, tf->dataMax, h.index);
-        break;
-    }
-    default: break;  // the curve and the bar do not move
+        case transferFunctionHandle::kColorPoint: {
+            // Between its neighbours, so that the list stays in order.
+            std::vector<mColorControlPoint>& pts = tf->colorControlPoints;
+            const size_t j = size_t(h.index);
+            const double lo = j > 0 ? posToX(pts[j - 1].x) : left;
+            const double hi = j + 1 < pts.size() ? posToX(pts[j + 1].x) : left + plotW;
+            h.x = float(std::clamp(h.x + dx, lo, hi));
+            h.rx = h.x - 2;
+            pts[j].x = float(std::clamp(xToPos(h.x), j > 0 ? double(pts[j - 1].x) : 0.0,
+                                        j + 1 < pts.size() ? double(pts[j + 1].x) : 1.0));
+            break;
+        }
+        case transferFunctionHandle::kOpacityPoint: {
+            std::vector<mOpacityControlPoint>& pts = tf->opacityControlPoints;
+            const size_t i = size_t(h.index);
+            const double lo = i > 0 ? posToX(pts[i - 1].x) : left;
+            const double hi = i + 1 < pts.size() ? posToX(pts[i + 1].x) : left + plotW;
+            h.x = float(std::clamp(h.x + dx, lo, hi));
+            // Opacities stay within 0..1: the plot's top is full opacity.
+            h.y = float(std::clamp(h.y + dy, top, top + plotH));
+            h.rx = h.x - kOpacityHandle / 2.0, h.ry = h.y - kOpacityHandle / 2.0;
+            pts[i].x = float(std::clamp(xToPos(h.x), i > 0 ? double(pts[i - 1].x) : 0.0,
+                                        i + 1 < pts.size() ? double(pts[i + 1].x) : 1.0));
+            pts[i].opacity = float(std::clamp(yToOpacity(h.y), 0.0, 1.0));
+            updateOpacityCurveHandle();
+            break;
+        }
+        case transferFunctionHandle::kBound: {
+            // The minimum stays at or below the maximum.
+            const double lo = h.index == 0 ? left : handles[0].x;
+            const double hi = h.index == 0 ? handles[1].x : left + plotW;
+            h.x = float(std::clamp(h.x + dx, lo, hi));
+            h.rx = h.index == 0 ? h.x : h.x - boundWidth();
+            const float v = float(minValue() + range * (h.x - left) / plotW);
+            if (h.index == 0) tf->dataMin = range < 1e-6 ? float(minValue()) : v;
+            else tf->dataMax = range < 1e-6 ? float(minValue()) : v;
+            emit domainRangeChanged(tf->dataMin, tf->dataMax, h.index);
+            break;
+        }
+        default: break;  // the curve and the bar do not move
     }
     lastX = x, lastY = y;
     update();

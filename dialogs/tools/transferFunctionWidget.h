@@ -18,16 +18,18 @@ class mTransferFunction;
 struct transferFunctionHandle {
     enum Kind { kBound = 0, kOpacityPoint = 1, kOpacityCurve = 2, kColorPoint = 3, kColorBar = 4 };
     int kind = 0;
-    int index = 0;  // bound 0 minimum / 1 maximum; point index in its list
-    double x = 0, y = 0;                   // position
+    int index = 0;                          // bound 0 minimum / 1 maximum; point index in its list
+    double x = 0, y = 0;                    // position
     double rx = 0, ry = 0, rw = 0, rh = 0;  // hit and drawn rectangle
-    std::vector<double> curve;             // 256 (x, y) pairs of the opacity curve
-    bool contains(double px, double py) const { return px >= rx && px <= rx + rw && py >= ry && py <= ry + rh; }
+    std::vector<double> curve;              // 256 (x, y) pairs of the opacity curve
+    bool contains(double px, double py) const {
+        return px >= rx && px <= rx + rw && py >= ry && py <= ry + rh;
+    }
 };
 
 class transferFunctionWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     transferFunctionWidget(mGraphicLayerVolume* layer, mTransferFunction* tf, QWidget* parent);
     ~transferFunctionWidget() override;
 
@@ -54,26 +56,26 @@ public:
     QMenu* contextMenu() const { return menu; }
     const float* histogramNormalised() const { return normalised; }
 
-signals:
+  signals:
     // A bound was dragged: pos 0 the minimum (in dmin), 1 the maximum (in dmax); both
     // arguments carry the function's current bounds.
     void domainRangeChanged(float dmin, float dmax, int pos);
 
-private slots:
+  private slots:
     void removeOpacityControlPoint();
     void newOpacityControlPoint();
     void editColorControlPoint();
     void removeColorControlPoint();
     void newColorControlPoint();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void do_mouse(QMouseEvent* event);
     void drag_to(int x, int y);
     void show_tool_tip(QMouseEvent* event);

@@ -27,7 +27,9 @@ namespace {
 // Branch and "Derived" items name no element.
 const int kNoElement = -1;
 
-int id_of(const tag_graphics_layer& entry) { return int(static_cast<unsigned int>(entry.layer->id)); }
+int id_of(const tag_graphics_layer& entry) {
+    return int(static_cast<unsigned int>(entry.layer->id));
+}
 
 QString print_time(int year, int month, int day, int hour, int minute) {
     char text[32] = {0};
@@ -48,7 +50,10 @@ QString time_row(const tagUniversalModelTemporalData& t) {
 }  // namespace
 
 universalModelDialog::universalModelDialog(mGraphicLayerModelBase* layer, QWidget* parent)
-    : QDialog(parent), ui(new Ui::universalModelDialog), modelLayer(layer), subLayers(layer->sub_layers()),
+    : QDialog(parent),
+      ui(new Ui::universalModelDialog),
+      modelLayer(layer),
+      subLayers(layer->sub_layers()),
       oaParam(_upperair_oa_param) {
     ui->setupUi(this);
     load_dialog_resources();
@@ -79,11 +84,12 @@ universalModelDialog::universalModelDialog(mGraphicLayerModelBase* layer, QWidge
     struct {
         const char* text;
         void (universalModelDialog::*slot)();
-    } const actions[] = {{QT_TR_NOOP("Contour"), &universalModelDialog::createContour},
-                         {QT_TR_NOOP("Raster Image"), &universalModelDialog::createRasterImage},
-                         {QT_TR_NOOP("Volume Rendering"), &universalModelDialog::createVolumeRendering},
-                         {QT_TR_NOOP("Isosurface"), &universalModelDialog::createIsosurface},
-                         {QT_TR_NOOP("Flow"), &universalModelDialog::createFlow}};
+    } const actions[] = {
+        {QT_TR_NOOP("Contour"), &universalModelDialog::createContour},
+        {QT_TR_NOOP("Raster Image"), &universalModelDialog::createRasterImage},
+        {QT_TR_NOOP("Volume Rendering"), &universalModelDialog::createVolumeRendering},
+        {QT_TR_NOOP("Isosurface"), &universalModelDialog::createIsosurface},
+        {QT_TR_NOOP("Flow"), &universalModelDialog::createFlow}};
     for (const auto& a : actions) {
         QAction* action = new QAction(tr(a.text), this);
         connect(action, &QAction::triggered, this, a.slot);
@@ -111,7 +117,8 @@ void universalModelDialog::updateTreeViewContent() {
             for (const tagUniversalModelElement& e : model.elements) {
                 if (e.dimension != d || bool(e.derived) != derived) continue;
                 const std::string text = std::string(e.long_name) + " @ " + e.level_type_name;
-                AddItemToTreeView(level, text.c_str(), icon, model.MakeCommonIndex(e.id, e.level_type, 0, 0));
+                AddItemToTreeView(level, text.c_str(), icon,
+                                  model.MakeCommonIndex(e.id, e.level_type, 0, 0));
             }
         };
         if (any_derived) {
@@ -123,7 +130,8 @@ void universalModelDialog::updateTreeViewContent() {
     }
 }
 
-QModelIndex universalModelDialog::AddItemToTreeView(int level, const char* text, int iconIndex, int commonIndex) {
+QModelIndex universalModelDialog::AddItemToTreeView(int level, const char* text, int iconIndex,
+                                                    int commonIndex) {
     const QString shown = decode_data_text(text);
     QStandardItem* item = new QStandardItem(shown);
     item->setToolTip(shown);
@@ -138,11 +146,13 @@ QModelIndex universalModelDialog::AddItemToTreeView(int level, const char* text,
 }
 
 void universalModelDialog::setTreeViewSelection() {
-    if (!subLayers || subLayers->graphics_layers.empty() || !subLayers->graphics_layers.front().layer) return;
+    if (!subLayers || subLayers->graphics_layers.empty() ||
+        !subLayers->graphics_layers.front().layer)
+        return;
     UniversalModel& model = modelLayer->model;
     int element, level_type, time_index, level_index;
-    model.InterpretCommonIndex(id_of(subLayers->graphics_layers.front()), element, level_type, time_index,
-                               level_index);
+    model.InterpretCommonIndex(id_of(subLayers->graphics_layers.front()), element, level_type,
+                               time_index, level_index);
     for (int top = 0; top < treeModel->rowCount(); ++top) {
         QStandardItem* branch = treeModel->item(top);
         for (int row = 0; row < branch->rowCount(); ++row) {
@@ -193,15 +203,21 @@ void universalModelDialog::fillList(QListWidget* list, const QModelIndex& index,
             model.InterpretCommonIndex(id_of(entry), e, lt, t, k);
             if (e != id || lt != level_type) continue;
             remembered = levels ? k : t;
-            if (remembered < list->count()) list->setCurrentRow(remembered, QItemSelectionModel::ClearAndSelect);
+            if (remembered < list->count())
+                list->setCurrentRow(remembered, QItemSelectionModel::ClearAndSelect);
         }
-    if (remembered == 0 && list->count() > 0) list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    if (remembered == 0 && list->count() > 0)
+        list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
     list->setEnabled(list->count() > 1);
 }
 
-void universalModelDialog::updateTimesList(const QModelIndex& index) { fillList(ui->listWidget_times, index, false); }
+void universalModelDialog::updateTimesList(const QModelIndex& index) {
+    fillList(ui->listWidget_times, index, false);
+}
 
-void universalModelDialog::updateLevelsList(const QModelIndex& index) { fillList(ui->listWidget_levels, index, true); }
+void universalModelDialog::updateLevelsList(const QModelIndex& index) {
+    fillList(ui->listWidget_levels, index, true);
+}
 
 void universalModelDialog::on_treeView_gridFields_clicked(const QModelIndex& index) {
     currentElement = index;
@@ -214,7 +230,9 @@ void universalModelDialog::on_listWidget_times_itemSelectionChanged() {
                                            !ui->listWidget_levels->selectedItems().isEmpty());
 }
 
-void universalModelDialog::on_listWidget_levels_itemSelectionChanged() { on_listWidget_times_itemSelectionChanged(); }
+void universalModelDialog::on_listWidget_levels_itemSelectionChanged() {
+    on_listWidget_times_itemSelectionChanged();
+}
 
 void universalModelDialog::on_pushButton_createLayer_clicked() {}
 
@@ -225,9 +243,11 @@ void universalModelDialog::updateLayersList() {
     static const QIcon shown(QStringLiteral(":/images/stock-dnd.png"));
     static const QIcon hidden(QStringLiteral(":/images/stock-dnd-empty.png"));
     for (const tag_graphics_layer& entry : subLayers->graphics_layers) {
-        QStandardItem* item = new QStandardItem(entry.layer ? decode_data_text(entry.layer->name().c_str()) : QString());
-        const QColor colour = entry.visible && entry.layer ? QColor(QRgb(entry.layer->color() | 0xff000000u))
-                                                           : QColor(QRgb(0xff808080u));
+        QStandardItem* item = new QStandardItem(
+            entry.layer ? decode_data_text(entry.layer->name().c_str()) : QString());
+        const QColor colour = entry.visible && entry.layer
+                                  ? QColor(QRgb(entry.layer->color() | 0xff000000u))
+                                  : QColor(QRgb(0xff808080u));
         item->setData(QBrush(colour), Qt::ForegroundRole);
         item->setIcon(entry.visible ? shown : hidden);
         item->setEditable(false);
@@ -237,12 +257,14 @@ void universalModelDialog::updateLayersList() {
 
 std::vector<int> universalModelDialog::selectedValues(const QListWidget* list) {
     std::vector<int> values;
-    for (const QListWidgetItem* item : list->selectedItems()) values.push_back(item->data(Qt::UserRole).toInt());
+    for (const QListWidgetItem* item : list->selectedItems())
+        values.push_back(item->data(Qt::UserRole).toInt());
     return values;
 }
 
 const tagUniversalModelElement* universalModelDialog::pickedElement() const {
-    const int value = currentElement.isValid() ? currentElement.data(Qt::UserRole).toInt() : kNoElement;
+    const int value =
+        currentElement.isValid() ? currentElement.data(Qt::UserRole).toInt() : kNoElement;
     return value == kNoElement ? nullptr : modelLayer->model.FindModelElement(value);
 }
 
@@ -263,7 +285,8 @@ void universalModelDialog::createPlanerGraphics(int kind) {
 void universalModelDialog::createVolumeGraphics(int kind) {
     const tagUniversalModelElement* element = pickedElement();
     if (!element) return;
-    create_volume_sublayers(*modelLayer, *element, kind == 0 ? 120 : 121, selectedValues(ui->listWidget_times), this);
+    create_volume_sublayers(*modelLayer, *element, kind == 0 ? 120 : 121,
+                            selectedValues(ui->listWidget_times), this);
     finishCreation();
 }
 
@@ -296,11 +319,13 @@ void universalModelDialog::on_pushButton_exportLayer_clicked() {
         this, tr("Export selected layer to a disk data file"), QStringLiteral("./"),
         tr("GrADS (*.ctl);;Talvora (*.bin);;MICAPS (*.000; *.*);;All Files (*.*)"), &filter);
     if (name.isEmpty()) return;
-    const tagModelExportResult result = export_model_sublayer(
-        modelLayer->model, subLayers->graphics_layers[row], file_name_bytes(name), model_export_format(filter));
+    const tagModelExportResult result =
+        export_model_sublayer(modelLayer->model, subLayers->graphics_layers[row],
+                              file_name_bytes(name), model_export_format(filter));
     if (result == tagModelExportResult::projected)
-        dialog_seams().warning(tr("The selected layer lies on a map projection: exported, its grid would read "
-                                  "back as longitudes and latitudes. Nothing was written."));
+        dialog_seams().warning(
+            tr("The selected layer lies on a map projection: exported, its grid would read "
+               "back as longitudes and latitudes. Nothing was written."));
     else if (result == tagModelExportResult::failed)
         dialog_seams().warning(tr("The selected layer could not be written to %1.").arg(name));
 }

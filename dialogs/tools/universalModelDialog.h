@@ -27,14 +27,14 @@ class universalModelDialog;
 
 class universalModelDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     // The layer must outlive the dialog.
     universalModelDialog(mGraphicLayerModelBase* layer, QWidget* parent);
     ~universalModelDialog() override;
 
     QMenu* createMenu() const { return menu; }
 
-private slots:
+  private slots:
     void on_treeView_gridFields_clicked(const QModelIndex& index);
     void on_listWidget_times_itemSelectionChanged();
     void on_listWidget_levels_itemSelectionChanged();
@@ -46,7 +46,7 @@ private slots:
     void createIsosurface();
     void createFlow();
 
-private:
+  private:
     void updateTreeViewContent();
     QModelIndex AddItemToTreeView(int level, const char* text, int iconIndex, int commonIndex);
     void setTreeViewSelection();

@@ -9,8 +9,7 @@
 bool chart_point_in_view(float lon, float lat, tag_mpoint* out) {
     out->x = out->y = out->z = 0.0f;
     switch (mGraphicComponent::dimension) {
-        case GRAPHICS_2D_PLANE:
-            return project_world2image(hMP, out->x, out->y, 1, lon, lat) == 0;
+        case GRAPHICS_2D_PLANE: return project_world2image(hMP, out->x, out->y, 1, lon, lat) == 0;
         case GRAPHICS_3D_CUBE: {
             float x = 0, y = 0;
             if (project_world2image(hMP3d, x, y, 1, lon, lat) != 0) return false;

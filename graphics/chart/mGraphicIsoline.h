@@ -17,8 +17,8 @@ class mGraphicIsoline : public mGraphicCompositeComponent {
                     int width, int style);
 
     mGraphicComponent* Clone() const override;  // children cloned, ids kept
-    unsigned int color() const override;         // the line's; 0 without one
-    std::string name() const override;           // "isoline", "closed_isoline" or "isolinex"
+    unsigned int color() const override;        // the line's; 0 without one
+    std::string name() const override;          // "isoline", "closed_isoline" or "isolinex"
 
     int code;  // drawing tool code
 };

@@ -19,32 +19,25 @@ struct DefaultStyle {
 DefaultStyle default_style(int code) {
     switch (code) {
         case 141:
-        case 225:
-            return {0xFFA52A2A, 4};
+        case 225: return {0xFFA52A2A, 4};
         case 142:
         case 143:
         case 148:
         case 149:
         case 207:
-        case 219:
-            return {0xFFFF0000, 2};
+        case 219: return {0xFFFF0000, 2};
         case 144:
         case 145:
         case 208:
-        case 220:
-            return {0xFF0000FF, 2};
+        case 220: return {0xFF0000FF, 2};
         case 146:
         case 147:
-        case 151:
-            return {0xFF00FF00, 2};
+        case 151: return {0xFF00FF00, 2};
         case 150:
-        case 156:
-            return {0xFFFF00FF, 2};
+        case 156: return {0xFFFF00FF, 2};
         case 210:
-        case 222:
-            return {0xFFFFFF00, 2};
-        default:
-            return {mGraphicLinestrip::kDefaultColor, 2};
+        case 222: return {0xFFFFFF00, 2};
+        default: return {mGraphicLinestrip::kDefaultColor, 2};
     }
 }
 
@@ -115,68 +108,57 @@ void mGraphicLinestrip::DrawLineSymbol(int c) {
     const float* lon = longitudes.data();
     const float* lat = latitudes.data();
     switch (c) {
-        case 141: case 150: case 156: case 201: case 202: case 203: case 204: case 206:
-        case 209: case 213: case 214: case 215: case 221: case 225: case 226: case 227:
-        case 235: case 245: case 246: case 247:
-            DrawLine(n, lon, lat);
-            break;
-        case 142: case 143: case 144: case 145: case 207: case 208: case 210: case 219:
-        case 220: case 222:
-            DrawFront(c, n, lon, lat);
-            break;
-        case 146: case 237:
-            DrawArrow(n, lon, lat, true);
-            break;
-        case 236:
-            DrawArrow(n, lon, lat, false);
-            break;
-        case 147: case 238:
-            DrawDoubleline(n, lon, lat, false);
-            break;
-        case 228:
-            DrawDoubleline(n, lon, lat, true);
-            break;
-        case 148:
-            DrawTemp35c(n, lon, lat);
-            break;
-        case 149:
-            DrawFrostline(n, lon, lat);
-            break;
-        case 151:
-            DrawFilledArea(n, lon, lat);
-            break;
-        case 205:
-            DrawSineWave(n, lon, lat);
-            break;
-        case 216:
-            DrawLineWithSymbols(n, lon, lat, 1, true);
-            break;
-        case 217: case 218:
-            DrawBars(n, lon, lat);
-            break;
-        case 239:
-            DrawDryline(n, lon, lat, colour);
-            break;
-        case 240:
-            DrawConvergence(n, lon, lat, colour);
-            break;
-        case 241:
-            DrawLineWithSymbols(n, lon, lat, 0, false);
-            break;
-        case 242:
-            DrawLineWithSymbols(n, lon, lat, 0, true);
-            break;
-        case 243:
-            DrawLineWithSymbols(n, lon, lat, 5, false);
-            break;
-        case 244:
-            DrawTempTrough(n, lon, lat, colour);
-            break;
-        case 248:
-            DrawJetCore(n, lon, lat, colour);
-            break;
-        default:
-            break;
+        case 141:
+        case 150:
+        case 156:
+        case 201:
+        case 202:
+        case 203:
+        case 204:
+        case 206:
+        case 209:
+        case 213:
+        case 214:
+        case 215:
+        case 221:
+        case 225:
+        case 226:
+        case 227:
+        case 235:
+        case 245:
+        case 246:
+        case 247: DrawLine(n, lon, lat); break;
+        case 142:
+        case 143:
+        case 144:
+        case 145:
+        case 207:
+        case 208:
+        case 210:
+        case 219:
+        case 220:
+        case 222: DrawFront(c, n, lon, lat); break;
+        case 146:
+        case 237: DrawArrow(n, lon, lat, true); break;
+        case 236: DrawArrow(n, lon, lat, false); break;
+        case 147:
+        case 238: DrawDoubleline(n, lon, lat, false); break;
+        case 228: DrawDoubleline(n, lon, lat, true); break;
+        case 148: DrawTemp35c(n, lon, lat); break;
+        case 149: DrawFrostline(n, lon, lat); break;
+        case 151: DrawFilledArea(n, lon, lat); break;
+        case 205: DrawSineWave(n, lon, lat); break;
+        case 216: DrawLineWithSymbols(n, lon, lat, 1, true); break;
+        case 217:
+        case 218: DrawBars(n, lon, lat); break;
+        case 239: DrawDryline(n, lon, lat, colour); break;
+        case 240: DrawConvergence(n, lon, lat, colour); break;
+        case 241: DrawLineWithSymbols(n, lon, lat, 0, false); break;
+        case 242: DrawLineWithSymbols(n, lon, lat, 0, true); break;
+        case 243: DrawLineWithSymbols(n, lon, lat, 5, false); break;
+        case 244: DrawTempTrough(n, lon, lat, colour); break;
+        case 248: DrawJetCore(n, lon, lat, colour); break;
+        default: break;
     }
 }
 

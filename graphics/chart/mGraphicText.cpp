@@ -13,18 +13,12 @@ bool keeps_current_color(int code) { return code == 158 || code == 250; }
 
 unsigned int default_color(int code, unsigned int* size) {
     switch (code) {
-        case 152:
-            return 0xffff0000;
+        case 152: return 0xffff0000;
         case 161:
-        case 164:
-            *size = 32;
-            return 0xff00ffff;
+        case 164: *size = 32; return 0xff00ffff;
         case 162:
-        case 163:
-            *size = 32;
-            return 0xffff0000;
-        default:
-            return mGraphicText::kDefaultColor;
+        case 163: *size = 32; return 0xffff0000;
+        default: return mGraphicText::kDefaultColor;
     }
 }
 
@@ -43,9 +37,8 @@ mGraphicText::mGraphicText(int code, float x, float y, const char* text, unsigne
                            unsigned int size, GRAPHICS_TEXT_ALIGNMENT alignment)
     : mGraphicText(code, x, y, std::string(text ? text : ""), colour, size, alignment) {}
 
-mGraphicText::mGraphicText(int code, float x, float y, const std::string& text,
-                           unsigned int colour, unsigned int size,
-                           GRAPHICS_TEXT_ALIGNMENT alignment)
+mGraphicText::mGraphicText(int code, float x, float y, const std::string& text, unsigned int colour,
+                           unsigned int size, GRAPHICS_TEXT_ALIGNMENT alignment)
     : colour(colour), size(size), alignment(alignment) {
     init(code, x, y, text);
 }
@@ -87,26 +80,18 @@ void mGraphicText::Draw() {
     const wchar_t* wide = wtext.empty() ? nullptr : wtext.c_str();
     const char* narrow = text.c_str();
     if (dimension == GRAPHICS_2D_PLANE) {
-        if (wide)
-            drawString(wide, p.x, p.y, offset, 0, 0, 1);
-        else
-            drawString(narrow, p.x, p.y, offset, 0, 0, 1);
+        if (wide) drawString(wide, p.x, p.y, offset, 0, 0, 1);
+        else drawString(narrow, p.x, p.y, offset, 0, 0, 1);
     } else if (code == kDeviceTextCode) {
         // A page text faces the screen in the 3D views, as other screen-fixed texts do.
-        if (wide)
-            mgral::drawString3ti(wide, p.x, p.y, p.z, offset, 0, 0, 0, 0, 0, 0.025f, scale);
-        else
-            mgral::drawString3ti(narrow, p.x, p.y, p.z, offset, 0, 0, 0, 0, 0, 0.025f, scale);
+        if (wide) mgral::drawString3ti(wide, p.x, p.y, p.z, offset, 0, 0, 0, 0, 0, 0.025f, scale);
+        else mgral::drawString3ti(narrow, p.x, p.y, p.z, offset, 0, 0, 0, 0, 0, 0.025f, scale);
     } else if (dimension == GRAPHICS_3D_CUBE) {
-        if (wide)
-            drawString3dcube(wide, p.x, p.y, p.z, offset, 0, 0, 0, 0, 0, 1);
-        else
-            drawString3dcube(narrow, p.x, p.y, p.z, offset, 0, 0, 0, 0, 0, 1);
+        if (wide) drawString3dcube(wide, p.x, p.y, p.z, offset, 0, 0, 0, 0, 0, 1);
+        else drawString3dcube(narrow, p.x, p.y, p.z, offset, 0, 0, 0, 0, 0, 1);
     } else {
-        if (wide)
-            drawString3dsphere(wide, p.x, p.y, p.z, offset, 0, 0, p.x, p.y, p.z, 0.6f);
-        else
-            drawString3dsphere(narrow, p.x, p.y, p.z, offset, 0, 0, p.x, p.y, p.z, 0.6f);
+        if (wide) drawString3dsphere(wide, p.x, p.y, p.z, offset, 0, 0, p.x, p.y, p.z, 0.6f);
+        else drawString3dsphere(narrow, p.x, p.y, p.z, offset, 0, 0, p.x, p.y, p.z, 0.6f);
     }
     if (size > 30) mgral::setFont(font);
 }

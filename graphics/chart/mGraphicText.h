@@ -16,7 +16,8 @@ enum GRAPHICS_TEXT_ALIGNMENT {
 class mGraphicText : public mGraphicComponent {
   public:
     static constexpr int kDeviceTextCode = 172;
-    static constexpr unsigned int kDefaultColor = 0xff000000;  // codes without a colour of their own
+    static constexpr unsigned int kDefaultColor =
+        0xff000000;  // codes without a colour of their own
 
     // Default style: size 16, centred, colour by code.
     mGraphicText(int code, float x, float y, const char* text);

@@ -23,9 +23,9 @@ class mGraphicWhetherSymbol : public mGraphicComponent {
     int code;
     float x, y;  // longitude, latitude
     unsigned int colour;
-    float symbol_size;     // the line width is symbol_size / reference_size
+    float symbol_size;  // the line width is symbol_size / reference_size
     float reference_size;
-    float extent;          // side of the hit square at symbol_size 1, in pixels
+    float extent;  // side of the hit square at symbol_size 1, in pixels
 };
 
 #endif

@@ -35,20 +35,14 @@ void mGraphicWind::Draw() {
     mgral::setLineWidth(symbol_size / reference_size);
     bool barb = code == kBarbCode;
     if (dimension == GRAPHICS_2D_PLANE) {
-        if (barb)
-            drawWind(speed, d, p.x, p.y, symbol_size);
-        else
-            drawWind(code, d, p.x, p.y, symbol_size);
+        if (barb) drawWind(speed, d, p.x, p.y, symbol_size);
+        else drawWind(code, d, p.x, p.y, symbol_size);
     } else if (dimension == GRAPHICS_3D_CUBE) {
-        if (barb)
-            drawWind3dcube(speed, d, p.x, p.y, p.z, symbol_size);
-        else
-            drawWind3dcube(code, d, p.x, p.y, p.z, symbol_size);
+        if (barb) drawWind3dcube(speed, d, p.x, p.y, p.z, symbol_size);
+        else drawWind3dcube(code, d, p.x, p.y, p.z, symbol_size);
     } else {
-        if (barb)
-            drawWind3dsphere(speed, d, p.x, p.y, p.z, symbol_size);
-        else
-            drawWind3dsphere(code, d, p.x, p.y, p.z, symbol_size);
+        if (barb) drawWind3dsphere(speed, d, p.x, p.y, p.z, symbol_size);
+        else drawWind3dsphere(code, d, p.x, p.y, p.z, symbol_size);
     }
     mgral::setLineWidth(width);
 }

@@ -106,8 +106,7 @@ void mGraphicLinestrip::DrawFront(int c, int count, const float* lon, const floa
                 DrawTriangle(view, &p0, &p1, kYellow);
                 DrawTriangle(view, &p1, &p2, kYellow);
                 break;
-            default:
-                return;
+            default: return;
         }
         t += 2 * s + gap;
     }

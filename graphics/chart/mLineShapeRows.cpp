@@ -65,7 +65,8 @@ void mGraphicLinestrip::DrawConvergence(int count, const float* lon, const float
         view.findPoint(p.data(), n, float(t + c), &b);
         view.findPoint(p.data(), n, float(t + 2 * c), &e);
         double first = view.shape_angle(b, a) - 90.0;
-        double second = view.dimension == GRAPHICS_3D_SPHERE ? first : view.shape_angle(e, b) - 90.0;
+        double second =
+            view.dimension == GRAPHICS_3D_SPHERE ? first : view.shape_angle(e, b) - 90.0;
         draw_shape(view, 3, view.midpoint(a, b), first, factor);
         draw_shape(view, 4, view.midpoint(b, e), second, factor);
     }

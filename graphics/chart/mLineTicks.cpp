@@ -28,8 +28,7 @@ void draw_ticks(const mLineView& view, const std::vector<tag_mpointex>& p, float
 void draw_bracket(const mLineView& view, const tag_mpointex& p, float k, float e, bool right) {
     const double across = right ? 0.0 : 180.0;
     tag_mpointex foot = view.offset(p, -90.0, k);
-    tag_mpointex points[4] = {p, foot, view.offset(foot, across, e, p),
-                              view.offset(p, across, e)};
+    tag_mpointex points[4] = {p, foot, view.offset(foot, across, e, p), view.offset(p, across, e)};
     draw_points(3, points, 4);
 }
 

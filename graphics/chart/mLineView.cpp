@@ -31,12 +31,9 @@ mLineView::mLineView()
 
 float mLineView::pick(float flat, float box, float globe) const {
     switch (dimension) {
-        case GRAPHICS_2D_PLANE:
-            return flat;
-        case GRAPHICS_3D_CUBE:
-            return box;
-        default:
-            return globe;
+        case GRAPHICS_2D_PLANE: return flat;
+        case GRAPHICS_3D_CUBE: return box;
+        default: return globe;
     }
 }
 
@@ -103,8 +100,8 @@ void mLineView::from_screen(const double s[3], tag_mpointex* out) const {
                                  m_offsets[1], m_scale);
         out->z = 0;
     } else {
-        convert_3dcoordinate_gl2im(float(s[0]), float(s[1]), float(s[2]), &out->x, &out->y,
-                                   &out->z, m_quaternion, m_scale, m_offsets);
+        convert_3dcoordinate_gl2im(float(s[0]), float(s[1]), float(s[2]), &out->x, &out->y, &out->z,
+                                   m_quaternion, m_scale, m_offsets);
     }
     locate(out);
 }
@@ -173,10 +170,8 @@ int mLineView::findPoint(const tag_mpoint* points, int count, float t, tag_mpoin
 
 double mLineView::direction(const tag_mpointex& a, const tag_mpointex& b) const {
     switch (dimension) {
-        case GRAPHICS_2D_PLANE:
-            return std::atan2(-(double(b.y) - a.y), double(b.x) - a.x) / kRad;
-        case GRAPHICS_3D_CUBE:
-            return std::atan2(double(b.y) - a.y, double(b.x) - a.x) / kRad;
+        case GRAPHICS_2D_PLANE: return std::atan2(-(double(b.y) - a.y), double(b.x) - a.x) / kRad;
+        case GRAPHICS_3D_CUBE: return std::atan2(double(b.y) - a.y, double(b.x) - a.x) / kRad;
         default:
             return std::atan2(double(b.lat) - a.lat, wrap_degrees(double(b.lon) - a.lon)) / kRad;
     }

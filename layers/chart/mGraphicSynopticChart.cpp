@@ -21,7 +21,10 @@ const char kUntitledGbk[] = "\xD0\xC2\xBD\xA8\xBD\xBB\xBB\xA5\xCD\xBC\xB2\xE3";
 }  // namespace
 
 mGraphicSynopticChart::mGraphicSynopticChart()
-    : mGraphicLayerContour(nullptr), autosave_reserved(false), modified(true), unsaved(false) {  // nothing drawn yet
+    : mGraphicLayerContour(nullptr),
+      autosave_reserved(false),
+      modified(true),
+      unsaved(false) {  // nothing drawn yet
     init();
 }
 
@@ -194,8 +197,8 @@ const char kChartStyleKey[] = "ChartStyle";
 }  // namespace
 
 std::ostream& write_chart_style(std::ostream& out, const tagSynopticChartParam& p) {
-    return out << kChartStyleKey << ' ' << p.wind_scale << ' ' << p.symbol_scale << ' ' << p.large_annotations << ' '
-               << p.wind_color << ' ' << p.annotation_color << '\n';
+    return out << kChartStyleKey << ' ' << p.wind_scale << ' ' << p.symbol_scale << ' '
+               << p.large_annotations << ' ' << p.wind_color << ' ' << p.annotation_color << '\n';
 }
 
 bool read_chart_style(std::istream& in, tagSynopticChartParam* param) {
@@ -207,7 +210,8 @@ bool read_chart_style(std::istream& in, tagSynopticChartParam* param) {
         return false;
     }
     tagSynopticChartParam p;
-    if (!(in >> p.wind_scale >> p.symbol_scale >> p.large_annotations >> p.wind_color >> p.annotation_color)) {
+    if (!(in >> p.wind_scale >> p.symbol_scale >> p.large_annotations >> p.wind_color >>
+          p.annotation_color)) {
         in.clear();
         in.seekg(start);
         return false;

@@ -9,9 +9,9 @@
 
 // Display settings of a chart's winds, weather symbols and annotations.
 struct tagSynopticChartParam {
-    float wind_scale = 1.0f;          // wind size = scale x its base size
-    float symbol_scale = 1.0f;        // weather symbol size = scale x its base size
-    int large_annotations = 0;        // annotation text size 32 when set, else 16
+    float wind_scale = 1.0f;    // wind size = scale x its base size
+    float symbol_scale = 1.0f;  // weather symbol size = scale x its base size
+    int large_annotations = 0;  // annotation text size 32 when set, else 16
     unsigned int wind_color = 0xFFFFC000;
     unsigned int annotation_color = 0xFFFF0000;
 };
@@ -30,7 +30,7 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
     ~mGraphicSynopticChart() override;  // deletes the autosave file
 
     std::string name() const override;  // the record's description, else "untitled"
-    void Draw() override;                // the elements in order; their marks and texts batched
+    void Draw() override;               // the elements in order; their marks and texts batched
     void Add(mGraphicComponent* child) override;
     void Add(std::uint64_t id, mGraphicComponent* child) override;
     void Remove(mGraphicComponent* child) override;

@@ -7,8 +7,13 @@
 // Drawing tool code of a line symbol code; 0 when the code is not known.
 int chart_line_code_read(int micaps_code);
 
-enum CHART_POINT_KIND { CHART_POINT_UNKNOWN, CHART_POINT_SYMBOL, CHART_POINT_WIND,
-                        CHART_POINT_ANNOTATION, CHART_POINT_CENTRE };
+enum CHART_POINT_KIND {
+    CHART_POINT_UNKNOWN,
+    CHART_POINT_SYMBOL,
+    CHART_POINT_WIND,
+    CHART_POINT_ANNOTATION,
+    CHART_POINT_CENTRE
+};
 // Kind and drawing tool code of a point symbol code (SYMBOLS section).
 CHART_POINT_KIND chart_point_code_read(int micaps_code, int* code);
 // Letter of a centre text code 161-164 ("G", "D", "N", "L").

@@ -84,8 +84,8 @@ float wind_direction(const char* text) {
 bool mGraphicSynopticChart::build_children() {
     try {
         for (int pass = 0; pass < 2; ++pass) {
-            const std::vector<tag_isolinex>& lines = pass == 0 ? record.lines
-                                                               : record.closed_contours;
+            const std::vector<tag_isolinex>& lines =
+                pass == 0 ? record.lines : record.closed_contours;
             for (const tag_isolinex& l : lines) {
                 Points p = points_of(l.nodes);
                 auto* iso = new mGraphicIsoline(pass == 0 ? 156 : 150, p.count(), p.lon.data(),
@@ -136,9 +136,7 @@ bool mGraphicSynopticChart::build_children() {
             int code = 0;
             float x = static_cast<float>(s.x), y = static_cast<float>(s.y);
             switch (chart_point_code_read(s.type, &code)) {
-                case CHART_POINT_SYMBOL:
-                    Add(new mGraphicWhetherSymbol(code, x, y));
-                    break;
+                case CHART_POINT_SYMBOL: Add(new mGraphicWhetherSymbol(code, x, y)); break;
                 case CHART_POINT_WIND:
                     Add(new mGraphicWind(code, x, y, wind_direction(s.text), s.value));
                     break;
@@ -149,9 +147,7 @@ bool mGraphicSynopticChart::build_children() {
                 case CHART_POINT_CENTRE:
                     Add(new mGraphicText(code, x, y, chart_centre_letter(code)));
                     break;
-                default:
-                    std::fprintf(stderr, "Unknown symbol identifier (%d)\n", s.type);
-                    break;
+                default: std::fprintf(stderr, "Unknown symbol identifier (%d)\n", s.type); break;
             }
         }
     } catch (const std::bad_alloc&) {

@@ -11,7 +11,7 @@ class CoordinateConverterMap : public CoordinateConverter {
     CoordinateConverterMap();
     bool convert(float x, float y, float* out_x, float* out_y) override;
     int projection_handle() const override;  // hMP or hMP3d, as they are now
-    int view;  // 0 flat map (hMP), 1 3D views (hMP3d)
+    int view;                                // 0 flat map (hMP), 1 3D views (hMP3d)
 };
 
 #endif

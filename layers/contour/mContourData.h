@@ -11,8 +11,8 @@ class mGraphicContour;
 
 // One contour entry of a contour layer. Copies point to the layer's component.
 struct mContourData {
-    int contour_kind;    // element of the layer's record the entry analyses
-    int converter_kind;  // 1 geographic, 2 diagram, 3 preprojected
+    int contour_kind;          // element of the layer's record the entry analyses
+    int converter_kind;        // 1 geographic, 2 diagram, 3 preprojected
     mGraphicContour* contour;  // owned by the layer
     tagGraphicContourParam param;
     isoline_analysis_param ia;

@@ -150,9 +150,7 @@ void mGraphicContourPreproject::drawGridField() {
             }
             float X = 0, Y = 0;
             converter->convert(px, py, &X, &Y);
-            if (dimension == GRAPHICS_2D_PLANE)
-                drawString(text, X, Y, 0, 0, 0, 1);
-            else
-                drawString3dcube(text, X, -Y, 0.01f, 0, 0, 0, 0, 0, 0, 0.5f);
+            if (dimension == GRAPHICS_2D_PLANE) drawString(text, X, Y, 0, 0, 0, 1);
+            else drawString3dcube(text, X, -Y, 0.01f, 0, 0, 0, 0, 0, 0, 0.5f);
         }
 }

@@ -82,12 +82,10 @@ mGraphicContour* mGraphicLayerContour::make_component(int converter_kind, const 
                                                       const tagGraphicContourParam& param,
                                                       CoordinateConverter* converter) {
     mGraphicContour* c;
-    if (converter_kind == 2)
-        c = new mGraphicContourTlogp(grid, filled, traced, param, converter);
+    if (converter_kind == 2) c = new mGraphicContourTlogp(grid, filled, traced, param, converter);
     else if (converter_kind == 1)
         c = new mGraphicContourMap(grid, filled, traced, param, converter);
-    else
-        c = new mGraphicContourPreproject(grid, filled, traced, param, converter);
+    else c = new mGraphicContourPreproject(grid, filled, traced, param, converter);
     c->SetLayout(layout);
     return c;
 }
@@ -117,8 +115,8 @@ void mGraphicLayerContour::add_contour(int kind, const micaps_data4& grid,
     e.param.shade_direct_color = ia.reserved_flag;
     micaps_data4 filled = filled_grid_for(grid, traced, ia);
     int ck = converter ? converter->kind : 3;
-    e.contour = make_component(ck == 2 ? 2 : (ck == 1 ? 1 : 3), grid, filled, traced, e.param,
-                               converter);
+    e.contour =
+        make_component(ck == 2 ? 2 : (ck == 1 ? 1 : 3), grid, filled, traced, e.param, converter);
     e.ia = ia;
     e.oa = oa;
     e.shown = 1;
@@ -199,8 +197,7 @@ int mGraphicLayerContour::find_filledcontour_grid(micaps_data4& out, const micap
             std::fprintf(stderr,
                          "mGraphicLayerContour::find_filledcontour_grid(): Memory allocation "
                          "error\n");
-        else
-            out.set_gridPtr(values);
+        else out.set_gridPtr(values);
     }
     std::free(smoothed);
     double lo = DBL_MAX, hi = -DBL_MAX;
@@ -300,10 +297,8 @@ void mGraphicLayerContour::DrawContour(unsigned int mask, bool always_on) {
     if (mask == 0) return;
     for (mContourData& e : contours) {
         if (!e.shown || !e.contour || !kind_drawn(e.contour_kind, mask)) continue;
-        if (always_on)
-            e.contour->DrawAlwaysOn();
-        else
-            e.contour->Draw();
+        if (always_on) e.contour->DrawAlwaysOn();
+        else e.contour->Draw();
     }
 }
 
@@ -364,11 +359,13 @@ void mGraphicLayerContour::SetLayout(layoutManager* l) {
 
 bool mGraphicLayerContour::contour_grid(ContourGrid&) { return false; }
 
-void mGraphicLayerContour::default_isoline_settings(const micaps_data4& g, isoline_analysis_param& ia) const {
+void mGraphicLayerContour::default_isoline_settings(const micaps_data4& g,
+                                                    isoline_analysis_param& ia) const {
     fill_unset_isoline_settings(g, ia);
 }
 
-void mGraphicLayerContour::fill_unset_isoline_settings(const micaps_data4& g, isoline_analysis_param& ia) {
+void mGraphicLayerContour::fill_unset_isoline_settings(const micaps_data4& g,
+                                                       isoline_analysis_param& ia) {
     if (ia.initialised) return;
     ia.initialised = true;
     ia.lon_start = g.lon_start;
@@ -384,7 +381,8 @@ void mGraphicLayerContour::fill_unset_isoline_settings(const micaps_data4& g, is
     ia.levels.clear();
 }
 
-bool mGraphicLayerContour::ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) {
+bool mGraphicLayerContour::ComputeIsoline(int kind, obj_analysis_param oa,
+                                          isoline_analysis_param ia) {
     std::vector<int> kinds;
     if (kind == -1) {
         if (contours.empty()) return false;
@@ -400,7 +398,8 @@ bool mGraphicLayerContour::ComputeIsoline(int kind, obj_analysis_param oa, isoli
     const micaps_data4& grid = source.grid;
     micaps_data4 analysed = grid;
     isoline_analysis_param across = ia;
-    if (source.longitudes && grid_is_open_global(grid) && std::fabs(ia.lon_start - grid.lon_start) < 0.001 &&
+    if (source.longitudes && grid_is_open_global(grid) &&
+        std::fabs(ia.lon_start - grid.lon_start) < 0.001 &&
         std::fabs(ia.lon_end - grid.lon_end) < 0.001) {
         analysed = closed_global_grid(grid);
         across.lon_end = analysed.lon_end;
@@ -412,8 +411,7 @@ bool mGraphicLayerContour::ComputeIsoline(int kind, obj_analysis_param oa, isoli
         if (!ok) continue;
         if (kind == -1 || get_contour_param(k))
             replace_contour(k, analysed, traced, oa, across, source.converter);
-        else
-            add_contour(k, analysed, traced, oa, across, source.converter);
+        else add_contour(k, analysed, traced, oa, across, source.converter);
         for (mContourData& e : contours)
             if (e.contour_kind == k) e.ia = ia;
     }
@@ -468,11 +466,15 @@ void mGraphicLayerContour::carry_settings_from(mGraphicLayer* old, int layer_typ
 
 void mGraphicLayerContour::write_session_blocks(std::ostream& out, int layer_type) const {
     switch (layer_type) {
-        case 1: case 2: case 3: case 4: case 11: case 14: case 24: case 31:
-            out << *this;
-            break;
-        default:
-            break;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 11:
+        case 14:
+        case 24:
+        case 31: out << *this; break;
+        default: break;
     }
 }
 
@@ -499,7 +501,8 @@ void mGraphicLayerContour::set_contour_entries(const std::vector<mContourData>& 
     contour_count = static_cast<int>(contours.size());
 }
 
-bool mGraphicLayerContour::read_contour_entries(std::istream& in, std::vector<mContourData>& entries) {
+bool mGraphicLayerContour::read_contour_entries(std::istream& in,
+                                                std::vector<mContourData>& entries) {
     std::string word;
     long count = 0;
     if (!(in >> word >> count) || word != "ContourCount" || count < 0 || count > 4096) {
@@ -520,7 +523,8 @@ bool mGraphicLayerContour::read_contour_entries(std::istream& in, std::vector<mC
 bool mGraphicLayerContour::read_contour_block(std::istream& in) {
     std::vector<mContourData> entries;
     if (!read_contour_entries(in, entries)) {
-        std::fprintf(stderr, "mGraphicLayerContour::read_contour_block(): no readable contour block.\n");
+        std::fprintf(stderr,
+                     "mGraphicLayerContour::read_contour_block(): no readable contour block.\n");
         return false;
     }
     set_contour_entries(entries);

@@ -101,7 +101,8 @@ class mGraphicLayerContour : public mGraphicLayer {
     // The grid to analyse; false (with a message) when it cannot be. The base has none.
     virtual bool contour_grid(ContourGrid& out);
     // Fills the settings left unset from the grid: by default its whole area and its levels.
-    virtual void default_isoline_settings(const micaps_data4& grid, isoline_analysis_param& ia) const;
+    virtual void default_isoline_settings(const micaps_data4& grid,
+                                          isoline_analysis_param& ia) const;
     static void fill_unset_isoline_settings(const micaps_data4& grid, isoline_analysis_param& ia);
 
   private:

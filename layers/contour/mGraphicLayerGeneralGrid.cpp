@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 mGraphicLayerGeneralGrid::mGraphicLayerGeneralGrid(const char* path, micaps_data24 g,
                                                    const CoordinateConverterTlogp* c)
     : mGraphicLayerContour(path), grid(g) {
@@ -46,7 +45,8 @@ bool mGraphicLayerGeneralGrid::contour_grid(ContourGrid& out) {
     if (n && grid.gridPtr()) {
         double* values = static_cast<double*>(std::malloc(n * sizeof(double)));
         if (!values) {
-            std::fprintf(stderr, "mGraphicLayerGeneralGrid::ComputeIsoline: memory allocation error\n");
+            std::fprintf(stderr,
+                         "mGraphicLayerGeneralGrid::ComputeIsoline: memory allocation error\n");
             return false;
         }
         std::memcpy(values, grid.gridPtr(), n * sizeof(double));

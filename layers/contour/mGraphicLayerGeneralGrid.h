@@ -13,7 +13,7 @@ class mGraphicLayerGeneralGrid : public mGraphicLayerContour {
                              const CoordinateConverterTlogp* converter);
     ~mGraphicLayerGeneralGrid() override;
 
-    void Draw() override;          // kinds 1, 2, 4, 16 and above 45
+    void Draw() override;  // kinds 1, 2, 4, 16 and above 45
     void DrawAlwaysOn() override;
     std::string name() const override;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-
 mGraphicLayerGrid::mGraphicLayerGrid(const char* path, micaps_data4 g)
     : mGraphicLayerContour(path), grid(g) {
     converter.view = dimension == GRAPHICS_2D_PLANE ? 0 : 1;
@@ -48,6 +47,7 @@ bool mGraphicLayerGrid::contour_grid(ContourGrid& out) {
     return true;
 }
 
-void mGraphicLayerGrid::default_isoline_settings(const micaps_data4& g, isoline_analysis_param& ia) const {
+void mGraphicLayerGrid::default_isoline_settings(const micaps_data4& g,
+                                                 isoline_analysis_param& ia) const {
     default_isoline_param(g, ia);
 }

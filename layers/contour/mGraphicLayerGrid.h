@@ -25,7 +25,8 @@ class mGraphicLayerGrid : public mGraphicLayerContour {
 
   protected:
     bool contour_grid(ContourGrid& out) override;  // lon-lat grids only
-    void default_isoline_settings(const micaps_data4& grid, isoline_analysis_param& ia) const override;
+    void default_isoline_settings(const micaps_data4& grid,
+                                  isoline_analysis_param& ia) const override;
 };
 
 #endif

@@ -14,10 +14,10 @@ std::string lambert_definition(const micaps_data4& g) {
     char earth[96] = "+ellps=WGS84";
     if (p.earth_major > 0 && p.earth_minor > 0 && p.earth_major != p.earth_minor)
         std::snprintf(earth, sizeof earth, "+a=%.3f +b=%.3f", p.earth_major, p.earth_minor);
-    else if (p.earth_major > 0)
-        std::snprintf(earth, sizeof earth, "+R=%.3f", p.earth_major);
+    else if (p.earth_major > 0) std::snprintf(earth, sizeof earth, "+R=%.3f", p.earth_major);
     char text[256];
-    std::snprintf(text, sizeof text, "+proj=lcc %s +lon_0=%.6f +lat_0=%.6f +lat_1=%.6f +lat_2=%.6f +units=km", earth,
+    std::snprintf(text, sizeof text,
+                  "+proj=lcc %s +lon_0=%.6f +lat_0=%.6f +lat_1=%.6f +lat_2=%.6f +units=km", earth,
                   g.lon_end, g.lat_end, p.standard_parallel1, p.standard_parallel2);
     return text;
 }
@@ -29,8 +29,7 @@ mGraphicLayerPreprojectedGrid::mGraphicLayerPreprojectedGrid(const char* path, m
     converter.view = dimension == GRAPHICS_2D_PLANE ? 0 : 1;
     if (grid.projection == 20) {
         converter.projection_type = grid.lat_start > 0 ? 3 : 4;
-        converter.source = GetMP(converter.projection_type, 0, 0,
-                                 static_cast<float>(grid.lon_end),
+        converter.source = GetMP(converter.projection_type, 0, 0, static_cast<float>(grid.lon_end),
                                  static_cast<float>(grid.lat_end), 1.0f);
     } else if (grid.projection == 30) {
         converter.projection_type = 1;
@@ -79,7 +78,7 @@ bool mGraphicLayerPreprojectedGrid::contour_grid(ContourGrid& out) {
 
 // Grid index space; the component turns it into kilometres.
 void mGraphicLayerPreprojectedGrid::default_isoline_settings(const micaps_data4& g,
-                                                            isoline_analysis_param& ia) const {
+                                                             isoline_analysis_param& ia) const {
     if (ia.initialised) return;
     ia.initialised = true;
     ia.lon_start = 0;

@@ -22,7 +22,8 @@ class mGraphicLayerPreprojectedGrid : public mGraphicLayerContour {
 
   protected:
     bool contour_grid(ContourGrid& out) override;  // grids of a projection it can place
-    void default_isoline_settings(const micaps_data4& grid, isoline_analysis_param& ia) const override;
+    void default_isoline_settings(const micaps_data4& grid,
+                                  isoline_analysis_param& ia) const override;
 };
 
 #endif

@@ -27,8 +27,7 @@ bool definition(const AWX_IMAGE_HEADER& h, char* out, size_t size) {
             std::snprintf(out, size, "+proj=stere +lat_0=%d +lat_ts=%g +lon_0=%g %s",
                           std1 < 0 ? -90 : 90, std1 == 0 ? 60.0 : std1, lon0, sphere);
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -32,7 +32,8 @@ void mGraphicLayerMultichannelNephogram::GenBatchList() {
     if (s >= 0 && s < channel_count()) pictures[s] = create_one_tex_image(s);
 }
 
-char* mGraphicLayerMultichannelNephogram::getChannelName(char* buffer, size_t size, int channel) const {
+char* mGraphicLayerMultichannelNephogram::getChannelName(char* buffer, size_t size,
+                                                         int channel) const {
     if (!buffer || size == 0) return nullptr;
     std::snprintf(buffer, size, "%1d", channel);
     return buffer;

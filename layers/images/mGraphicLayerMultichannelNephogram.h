@@ -17,8 +17,8 @@ class mGraphicLayerMultichannelNephogram : public mGraphicLayer {
     explicit mGraphicLayerMultichannelNephogram(const char* name);
     ~mGraphicLayerMultichannelNephogram() override;
 
-    void Draw() override;  // the shown channel; builds its picture first when it has none
-    void OnProjChange() override;        // GenBatchList
+    void Draw() override;          // the shown channel; builds its picture first when it has none
+    void OnProjChange() override;  // GenBatchList
     void OnDimensionChanged() override;  // GenBatchList
     void GenBatchList() override;        // every picture dropped, the shown one built again
 

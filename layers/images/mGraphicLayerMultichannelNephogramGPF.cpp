@@ -20,9 +20,10 @@ mGraphicLayerMultichannelNephogramGPF::~mGraphicLayerMultichannelNephogramGPF() 
 std::string mGraphicLayerMultichannelNephogramGPF::name() const {
     return satellite_date_text(record.year(), record.month(), record.day(), record.hour(),
                                record.minute()) +
-           (param.shown > 4
-                ? "\xb5\xd8\xc7\xf2\xbe\xb2\xd6\xb9\xcd\xb6\xd3\xb0\xd4\xc6\xcd\xbc\xa3\xa8GPF\xbf\xc9\xbc\xfb\xb9\xe2\xcd\xa8\xb5\xc0\xa3\xa9"
-                : "\xb5\xd8\xc7\xf2\xbe\xb2\xd6\xb9\xcd\xb6\xd3\xb0\xd4\xc6\xcd\xbc\xa3\xa8GPF\xba\xec\xcd\xe2\xcd\xa8\xb5\xc0\xa3\xa9");
+           (param.shown > 4 ? "\xb5\xd8\xc7\xf2\xbe\xb2\xd6\xb9\xcd\xb6\xd3\xb0\xd4\xc6\xcd\xbc\xa3"
+                              "\xa8GPF\xbf\xc9\xbc\xfb\xb9\xe2\xcd\xa8\xb5\xc0\xa3\xa9"
+                            : "\xb5\xd8\xc7\xf2\xbe\xb2\xd6\xb9\xcd\xb6\xd3\xb0\xd4\xc6\xcd\xbc\xa3"
+                              "\xa8GPF\xba\xec\xcd\xe2\xcd\xa8\xb5\xc0\xa3\xa9");
 }
 
 void mGraphicLayerMultichannelNephogramGPF::create_tex_images() {
@@ -30,7 +31,8 @@ void mGraphicLayerMultichannelNephogramGPF::create_tex_images() {
     const int count = std::min<int>(std::max(0, record.channel_count()),
                                     static_cast<int>(record.channels.size()));
     for (int i = 0; i < count; ++i)
-        add_channel(tagGraphicNephogramParam(i < 5 ? PALETTE_THEME_INFRARED : PALETTE_THEME_VISIBILITY, 0));
+        add_channel(
+            tagGraphicNephogramParam(i < 5 ? PALETTE_THEME_INFRARED : PALETTE_THEME_VISIBILITY, 0));
     if (count > 0) pictures[0] = create_one_tex_image(0);
 }
 
@@ -40,7 +42,8 @@ mGraphicImage2D* mGraphicLayerMultichannelNephogramGPF::create_one_tex_image(int
     if (!values || columns <= 0 || rows <= 0 || !select_channel_palette(channel)) return nullptr;
     std::vector<unsigned char> rgba;
     if (!nephogram_alloc(rgba, columns, rows)) {
-        std::fprintf(stderr, "mGraphicLayerMultichannelNephogramGPF::init(): memory allocation error.\n");
+        std::fprintf(stderr,
+                     "mGraphicLayerMultichannelNephogramGPF::init(): memory allocation error.\n");
         return nullptr;
     }
     const size_t n = static_cast<size_t>(columns) * rows;

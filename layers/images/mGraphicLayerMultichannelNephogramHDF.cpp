@@ -51,7 +51,8 @@ std::string mGraphicLayerMultichannelNephogramHDF::name() const {
     return (use_chinese_charset ? "HDF \xd4\xc6\xcd\xbc - " : "HDF Nephogram - ") + layer_name;
 }
 
-char* mGraphicLayerMultichannelNephogramHDF::getChannelName(char* buffer, size_t size, int channel) const {
+char* mGraphicLayerMultichannelNephogramHDF::getChannelName(char* buffer, size_t size,
+                                                            int channel) const {
     if (!buffer || size == 0 || channel < 0 || channel >= static_cast<int>(record.datasets.size()))
         return nullptr;
     const char* text = record.datasets[channel].name;
@@ -81,8 +82,7 @@ bool mGraphicLayerMultichannelNephogramHDF::picture_size(const HDF_DATASET& set,
         rows = set.dims[1];
     }
     // The picture reads its first rows x columns elements: they must be there.
-    return rows > 0 && columns > 0 &&
-           static_cast<long long>(rows) * columns <= set.element_count();
+    return rows > 0 && columns > 0 && static_cast<long long>(rows) * columns <= set.element_count();
 }
 
 mGraphicImage2D* mGraphicLayerMultichannelNephogramHDF::create_one_tex_image(int channel) {
@@ -96,7 +96,8 @@ mGraphicImage2D* mGraphicLayerMultichannelNephogramHDF::create_one_tex_image(int
     if (!select_channel_palette(channel)) return nullptr;
     std::vector<unsigned char> rgba;
     if (!nephogram_alloc(rgba, columns, rows)) {
-        std::fprintf(stderr, "mGraphicLayerMultichannelNephogramHDF::init(): memory allocation error.\n");
+        std::fprintf(stderr,
+                     "mGraphicLayerMultichannelNephogramHDF::init(): memory allocation error.\n");
         return nullptr;
     }
     const long long n = static_cast<long long>(rows) * columns;

@@ -14,7 +14,8 @@ class mGraphicLayerMultichannelNephogramHDF : public mGraphicLayerMultichannelNe
     std::string name() const override;  // "HDF Nephogram - " and the path (GBK with Chinese texts)
     void create_tex_images() override;
     mGraphicImage2D* create_one_tex_image(int channel) override;
-    char* getChannelName(char* buffer, size_t size, int channel) const override;  // the data set's name
+    char* getChannelName(char* buffer, size_t size,
+                         int channel) const override;  // the data set's name
 
     // Rows and columns of a data set's picture; false when it has none.
     static bool picture_size(const HDF_DATASET& set, int& rows, int& columns);

@@ -39,8 +39,8 @@ bool mGraphicLayerNephogram::select_palette() const {
 }
 
 void mGraphicLayerNephogram::set_picture(int kind, int width, int height,
-                                         const std::vector<unsigned char>& rgba, float x0,
-                                         float x1, float y0, float y1) {
+                                         const std::vector<unsigned char>& rgba, float x0, float x1,
+                                         float y0, float y1) {
     set_picture(new mGraphicImage2D(kind, width, height, rgba.data(), x0, x1, y0, y1, false));
 }
 

@@ -36,14 +36,13 @@ bool mGraphicLayerNephogramAWX::drawable() const {
 }
 
 void mGraphicLayerNephogramAWX::Draw() {
-    if (record.header1.category == 4)
-        draw_station_winds();
-    else
-        draw_picture();
+    if (record.header1.category == 4) draw_station_winds();
+    else draw_picture();
 }
 
 std::string mGraphicLayerNephogramAWX::name() const {
-    const std::string satellite(record.satellite, strnlen(record.satellite, sizeof record.satellite));
+    const std::string satellite(record.satellite,
+                                strnlen(record.satellite, sizeof record.satellite));
     switch (record.header1.category) {
         case 1: {
             const AWX_IMAGE_HEADER& h = record.image;
@@ -53,7 +52,7 @@ std::string mGraphicLayerNephogramAWX::name() const {
         case 3: {
             const AWX_GRID_HEADER& g = record.grid;
             return satellite_date_text(g.start_year, g.start_month, g.start_day, g.start_hour,
-                             g.start_minute) +
+                                       g.start_minute) +
                    satellite + awx_element_text(g.element);
         }
         case 4: {
@@ -61,10 +60,8 @@ std::string mGraphicLayerNephogramAWX::name() const {
             return satellite_date_text(s.year, s.month, s.day, s.hour, s.minute) + satellite;
         }
         case 2:
-        case 5:
-            return "TODO";
-        default:
-            return "InvalidAWXFileFormat";
+        case 5: return "TODO";
+        default: return "InvalidAWXFileFormat";
     }
 }
 
@@ -147,12 +144,9 @@ void mGraphicLayerNephogramAWX::create_tex_image() {
 void mGraphicLayerNephogramAWX::draw_station_winds() {
     for (const AWX_STATION_WIND& w : record.winds) {
         if (w.quality < 65) continue;
-        if (w.level <= 399)
-            mgral::foregroundColor3f(1, 0, 0);
-        else if (w.level <= 699)
-            mgral::foregroundColor3f(0, 1, 0);
-        else
-            mgral::foregroundColor3f(0, 0, 1);
+        if (w.level <= 399) mgral::foregroundColor3f(1, 0, 0);
+        else if (w.level <= 699) mgral::foregroundColor3f(0, 1, 0);
+        else mgral::foregroundColor3f(0, 0, 1);
         const float lat = w.lat * 0.01f, lon = w.lon * 0.01f;
         const float direction = w.direction + compute_wind_delta(lon, lat);
         const float speed = w.speed;

@@ -31,7 +31,8 @@ void mGraphicLayerNephogramDiamond::create_tex_image() {
     if (!select_palette()) return;
     std::vector<unsigned char> rgba;
     if (!nephogram_alloc(rgba, width, height)) {
-        std::fprintf(stderr, "mGraphicLayerNephogramDiamond::create_image(): memory allocation error.\n");
+        std::fprintf(stderr,
+                     "mGraphicLayerNephogramDiamond::create_image(): memory allocation error.\n");
         return;
     }
     const size_t n = static_cast<size_t>(width) * height;
@@ -40,7 +41,8 @@ void mGraphicLayerNephogramDiamond::create_tex_image() {
         if (bytes[i] < lo) lo = bytes[i];
         if (bytes[i] > hi) hi = bytes[i];
     }
-    for (size_t i = 0; i < n; ++i) nephogram_put_entry(rgba, i, nephogram_scaled_index(bytes[i], lo, hi));
+    for (size_t i = 0; i < n; ++i)
+        nephogram_put_entry(rgba, i, nephogram_scaled_index(bytes[i], lo, hi));
 
     const float lon0 = record.lon_first, lat0 = record.lat_first;
     const float lonc = record.lon_last, latc = record.lat_last;

@@ -23,7 +23,9 @@ mGraphicLayerNephogramGrid::mGraphicLayerNephogramGrid(const char* path, const n
 
 mGraphicLayerNephogramGrid::~mGraphicLayerNephogramGrid() {}
 
-int mGraphicLayerNephogramGrid::calculateCycloneIndex(float, float, tagAdtEstimation*) { return -1; }
+int mGraphicLayerNephogramGrid::calculateCycloneIndex(float, float, tagAdtEstimation*) {
+    return -1;
+}
 int mGraphicLayerNephogramGrid::getCycloneIndex(tagAdtEstimation*) { return -1; }
 
 void mGraphicLayerNephogramGrid::Draw() { draw_picture(); }
@@ -45,7 +47,8 @@ void mGraphicLayerNephogramGrid::create_tex_image() {
     if (!select_palette()) return;
     std::vector<unsigned char> rgba;
     if (!nephogram_alloc(rgba, columns, rows)) {
-        std::fprintf(stderr, "mGraphicLayerNephogramGrid::create_tex_image(): memory allocation error.\n");
+        std::fprintf(stderr,
+                     "mGraphicLayerNephogramGrid::create_tex_image(): memory allocation error.\n");
         return;
     }
     const bool valued = param.family == PALETTE_THEME_VALUED;
@@ -68,10 +71,8 @@ void mGraphicLayerNephogramGrid::create_tex_image() {
             size_t at = static_cast<size_t>(j) * columns + k;
             double v = row[k];
             if (v == micaps_data4::undef) continue;  // stays (0, 0, 0, 0)
-            if (valued)
-                nephogram_put(rgba, at, nephogram_valued_colour(v));
-            else
-                nephogram_put_entry(rgba, at, nephogram_scaled_index(v, lo, hi));
+            if (valued) nephogram_put(rgba, at, nephogram_valued_colour(v));
+            else nephogram_put_entry(rgba, at, nephogram_scaled_index(v, lo, hi));
         }
     }
     float south = static_cast<float>(std::min(grid.lat_start, grid.lat_end));
@@ -142,11 +143,13 @@ void mGraphicLayerNephogramGrid::createImageFromNC() {
         lon2.resize(static_cast<size_t>(columns) * rows);
         lat2.resize(lon2.size());
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "mGraphicLayerNephogramGrid::createImageFromNC: memory allocation error.\n");
+        std::fprintf(stderr,
+                     "mGraphicLayerNephogramGrid::createImageFromNC: memory allocation error.\n");
         return;
     }
     // Rows from the south, so that the mesh walks up the latitudes.
-    const bool flip = rows > 1 && lats->get_var_value_as_double(rows - 1) < lats->get_var_value_as_double(0);
+    const bool flip =
+        rows > 1 && lats->get_var_value_as_double(rows - 1) < lats->get_var_value_as_double(0);
     const bool valued = param.family == PALETTE_THEME_VALUED;
     double lo = 0, hi = 0;
     bool any = false;
@@ -170,10 +173,8 @@ void mGraphicLayerNephogramGrid::createImageFromNC() {
                 data->get_var_value_as_double(static_cast<int64_t>(source) * columns + k);
             if (has_fill && raw == fill) continue;  // stays (0, 0, 0, 0)
             const double v = raw * scale + offset;
-            if (valued)
-                nephogram_put(rgba, at, nephogram_valued_colour(v));
-            else
-                nephogram_put_entry(rgba, at, nephogram_scaled_index(v, lo, hi));
+            if (valued) nephogram_put(rgba, at, nephogram_valued_colour(v));
+            else nephogram_put_entry(rgba, at, nephogram_scaled_index(v, lo, hi));
         }
     }
     set_picture(new mGraphicImage2D(2, columns, rows, rgba.data(), columns, rows, lon2.data(),

@@ -29,10 +29,8 @@ unsigned int nephogram_valued_colour(double v) {
         // The last threshold has no successor: its band is open above.
         bool below_next = i + 1 < kValuedPaletteEntries ? m < threshold[i + 1] : false;
         if (m >= threshold[i] && (below_next || i + 1 == kValuedPaletteEntries)) break;
-        if (below_next)
-            hi = i - 1;
-        else
-            lo = i + 1;
+        if (below_next) hi = i - 1;
+        else lo = i + 1;
     }
     return colour[i];
 }

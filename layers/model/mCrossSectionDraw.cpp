@@ -12,8 +12,8 @@
 namespace {
 
 void select_color(unsigned int argb) {
-    mgral::foregroundColor4f(((argb >> 16) & 0xff) / 255.0f, ((argb >> 8) & 0xff) / 255.0f, (argb & 0xff) / 255.0f,
-                             1.0f);
+    mgral::foregroundColor4f(((argb >> 16) & 0xff) / 255.0f, ((argb >> 8) & 0xff) / 255.0f,
+                             (argb & 0xff) / 255.0f, 1.0f);
 }
 
 void add_line(std::vector<tag_mpoint>& lines, float x0, float y0, float x1, float y1) {
@@ -64,7 +64,8 @@ void mGraphicLayerCrossSection::DrawCoordinate() {
         add_line(grid, x, top, x, bottom);
         const float f = span > 0 ? (t - sample_first) / span : 0;
         Label at;
-        std::snprintf(at.text, sizeof at.text, "(%5.1f, %5.1f)", line_->x0 + f * (line_->x1 - line_->x0),
+        std::snprintf(at.text, sizeof at.text, "(%5.1f, %5.1f)",
+                      line_->x0 + f * (line_->x1 - line_->x0),
                       line_->y0 + f * (line_->y1 - line_->y0));
         at.x = x, at.y = top, at.dx = -0.2f, at.dy = -0.5f;
         labels.push_back(at);

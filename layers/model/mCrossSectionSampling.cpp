@@ -23,9 +23,9 @@ int mGraphicLayerCrossSection::sample_steps(float x0, float y0, float x1, float 
     return n;
 }
 
-void mGraphicLayerCrossSection::interpolate_crosssection(const micaps_data4* grid, float x0, float x1,
-                                                         float y0, float y1, double* out, int count,
-                                                         int components) {
+void mGraphicLayerCrossSection::interpolate_crosssection(const micaps_data4* grid, float x0,
+                                                         float x1, float y0, float y1, double* out,
+                                                         int count, int components) {
     if (!out || count <= 0 || components <= 0) return;
     for (int i = 0; i < count * components; ++i) out[i] = micaps_data4::undef;
     if (!grid || !grid->gridPtr() || grid->nx <= 0 || grid->ny <= 0 || !(grid->lon_step != 0) ||

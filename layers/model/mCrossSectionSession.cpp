@@ -100,7 +100,8 @@ bool mGraphicLayerCrossSection::read_session_block(std::istream& in) {
     const std::string& path = layer_name;
     const bool placeholder_name = path.size() == 1 && !(path[0] >= '1' && path[0] <= '9');
     if (!path.empty() && !placeholder_name && !read_dataset(path, source, model))
-        std::fprintf(stderr, "%s: %s cannot be read again; its sections are not restored.\n", where, path.c_str());
+        std::fprintf(stderr, "%s: %s cannot be read again; its sections are not restored.\n", where,
+                     path.c_str());
 
     long count = 0;
     if (!(in >> word >> count) || word != "GraphicsLayerCount" || count < 0 || count > 65535) {
@@ -111,7 +112,8 @@ bool mGraphicLayerCrossSection::read_session_block(std::istream& in) {
     for (long i = 0; i < count; ++i) {
         int type = 0, editable = 0, visible = 0;
         long long saved = 0;
-        if (!(in >> word >> type >> editable >> visible >> saved) || word.compare(0, 3, "No.") != 0) {
+        if (!(in >> word >> type >> editable >> visible >> saved) ||
+            word.compare(0, 3, "No.") != 0) {
             std::fprintf(stderr, "%s: sub-layer %ld of %ld cannot be read.\n", where, i + 1, count);
             return false;
         }
@@ -122,12 +124,14 @@ bool mGraphicLayerCrossSection::read_session_block(std::istream& in) {
             made = CreateGraphicsLayer(index, no_oa, isoline_analysis_param());
             tagGraphicLayerStreamParam param;
             if (!mGraphicLayerContour::read_contour_entries(in, entries) || !(in >> param)) {
-                std::fprintf(stderr, "%s: the wind block of sub-layer %ld cannot be read.\n", where, i + 1);
+                std::fprintf(stderr, "%s: the wind block of sub-layer %ld cannot be read.\n", where,
+                             i + 1);
                 return false;
             }
             const int at = find_sublayer(index, 11);
-            auto* wind = made && at >= 0 ? dynamic_cast<mGraphicLayerStream*>(layers->graphics_layers[at].layer)
-                                         : nullptr;
+            auto* wind = made && at >= 0
+                             ? dynamic_cast<mGraphicLayerStream*>(layers->graphics_layers[at].layer)
+                             : nullptr;
             if (wind) {
                 for (const mContourData& e : entries)
                     if (wind->ComputeIsoline(e.contour_kind, e.oa, e.ia))
@@ -138,14 +142,16 @@ bool mGraphicLayerCrossSection::read_session_block(std::istream& in) {
             }
         } else if (type == 24) {
             if (!mGraphicLayerContour::read_contour_entries(in, entries)) {
-                std::fprintf(stderr, "%s: the contour block of sub-layer %ld cannot be read.\n", where, i + 1);
+                std::fprintf(stderr, "%s: the contour block of sub-layer %ld cannot be read.\n",
+                             where, i + 1);
                 return false;
             }
             for (const mContourData& e : entries) {
                 if (!CreateGraphicsLayer(index, e.oa, e.ia)) continue;
                 made = true;
                 const int at = find_sublayer(index, 24);
-                if (auto* grid = at >= 0 ? dynamic_cast<mGraphicLayerGeneralGrid*>(layers->graphics_layers[at].layer)
+                if (auto* grid = at >= 0 ? dynamic_cast<mGraphicLayerGeneralGrid*>(
+                                               layers->graphics_layers[at].layer)
                                          : nullptr)
                     grid->set_contour_param(e.contour_kind, e.param);
             }

@@ -15,12 +15,15 @@
 
 namespace {
 
-const float kDefaultLevels[] = {20, 40, 50, 75, 100, 150, 200, 250, 300, 400, 500, 600, 700, 850, 925, 1000};
+const float kDefaultLevels[] = {20,  40,  50,  75,  100, 150, 200, 250,
+                                300, 400, 500, 600, 700, 850, 925, 1000};
 const int kDefaultCanvasWidth = 800, kDefaultCanvasHeight = 600;  // pixels, until a canvas is set
 
 bool is_wind(int element) { return element == 10 || element == 11; }
 
-void copy_description(char* to, size_t size, const char* from) { std::snprintf(to, size, "%s", from); }
+void copy_description(char* to, size_t size, const char* from) {
+    std::snprintf(to, size, "%s", from);
+}
 
 }  // namespace
 
@@ -131,7 +134,8 @@ int mGraphicLayerCrossSection::SetCrossLinePosition(float x0, float y0, float x1
     return 0;
 }
 
-int mGraphicLayerCrossSection::GetCrossLinePosition(float& x0, float& y0, float& x1, float& y1) const {
+int mGraphicLayerCrossSection::GetCrossLinePosition(float& x0, float& y0, float& x1,
+                                                    float& y1) const {
     if (!line_) return -1;
     x0 = line_->x0, y0 = line_->y0, x1 = line_->x1, y1 = line_->y1;
     return 0;
@@ -178,17 +182,21 @@ void mGraphicLayerCrossSection::InvalidateIAParameters() {
     }
 }
 
-std::vector<int> mGraphicLayerCrossSection::select_levels(const tagUniversalModelTemporalData& time) const {
+std::vector<int> mGraphicLayerCrossSection::select_levels(
+    const tagUniversalModelTemporalData& time) const {
     // Whatever the order of the list: most datasets keep their levels from 1000 hPa up.
-    const float lo = std::min(level_range[0], level_range[1]), hi = std::max(level_range[0], level_range[1]);
+    const float lo = std::min(level_range[0], level_range[1]),
+                hi = std::max(level_range[0], level_range[1]);
     std::vector<int> chosen;
     for (size_t k = 0; k < time.levels.size() && k < time.grids.size(); ++k)
         if (time.levels[k] >= lo && time.levels[k] <= hi) chosen.push_back(int(k));
     return chosen;
 }
 
-bool mGraphicLayerCrossSection::CreateGraphicsLayer(int index, obj_analysis_param oa, isoline_analysis_param ia) {
-    if (!line_ || selection[0] < 0 || selection[1] < 0 || level_range[0] == level_range[1]) return false;
+bool mGraphicLayerCrossSection::CreateGraphicsLayer(int index, obj_analysis_param oa,
+                                                    isoline_analysis_param ia) {
+    if (!line_ || selection[0] < 0 || selection[1] < 0 || level_range[0] == level_range[1])
+        return false;
     std::vector<int> indices;
     if (index == -1) {
         for (const tag_graphics_layer& entry : layers->graphics_layers)
@@ -211,8 +219,9 @@ bool mGraphicLayerCrossSection::CreateGraphicsLayer(int index, obj_analysis_para
     return result;
 }
 
-bool mGraphicLayerCrossSection::build_one(int index, const CoordinateConverterTlogp& base, obj_analysis_param oa,
-                                          isoline_analysis_param ia, bool single) {
+bool mGraphicLayerCrossSection::build_one(int index, const CoordinateConverterTlogp& base,
+                                          obj_analysis_param oa, isoline_analysis_param ia,
+                                          bool single) {
     int element, level_type, time_index, level_index;
     model.InterpretCommonIndex(index, element, level_type, time_index, level_index);
     tagUniversalModelElement* e = model.FindModelElement(index);
@@ -225,7 +234,8 @@ bool mGraphicLayerCrossSection::build_one(int index, const CoordinateConverterTl
     const int m = int(sample_last - sample_first + 1);
     if (m < 2) return false;
     std::unique_ptr<double, decltype(&std::free)> samples(
-        static_cast<double*>(std::malloc(sizeof(double) * size_t(m) * components * rows)), &std::free);
+        static_cast<double*>(std::malloc(sizeof(double) * size_t(m) * components * rows)),
+        &std::free);
     if (!samples) return false;
     CoordinateConverterTlogp converter = base;
     std::vector<double> row_values;
@@ -237,7 +247,8 @@ bool mGraphicLayerCrossSection::build_one(int index, const CoordinateConverterTl
         if (!grid) return false;
         if (grid->projection != 0) {
             std::fprintf(stderr,
-                         "mGraphicLayerCrossSection::CreateGraphicsLayer(): %s lies on a map projection; a cross "
+                         "mGraphicLayerCrossSection::CreateGraphicsLayer(): %s lies on a map "
+                         "projection; a cross "
                          "section needs a longitude-latitude grid.\n",
                          grid->description);
             return false;
@@ -255,7 +266,8 @@ bool mGraphicLayerCrossSection::build_one(int index, const CoordinateConverterTl
     if (components == 2) {
         micaps_data11 wind;
         copy_description(wind.description, sizeof wind.description, last->description);
-        wind.year = last->year, wind.month = last->month, wind.day = last->day, wind.hour = last->hour;
+        wind.year = last->year, wind.month = last->month, wind.day = last->day,
+        wind.hour = last->hour;
         wind.forecast_hour = last->forecast_hour;
         wind.level = last->level;
         wind.lon_step = wind.lat_step = 1;
@@ -297,7 +309,8 @@ bool mGraphicLayerCrossSection::build_one(int index, const CoordinateConverterTl
             hi = any ? std::max(hi, v) : v;
             any = true;
         }
-        find_isoline_values(lo, hi, &section.contour_first, &section.contour_interval, &section.contour_last);
+        find_isoline_values(lo, hi, &section.contour_first, &section.contour_interval,
+                            &section.contour_last);
         section.projection = last->projection;
         section.bold_value = last->bold_value;
         section.set_gridPtr(samples.release());

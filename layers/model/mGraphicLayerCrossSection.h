@@ -17,9 +17,10 @@ class mGraphicLinesegment;
 // map shows only the line; DrawCrossSectionGraphics draws the canvas.
 class mGraphicLayerCrossSection : public mGraphicLayerModelBase {
   public:
-    explicit mGraphicLayerCrossSection(const char* name);  // empty model, no line
+    explicit mGraphicLayerCrossSection(const char* name);                    // empty model, no line
     mGraphicLayerCrossSection(const char* name, mGraphicLinesegment* line);  // owns the line
-    mGraphicLayerCrossSection(const char* name, const UniversalModel& model, mGraphicLinesegment* line);
+    mGraphicLayerCrossSection(const char* name, const UniversalModel& model,
+                              mGraphicLinesegment* line);
     ~mGraphicLayerCrossSection() override;
 
     void Draw() override;  // the cross line only
@@ -34,7 +35,8 @@ class mGraphicLayerCrossSection : public mGraphicLayerModelBase {
     // Takes the line (null or the line held: ignored) and rebuilds every sub-layer.
     void SetCrossLine(mGraphicLinesegment* line);
     int SetCrossLinePosition(float x0, float y0, float x1, float y1);  // degrees; 0
-    int GetCrossLinePosition(float& x0, float& y0, float& x1, float& y1) const;  // -1 without a line
+    int GetCrossLinePosition(float& x0, float& y0, float& x1,
+                             float& y1) const;  // -1 without a line
     const mGraphicLinesegment* cross_line() const { return line_; }
     void SetLevelRange(float a, float b);   // hPa; rebuilds when the pair changes
     void HintLevelRange(float a, float b);  // the same, only while no range is set
@@ -47,8 +49,8 @@ class mGraphicLayerCrossSection : public mGraphicLayerModelBase {
 
     // Samples a grid (components blocks of nx x ny) along the line from (x0, y0)
     // to (x1, y1) into out[k * count + i]; 9999 where the sample has no value.
-    static void interpolate_crosssection(const micaps_data4* grid, float x0, float x1, float y0, float y1,
-                                         double* out, int count, int components);
+    static void interpolate_crosssection(const micaps_data4* grid, float x0, float x1, float y0,
+                                         float y1, double* out, int count, int components);
     // Round contour values over a section's value range.
     static void find_isoline_values(double minimum, double maximum, double* first, double* interval,
                                     double* last);
@@ -62,7 +64,7 @@ class mGraphicLayerCrossSection : public mGraphicLayerModelBase {
     float y_scale;         // pixels per unit of ln(pressure)
     int left_margin, top_margin, plot_width, plot_height, canvas_width, canvas_height;  // pixels
     float sample_first, sample_last;
-    float pressure_min, pressure_max;  // hPa: the pressure axis
+    float pressure_min, pressure_max;   // hPa: the pressure axis
     std::vector<float> default_levels;  // labelled pressures, hPa
 
   private:

@@ -51,7 +51,8 @@ bool mGraphicLayerModelBase::fetch_grid_data(micaps_data4* grid) {
     // A placeholder has no locator: reading it would show its template's field.
     if (element_is_derived(grid)) return false;
     const char* path = model.path;
-    const Fetched read = {grid, {grid->contour_first, grid->contour_interval, grid->contour_last, grid->bold_value}};
+    const Fetched read = {
+        grid, {grid->contour_first, grid->contour_interval, grid->contour_last, grid->bold_value}};
     int result = -1;
     switch (model.source) {
         case 105: result = read_netcdf_direct(path, grid); break;

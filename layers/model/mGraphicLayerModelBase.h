@@ -30,7 +30,8 @@ class mGraphicLayerModelBase : public mGraphicLayer {
     bool do_particles_rendering() const override;
     graphicsLayerManager* sub_layers() override;
 
-    virtual bool CreateGraphicsLayer(int index, obj_analysis_param oa, isoline_analysis_param ia) = 0;
+    virtual bool CreateGraphicsLayer(int index, obj_analysis_param oa,
+                                     isoline_analysis_param ia) = 0;
     virtual bool CreateVolumeLayer(int index, int layer_type);
     virtual bool CreateFlowLayer(const int* indices);
     virtual bool CreateNephogramLayer(int index);
@@ -46,7 +47,8 @@ class mGraphicLayerModelBase : public mGraphicLayer {
 
     // Derived quantities; each takes the field's level type, time and level value.
     bool compute_gridfield_isotachs(int lt, int y, int mo, int d, int h, int mi, int s, int level);
-    bool compute_gridfield_wind(int id, int lt, int y, int mo, int d, int h, int mi, int s, int level);
+    bool compute_gridfield_wind(int id, int lt, int y, int mo, int d, int h, int mi, int s,
+                                int level);
     bool compute_gridfield_q(int lt, int y, int mo, int d, int h, int mi, int s, int level);
     bool compute_gridfield_tadv(int lt, int y, int mo, int d, int h, int mi, int s, int level);
     bool compute_gridfield_div(int lt, int y, int mo, int d, int h, int mi, int s, int level);
@@ -59,11 +61,14 @@ class mGraphicLayerModelBase : public mGraphicLayer {
     bool compute_gridfield_qfluxdiv(int lt, int y, int mo, int d, int h, int mi, int s, int level);
     bool compute_gridfield_pv(int lt, int y, int mo, int d, int h, int mi, int s, int level);
     bool compute_gridfield_ipv(int lt, int y, int mo, int d, int h, int mi, int s, int level);
-    bool compute_gridfield_height_pvsurface(int lt, int y, int mo, int d, int h, int mi, int s, int level);
+    bool compute_gridfield_height_pvsurface(int lt, int y, int mo, int d, int h, int mi, int s,
+                                            int level);
     bool compute_gridfield_cape(int lt, int y, int mo, int d, int h, int mi, int s);
     bool compute_gridfield_ttd(int lt, int y, int mo, int d, int h, int mi, int s, int level);
-    bool compute_gridfield_tdiff_850500(int lt, int y, int mo, int d, int h, int mi, int s, int level);
-    bool compute_gridfield_tdiff_700500(int lt, int y, int mo, int d, int h, int mi, int s, int level);
+    bool compute_gridfield_tdiff_850500(int lt, int y, int mo, int d, int h, int mi, int s,
+                                        int level);
+    bool compute_gridfield_tdiff_700500(int lt, int y, int mo, int d, int h, int mi, int s,
+                                        int level);
     // source 0: pressure over 3 hours, 1: height, 2: temperature over `hours`.
     bool compute_gridfield_variation(int source, int lt, int y, int mo, int d, int h, int mi, int s,
                                      int level, int hours);

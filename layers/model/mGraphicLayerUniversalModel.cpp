@@ -74,7 +74,10 @@ void keep_isolines_readable(micaps_data4& grid) {
     const double step = grid.contour_interval;
     if (!any || hi <= lo || (step > 0 && (hi - lo) / step <= 40)) return;
     const double rough = (hi - lo) / 20, scale = std::pow(10.0, std::floor(std::log10(rough)));
-    const double nice = rough / scale < 1.5 ? 1 : rough / scale < 3.5 ? 2 : rough / scale < 7.5 ? 5 : 10;
+    const double nice = rough / scale < 1.5   ? 1
+                        : rough / scale < 3.5 ? 2
+                        : rough / scale < 7.5 ? 5
+                                              : 10;
     grid.contour_interval = nice * scale;
     grid.contour_first = std::ceil(lo / grid.contour_interval) * grid.contour_interval;
     grid.contour_last = std::floor(hi / grid.contour_interval) * grid.contour_interval;
@@ -89,7 +92,8 @@ mGraphicLayerContour* make_grid_layer(micaps_data4 grid) {
 
 bool is_wind(int element) { return element == 10 || element == 11; }
 
-void copy_time_header(const tagUniversalModelTemporalData& from, tagUniversalModelTemporalData& to) {
+void copy_time_header(const tagUniversalModelTemporalData& from,
+                      tagUniversalModelTemporalData& to) {
     to.level_count = from.level_count;
     to.levels = from.levels;
     to.year = from.year, to.month = from.month, to.day = from.day;
@@ -212,7 +216,8 @@ bool mGraphicLayerUniversalModel::CreateFlowLayer(const int* indices) {
     return true;
 }
 
-mGraphicLayer* mGraphicLayerUniversalModel::make_navigated(int index, int layer_type, bool& out_of_memory) {
+mGraphicLayer* mGraphicLayerUniversalModel::make_navigated(int index, int layer_type,
+                                                           bool& out_of_memory) {
     out_of_memory = false;
     micaps_data4* grid = use_field(index);
     if (!grid) return nullptr;
@@ -235,7 +240,8 @@ mGraphicLayer* mGraphicLayerUniversalModel::make_navigated(int index, int layer_
 bool mGraphicLayerUniversalModel::navigate(int step_kind, bool forward, int hours) {
     std::vector<int> selected;
     for (int i = 0; i < layers->layer_count(); ++i)
-        if (layers->graphics_layers[i].selected && layers->graphics_layers[i].layer) selected.push_back(i);
+        if (layers->graphics_layers[i].selected && layers->graphics_layers[i].layer)
+            selected.push_back(i);
     for (int position : selected) {
         tag_graphics_layer& entry = layers->graphics_layers[position];
         // Images, volumes and flow lines keep their field: only grids and winds step.
@@ -249,7 +255,8 @@ bool mGraphicLayerUniversalModel::navigate(int step_kind, bool forward, int hour
                 next_t = forward ? model.FindNextTimeIndex(element, lt, t, k)
                                  : model.FindPreviousTimeIndex(element, lt, t, k);
             else
-                next_t = model.FindTimeIndexAtRelativeInterval(element, lt, t, k, forward ? hours : -hours);
+                next_t = model.FindTimeIndexAtRelativeInterval(element, lt, t, k,
+                                                               forward ? hours : -hours);
             if (next_t < 0 || next_t == t) continue;
         } else {
             next_k = forward ? model.FindPreviousLevelIndex(element, lt, t, k)
@@ -274,7 +281,9 @@ bool mGraphicLayerUniversalModel::navigate(int step_kind, bool forward, int hour
     return true;
 }
 
-bool mGraphicLayerUniversalModel::NavigateInTime(bool forward, int hours) { return navigate(0, forward, hours); }
+bool mGraphicLayerUniversalModel::NavigateInTime(bool forward, int hours) {
+    return navigate(0, forward, hours);
+}
 bool mGraphicLayerUniversalModel::NavigateInLevel(bool up) { return navigate(1, up, 0); }
 
 void mGraphicLayerUniversalModel::write_session_blocks(std::ostream& out, int layer_type) const {

@@ -24,8 +24,11 @@ struct FieldTime {
 double unit_scale(int id) {
     switch (id) {
         case 13: return 1000;
-        case 15: case 27: return 1e6;
-        case 16: case 17: case 18: return 1e5;
+        case 15:
+        case 27: return 1e6;
+        case 16:
+        case 17:
+        case 18: return 1e5;
         case 19: return 1e10;
         case 24: return 1e4;
         case 25: return 1e11;
@@ -59,10 +62,11 @@ double* new_values(size_t count) {
 // Grids pointing a projected plane's metres are no place for derivatives in degrees.
 bool geographic(const micaps_data4* g, const char* quantity) {
     if (g->projection == 0) return true;
-    std::fprintf(stderr,
-                 "mGraphicLayerModelBase::ComputeGridField(): %s needs a longitude-latitude grid; this "
-                 "dataset is on map projection %d.\n",
-                 quantity, g->projection);
+    std::fprintf(
+        stderr,
+        "mGraphicLayerModelBase::ComputeGridField(): %s needs a longitude-latitude grid; this "
+        "dataset is on map projection %d.\n",
+        quantity, g->projection);
     return false;
 }
 
@@ -80,7 +84,8 @@ class DerivedField {
     }
     // The same at another time (the second stays that of the field).
     const micaps_data4* input(int element, int level, int lt, int y, int mo, int d, int h, int mi) {
-        micaps_data4* g = layer_.model.FindGridField(element, lt < 0 ? t_.lt : lt, y, mo, d, h, mi, t_.s, level);
+        micaps_data4* g =
+            layer_.model.FindGridField(element, lt < 0 ? t_.lt : lt, y, mo, d, h, mi, t_.s, level);
         if (!layer_.fetch_grid_data(g)) return nullptr;
         if (last_ && (g->nx != last_->nx || g->ny != last_->ny)) return nullptr;
         // A copy shares the values, so that reading further inputs cannot drop them.
@@ -105,7 +110,8 @@ class DerivedField {
                int level_type = -1, int level = -9999) {
         int lt = level_type < 0 ? t_.lt : level_type;
         int lv = level == -9999 ? level_ : level;
-        micaps_data4* target = layer_.model.FindGridField(id, lt, t_.y, t_.mo, t_.d, t_.h, t_.mi, t_.s, lv);
+        micaps_data4* target =
+            layer_.model.FindGridField(id, lt, t_.y, t_.mo, t_.d, t_.h, t_.mi, t_.s, lv);
         if (!target || !out_ || target->nx != last_->nx || target->ny != last_->ny) {
             std::free(out_);
             out_ = nullptr;
@@ -126,7 +132,8 @@ class DerivedField {
         double step = range == Range::Step1 ? 1 : range == Range::Step4 ? 4 : 50;
         switch (range) {
             case Range::Common:
-                calccontourvalues(id, level, min, max, &g.contour_first, &g.contour_interval, &g.contour_last);
+                calccontourvalues(id, level, min, max, &g.contour_first, &g.contour_interval,
+                                  &g.contour_last);
                 break;
             case Range::Step1:
                 g.contour_interval = 1;
@@ -151,7 +158,8 @@ class DerivedField {
     double* out_ = nullptr;
 };
 
-bool mGraphicLayerModelBase::ComputeGridField(int element, int level_type, int time_index, int level_index) {
+bool mGraphicLayerModelBase::ComputeGridField(int element, int level_type, int time_index,
+                                              int level_index) {
     return ComputeGridField(model.MakeCommonIndex(element, level_type, time_index, level_index));
 }
 
@@ -186,21 +194,22 @@ bool mGraphicLayerModelBase::ComputeGridField(int index) {
     }
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_isotachs(int lt, int y, int mo, int d, int h, int mi, int s,
-                                                        int level) {
+bool mGraphicLayerModelBase::compute_gridfield_isotachs(int lt, int y, int mo, int d, int h, int mi,
+                                                        int s, int level) {
     DerivedField f(*this, {lt, y, mo, d, h, mi, s}, level);
     const micaps_data4* u = f.input(5);
     const micaps_data4* v = u ? f.input(6) : nullptr;
     double* out = v ? f.values() : nullptr;
     double min = 0, max = 0;
-    if (!out || compute_field_isotachs(out, min, max, u->gridPtr(), v->gridPtr(), f.nx(), f.ny(), 1) != 0)
+    if (!out ||
+        compute_field_isotachs(out, min, max, u->gridPtr(), v->gridPtr(), f.nx(), f.ny(), 1) != 0)
         return false;
     return f.store(8, min, max, Cut::AfterHpa, "_Isotachs(unit:m/s)", Range::Common);
 }
 
 // u then v in one grid of the requested element (10 or 11).
-bool mGraphicLayerModelBase::compute_gridfield_wind(int id, int lt, int y, int mo, int d, int h, int mi, int s,
-                                                    int level) {
+bool mGraphicLayerModelBase::compute_gridfield_wind(int id, int lt, int y, int mo, int d, int h,
+                                                    int mi, int s, int level) {
     micaps_data4* target = model.FindGridField(id, lt, y, mo, d, h, mi, s, level);
     micaps_data4* u_grid = model.FindGridField(5, lt, y, mo, d, h, mi, s, level);
     if (!target || !fetch_grid_data(u_grid)) return false;
@@ -219,43 +228,48 @@ bool mGraphicLayerModelBase::compute_gridfield_wind(int id, int lt, int y, int m
     std::memcpy(out + n, v->gridPtr(), n * sizeof(double));
     data4copy(*target, *u);
     target->level_type = lt;
-    std::string text = labelled(model.source == 108 ? v->description : target->description, Cut::AfterHpa,
-                                "_Wind(unit:m/s)");
+    std::string text = labelled(model.source == 108 ? v->description : target->description,
+                                Cut::AfterHpa, "_Wind(unit:m/s)");
     std::snprintf(target->description, sizeof target->description, "%s", text.c_str());
     target->set_gridPtr(out);
     return true;
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_q(int lt, int y, int mo, int d, int h, int mi, int s, int level) {
+bool mGraphicLayerModelBase::compute_gridfield_q(int lt, int y, int mo, int d, int h, int mi, int s,
+                                                 int level) {
     double min = 0, max = 0;
     {
         DerivedField f(*this, {lt, y, mo, d, h, mi, s}, level);
         const micaps_data4* td = f.input(4);
         double* out = td ? f.values() : nullptr;
         if (out) {
-            if (compute_field_q(out, min, max, td->gridPtr(), level, f.nx(), f.ny(), unit_scale(13)) != 0)
+            if (compute_field_q(out, min, max, td->gridPtr(), level, f.nx(), f.ny(),
+                                unit_scale(13)) != 0)
                 return false;
-            return f.store(13, min, max, Cut::AfterHpa, "_SpecificHumidity(unit:g*kg^-1)", Range::Common);
+            return f.store(13, min, max, Cut::AfterHpa, "_SpecificHumidity(unit:g*kg^-1)",
+                           Range::Common);
         }
     }
     DerivedField f(*this, {lt, y, mo, d, h, mi, s}, level);
     const micaps_data4* t = f.input(2);
     const micaps_data4* rh = t ? f.input(14) : nullptr;
     double* out = rh ? f.values() : nullptr;
-    if (!out || compute_field_q(out, min, max, t->gridPtr(), level, f.nx(), f.ny(), unit_scale(13)) != 0)
+    if (!out ||
+        compute_field_q(out, min, max, t->gridPtr(), level, f.nx(), f.ny(), unit_scale(13)) != 0)
         return false;
     const double* r = rh->gridPtr();
     size_t n = size_t(f.nx()) * size_t(f.ny());
     for (size_t i = 0; i < n; ++i)
-        out[i] = (out[i] == kGridMissing || r[i] == kGridMissing) ? kGridMissing : out[i] * r[i] * 0.01;
+        out[i] =
+            (out[i] == kGridMissing || r[i] == kGridMissing) ? kGridMissing : out[i] * r[i] * 0.01;
     return f.store(13, min, max, Cut::AfterHpa, "_SpecificHumidity(unit:g*kg^-1)", Range::Common);
 }
 
 namespace {
 
 // The two-component derivative fields: 16, 17, 18, 19.
-typedef int (*UvDiagnostic)(double*, double&, double&, const double*, const double*, int, int, double, double,
-                            double, double, double);
+typedef int (*UvDiagnostic)(double*, double&, double&, const double*, const double*, int, int,
+                            double, double, double, double, double);
 
 }  // namespace
 
@@ -267,36 +281,38 @@ static bool compute_uv_field(mGraphicLayerModelBase& layer, const FieldTime& t, 
     if (!v || !geographic(v, quantity)) return false;
     double* out = f.values();
     double min = 0, max = 0;
-    if (!out || diagnostic(out, min, max, u->gridPtr(), v->gridPtr(), f.nx(), f.ny(), v->lat_start, v->lat_step,
-                           v->lon_start, v->lon_step, unit_scale(id)) != 0)
+    if (!out || diagnostic(out, min, max, u->gridPtr(), v->gridPtr(), f.nx(), f.ny(), v->lat_start,
+                           v->lat_step, v->lon_start, v->lon_step, unit_scale(id)) != 0)
         return false;
     return f.store(id, min, max, Cut::AfterHpa, label, Range::Common);
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_div(int lt, int y, int mo, int d, int h, int mi, int s, int level) {
+bool mGraphicLayerModelBase::compute_gridfield_div(int lt, int y, int mo, int d, int h, int mi,
+                                                   int s, int level) {
     return compute_uv_field(*this, {lt, y, mo, d, h, mi, s}, level, 16, compute_field_div,
                             "_Divergence(unit:1e-5*s^-1)", "divergence");
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_vor(int lt, int y, int mo, int d, int h, int mi, int s, int level) {
+bool mGraphicLayerModelBase::compute_gridfield_vor(int lt, int y, int mo, int d, int h, int mi,
+                                                   int s, int level) {
     return compute_uv_field(*this, {lt, y, mo, d, h, mi, s}, level, 17, compute_field_vor,
                             "_Vorticity(unit:1e-5*s^-1)", "vorticity");
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_absvor(int lt, int y, int mo, int d, int h, int mi, int s,
-                                                      int level) {
+bool mGraphicLayerModelBase::compute_gridfield_absvor(int lt, int y, int mo, int d, int h, int mi,
+                                                      int s, int level) {
     return compute_uv_field(*this, {lt, y, mo, d, h, mi, s}, level, 18, compute_field_absvor,
                             "_AbsVorticity(unit:1e-5*s^-1)", "absolute vorticity");
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_voradv(int lt, int y, int mo, int d, int h, int mi, int s,
-                                                      int level) {
+bool mGraphicLayerModelBase::compute_gridfield_voradv(int lt, int y, int mo, int d, int h, int mi,
+                                                      int s, int level) {
     return compute_uv_field(*this, {lt, y, mo, d, h, mi, s}, level, 19, compute_field_voradv,
                             "_VorticityAdvective(unit:1e-10*s^-2)", "vorticity advection");
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_tadv(int lt, int y, int mo, int d, int h, int mi, int s,
-                                                    int level) {
+bool mGraphicLayerModelBase::compute_gridfield_tadv(int lt, int y, int mo, int d, int h, int mi,
+                                                    int s, int level) {
     DerivedField f(*this, {lt, y, mo, d, h, mi, s}, level);
     const micaps_data4* t = f.input(2);
     const micaps_data4* u = t ? f.input(5) : nullptr;
@@ -304,35 +320,39 @@ bool mGraphicLayerModelBase::compute_gridfield_tadv(int lt, int y, int mo, int d
     if (!v || !geographic(v, "temperature advection")) return false;
     double* out = f.values();
     double min = 0, max = 0;
-    if (!out || compute_field_adv(out, min, max, t->gridPtr(), u->gridPtr(), v->gridPtr(), f.nx(), f.ny(),
-                                  v->lat_start, v->lat_step, v->lon_start, v->lon_step, unit_scale(15)) != 0)
+    if (!out || compute_field_adv(out, min, max, t->gridPtr(), u->gridPtr(), v->gridPtr(), f.nx(),
+                                  f.ny(), v->lat_start, v->lat_step, v->lon_start, v->lon_step,
+                                  unit_scale(15)) != 0)
         return false;
-    return f.store(15, min, max, Cut::AfterHpa, "_TemperatureAdvective(unit:1e-6C*s^-1)", Range::Common);
+    return f.store(15, min, max, Cut::AfterHpa, "_TemperatureAdvective(unit:1e-6C*s^-1)",
+                   Range::Common);
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_theta(int lt, int y, int mo, int d, int h, int mi, int s,
-                                                     int level) {
+bool mGraphicLayerModelBase::compute_gridfield_theta(int lt, int y, int mo, int d, int h, int mi,
+                                                     int s, int level) {
     DerivedField f(*this, {lt, y, mo, d, h, mi, s}, level);
     const micaps_data4* t = f.input(2);
     double* out = t ? f.values() : nullptr;
     double min = 0, max = 0;
-    if (!out || compute_field_theta(out, min, max, t->gridPtr(), level, f.nx(), f.ny(), 1) != 0) return false;
+    if (!out || compute_field_theta(out, min, max, t->gridPtr(), level, f.nx(), f.ny(), 1) != 0)
+        return false;
     return f.store(20, min, max, Cut::AfterHpa, "_PotentialTemperature(unit:K)", Range::Common);
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_thetase(int lt, int y, int mo, int d, int h, int mi, int s,
-                                                       int level) {
+bool mGraphicLayerModelBase::compute_gridfield_thetase(int lt, int y, int mo, int d, int h, int mi,
+                                                       int s, int level) {
     DerivedField f(*this, {lt, y, mo, d, h, mi, s}, level);
     const micaps_data4* t = f.input(2);
     double* out = t ? f.values() : nullptr;
     double min = 0, max = 0;
-    if (!out || compute_field_thetase(out, min, max, t->gridPtr(), nullptr, level, f.nx(), f.ny(), 1) != 0)
+    if (!out ||
+        compute_field_thetase(out, min, max, t->gridPtr(), nullptr, level, f.nx(), f.ny(), 1) != 0)
         return false;
     return f.store(22, min, max, Cut::AfterHpa, "_P.E.PotentialTemperature(unit:K)", Range::Common);
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_qflux(int lt, int y, int mo, int d, int h, int mi, int s,
-                                                     int level) {
+bool mGraphicLayerModelBase::compute_gridfield_qflux(int lt, int y, int mo, int d, int h, int mi,
+                                                     int s, int level) {
     DerivedField f(*this, {lt, y, mo, d, h, mi, s}, level);
     const micaps_data4* t = f.input(2);
     const micaps_data4* rh = t ? f.input(14) : nullptr;
@@ -340,14 +360,15 @@ bool mGraphicLayerModelBase::compute_gridfield_qflux(int lt, int y, int mo, int 
     const micaps_data4* v = u ? f.input(6) : nullptr;
     double* out = v ? f.values() : nullptr;
     double min = 0, max = 0;
-    if (!out || compute_field_qflux(out, min, max, u->gridPtr(), v->gridPtr(), t->gridPtr(), rh->gridPtr(), level,
-                                    f.nx(), f.ny(), unit_scale(24)) != 0)
+    if (!out || compute_field_qflux(out, min, max, u->gridPtr(), v->gridPtr(), t->gridPtr(),
+                                    rh->gridPtr(), level, f.nx(), f.ny(), unit_scale(24)) != 0)
         return false;
-    return f.store(24, min, max, Cut::AfterHpa, "_WaterVaporFlux(unit:0.1g/(cm*hPa*s))", Range::Common);
+    return f.store(24, min, max, Cut::AfterHpa, "_WaterVaporFlux(unit:0.1g/(cm*hPa*s))",
+                   Range::Common);
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_qfluxdiv(int lt, int y, int mo, int d, int h, int mi, int s,
-                                                        int level) {
+bool mGraphicLayerModelBase::compute_gridfield_qfluxdiv(int lt, int y, int mo, int d, int h, int mi,
+                                                        int s, int level) {
     DerivedField f(*this, {lt, y, mo, d, h, mi, s}, level);
     const micaps_data4* t = f.input(2);
     const micaps_data4* rh = t ? f.input(14) : nullptr;
@@ -356,14 +377,16 @@ bool mGraphicLayerModelBase::compute_gridfield_qfluxdiv(int lt, int y, int mo, i
     if (!v || !geographic(v, "water-vapour flux divergence")) return false;
     double* out = f.values();
     double min = 0, max = 0;
-    if (!out || compute_field_qdiv(out, min, max, u->gridPtr(), v->gridPtr(), t->gridPtr(), rh->gridPtr(), level,
-                                   f.nx(), f.ny(), v->lat_start, v->lat_step, v->lon_start, v->lon_step,
-                                   unit_scale(25)) != 0)
+    if (!out || compute_field_qdiv(out, min, max, u->gridPtr(), v->gridPtr(), t->gridPtr(),
+                                   rh->gridPtr(), level, f.nx(), f.ny(), v->lat_start, v->lat_step,
+                                   v->lon_start, v->lon_step, unit_scale(25)) != 0)
         return false;
-    return f.store(25, min, max, Cut::AfterHpa, "_WaterVaporFluxDiv(unit:1e-8g/(cm^2*hPa*s))", Range::Common);
+    return f.store(25, min, max, Cut::AfterHpa, "_WaterVaporFluxDiv(unit:1e-8g/(cm^2*hPa*s))",
+                   Range::Common);
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_pv(int lt, int y, int mo, int d, int h, int mi, int s, int level) {
+bool mGraphicLayerModelBase::compute_gridfield_pv(int lt, int y, int mo, int d, int h, int mi,
+                                                  int s, int level) {
     // A PV field of the file itself is used as it stands; a placeholder is always computed.
     micaps_data4* own = model.FindGridField(27, lt, y, mo, d, h, mi, s, level);
     const tagUniversalModelElement* pv = model.FindModelElement(27, lt);
@@ -379,11 +402,12 @@ bool mGraphicLayerModelBase::compute_gridfield_pv(int lt, int y, int mo, int d, 
     if (!v || !geographic(v, "potential vorticity")) return false;
     double* out = f.values();
     double min = 0, max = 0;
-    if (!out || compute_field_isop_pv(out, min, max, u->gridPtr(), v->gridPtr(), t1->gridPtr(), t2->gridPtr(), after,
-                                      before, f.nx(), f.ny(), v->lat_start, v->lat_step, v->lon_start, v->lon_step,
-                                      unit_scale(27)) != 0)
+    if (!out || compute_field_isop_pv(out, min, max, u->gridPtr(), v->gridPtr(), t1->gridPtr(),
+                                      t2->gridPtr(), after, before, f.nx(), f.ny(), v->lat_start,
+                                      v->lat_step, v->lon_start, v->lon_step, unit_scale(27)) != 0)
         return false;
-    return f.store(27, min, max, Cut::AfterHpa, "_PotentialVorticity(unit:1e-6m^2.s^-1.K.kg^-1))", Range::Step1);
+    return f.store(27, min, max, Cut::AfterHpa, "_PotentialVorticity(unit:1e-6m^2.s^-1.K.kg^-1))",
+                   Range::Step1);
 }
 
 namespace {
@@ -428,7 +452,8 @@ static bool fill_pv_tables(mGraphicLayerModelBase& layer, const FieldTime& t, in
     return !tables.levels.empty();
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_ipv(int lt, int y, int mo, int d, int h, int mi, int s, int level) {
+bool mGraphicLayerModelBase::compute_gridfield_ipv(int lt, int y, int mo, int d, int h, int mi,
+                                                   int s, int level) {
     FieldTime t{lt, y, mo, d, h, mi, s};
     LevelTables tables;
     const micaps_data4* last = nullptr;
@@ -438,8 +463,8 @@ bool mGraphicLayerModelBase::compute_gridfield_ipv(int lt, int y, int mo, int d,
     double* out = new_values(size_t(last->nx) * size_t(last->ny));
     double min = 0, max = 0;
     if (!out || compute_field_isentropic_pv(out, min, max, tables.pv.data(), tables.other.data(),
-                                            tables.levels.data(), level, kGridMissing, int(tables.levels.size()),
-                                            last->nx, last->ny) != 0) {
+                                            tables.levels.data(), level, kGridMissing,
+                                            int(tables.levels.size()), last->nx, last->ny) != 0) {
         std::free(out);
         return false;
     }
@@ -453,8 +478,8 @@ bool mGraphicLayerModelBase::compute_gridfield_ipv(int lt, int y, int mo, int d,
     return true;
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_height_pvsurface(int lt, int y, int mo, int d, int h, int mi, int s,
-                                                                int level) {
+bool mGraphicLayerModelBase::compute_gridfield_height_pvsurface(int lt, int y, int mo, int d, int h,
+                                                                int mi, int s, int level) {
     FieldTime t{lt, y, mo, d, h, mi, s};
     LevelTables tables;
     const micaps_data4* last = nullptr;
@@ -479,22 +504,26 @@ bool mGraphicLayerModelBase::compute_gridfield_height_pvsurface(int lt, int y, i
     return true;
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_cape(int lt, int y, int mo, int d, int h, int mi, int s) {
+bool mGraphicLayerModelBase::compute_gridfield_cape(int lt, int y, int mo, int d, int h, int mi,
+                                                    int s) {
     micaps_data4* start = model.FindGridField(31, 200, 0, 0);
     // A single-level element: its grid carries the first isobaric level as its level value.
-    micaps_data4* target = start ? model.FindGridField(31, lt, y, mo, d, h, mi, s, start->level) : nullptr;
+    micaps_data4* target =
+        start ? model.FindGridField(31, lt, y, mo, d, h, mi, s, start->level) : nullptr;
     if (!start || !target) return false;
     std::vector<double> levels;
     std::vector<const double*> ts, tds;
     std::vector<micaps_data4> kept;
-    for (int level = start->level; level > 0; level = model.FindNextLevel(2, 100, y, mo, d, h, mi, s, level)) {
+    for (int level = start->level; level > 0;
+         level = model.FindNextLevel(2, 100, y, mo, d, h, mi, s, level)) {
         micaps_data4* t = model.FindGridField(2, 100, y, mo, d, h, mi, s, level);
         if (!fetch_grid_data(t)) return false;
         kept.push_back(*t);  // holds the values while the dew point is read
         micaps_data4* td = model.FindGridField(4, 100, y, mo, d, h, mi, s, level);
         if (!fetch_grid_data(td)) return false;
         kept.push_back(*td);
-        if (t->nx != target->nx || t->ny != target->ny || td->nx != t->nx || td->ny != t->ny) return false;
+        if (t->nx != target->nx || t->ny != target->ny || td->nx != t->nx || td->ny != t->ny)
+            return false;
         levels.push_back(level);
         ts.push_back(kept[kept.size() - 2].gridPtr());
         tds.push_back(kept.back().gridPtr());
@@ -502,8 +531,8 @@ bool mGraphicLayerModelBase::compute_gridfield_cape(int lt, int y, int mo, int d
     if (levels.empty()) return false;
     double* out = new_values(size_t(target->nx) * size_t(target->ny));
     double min = 0, max = 0;
-    if (!out || compute_field_cape(out, min, max, ts.data(), tds.data(), levels.data(), int(levels.size()),
-                                   target->nx, target->ny, 1) != 0) {
+    if (!out || compute_field_cape(out, min, max, ts.data(), tds.data(), levels.data(),
+                                   int(levels.size()), target->nx, target->ny, 1) != 0) {
         std::free(out);
         return false;
     }
@@ -512,36 +541,41 @@ bool mGraphicLayerModelBase::compute_gridfield_cape(int lt, int y, int mo, int d
     return true;
 }
 
-static bool compute_difference(mGraphicLayerModelBase& layer, const FieldTime& t, int level, int id, int element,
-                               int level_a, int level_b, int input_type, Cut cut, const char* label) {
+static bool compute_difference(mGraphicLayerModelBase& layer, const FieldTime& t, int level, int id,
+                               int element, int level_a, int level_b, int input_type, Cut cut,
+                               const char* label) {
     DerivedField f(layer, t, level);
     const micaps_data4* a = f.input(element, level_a, input_type);
     const micaps_data4* b = a ? f.input(id == 32 ? 4 : element, level_b, input_type) : nullptr;
     double* out = b ? f.values() : nullptr;
     double min = 0, max = 0;
-    if (!out || compute_field_diff(out, min, max, a->gridPtr(), b->gridPtr(), f.nx(), f.ny(), 1) != 0) return false;
+    if (!out ||
+        compute_field_diff(out, min, max, a->gridPtr(), b->gridPtr(), f.nx(), f.ny(), 1) != 0)
+        return false;
     return f.store(id, min, max, cut, label, Range::Step4);
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_ttd(int lt, int y, int mo, int d, int h, int mi, int s, int level) {
-    return compute_difference(*this, {lt, y, mo, d, h, mi, s}, level, 32, 2, level, level, -1, Cut::AfterHpa,
-                              "T_Td(unit:C)");
+bool mGraphicLayerModelBase::compute_gridfield_ttd(int lt, int y, int mo, int d, int h, int mi,
+                                                   int s, int level) {
+    return compute_difference(*this, {lt, y, mo, d, h, mi, s}, level, 32, 2, level, level, -1,
+                              Cut::AfterHpa, "T_Td(unit:C)");
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_tdiff_850500(int lt, int y, int mo, int d, int h, int mi, int s,
-                                                            int level) {
+bool mGraphicLayerModelBase::compute_gridfield_tdiff_850500(int lt, int y, int mo, int d, int h,
+                                                            int mi, int s, int level) {
     return compute_difference(*this, {lt, y, mo, d, h, mi, s}, level, 33, 2, 850, 500, 100,
                               Cut::AfterLastUnderscore, "TDiff850_500(unit:C)");
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_tdiff_700500(int lt, int y, int mo, int d, int h, int mi, int s,
-                                                            int level) {
+bool mGraphicLayerModelBase::compute_gridfield_tdiff_700500(int lt, int y, int mo, int d, int h,
+                                                            int mi, int s, int level) {
     return compute_difference(*this, {lt, y, mo, d, h, mi, s}, level, 34, 2, 700, 500, 100,
                               Cut::AfterLastUnderscore, "TDiff700_500(unit:C)");
 }
 
-bool mGraphicLayerModelBase::compute_gridfield_variation(int source, int lt, int y, int mo, int d, int h, int mi,
-                                                         int s, int level, int hours) {
+bool mGraphicLayerModelBase::compute_gridfield_variation(int source, int lt, int y, int mo, int d,
+                                                         int h, int mi, int s, int level,
+                                                         int hours) {
     static const int inputs[3] = {0, 1, 2};
     static const int results[3] = {35, 36, 37};
     static const char* labels[3] = {"P-Var(unit:hPa)", "H-Var(unit:10gpm)", "T-Var(unit:C)"};
@@ -556,7 +590,8 @@ bool mGraphicLayerModelBase::compute_gridfield_variation(int source, int lt, int
     if (!earlier) return false;
     double* out = now_field.values();
     double min = 0, max = 0;
-    if (!out || compute_field_diff(out, min, max, now->gridPtr(), earlier->gridPtr(), now->nx, now->ny, 1) != 0)
+    if (!out || compute_field_diff(out, min, max, now->gridPtr(), earlier->gridPtr(), now->nx,
+                                   now->ny, 1) != 0)
         return false;
     now_field.keep_description(now);
     return now_field.store(results[source], min, max, Cut::AfterHpa, labels[source], Range::Common);

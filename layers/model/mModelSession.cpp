@@ -60,18 +60,21 @@ bool mGraphicLayerUniversalModel::read_session_block(std::istream& in) {
     std::string word;
     long count = 0;
     if (!(in >> word >> count) || word != "GraphicsLayerCount" || count < 0 || count > 65535) {
-        std::fprintf(stderr, "mGraphicLayerUniversalModel::read_session_block(): no sub-layer list.\n");
+        std::fprintf(stderr,
+                     "mGraphicLayerUniversalModel::read_session_block(): no sub-layer list.\n");
         return false;
     }
     const obj_analysis_param no_oa = {0, 0, 0, 0, 0, 0, 0, false};
     for (long i = 0; i < count; ++i) {
         int type = 0, editable = 0, visible = 0;
         long long saved = 0;
-        if (!(in >> word >> type >> editable >> visible >> saved) || word.compare(0, 3, "No.") != 0) {
-            std::fprintf(stderr,
-                         "mGraphicLayerUniversalModel::read_session_block(): sub-layer %ld of %ld cannot be "
-                         "read.\n",
-                         i + 1, count);
+        if (!(in >> word >> type >> editable >> visible >> saved) ||
+            word.compare(0, 3, "No.") != 0) {
+            std::fprintf(
+                stderr,
+                "mGraphicLayerUniversalModel::read_session_block(): sub-layer %ld of %ld cannot be "
+                "read.\n",
+                i + 1, count);
             return false;
         }
         const int index = static_cast<int>(saved);
@@ -85,7 +88,8 @@ bool mGraphicLayerUniversalModel::read_session_block(std::istream& in) {
                     if (!CreateGraphicsLayer(index, e.oa, e.ia)) continue;
                     made = true;
                     int at = find_sublayer(index, 4);
-                    auto* layer = dynamic_cast<mGraphicLayerContour*>(layers->graphics_layers[at].layer);
+                    auto* layer =
+                        dynamic_cast<mGraphicLayerContour*>(layers->graphics_layers[at].layer);
                     if (layer) layer->set_contour_param(index, e.param);
                 }
                 break;
@@ -94,9 +98,11 @@ bool mGraphicLayerUniversalModel::read_session_block(std::istream& in) {
                 made = CreateGraphicsLayer(index, no_oa, isoline_analysis_param());
                 std::vector<mContourData> entries;
                 tagGraphicLayerStreamParam param;
-                if (!mGraphicLayerContour::read_contour_entries(in, entries) || !(in >> param)) return false;
+                if (!mGraphicLayerContour::read_contour_entries(in, entries) || !(in >> param))
+                    return false;
                 if (!made) break;
-                auto* layer = dynamic_cast<mGraphicLayerStream*>(layers->graphics_layers[find_sublayer(index, 11)].layer);
+                auto* layer = dynamic_cast<mGraphicLayerStream*>(
+                    layers->graphics_layers[find_sublayer(index, 11)].layer);
                 if (!layer) break;
                 for (const mContourData& e : entries) {
                     if (layer->ComputeIsoline(e.contour_kind, e.oa, e.ia))
@@ -112,8 +118,8 @@ bool mGraphicLayerUniversalModel::read_session_block(std::istream& in) {
                 if (!(in >> param)) return false;
                 made = CreateNephogramLayer(index);
                 if (!made) break;
-                auto* layer =
-                    dynamic_cast<mGraphicLayerNephogram*>(layers->graphics_layers[find_sublayer(index, 13)].layer);
+                auto* layer = dynamic_cast<mGraphicLayerNephogram*>(
+                    layers->graphics_layers[find_sublayer(index, 13)].layer);
                 if (layer && layer->param != param) {
                     layer->param = param;
                     layer->GenBatchList();
@@ -138,9 +144,12 @@ bool mGraphicLayerUniversalModel::read_session_block(std::istream& in) {
                 int at = -1;
                 for (int k = 0; k < layers->layer_count(); ++k) {
                     const tag_graphics_layer& e = layers->graphics_layers[k];
-                    if (e.layer && e.layer_type == type && e.layer->id == std::uint64_t(unsigned(id))) at = k;
+                    if (e.layer && e.layer_type == type &&
+                        e.layer->id == std::uint64_t(unsigned(id)))
+                        at = k;
                 }
-                if (mModelSubLayer* sub = at >= 0 ? model_sublayer(layers->graphics_layers[at].layer) : nullptr) {
+                if (mModelSubLayer* sub =
+                        at >= 0 ? model_sublayer(layers->graphics_layers[at].layer) : nullptr) {
                     std::istringstream again(block);
                     sub->read_settings_block(again);
                 }
@@ -148,7 +157,8 @@ bool mGraphicLayerUniversalModel::read_session_block(std::istream& in) {
             }
             default:
                 std::fprintf(stderr,
-                             "mGraphicLayerUniversalModel::read_session_block(): sub-layer kind %d cannot be "
+                             "mGraphicLayerUniversalModel::read_session_block(): sub-layer kind %d "
+                             "cannot be "
                              "restored.\n",
                              type);
                 return false;
@@ -158,7 +168,8 @@ bool mGraphicLayerUniversalModel::read_session_block(std::istream& in) {
         if (type >= 120) {
             for (int k = 0; k < layers->layer_count(); ++k) {
                 const tag_graphics_layer& e = layers->graphics_layers[k];
-                if (e.layer && e.layer_type == type && e.layer->id == std::uint64_t(unsigned(id))) at = k;
+                if (e.layer && e.layer_type == type && e.layer->id == std::uint64_t(unsigned(id)))
+                    at = k;
             }
         }
         if (at >= 0) layers->graphics_layers[at].visible = visible == 1;

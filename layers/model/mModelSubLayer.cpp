@@ -20,10 +20,8 @@ void mModelSubLayer::setVectorFieldData(const tagUniversalModelTemporalData&,
                                         const tagUniversalModelTemporalData&) {}
 
 void register_model_sublayer_maker(int layer_type, mModelSubLayerMaker maker) {
-    if (maker)
-        makers()[layer_type] = maker;
-    else
-        makers().erase(layer_type);
+    if (maker) makers()[layer_type] = maker;
+    else makers().erase(layer_type);
 }
 
 mGraphicLayer* make_model_sublayer(int layer_type, const char* name) {
@@ -31,4 +29,6 @@ mGraphicLayer* make_model_sublayer(int layer_type, const char* name) {
     return it == makers().end() ? nullptr : it->second(name);
 }
 
-mModelSubLayer* model_sublayer(mGraphicLayer* layer) { return dynamic_cast<mModelSubLayer*>(layer); }
+mModelSubLayer* model_sublayer(mGraphicLayer* layer) {
+    return dynamic_cast<mModelSubLayer*>(layer);
+}

@@ -16,12 +16,29 @@ struct WeatherEntry {
 };
 
 const WeatherEntry kWeather[23] = {
-    {131, 0xff00ffff}, {132, 0xff00ffff}, {133, 0xff00ffff}, {118, 0xff00ff00},
-    {136, 0xffff0000}, {137, 0xffff0000}, {121, 0xff00ff00}, {112, 0xff00ff00},
-    {113, 0xff00ff00}, {114, 0xff00ff00}, {115, 0xff00ff00}, {116, 0xff00ff00},
-    {117, 0xff00ff00}, {126, 0xff00ff00}, {122, 0xff00ff00}, {123, 0xff00ff00},
-    {124, 0xff00ff00}, {125, 0xff00ff00}, {135, 0xffffff00}, {120, 0xffff0000},
-    {129, 0xffffff00}, {127, 0xffffff00}, {0, 0},
+    {131, 0xff00ffff},
+    {132, 0xff00ffff},
+    {133, 0xff00ffff},
+    {118, 0xff00ff00},
+    {136, 0xffff0000},
+    {137, 0xffff0000},
+    {121, 0xff00ff00},
+    {112, 0xff00ff00},
+    {113, 0xff00ff00},
+    {114, 0xff00ff00},
+    {115, 0xff00ff00},
+    {116, 0xff00ff00},
+    {117, 0xff00ff00},
+    {126, 0xff00ff00},
+    {122, 0xff00ff00},
+    {123, 0xff00ff00},
+    {124, 0xff00ff00},
+    {125, 0xff00ff00},
+    {135, 0xffffff00},
+    {120, 0xffff0000},
+    {129, 0xffffff00},
+    {127, 0xffffff00},
+    {0, 0},
 };
 
 const float kWindSpeeds[10] = {0, 8, 10, 12, 16, 20, 22, 26, 30, 34};

@@ -29,7 +29,8 @@ void draw_name(const char* text, const mStationPlot& plot, float dx, float dy, f
             else C::drawString(text, plot.x, plot.y, dx, dy, 0, size);
             break;
         case GRAPHICS_3D_CUBE:
-            if (use_wide) C::drawString3dcube(wide, plot.x, plot.y, plot.z, dx, dy, 0, 0, 0, 0, size);
+            if (use_wide)
+                C::drawString3dcube(wide, plot.x, plot.y, plot.z, dx, dy, 0, 0, 0, 0, size);
             else C::drawString3dcube(text, plot.x, plot.y, plot.z, dx, dy, 0, 0, 0, 0, size);
             break;
         default:
@@ -103,7 +104,8 @@ void mGraphicLayerStationInfo::carry_settings_from(mGraphicLayer* old, int) {
 void mGraphicLayerStationInfo::Draw() {
     converter.view = dimension == GRAPHICS_2D_PLANE ? 0 : 1;
     float r[6];
-    const bool have_range = getGeographicRange(layout, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]) == 0;
+    const bool have_range =
+        getGeographicRange(layout, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]) == 0;
     if (have_range && r[2] > r[3]) std::swap(r[2], r[3]);
     mgral::beginPrimitiveBatch();
     if (apply_dynamic_content) {
@@ -118,7 +120,8 @@ void mGraphicLayerStationInfo::Draw() {
     mgral::endPrimitiveBatch();
 }
 
-const std::vector<int>& mGraphicLayerStationInfo::thinned_stations(const float* range, bool have_range) {
+const std::vector<int>& mGraphicLayerStationInfo::thinned_stations(const float* range,
+                                                                   bool have_range) {
     const mViewSignature view = mViewSignature::current();
     if (thinned_valid && thinned_view == view) return thinned;
     std::vector<float> lons, lats;
@@ -127,7 +130,8 @@ const std::vector<int>& mGraphicLayerStationInfo::thinned_stations(const float* 
         const micapsData17Record& s = data.stations[i];
         lons.push_back(station_lon(s));
         lats.push_back(station_lat(s));
-        if (!have_range || posInGeoRange(range, lons.back(), lats.back())) visible.push_back(static_cast<int>(i));
+        if (!have_range || posInGeoRange(range, lons.back(), lats.back()))
+            visible.push_back(static_cast<int>(i));
     }
     thinned = spread_on_screen(visible, lons, lats, kFootprintPixels);
     thinned_view = view;

@@ -15,7 +15,8 @@ void mGraphicLayerStationPlot::OnDimensionChanged() {
 }
 
 void mGraphicLayerStationPlot::draw_stations() {
-    std::vector<int> stations = histogram.stations_to_draw(layout, apply_dynamic_content, scale, name());
+    std::vector<int> stations =
+        histogram.stations_to_draw(layout, apply_dynamic_content, scale, name());
     if (stations.empty()) return;
     mgral::beginPrimitiveBatch();
     for (int i : stations) draw_one_station(i);
@@ -44,8 +45,7 @@ bool mGraphicLayerStationPlot::analyse(int kind, int level, const obj_analysis_p
         if (!ok) continue;
         if (kind == -1 || get_contour_param(k))
             replace_contour(k, grid, traced, oa, used, &converter);
-        else
-            add_contour(k, grid, traced, oa, used, &converter);
+        else add_contour(k, grid, traced, oa, used, &converter);
     }
     return ok;
 }

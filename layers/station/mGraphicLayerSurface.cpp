@@ -105,8 +105,7 @@ void mGraphicLayerSurface::draw_one_station(int index) {
         const int i = form - first;
         if (i >= 0 && i <= 8) symbol(code, i, param.cloud_color, 0, dy);
     };
-    if ((show & 0x1) && s.wind_speed != 0 && !missing(s.wind_speed) &&
-        !missing(s.wind_direction)) {
+    if ((show & 0x1) && s.wind_speed != 0 && !missing(s.wind_speed) && !missing(s.wind_direction)) {
         plot.color(param.wind_color);
         plot.wind(static_cast<float>(s.wind_speed), static_cast<float>(s.wind_direction));
     }
@@ -188,9 +187,8 @@ bool mGraphicLayerSurface::station_values(int kind, micaps_data3& values) const 
 
 bool mGraphicLayerSurface::ComputeIsoline(int kind, obj_analysis_param oa,
                                           isoline_analysis_param ia) {
-    return analyse(kind, 2000, oa, ia, [this](int k, micaps_data3& values) {
-        return station_values(k, values);
-    });
+    return analyse(kind, 2000, oa, ia,
+                   [this](int k, micaps_data3& values) { return station_values(k, values); });
 }
 
 int mGraphicLayerSurface::update_graph_param(mGraphicLayerContour* old, unsigned int mask) {

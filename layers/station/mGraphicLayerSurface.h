@@ -34,7 +34,7 @@ class mGraphicLayerSurface : public mGraphicLayerStationPlot {
     // A station's sea-level pressure in hPa, and its three-digit code, whichever the record holds.
     double pressure_hpa(const micapsData1Record& s) const;
     double pressure_code(const micapsData1Record& s) const;
-    static int total_cloud_index(int amount);  // symbol index of code 165
+    static int total_cloud_index(int amount);    // symbol index of code 165
     static int present_weather_index(int code);  // of code 169; -1 draws nothing
     static int past_weather_index(int code);     // of code 169; -1 draws nothing
 

@@ -12,7 +12,7 @@ struct tagGraphicLayerTCGIParam {
     int color_index;     // into MCOLOR_ISOLINE; -1: the colour below
     unsigned int color;  // packed
     int width;
-    int line_style;      // 0: solid
+    int line_style;  // 0: solid
     unsigned int symbol;
     int last_hour;  // 0: every hour
     int hour_step;  // points at hour 0 or a multiple of it; 0 or less: every point

@@ -83,8 +83,8 @@ void mGraphicLayerTyphoon::draw_labels(const tag_mpoint& p) const {
     for (int k = 0; k < 3; ++k) {
         if (!(show_flags & bits[k])) continue;
         // Clear of the observed symbol (half a character put the texts on it).
-        td::label(texts[k], p, flat ? 1.5f : 0.75f, flat ? float(k) : -1.5f * k, 1.6f, 0.48f,
-                  0.32f, true);
+        td::label(texts[k], p, flat ? 1.5f : 0.75f, flat ? float(k) : -1.5f * k, 1.6f, 0.48f, 0.32f,
+                  true);
     }
 }
 

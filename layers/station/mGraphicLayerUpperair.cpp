@@ -47,10 +47,11 @@ void mGraphicLayerUpperair::draw_one_station(int index) {
     // Plane offsets; the box and the globe take 1.5 times them, turned over vertically.
     auto text = [&](double value, unsigned int colour, float dx, float dy) {
         plot.color(colour);
-        plot.text(whole(value).c_str(), plane ? dx : 1.5f * dx, plane ? dy : -1.5f * dy, 1,
-                  0.75f, 0.4f);
+        plot.text(whole(value).c_str(), plane ? dx : 1.5f * dx, plane ? dy : -1.5f * dy, 1, 0.75f,
+                  0.4f);
     };
-    if ((show & 0x2) && !missing(s.temperature)) text(s.temperature, param.temperature_color, -1, -1);
+    if ((show & 0x2) && !missing(s.temperature))
+        text(s.temperature, param.temperature_color, -1, -1);
     if ((show & 0x4) && !missing(s.dew_point_depression))
         text(s.dew_point_depression, param.depression_color, -1, 1);
     if ((show & 0x1) && !missing(s.height)) text(s.height, param.height_color, 1, -1);
@@ -108,9 +109,8 @@ bool mGraphicLayerUpperair::station_values(int kind, micaps_data3& values) const
 
 bool mGraphicLayerUpperair::ComputeIsoline(int kind, obj_analysis_param oa,
                                            isoline_analysis_param ia) {
-    return analyse(kind, data.level, oa, ia, [this](int k, micaps_data3& values) {
-        return station_values(k, values);
-    });
+    return analyse(kind, data.level, oa, ia,
+                   [this](int k, micaps_data3& values) { return station_values(k, values); });
 }
 
 int mGraphicLayerUpperair::update_graph_param(mGraphicLayerContour* old, unsigned int mask) {

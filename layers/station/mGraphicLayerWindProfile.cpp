@@ -30,8 +30,8 @@ std::string mGraphicLayerWindProfile::name() const {
     if (use_chinese_charset)
         return part(0, 4) + kYear + part(4, 2) + kMonth + part(6, 2) + kDay + part(8, 2) + kHour +
                part(10, 2) + kMinute + part(12, 2) + kSecondTitle;
-    return part(0, 4) + "-" + part(4, 2) + "-" + part(6, 2) + "_" + part(8, 2) + ":" +
-           part(10, 2) + ":" + part(12, 2) + " Wind Profile Data";
+    return part(0, 4) + "-" + part(4, 2) + "-" + part(6, 2) + "_" + part(8, 2) + ":" + part(10, 2) +
+           ":" + part(12, 2) + " Wind Profile Data";
 }
 
 void mGraphicLayerWindProfile::Draw() {

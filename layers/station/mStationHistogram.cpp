@@ -67,8 +67,8 @@ void mStationHistogram::rebuild(const float* visible) {
     spread_valid = false;
     const float lo_lon = std::max(visible[0], bounds[0]), hi_lon = std::min(visible[1], bounds[1]);
     const float lo_lat = std::max(visible[2], bounds[2]), hi_lat = std::min(visible[3], bounds[3]);
-    const float cell = mGraphicComponent::computeWorldDistance(0.5f * (lo_lon + hi_lon),
-                                                               0.5f * (lo_lat + hi_lat), cell_pixels);
+    const float cell = mGraphicComponent::computeWorldDistance(
+        0.5f * (lo_lon + hi_lon), 0.5f * (lo_lat + hi_lat), cell_pixels);
     fallback = !generate_station_histogram(bounds[0], bounds[1], bounds[2], bounds[3], cell);
 }
 
@@ -83,8 +83,8 @@ std::vector<int> mStationHistogram::visible_stations(const float* visible) const
 std::vector<int> mStationHistogram::stations_to_draw(layoutManager* layout, bool thinning,
                                                      float scale, const std::string& title) {
     float r[6];
-    const bool have_range =
-        mGraphicComponent::getGeographicRange(layout, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]) == 0;
+    const bool have_range = mGraphicComponent::getGeographicRange(layout, &r[0], &r[1], &r[2],
+                                                                  &r[3], &r[4], &r[5]) == 0;
     if (have_range && r[2] > r[3]) std::swap(r[2], r[3]);
     if (!thinning) return have_range ? visible_stations(r) : std::vector<int>();
     if (!have_range || lons.empty()) return {};

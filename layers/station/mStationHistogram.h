@@ -49,8 +49,8 @@ class mStationHistogram {
     int columns, rows;
     float prev_scale;  // map scale and title of the last rebuild
     std::string prev_title;
-    bool fallback;      // the last rebuild found no usable cell: plot the visible range
-    int rebuild_count;  // rebuilds so far, for tests and benchmarks
+    bool fallback;            // the last rebuild found no usable cell: plot the visible range
+    int rebuild_count;        // rebuilds so far, for tests and benchmarks
     std::vector<int> spread;  // the cells' stations kept on screen for spread_view
     mViewSignature spread_view;
     bool spread_valid;

@@ -32,29 +32,17 @@ void mStationPlot::color(unsigned int argb) const {
 void mStationPlot::text(const char* s, float dx, float dy, float plane_size, float box_size,
                         float globe_size) const {
     switch (C::dimension) {
-        case GRAPHICS_2D_PLANE:
-            C::drawString(s, x, y, dx, dy, 0, plane_size);
-            break;
-        case GRAPHICS_3D_CUBE:
-            C::drawString3dcube(s, x, y, z, dx, dy, 0, 0, 0, 0, box_size);
-            break;
-        default:
-            C::drawString3dsphere(s, x, y, z, dx, dy, 0, x, y, z, globe_size);
-            break;
+        case GRAPHICS_2D_PLANE: C::drawString(s, x, y, dx, dy, 0, plane_size); break;
+        case GRAPHICS_3D_CUBE: C::drawString3dcube(s, x, y, z, dx, dy, 0, 0, 0, 0, box_size); break;
+        default: C::drawString3dsphere(s, x, y, z, dx, dy, 0, x, y, z, globe_size); break;
     }
 }
 
 void mStationPlot::symbol(int code, int index, float dx, float dy) const {
     switch (C::dimension) {
-        case GRAPHICS_2D_PLANE:
-            C::drawWeatherSymbol(code, x, y, dx, dy, index);
-            break;
-        case GRAPHICS_3D_CUBE:
-            C::drawWeatherSymbol3dcube(code, x, y, z, dx, dy, 0, index);
-            break;
-        default:
-            C::drawWeatherSymbol3dsphere(code, x, y, z, dx, dy, 0, index);
-            break;
+        case GRAPHICS_2D_PLANE: C::drawWeatherSymbol(code, x, y, dx, dy, index); break;
+        case GRAPHICS_3D_CUBE: C::drawWeatherSymbol3dcube(code, x, y, z, dx, dy, 0, index); break;
+        default: C::drawWeatherSymbol3dsphere(code, x, y, z, dx, dy, 0, index); break;
     }
 }
 
@@ -66,22 +54,14 @@ void mStationPlot::wind(float speed, float direction) const {
         case GRAPHICS_3D_CUBE:
             C::drawWind3dcube(speed, direction + C::compute_wind_delta(lon, lat), x, y, z, 0.2f);
             break;
-        default:
-            C::drawWind3dsphere(speed, direction, x, y, z, 0.12f);
-            break;
+        default: C::drawWind3dsphere(speed, direction, x, y, z, 0.12f); break;
     }
 }
 
 void mStationPlot::dot() const {
     switch (C::dimension) {
-        case GRAPHICS_2D_PLANE:
-            C::drawStation(x, y, 0, 0);
-            break;
-        case GRAPHICS_3D_CUBE:
-            C::drawStation3dcube(x, y, z, 0, 0, 0);
-            break;
-        default:
-            C::drawStation3dsphere(x, y, z, 0, 0, 0);
-            break;
+        case GRAPHICS_2D_PLANE: C::drawStation(x, y, 0, 0); break;
+        case GRAPHICS_3D_CUBE: C::drawStation3dcube(x, y, z, 0, 0, 0); break;
+        default: C::drawStation3dsphere(x, y, z, 0, 0, 0); break;
     }
 }

@@ -67,15 +67,9 @@ void color(unsigned int argb) {
 
 void shape(int code, const tag_mpoint& p, float plane, float box, float globe) {
     switch (C::dimension) {
-        case GRAPHICS_2D_PLANE:
-            C::drawShape(code, p.x, p.y, 0, plane);
-            break;
-        case GRAPHICS_3D_CUBE:
-            C::drawShape3dcube(code, p.x, p.y, p.z, 0, box);
-            break;
-        default:
-            C::drawShape3dsphere(code, p.x, p.y, p.z, 0, globe);
-            break;
+        case GRAPHICS_2D_PLANE: C::drawShape(code, p.x, p.y, 0, plane); break;
+        case GRAPHICS_3D_CUBE: C::drawShape3dcube(code, p.x, p.y, p.z, 0, box); break;
+        default: C::drawShape3dsphere(code, p.x, p.y, p.z, 0, globe); break;
     }
 }
 

@@ -5,8 +5,8 @@
 
 // Display settings of a station-value layer.
 struct tagGraphicLayerStationParam {
-    unsigned int show_flags = 13;  // bit 0 value, 1 station id, 2 dot, 3 contour entries
-    bool multi_color = true;       // value labels in the colour of their class
+    unsigned int show_flags = 13;            // bit 0 value, 1 station id, 2 dot, 3 contour entries
+    bool multi_color = true;                 // value labels in the colour of their class
     unsigned int value_color = 0xff00ffffu;  // ARGB
     unsigned int id_color = 0xffc0c0c0u;
     unsigned int dot_color = 0xff00ffffu;

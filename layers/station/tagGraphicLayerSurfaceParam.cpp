@@ -6,7 +6,7 @@
 namespace {
 
 // The saved words in their order; the show-by-level word is not among them.
-unsigned int tagGraphicLayerSurfaceParam::* const kSaved[] = {
+unsigned int tagGraphicLayerSurfaceParam::*const kSaved[] = {
     &tagGraphicLayerSurfaceParam::show_flags,
     &tagGraphicLayerSurfaceParam::contour_selector,
     &tagGraphicLayerSurfaceParam::cloud_color,
@@ -24,7 +24,7 @@ unsigned int tagGraphicLayerSurfaceParam::* const kSaved[] = {
 
 std::ostream& operator<<(std::ostream& out, const tagGraphicLayerSurfaceParam& p) {
     const char* gap = "";
-    for (unsigned int tagGraphicLayerSurfaceParam::* w : kSaved) {
+    for (unsigned int tagGraphicLayerSurfaceParam::*w : kSaved) {
         out << gap << p.*w;
         gap = " ";
     }
@@ -35,7 +35,7 @@ std::ostream& operator<<(std::ostream& out, const tagGraphicLayerSurfaceParam& p
 
 std::istream& operator>>(std::istream& in, tagGraphicLayerSurfaceParam& p) {
     tagGraphicLayerSurfaceParam q = p;
-    for (unsigned int tagGraphicLayerSurfaceParam::* w : kSaved) in >> q.*w;
+    for (unsigned int tagGraphicLayerSurfaceParam::*w : kSaved) in >> q.*w;
     if (in) p = q;
     return in;
 }

@@ -5,8 +5,8 @@
 
 // Display settings of a surface-observation layer: thirteen words.
 struct tagGraphicLayerSurfaceParam {
-    unsigned int show_by_level = 0;  // kept for the option dialog; not drawn, not saved
-    unsigned int show_flags = 117;   // one bit per element of the station model
+    unsigned int show_by_level = 0;     // kept for the option dialog; not drawn, not saved
+    unsigned int show_flags = 117;      // one bit per element of the station model
     unsigned int contour_selector = 0;  // DrawContour mask
     unsigned int cloud_color = 0xffc0c0c0u;
     unsigned int wind_color = 0xff984807u;

@@ -6,7 +6,7 @@
 namespace {
 
 // The saved words in their order; the show-by-level word is not among them.
-unsigned int tagGraphicLayerUpperairParam::* const kSaved[] = {
+unsigned int tagGraphicLayerUpperairParam::*const kSaved[] = {
     &tagGraphicLayerUpperairParam::show_flags,
     &tagGraphicLayerUpperairParam::contour_selector,
     &tagGraphicLayerUpperairParam::height_color,
@@ -20,7 +20,7 @@ unsigned int tagGraphicLayerUpperairParam::* const kSaved[] = {
 
 std::ostream& operator<<(std::ostream& out, const tagGraphicLayerUpperairParam& p) {
     const char* gap = "";
-    for (unsigned int tagGraphicLayerUpperairParam::* w : kSaved) {
+    for (unsigned int tagGraphicLayerUpperairParam::*w : kSaved) {
         out << gap << p.*w;
         gap = " ";
     }
@@ -31,7 +31,7 @@ std::ostream& operator<<(std::ostream& out, const tagGraphicLayerUpperairParam& 
 
 std::istream& operator>>(std::istream& in, tagGraphicLayerUpperairParam& p) {
     tagGraphicLayerUpperairParam q = p;
-    for (unsigned int tagGraphicLayerUpperairParam::* w : kSaved) in >> q.*w;
+    for (unsigned int tagGraphicLayerUpperairParam::*w : kSaved) in >> q.*w;
     if (in) p = q;
     return in;
 }

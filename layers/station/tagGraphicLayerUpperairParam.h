@@ -6,7 +6,7 @@
 // Display settings of an upper-air layer: nine words.
 struct tagGraphicLayerUpperairParam {
     unsigned int show_by_level = 0;  // kept for the option dialog; not drawn, not saved
-    unsigned int show_flags = 15;    // bit 0 height, 1 temperature, 2 depression, 3 wind, 4 id, 5 dot
+    unsigned int show_flags = 15;  // bit 0 height, 1 temperature, 2 depression, 3 wind, 4 id, 5 dot
     unsigned int contour_selector = 0;  // DrawContour mask
     unsigned int height_color = 0xff00ffffu;
     unsigned int temperature_color = 0xffff0000u;

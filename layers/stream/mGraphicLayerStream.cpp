@@ -29,7 +29,11 @@ void set_color(unsigned int argb) {
 
 mGraphicLayerStream::mGraphicLayerStream(const char* path, const micaps_data11& w,
                                          const CoordinateConverterTlogp* diagram)
-    : mGraphicLayerContour(path), wind(w), streamline_list(0), prev_scale(-1), barb_list(0),
+    : mGraphicLayerContour(path),
+      wind(w),
+      streamline_list(0),
+      prev_scale(-1),
+      barb_list(0),
       particles_added(false) {
     param.color_index = assign_contour_color();
     param.color = param.color_index < 0 ? 0xff000000u : MCOLOR_ISOLINE[param.color_index];
@@ -196,12 +200,12 @@ bool mGraphicLayerStream::compute_streamline() {
                     sv[static_cast<size_t>(j) * cx + i] = v[from];
                 }
             ok = tracer.create_streamline(su.data(), sv.data(), cx, cy, t,
-                                          wind.lat_start + rows[0] * wind.lat_step,
-                                          dlon, wind.lat_step, micaps_data11::undef, density);
+                                          wind.lat_start + rows[0] * wind.lat_step, dlon,
+                                          wind.lat_step, micaps_data11::undef, density);
         }
     } else {
-        ok = tracer.create_streamline(u, v, nx, ny, wind.lon_start, wind.lat_start,
-                                      wind.lon_step, wind.lat_step, micaps_data11::undef, density);
+        ok = tracer.create_streamline(u, v, nx, ny, wind.lon_start, wind.lat_start, wind.lon_step,
+                                      wind.lat_step, micaps_data11::undef, density);
     }
     if (!ok) std::fprintf(stderr, "streamline analysis fails.\n");
     return ok;
@@ -257,8 +261,8 @@ void mGraphicLayerStream::draw_streamline() {
             tag_mpoint from;
             if (!place(static_cast<float>(a.x1), static_cast<float>(a.y1), &from.x, &from.y,
                        &from.z) ||
-                !place(static_cast<float>(a.x2), static_cast<float>(a.y2), &head[1].x,
-                       &head[1].y, &head[1].z))
+                !place(static_cast<float>(a.x2), static_cast<float>(a.y2), &head[1].x, &head[1].y,
+                       &head[1].z))
                 continue;
             double dir = std::atan2(head[1].y - from.y, head[1].x - from.x);
             double L = (dimension == GRAPHICS_2D_PLANE ? 10.0 : 0.01) / s;
@@ -279,7 +283,8 @@ std::vector<int> mGraphicLayerStream::sample_indices(int n, int skip, bool perio
     for (int i = 0; i < n; i += skip) at.push_back(i);
     // The edge row or column is drawn too, unless the last sample lies within half a step of
     // it; a grid round the globe has no edge.
-    if (!periodic && !at.empty() && at.back() != n - 1 && n - 1 - at.back() >= (skip + 1) / 2) at.push_back(n - 1);
+    if (!periodic && !at.empty() && at.back() != n - 1 && n - 1 - at.back() >= (skip + 1) / 2)
+        at.push_back(n - 1);
     return at;
 }
 
@@ -393,12 +398,15 @@ void mGraphicLayerStream::draw_samples() {
     const bool diagram = current_converter == &diagram_converter;
     int skip = std::max(1, param.skip), row_skip = skip;
     if (diagram) diagram_skips(&skip, &row_skip);
-    // A global grid's columns go round the globe; a last column repeating the first is not drawn twice.
+    // A global grid's columns go round the globe; a last column repeating the first is not drawn
+    // twice.
     const double step = std::fabs(wind.lon_step);
-    const bool repeated = !diagram && wind.nx > 1 && std::fabs((wind.nx - 1) * step - 360.0) < 0.5 * step;
+    const bool repeated =
+        !diagram && wind.nx > 1 && std::fabs((wind.nx - 1) * step - 360.0) < 0.5 * step;
     const bool periodic = !diagram && (repeated || std::fabs(wind.nx * step - 360.0) < 0.5 * step);
     const std::vector<int> rows = sample_indices(wind.ny, row_skip, false);
-    const std::vector<int> columns = sample_indices(repeated ? wind.nx - 1 : wind.nx, skip, periodic);
+    const std::vector<int> columns =
+        sample_indices(repeated ? wind.nx - 1 : wind.nx, skip, periodic);
     for (int r : rows) {
         for (int k : columns) {
             size_t at = static_cast<size_t>(r) * wind.nx + k;
@@ -411,7 +419,8 @@ void mGraphicLayerStream::draw_samples() {
             float x, y, z;
             if (!place(lon, lat, &x, &y, &z)) continue;
             // Section barbs are drawn with north up, as on a chart of the same winds.
-            float dir = static_cast<float>(direction) + (diagram ? 0.0f : compute_wind_delta(lon, lat));
+            float dir =
+                static_cast<float>(direction) + (diagram ? 0.0f : compute_wind_delta(lon, lat));
             float spd = static_cast<float>(speed);
             if (param.graphics_type == 1) {
                 if (dimension == GRAPHICS_2D_PLANE) drawWind(spd, dir, x, y, 0.2f);
@@ -591,8 +600,7 @@ bool mGraphicLayerStream::ComputeIsoline(int kind, obj_analysis_param oa,
                 failed = compute_field_vor(out, lo, hi, u, v, wind.nx, wind.ny, wind.lat_start,
                                            wind.lat_step, wind.lon_start, wind.lon_step, 1e5);
                 break;
-            default:
-                return false;
+            default: return false;
         }
         if (failed) return false;
         if (!ia.initialised) {
@@ -619,8 +627,7 @@ bool mGraphicLayerStream::ComputeIsoline(int kind, obj_analysis_param oa,
         if (!ok) continue;
         if (kind == -1 || get_contour_param(k))
             replace_contour(k, grid, traced, oa, ia, current_converter);
-        else
-            add_contour(k, grid, traced, oa, ia, current_converter);
+        else add_contour(k, grid, traced, oa, ia, current_converter);
     }
     return ok;
 }

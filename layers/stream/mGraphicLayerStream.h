@@ -15,8 +15,8 @@
 #include "mgral/tagWINDSTREAM_PARTICLE.h"
 
 // A grid of wind components (MICAPS type 11) drawn as streamlines, barbs,
-// arrows or particles moving along the streamlines, with contour entries of isotachs (8), divergence (16) and
-// vorticity (17) derived from it.
+// arrows or particles moving along the streamlines, with contour entries of isotachs (8),
+// divergence (16) and vorticity (17) derived from it.
 class mGraphicLayerStream : public mGraphicLayerContour {
   public:
     // Without a converter the map converter of the view is used; with one its
@@ -71,7 +71,7 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     CoordinateConverterTlogp diagram_converter;
     float streamline_range[6];  // lon min, max, lat min, max, centre lon, lat
     std::unique_ptr<tagWINDSTREAM_PARTICLE_SET> particles;  // null until needed
-    std::unique_ptr<mGraphicColorbar> colorbar;            // null until needed
+    std::unique_ptr<mGraphicColorbar> colorbar;             // null until needed
 
     float prev_scale;  // map scale and title of this layer's last skip computation
     std::string prev_title;
@@ -87,7 +87,8 @@ class mGraphicLayerStream : public mGraphicLayerContour {
         const double* u = nullptr;
         bool operator==(const BarbState& o) const {
             return scale == o.scale && skip == o.skip && graphics_type == o.graphics_type &&
-                   dimension == o.dimension && velocity_threshold == o.velocity_threshold && u == o.u;
+                   dimension == o.dimension && velocity_threshold == o.velocity_threshold &&
+                   u == o.u;
         }
     };
     BarbState recorded_barbs;

@@ -9,7 +9,8 @@
 // the optional zlib-compressed body of the tile files.
 namespace mBinaryFile {
 
-bool read_all(const char* path, std::vector<unsigned char>& bytes);  // false when it cannot be opened
+bool read_all(const char* path,
+              std::vector<unsigned char>& bytes);  // false when it cannot be opened
 int32_t get_int(const unsigned char* p);
 float get_float(const unsigned char* p);
 void put_int(std::vector<unsigned char>& out, int32_t v);

@@ -6,14 +6,14 @@
 // One row of the country table: ISO 3166 codes, English name and the
 // country's default projection.
 struct tagMapCountry {
-  int code;             // ISO 3166-1 numeric (0 for the World row)
-  char alpha2[3];       // ISO alpha-2
-  char alpha3[4];       // ISO alpha-3 ("ALL" for the World row)
-  char name[64];        // English name
-  int projection_type;  // projection type code, 1..8
-  float center_lon;     // degrees
-  float center_lat;     // degrees
-  int scale_ruler;      // device pixels per ten degrees of latitude in the home view
+    int code;             // ISO 3166-1 numeric (0 for the World row)
+    char alpha2[3];       // ISO alpha-2
+    char alpha3[4];       // ISO alpha-3 ("ALL" for the World row)
+    char name[64];        // English name
+    int projection_type;  // projection type code, 1..8
+    float center_lon;     // degrees
+    float center_lat;     // degrees
+    int scale_ruler;      // device pixels per ten degrees of latitude in the home view
 };
 
 const int MAP_COUNTRY_COUNT = 170;

@@ -26,8 +26,8 @@ bool GetMPParameters(int handle, int& type, int& x0, int& y0, float& lon, float&
 // * 0.001) for projection `type` centred at lon/lat, the polar types taking 70 and
 // -70 as reference latitude. When a new pair cannot be had the previous pair is
 // kept and -1 is returned, with one message line; 0 on success.
-int renew_projection_handles(int type, int viewport_width, int viewport_height, float lon, float lat,
-                             float scale);
+int renew_projection_handles(int type, int viewport_width, int viewport_height, float lon,
+                             float lat, float scale);
 // Number of occupied slots.
 int GetMPCount();
 // Reference count of a slot (0 when free or out of range).

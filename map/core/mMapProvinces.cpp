@@ -65,39 +65,17 @@ const tagMapProvince mMapProvincesCA[14] = {
 };
 
 const tagMapProvince mMapProvincesCN[33] = {
-    {156, 0, 0, L"All"},
-    {156, 1, 4, L"Beijing"},
-    {156, 2, 3, L"Heilongjiang"},
-    {156, 3, 5, L"Jilin"},
-    {156, 4, 1, L"Liaoning"},
-    {156, 5, 4, L"Neimenggu"},
-    {156, 6, 3, L"Shanxin"},
-    {156, 7, 3, L"Tianjin"},
-    {156, 8, 5, L"Hebei"},
-    {156, 9, 5, L"Shanxin"},
-    {156, 10, 2, L"Henan"},
-    {156, 11, 4, L"Shandong"},
-    {156, 12, 4, L"Hubei"},
-    {156, 13, 2, L"Sichuan"},
-    {156, 14, 3, L"Guizhou"},
-    {156, 15, 4, L"Yunnan"},
-    {156, 16, 5, L"Xizang"},
-    {156, 17, 1, L"Qinghai"},
-    {156, 18, 2, L"Xinjiang"},
-    {156, 19, 3, L"Gansu"},
-    {156, 20, 2, L"Ningxia"},
-    {156, 21, 5, L"Jiangxi"},
-    {156, 22, 3, L"Anhui"},
-    {156, 23, 2, L"Hunan"},
-    {156, 24, 2, L"Fujian"},
-    {156, 25, 4, L"Zhejiang"},
-    {156, 26, 5, L"Jiangsu"},
-    {156, 27, 2, L"Shanghai"},
-    {156, 28, 2, L"Hainan"},
-    {156, 29, 5, L"Guangxi"},
-    {156, 30, 4, L"Guangdong"},
-    {156, 31, 3, L"Taiwan"},
-    {156, 32, 1, L"Chongqing"},
+    {156, 0, 0, L"All"},        {156, 1, 4, L"Beijing"},   {156, 2, 3, L"Heilongjiang"},
+    {156, 3, 5, L"Jilin"},      {156, 4, 1, L"Liaoning"},  {156, 5, 4, L"Neimenggu"},
+    {156, 6, 3, L"Shanxin"},    {156, 7, 3, L"Tianjin"},   {156, 8, 5, L"Hebei"},
+    {156, 9, 5, L"Shanxin"},    {156, 10, 2, L"Henan"},    {156, 11, 4, L"Shandong"},
+    {156, 12, 4, L"Hubei"},     {156, 13, 2, L"Sichuan"},  {156, 14, 3, L"Guizhou"},
+    {156, 15, 4, L"Yunnan"},    {156, 16, 5, L"Xizang"},   {156, 17, 1, L"Qinghai"},
+    {156, 18, 2, L"Xinjiang"},  {156, 19, 3, L"Gansu"},    {156, 20, 2, L"Ningxia"},
+    {156, 21, 5, L"Jiangxi"},   {156, 22, 3, L"Anhui"},    {156, 23, 2, L"Hunan"},
+    {156, 24, 2, L"Fujian"},    {156, 25, 4, L"Zhejiang"}, {156, 26, 5, L"Jiangsu"},
+    {156, 27, 2, L"Shanghai"},  {156, 28, 2, L"Hainan"},   {156, 29, 5, L"Guangxi"},
+    {156, 30, 4, L"Guangdong"}, {156, 31, 3, L"Taiwan"},   {156, 32, 1, L"Chongqing"},
 };
 
 const tagMapProvince mMapProvincesFR[23] = {
@@ -171,54 +149,22 @@ const tagMapProvince mMapProvincesIT[21] = {
 };
 
 const tagMapProvince mMapProvincesJP[48] = {
-    {392, 0, 0, L"All"},
-    {392, 1, 1, L"Aichi"},
-    {392, 2, 4, L"Akita"},
-    {392, 3, 7, L"Aomori"},
-    {392, 4, 3, L"Chiba"},
-    {392, 5, 6, L"Ehime"},
-    {392, 6, 2, L"Fukui"},
-    {392, 7, 5, L"Fukuoka"},
-    {392, 8, 1, L"Fukushima"},
-    {392, 9, 4, L"Gifu"},
-    {392, 10, 7, L"Gunma"},
-    {392, 11, 3, L"Hiroshima"},
-    {392, 12, 6, L"Hokkaido"},
-    {392, 13, 2, L"Hyogo"},
-    {392, 14, 5, L"Ibaraki"},
-    {392, 15, 1, L"Ishikawa"},
-    {392, 16, 4, L"Iwate"},
-    {392, 17, 7, L"Kagawa"},
-    {392, 18, 3, L"Kagoshima"},
-    {392, 19, 6, L"Kanagawa"},
-    {392, 20, 2, L"Kochi"},
-    {392, 21, 5, L"Kumamoto"},
-    {392, 22, 1, L"Kyoto"},
-    {392, 23, 4, L"Mie"},
-    {392, 24, 7, L"Miyagi"},
-    {392, 25, 3, L"Miyazaki"},
-    {392, 26, 6, L"Nagano"},
-    {392, 27, 2, L"Naoasaki"},
-    {392, 28, 5, L"Nara"},
-    {392, 29, 1, L"Niigata"},
-    {392, 30, 4, L"Oita"},
-    {392, 31, 7, L"Okayama"},
-    {392, 32, 3, L"Okinawa"},
-    {392, 33, 6, L"Osaka"},
-    {392, 34, 2, L"Saga"},
-    {392, 35, 5, L"Saitama"},
-    {392, 36, 1, L"Shiga"},
-    {392, 37, 4, L"Shimane"},
-    {392, 38, 7, L"Shizuoka"},
-    {392, 39, 3, L"Tochigi"},
-    {392, 40, 6, L"Tokushima"},
-    {392, 41, 2, L"Tokyo"},
-    {392, 42, 5, L"Tottori"},
-    {392, 43, 1, L"Toyama"},
-    {392, 44, 4, L"Wakayama"},
-    {392, 45, 7, L"Yamagata"},
-    {392, 46, 3, L"Yamaguchi"},
-    {392, 47, 6, L"Yamanashi"},
+    {392, 0, 0, L"All"},        {392, 1, 1, L"Aichi"},      {392, 2, 4, L"Akita"},
+    {392, 3, 7, L"Aomori"},     {392, 4, 3, L"Chiba"},      {392, 5, 6, L"Ehime"},
+    {392, 6, 2, L"Fukui"},      {392, 7, 5, L"Fukuoka"},    {392, 8, 1, L"Fukushima"},
+    {392, 9, 4, L"Gifu"},       {392, 10, 7, L"Gunma"},     {392, 11, 3, L"Hiroshima"},
+    {392, 12, 6, L"Hokkaido"},  {392, 13, 2, L"Hyogo"},     {392, 14, 5, L"Ibaraki"},
+    {392, 15, 1, L"Ishikawa"},  {392, 16, 4, L"Iwate"},     {392, 17, 7, L"Kagawa"},
+    {392, 18, 3, L"Kagoshima"}, {392, 19, 6, L"Kanagawa"},  {392, 20, 2, L"Kochi"},
+    {392, 21, 5, L"Kumamoto"},  {392, 22, 1, L"Kyoto"},     {392, 23, 4, L"Mie"},
+    {392, 24, 7, L"Miyagi"},    {392, 25, 3, L"Miyazaki"},  {392, 26, 6, L"Nagano"},
+    {392, 27, 2, L"Naoasaki"},  {392, 28, 5, L"Nara"},      {392, 29, 1, L"Niigata"},
+    {392, 30, 4, L"Oita"},      {392, 31, 7, L"Okayama"},   {392, 32, 3, L"Okinawa"},
+    {392, 33, 6, L"Osaka"},     {392, 34, 2, L"Saga"},      {392, 35, 5, L"Saitama"},
+    {392, 36, 1, L"Shiga"},     {392, 37, 4, L"Shimane"},   {392, 38, 7, L"Shizuoka"},
+    {392, 39, 3, L"Tochigi"},   {392, 40, 6, L"Tokushima"}, {392, 41, 2, L"Tokyo"},
+    {392, 42, 5, L"Tottori"},   {392, 43, 1, L"Toyama"},    {392, 44, 4, L"Wakayama"},
+    {392, 45, 7, L"Yamagata"},  {392, 46, 3, L"Yamaguchi"}, {392, 47, 6, L"Yamanashi"},
 };
 
 const tagMapProvince mMapProvincesES[19] = {
@@ -244,11 +190,8 @@ const tagMapProvince mMapProvincesES[19] = {
 };
 
 const tagMapProvince mMapProvincesGB[5] = {
-    {826, 0, 0, L"All"},
-    {826, 1, 1, L"England"},
-    {826, 2, 4, L"Northern Ireland"},
-    {826, 3, 7, L"Scotland"},
-    {826, 4, 3, L"Wales"},
+    {826, 0, 0, L"All"},      {826, 1, 1, L"England"}, {826, 2, 4, L"Northern Ireland"},
+    {826, 3, 7, L"Scotland"}, {826, 4, 3, L"Wales"},
 };
 
 const tagMapProvince mMapProvincesUS[52] = {
@@ -308,49 +251,49 @@ const tagMapProvince mMapProvincesUS[52] = {
 #define TABLE(t) (*count = int(sizeof(t) / sizeof(t[0])), t)
 
 const tagMapProvince* get_province_table(int country, int* count) {
-  int unused = 0;
-  if (!count) count = &unused;
-  switch (country) {
-  case 36: return TABLE(mMapProvincesAU);
-  case 76: return TABLE(mMapProvincesBR);
-  case 124: return TABLE(mMapProvincesCA);
-  case 156: return TABLE(mMapProvincesCN);
-  case 250: return TABLE(mMapProvincesFR);
-  case 276: return TABLE(mMapProvincesDE);
-  case 380: return TABLE(mMapProvincesIT);
-  case 392: return TABLE(mMapProvincesJP);
-  case 724: return TABLE(mMapProvincesES);
-  case 826: return TABLE(mMapProvincesGB);
-  case 840: return TABLE(mMapProvincesUS);
-  default: *count = 0; return nullptr;
-  }
+    int unused = 0;
+    if (!count) count = &unused;
+    switch (country) {
+        case 36: return TABLE(mMapProvincesAU);
+        case 76: return TABLE(mMapProvincesBR);
+        case 124: return TABLE(mMapProvincesCA);
+        case 156: return TABLE(mMapProvincesCN);
+        case 250: return TABLE(mMapProvincesFR);
+        case 276: return TABLE(mMapProvincesDE);
+        case 380: return TABLE(mMapProvincesIT);
+        case 392: return TABLE(mMapProvincesJP);
+        case 724: return TABLE(mMapProvincesES);
+        case 826: return TABLE(mMapProvincesGB);
+        case 840: return TABLE(mMapProvincesUS);
+        default: *count = 0; return nullptr;
+    }
 }
 
 #undef TABLE
 
 int find_province_row(int country, int province) {
-  int count = 0;
-  const tagMapProvince* table = get_province_table(country, &count);
-  for (int row = 0; row < count; ++row)
-    if (table[row].province == province) return row;
-  return -1;
+    int count = 0;
+    const tagMapProvince* table = get_province_table(country, &count);
+    for (int row = 0; row < count; ++row)
+        if (table[row].province == province) return row;
+    return -1;
 }
 
 int province_number_of_row(int country, int row) {
-  int count = 0;
-  const tagMapProvince* table = get_province_table(country, &count);
-  if (row < 0 || row >= count) return -1;
-  return table[row].province;
+    int count = 0;
+    const tagMapProvince* table = get_province_table(country, &count);
+    if (row < 0 || row >= count) return -1;
+    return table[row].province;
 }
 
 unsigned map_province_color(int country, int region) {
-  int count = 0;
-  const tagMapProvince* table = get_province_table(country, &count);
-  int row = find_province_row(country, region);
-  int index = region >= 0 ? region % 7 : 0;
-  if (row >= 0 && table[row].color_index > 0) index = table[row].color_index - 1;
-  unsigned colour = MCOLOR_SHADE_PROVINCE_MAP[index];
-  // Provinces are filled opaque; region 0, the whole country, only shapes the mask.
-  if (region != 0) colour |= 0xFF000000u;
-  return colour;
+    int count = 0;
+    const tagMapProvince* table = get_province_table(country, &count);
+    int row = find_province_row(country, region);
+    int index = region >= 0 ? region % 7 : 0;
+    if (row >= 0 && table[row].color_index > 0) index = table[row].color_index - 1;
+    unsigned colour = MCOLOR_SHADE_PROVINCE_MAP[index];
+    // Provinces are filled opaque; region 0, the whole country, only shapes the mask.
+    if (region != 0) colour |= 0xFF000000u;
+    return colour;
 }

@@ -3,10 +3,10 @@
 
 // One province of a country's province table; row 0 is the whole country.
 struct tagMapProvince {
-  int country;      // ISO 3166-1 numeric
-  int province;     // province number, the region field of the country's map file
-  int color_index;  // 1..7 into MCOLOR_SHADE_PROVINCE_MAP (0 in row 0)
-  wchar_t name[32];
+    int country;      // ISO 3166-1 numeric
+    int province;     // province number, the region field of the country's map file
+    int color_index;  // 1..7 into MCOLOR_SHADE_PROVINCE_MAP (0 in row 0)
+    wchar_t name[32];
 };
 
 extern const tagMapProvince mMapProvincesAU[12];

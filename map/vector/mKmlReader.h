@@ -9,15 +9,15 @@
 // and the name of its schema element as the map's name. Inner boundary rings are
 // marked as holes of the ring before them.
 class CoordinatesObserver : public kmldom::ParserObserver {
- public:
-  explicit CoordinatesObserver(micaps_map* map) : map(map) {}
-  ~CoordinatesObserver() override = default;
-  bool EndElement(const kmldom::ElementPtr& parent, const kmldom::ElementPtr& child) override;
-  long dropped = 0;  // points no map can place, left out
+  public:
+    explicit CoordinatesObserver(micaps_map* map) : map(map) {}
+    ~CoordinatesObserver() override = default;
+    bool EndElement(const kmldom::ElementPtr& parent, const kmldom::ElementPtr& child) override;
+    long dropped = 0;  // points no map can place, left out
 
- private:
-  micaps_map* map;
-  kmldom::ElementPtr last_coordinates;  // of the last line appended
+  private:
+    micaps_map* map;
+    kmldom::ElementPtr last_coordinates;  // of the last line appended
 };
 
 // A KML document or a KMZ archive holding one: its coordinate lists as map lines,

@@ -7,10 +7,10 @@
 
 // Shape kinds of a shapefile layer.
 enum {
-  SHAPE_KIND_NONE = 0,     // null shapes, multipatches, unknown types: nothing is drawn
-  SHAPE_KIND_POINT = 1,    // each shape's points as one open line
-  SHAPE_KIND_ARC = 2,      // open lines
-  SHAPE_KIND_POLYGON = 3   // closed rings, filled
+    SHAPE_KIND_NONE = 0,    // null shapes, multipatches, unknown types: nothing is drawn
+    SHAPE_KIND_POINT = 1,   // each shape's points as one open line
+    SHAPE_KIND_ARC = 2,     // open lines
+    SHAPE_KIND_POLYGON = 3  // closed rings, filled
 };
 
 int shape_kind_of_type(int shapeType);

@@ -250,8 +250,7 @@ unsigned int CreateGLResources(uint32_t dimension, size_t width, size_t height, 
                                const D3D11_SUBRESOURCE_DATA* records) {
     if (!records) return 0;
     GLenum target = 0;
-    if (dimension == kDimension3D)
-        target = GL_TEXTURE_3D;
+    if (dimension == kDimension3D) target = GL_TEXTURE_3D;
     else if (dimension == kDimension2D && isCube)
         target = arraySize > 6 ? GL_TEXTURE_CUBE_MAP_ARRAY : GL_TEXTURE_CUBE_MAP;
     else if (dimension == kDimension2D)
@@ -301,9 +300,7 @@ unsigned int CreateGLResources(uint32_t dimension, size_t width, size_t height, 
                     uploadImage(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), l, internal, format,
                                 type, w, h, records[face * mipCount + level]);
                 break;
-            case GL_TEXTURE_2D:
-                uploadImage(target, l, internal, format, type, w, h, first);
-                break;
+            case GL_TEXTURE_2D: uploadImage(target, l, internal, format, type, w, h, first); break;
             case GL_TEXTURE_1D:
                 glTexImage1D(target, l, GLint(internal), GLsizei(w), 0, format, type,
                              first.pSysMem);

@@ -18,8 +18,8 @@ namespace {
 const int kColorUnit = 3, kDepthUnit = 4;
 
 mRender::mMatrix3x3<float> normalMatrixOf(const mRender::mMatrix4x4<float>& mv) {
-    const float a = mv(0, 0), b = mv(0, 1), c = mv(0, 2), d = mv(1, 0), e = mv(1, 1),
-                f = mv(1, 2), g = mv(2, 0), h = mv(2, 1), i = mv(2, 2);
+    const float a = mv(0, 0), b = mv(0, 1), c = mv(0, 2), d = mv(1, 0), e = mv(1, 1), f = mv(1, 2),
+                g = mv(2, 0), h = mv(2, 1), i = mv(2, 2);
     const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
     mRender::mMatrix3x3<float> n{};
     if (det == 0.0f) return n;
@@ -142,8 +142,8 @@ int DVRRayCaster<Base>::initFramebuffer() {
     GLenum status = 0;
     for (const auto& c : colors) {
         glTexImage2D(GL_TEXTURE_2D, 0, GLint(c[0]), w, h, 0, GL_RGBA, c[1], nullptr);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                               m_colorTexture, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture,
+                               0);
         status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         if (status == GL_FRAMEBUFFER_COMPLETE) {
             m_colorFormat = c[0];
@@ -300,10 +300,10 @@ int DVRRayCaster<Base>::raycastingPass(TextureBrick* brick, const mat4& modelVie
     brick->bindTexture();
     setShaderVariables();
     this->setTexMatrix(brick);
-    shaders->SetEffectData(this->effectKey(), "dimensions",
-                           mRender::mVector3<float>{float(brick->textureSize[0]),
-                                                    float(brick->textureSize[1]),
-                                                    float(brick->textureSize[2])});
+    shaders->SetEffectData(
+        this->effectKey(), "dimensions",
+        mRender::mVector3<float>{float(brick->textureSize[0]), float(brick->textureSize[1]),
+                                 float(brick->textureSize[2])});
     drawFaces(brick);
     drawNearCap(brick, modelView, inverseModelView);
     shaders->UnuseEffect(this->effectKey());
@@ -329,9 +329,9 @@ void DVRRayCaster<Base>::setShaderVariables() {
     s.SetEffectData(e, "depthBufferTexture", kDepthUnit);
     if (m_isosurface) {
         s.SetEffectData(e, "isovalue", m_isoValue);
-        s.SetEffectData(e, "isocolor",
-                        mRender::mVector4<float>{m_isoColor[0], m_isoColor[1], m_isoColor[2],
-                                                 m_isoColor[3]});
+        s.SetEffectData(
+            e, "isocolor",
+            mRender::mVector4<float>{m_isoColor[0], m_isoColor[1], m_isoColor[2], m_isoColor[3]});
     } else {
         s.SetEffectData(e, "colormap", this->m_colormapUnit);
         s.SetEffectData(e, "coordmap", this->m_coordmapUnit);
@@ -348,9 +348,9 @@ void DVRRayCaster<Base>::setShaderVariables() {
         s.SetEffectData(e, "diffuseColor", rgb(u.diffuseColor));
         s.SetEffectData(e, "specularColor", rgb(u.specularColor));
         s.SetEffectData(e, "specularPower", u.shininess);
-        s.SetEffectData(e, "lightDirection", mRender::mVector3<float>{-u.lightPosition[0],
-                                                                      -u.lightPosition[1],
-                                                                      -u.lightPosition[2]});
+        s.SetEffectData(e, "lightDirection",
+                        mRender::mVector3<float>{-u.lightPosition[0], -u.lightPosition[1],
+                                                 -u.lightPosition[2]});
         s.SetEffectData(e, "winsize",
                         mRender::mVector3<float>{float(m_viewport[2]), float(m_viewport[3]), 1});
     }
@@ -362,8 +362,7 @@ template class DVRRayCaster<DVRTexture3dSphereGLShader>;
 DVRRayCastingGLShader::DVRRayCastingGLShader(int bits, int components, bool globe,
                                              glBatchListBuilder* builder, bool isosurface,
                                              bool lighting)
-    : DVRRayCaster<DVRTexture3dGLShader>(isosurface, lighting, bits, components, globe,
-                                         builder) {}
+    : DVRRayCaster<DVRTexture3dGLShader>(isosurface, lighting, bits, components, globe, builder) {}
 
 void DVRRayCastingGLShader::drawFaces(TextureBrick* brick) { brick->drawVolumeFaces(); }
 
@@ -396,9 +395,8 @@ void DVRRayCastingGLShader::drawFrontPlane(const BBox& volumeBox, const BBox& te
     }
     vec4 verts[6] = {}, texVerts[6] = {}, eyeVerts[6] = {};
     int order[6] = {0, 1, 2, 3, 4, 5};
-    const int count =
-        DVRTexture3d::intersect(point, normal, volumeBox, verts, textureBox, texVerts, eyeBox,
-                                eyeVerts);
+    const int count = DVRTexture3d::intersect(point, normal, volumeBox, verts, textureBox, texVerts,
+                                              eyeBox, eyeVerts);
     if (count < 3) return;
     DVRTexture3d::findVertexOrder(eyeVerts, order, count);
     if (m_nearPlaneList) m_builder->glDeleteLists(m_nearPlaneList, 1);
@@ -442,8 +440,7 @@ void DVRRayCastingGLShader::drawFrontPlane(const BBox& volumeBox, const BBox& te
 DVRRayCastingSphereGLShader::DVRRayCastingSphereGLShader(int bits, int components,
                                                          glBatchListBuilder* builder,
                                                          bool isosurface, bool lighting)
-    : DVRRayCaster<DVRTexture3dSphereGLShader>(isosurface, lighting, bits, components,
-                                               builder) {}
+    : DVRRayCaster<DVRTexture3dSphereGLShader>(isosurface, lighting, bits, components, builder) {}
 
 void DVRRayCastingSphereGLShader::drawFaces(TextureBrick* brick) {
     brick->drawSphericalShellFaces();

@@ -69,7 +69,8 @@ class DVRRayCastingGLShader : public DVRRayCaster<DVRTexture3dGLShader> {
                           bool isosurface, bool lighting);
     void drawFrontPlane(const BBox& volumeBox, const BBox& textureBox, const mat4& modelView,
                         const mat4& inverseModelView);
-    void drawVolumeFaces(const BBox& volumeBox, const BBox& textureBox, int faces);  // draws nothing
+    void drawVolumeFaces(const BBox& volumeBox, const BBox& textureBox,
+                         int faces);  // draws nothing
 
   protected:
     void drawFaces(TextureBrick* brick) override;

@@ -13,8 +13,7 @@ float correctedOpacity(float alpha, float samplingRate);
 
 // 256 x 256 RGBA texels: column f of row b holds the slab from front entry f
 // to back entry b of the 256-entry RGBA table, opacity mapped through 1 - e^-x.
-void buildPreIntegrationTable(const float* clut, bool fixOpacity, float samplingRate,
-                              float* table);
+void buildPreIntegrationTable(const float* clut, bool fixOpacity, float samplingRate, float* table);
 
 // Texture formats of a brick; -1 for bits other than 8 or 16, components
 // outside 1 to 4, or more than 4 channels with the missing and height ones.

@@ -38,15 +38,15 @@ class CountingBrick : public TextureBrickGL {
 };
 
 mRender::mMatrix3x3<float> normalMatrix(const mRender::mMatrix4x4<float>& mv) {
-    const float a = mv(0, 0), b = mv(0, 1), c = mv(0, 2), d = mv(1, 0), e = mv(1, 1),
-                f = mv(1, 2), g = mv(2, 0), h = mv(2, 1), i = mv(2, 2);
+    const float a = mv(0, 0), b = mv(0, 1), c = mv(0, 2), d = mv(1, 0), e = mv(1, 1), f = mv(1, 2),
+                g = mv(2, 0), h = mv(2, 1), i = mv(2, 2);
     const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
     mRender::mMatrix3x3<float> n{};
     if (det == 0.0f) return n;
     // The inverse's transpose: the cofactors over the determinant.
-    const float cof[9] = {e * i - f * h, -(d * i - f * g), d * h - e * g,
-                          -(b * i - c * h), a * i - c * g, -(a * h - b * g),
-                          b * f - c * e, -(a * f - c * d), a * e - b * d};
+    const float cof[9] = {e * i - f * h,    -(d * i - f * g), d * h - e * g,
+                          -(b * i - c * h), a * i - c * g,    -(a * h - b * g),
+                          b * f - c * e,    -(a * f - c * d), a * e - b * d};
     for (int k = 0; k < 9; ++k) n.m[k] = cof[k] / det;
     return n;
 }
@@ -91,7 +91,8 @@ DVRShaderSlicer<Core>::~DVRShaderSlicer() {
 
 template <class Core>
 void DVRShaderSlicer<Core>::releaseEffect() {
-    if (m_shaderManager && !m_effectKey.empty()) m_shaderManager->UndefineEffect(m_effectKey.c_str());
+    if (m_shaderManager && !m_effectKey.empty())
+        m_shaderManager->UndefineEffect(m_effectKey.c_str());
     m_effectKey.clear();
 }
 
@@ -332,10 +333,8 @@ int DVRShaderSlicer<Core>::Render() {
         std::fabs(this->m_samplingRate - m_tableRate) > kRateTolerance * m_tableRate)
         uploadTable();
     glActiveTexture(GL_TEXTURE0 + m_colormapUnit);
-    if (this->preintegration)
-        glBindTexture(GL_TEXTURE_2D, m_textures[1]);
-    else
-        glBindTexture(GL_TEXTURE_1D, m_textures[0]);
+    if (this->preintegration) glBindTexture(GL_TEXTURE_2D, m_textures[1]);
+    else glBindTexture(GL_TEXTURE_1D, m_textures[0]);
     glActiveTexture(GL_TEXTURE0);
     GLboolean depthMask = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
@@ -361,10 +360,9 @@ void DVRShaderSlicer<Core>::renderBrick(TextureBrick* brick, const mat4& modelVi
     if (!brick || !m_shaderManager) return;
     brick->bindTexture();
     if (!m_shaderManager->UseEffect(effectKey())) return;
-    m_shaderManager->SetEffectData(
-        effectKey(), "dimensions",
-        vec3{float(brick->textureSize[0]), float(brick->textureSize[1]),
-             float(brick->textureSize[2])});
+    m_shaderManager->SetEffectData(effectKey(), "dimensions",
+                                   vec3{float(brick->textureSize[0]), float(brick->textureSize[1]),
+                                        float(brick->textureSize[2])});
     setShaderVariables();
     drawViewAlignedSlices(brick, modelView, inverseModelView);
     m_shaderManager->UnuseEffect(effectKey());
@@ -478,8 +476,8 @@ int DVRShaderSlicer<Core>::maxTextureSize(const RegularGrid* grid, int bits, int
                             m_texelComponents) != 0)
         return 128;
     return dvr::probeTextureSize(glMaximum, [this](int edge) {
-        glTexImage3D(GL_PROXY_TEXTURE_3D, 0, GLint(m_internalFormat), edge, edge, edge, 0,
-                     m_format, m_type, nullptr);
+        glTexImage3D(GL_PROXY_TEXTURE_3D, 0, GLint(m_internalFormat), edge, edge, edge, 0, m_format,
+                     m_type, nullptr);
         GLint w = 0, h = 0, d = 0;
         glGetTexLevelParameteriv(GL_PROXY_TEXTURE_3D, 0, GL_TEXTURE_WIDTH, &w);
         glGetTexLevelParameteriv(GL_PROXY_TEXTURE_3D, 0, GL_TEXTURE_HEIGHT, &h);
@@ -493,8 +491,8 @@ TextureBrick* DVRShaderSlicer<Core>::CreateTextureBrick(const RegularGrid* grid)
     if (!grid) return nullptr;
     ++m_bricksMade;
     return new CountingBrick(this->m_bits, this->m_components, grid->hasMissingData,
-                             grid->multiLevel, this->m_globe, m_builder, m_internalFormat,
-                             m_format, m_type, m_texelComponents, &m_counters.textureUploads);
+                             grid->multiLevel, this->m_globe, m_builder, m_internalFormat, m_format,
+                             m_type, m_texelComponents, &m_counters.textureUploads);
 }
 
 template class DVRShaderSlicer<DVRTexture3d>;
@@ -529,6 +527,5 @@ DVRTexture3dSphereGLShader::DVRTexture3dSphereGLShader(int bits, int components,
     : DVRShaderSlicer<DVRTexture3dSphere>(builder, "DVR", bits, components) {}
 
 DVRTexture3dSphereGLShader::DVRTexture3dSphereGLShader(int bits, int components,
-                                                       glBatchListBuilder* builder,
-                                                       std::nullptr_t)
+                                                       glBatchListBuilder* builder, std::nullptr_t)
     : DVRShaderSlicer<DVRTexture3dSphere>(builder, nullptr, bits, components) {}

@@ -82,10 +82,8 @@ bool FTOGLTextureGlyph::upload(FT_GlyphSlot slot, int x, int y, int textureWidth
         for (int c = 0; c < bitmapWidth; ++c) {
             if (b.pixel_mode == FT_PIXEL_MODE_MONO)
                 dst[c] = (src[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0;
-            else if (b.pixel_mode == FT_PIXEL_MODE_GRAY)
-                dst[c] = src[c];
-            else
-                return false;
+            else if (b.pixel_mode == FT_PIXEL_MODE_GRAY) dst[c] = src[c];
+            else return false;
         }
     }
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
@@ -111,14 +109,11 @@ const mRender::mVector3<float>& FTOGLTextureGlyph::Render(const mRender::mVector
         t.m[7] = pen.y;
         u->mvpMatrix = u->mvpMatrix * t;
         if (glPrimitiveBatch::active)
-            glPrimitiveBatch::active->addGlyph(textureName, glPrimitiveBatch::glyphShader,
-                                               u->mvpMatrix, corner.x, corner.y,
-                                               static_cast<float>(bitmapWidth),
-                                               static_cast<float>(bitmapHeight), texTopLeft.x,
-                                               texTopLeft.y, texBottomRight.x, texBottomRight.y,
-                                               u->color);
-        else if (m_list)
-            m_builder->glCallList(m_list);
+            glPrimitiveBatch::active->addGlyph(
+                textureName, glPrimitiveBatch::glyphShader, u->mvpMatrix, corner.x, corner.y,
+                static_cast<float>(bitmapWidth), static_cast<float>(bitmapHeight), texTopLeft.x,
+                texTopLeft.y, texBottomRight.x, texBottomRight.y, u->color);
+        else if (m_list) m_builder->glCallList(m_list);
     }
     return advance;
 }

@@ -9,8 +9,8 @@
 
 FlowRendererGLShader::FlowRendererGLShader(mgral_opengl3* backend) : m_backend(backend) {}
 
-int FlowRendererGLShader::Render(unsigned int list, int style, bool lighting, bool singleColor, const float* colour,
-                                 float size) {
+int FlowRendererGLShader::Render(unsigned int list, int style, bool lighting, bool singleColor,
+                                 const float* colour, float size) {
     glShaderManager* shaders = m_backend->shaderManager();
     glUniformBuffer& u = m_backend->uniforms();
     const int previous = shaders->currentStockShader();
@@ -19,7 +19,8 @@ int FlowRendererGLShader::Render(unsigned int list, int style, bool lighting, bo
     if (lit) {
         if (single)
             for (int i = 0; i < 4; ++i) u.diffuseColor[i] = colour[i];
-        shaders->setCurrentStockShader(single ? GLT_SHADER_POINT_LIGHT_ADS : GLT_SHADER_SHADED_POINT_LIGHT_ADS);
+        shaders->setCurrentStockShader(single ? GLT_SHADER_POINT_LIGHT_ADS
+                                              : GLT_SHADER_SHADED_POINT_LIGHT_ADS);
     } else {
         if (single)
             for (int i = 0; i < 4; ++i) u.color[i] = colour[i];

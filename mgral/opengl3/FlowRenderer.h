@@ -11,8 +11,8 @@ class mgral_opengl3;
 class FlowRenderer {
   public:
     virtual ~FlowRenderer() {}
-    virtual int Render(unsigned int list, int style, bool lighting, bool singleColor, const float* colour,
-                       float size) = 0;
+    virtual int Render(unsigned int list, int style, bool lighting, bool singleColor,
+                       const float* colour, float size) = 0;
 };
 
 // Picks the stock shader for the style, sets colour and width or point size,

@@ -11,7 +11,7 @@ class QOpenGLContext;
 // programs and buffers with another canvas's context. The wrapper does not own what it wraps:
 // the QOpenGLContext made is returned through made, for the caller to own.
 class GLCoreContext {
-public:
+  public:
     static QGLContext* create(const QGLFormat& format, QOpenGLContext** made = nullptr,
                               const QGLWidget* shareWith = nullptr);
 };

@@ -134,18 +134,10 @@ void GLU_Tessellation::glutessVertexCallback(void* data) {
         return;
     }
     switch (__tess_type) {
-        case GL_TRIANGLE_FAN:
-            TessParseTriangleFan(i);
-            break;
-        case GL_TRIANGLE_STRIP:
-            TessParseTriangleStrip(i);
-            break;
-        case GL_TRIANGLES:
-            TessParseTriangle(i);
-            break;
-        default:
-            std::printf("Unknown tesselasion enum: %d\n", __tess_type);
-            break;
+        case GL_TRIANGLE_FAN: TessParseTriangleFan(i); break;
+        case GL_TRIANGLE_STRIP: TessParseTriangleStrip(i); break;
+        case GL_TRIANGLES: TessParseTriangle(i); break;
+        default: std::printf("Unknown tesselasion enum: %d\n", __tess_type); break;
     }
 }
 
@@ -175,10 +167,8 @@ void GLU_Tessellation::TessParseTriangleFan(int index) {
 }
 
 void GLU_Tessellation::TessParseTriangleStrip(int index) {
-    if (!__tess_odd)
-        TessAddTriangle(__tess_idx[0], __tess_idx[1], index);
-    else
-        TessAddTriangle(__tess_idx[0], index, __tess_idx[1]);
+    if (!__tess_odd) TessAddTriangle(__tess_idx[0], __tess_idx[1], index);
+    else TessAddTriangle(__tess_idx[0], index, __tess_idx[1]);
     __tess_idx[0] = __tess_idx[1];
     __tess_idx[1] = index;
     __tess_odd = !__tess_odd;

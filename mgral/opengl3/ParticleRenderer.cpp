@@ -13,8 +13,8 @@
 
 namespace {
 
-const float kQuad[30] = {-1, -1, 0, 0, 0,   1, -1, 0, 1, 0,   -1, 0, 0, 0, 0.5f,
-                         1,  0,  0, 1, 0.5f, -1, 1, 0, 0, 1,   1,  1, 0, 1, 1};
+const float kQuad[30] = {-1, -1, 0, 0, 0,    1,  -1, 0, 1, 0, -1, 0, 0, 0, 0.5f,
+                         1,  0,  0, 1, 0.5f, -1, 1,  0, 0, 1, 1,  1, 0, 1, 1};
 const unsigned int billboard_index_data[12] = {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4};
 
 bool shaderCompiled(GLuint shader) {
@@ -29,15 +29,14 @@ bool shaderCompiled(GLuint shader) {
 }
 
 void setDivisor(GLuint index, GLuint divisor) {
-    if (glVertexAttribDivisor)
-        glVertexAttribDivisor(index, divisor);
-    else if (glVertexAttribDivisorARB)
-        glVertexAttribDivisorARB(index, divisor);
+    if (glVertexAttribDivisor) glVertexAttribDivisor(index, divisor);
+    else if (glVertexAttribDivisorARB) glVertexAttribDivisorARB(index, divisor);
 }
 
 }  // namespace
 
-void ParticleRenderer::UpdateMVP(const Matrix& model, const Matrix& view, const Matrix& projection) {
+void ParticleRenderer::UpdateMVP(const Matrix& model, const Matrix& view,
+                                 const Matrix& projection) {
     m_model = model;
     m_view = view;
     m_projection = projection;
@@ -46,14 +45,14 @@ void ParticleRenderer::UpdateMVP(const Matrix& model, const Matrix& view, const 
 // ---- GL base
 
 ParticleRendererGL::ParticleRendererGL(int blendMode, int particleCount, unsigned int texture)
-    : m_texture(texture), m_blendMode(blendMode), m_particleCount(particleCount > 0 ? particleCount : 0) {}
+    : m_texture(texture),
+      m_blendMode(blendMode),
+      m_particleCount(particleCount > 0 ? particleCount : 0) {}
 
 void ParticleRendererGL::Render() {
     glEnable(GL_BLEND);
-    if (m_blendMode == 0)
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    else
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    if (m_blendMode == 0) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    else glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 }
 
 void ParticleRendererGL::GetVersionDirectiveString(char* buffer) {
@@ -115,8 +114,10 @@ unsigned int ParticleRendererGL::LoadShaders(const char* vertexPath, const char*
 
 // ---- streamline particles
 
-ParticleRendererGLStreamline::ParticleRendererGLStreamline(int blendMode, int particleCount, unsigned int texture)
-    : ParticleRendererGL(blendMode, particleCount, texture), m_instances(size_t(m_particleCount), InstanceData{}) {
+ParticleRendererGLStreamline::ParticleRendererGLStreamline(int blendMode, int particleCount,
+                                                           unsigned int texture)
+    : ParticleRendererGL(blendMode, particleCount, texture),
+      m_instances(size_t(m_particleCount), InstanceData{}) {
     m_instancing = glVertexAttribDivisor != nullptr || glVertexAttribDivisorARB != nullptr;
     if (!m_instancing) {
         std::fprintf(stderr,
@@ -140,7 +141,8 @@ ParticleRendererGLStreamline::ParticleRendererGLStreamline(int blendMode, int pa
     glBufferData(GL_ARRAY_BUFFER, sizeof kQuad, kQuad, GL_STATIC_DRAW);
     glGenBuffers(1, &m_indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof billboard_index_data, billboard_index_data, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof billboard_index_data, billboard_index_data,
+                 GL_STATIC_DRAW);
     glGenBuffers(1, &m_instanceBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_particleCount) * 40, nullptr, GL_STREAM_DRAW);
@@ -156,7 +158,8 @@ ParticleRendererGLStreamline::~ParticleRendererGLStreamline() {
     if (m_texture) glDeleteTextures(1, &m_texture);
 }
 
-void ParticleRendererGLStreamline::UpdateMVP(const Matrix& model, const Matrix& view, const Matrix& projection) {
+void ParticleRendererGLStreamline::UpdateMVP(const Matrix& model, const Matrix& view,
+                                             const Matrix& projection) {
     ParticleRenderer::UpdateMVP(model, view, projection);
     m_mvp = projection * view * model;
 }
@@ -177,7 +180,8 @@ void ParticleRendererGLStreamline::Update(ParticleData* data) {
     if (!m_instanceBuffer) return;
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_particleCount) * 40, nullptr, GL_STREAM_DRAW);
-    if (m_drawn > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m_drawn) * 40, m_instances.data());
+    if (m_drawn > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m_drawn) * 40, m_instances.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -205,7 +209,8 @@ void ParticleRendererGLStreamline::Render() {
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
     for (GLuint a = 2; a <= 4; ++a) {
         glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, 40, reinterpret_cast<void*>(size_t(12 * (a - 2))));
+        glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, 40,
+                              reinterpret_cast<void*>(size_t(12 * (a - 2))));
     }
     glEnableVertexAttribArray(5);
     glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, 40, reinterpret_cast<void*>(36));

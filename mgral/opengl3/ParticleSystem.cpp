@@ -144,7 +144,8 @@ void ParticleSystemWindStreamline::placeParticle(int i) {
     while (k >= n - 2) k = k + 2 - n;
     const float f = float(U % S) / float(S);
     const tagWINDSTREAM_PARTICLE_POINT* p = t.points.data();
-    auto mix = [f](const tagWINDSTREAM_PARTICLE_POINT& a, const tagWINDSTREAM_PARTICLE_POINT& b, float* out) {
+    auto mix = [f](const tagWINDSTREAM_PARTICLE_POINT& a, const tagWINDSTREAM_PARTICLE_POINT& b,
+                   float* out) {
         out[0] = a.x * (1.0f - f) + b.x * f;
         out[1] = a.y * (1.0f - f) + b.y * f;
         out[2] = a.z * (1.0f - f) + b.z * f;
@@ -157,14 +158,12 @@ void ParticleSystemWindStreamline::placeParticle(int i) {
     }
     mix(p[k], p[k + 1], m_data.trailing[i]);
     mix(p[k + 1], p[k + 2], m_data.middle[i]);
-    if (k == n - 3)
-        mix(p[k + 2], p[k + 2], m_data.leading[i]);
-    else
-        mix(p[k + 2], p[k + 3], m_data.leading[i]);
+    if (k == n - 3) mix(p[k + 2], p[k + 2], m_data.leading[i]);
+    else mix(p[k + 2], p[k + 3], m_data.leading[i]);
 }
 
-void ParticleSystemWindStreamline::Update(float, float step, const Matrix& model, const Matrix& view,
-                                          const Matrix& projection) {
+void ParticleSystemWindStreamline::Update(float, float step, const Matrix& model,
+                                          const Matrix& view, const Matrix& projection) {
     m_accumulated += step;
     if (m_accumulated < 0.1f) return;
     m_accumulated = 0.0f;
@@ -204,7 +203,8 @@ void ParticleSystemManager::RemoveSystem(PARTICLE_SYSTEM_TYPE type, unsigned lon
 }
 
 void ParticleSystemManager::Update(float time, float step, const ParticleSystem::Matrix& model,
-                                   const ParticleSystem::Matrix& view, const ParticleSystem::Matrix& projection) {
+                                   const ParticleSystem::Matrix& view,
+                                   const ParticleSystem::Matrix& projection) {
     for (ParticleSystemInfo& s : m_systems)
         if (s.system) s.system->Update(time, step, model, view, projection);
 }

@@ -63,7 +63,9 @@ class ParticleSystemWindStreamline : public ParticleSystem {
     void ReadData(const char* path);
 
     int tick() const { return m_tick; }
-    const std::vector<tagWINDSTREAM_PARTICLE_TRAJECTORY>& trajectories() const { return m_trajectories; }
+    const std::vector<tagWINDSTREAM_PARTICLE_TRAJECTORY>& trajectories() const {
+        return m_trajectories;
+    }
 
   private:
     void placeParticle(int i);
@@ -86,8 +88,8 @@ class ParticleSystemManager {
     virtual ~ParticleSystemManager();
     virtual void AddSystem(PARTICLE_SYSTEM_TYPE type, unsigned long id, const void* data) = 0;
     void RemoveSystem(PARTICLE_SYSTEM_TYPE type, unsigned long id);
-    void Update(float time, float step, const ParticleSystem::Matrix& model, const ParticleSystem::Matrix& view,
-                const ParticleSystem::Matrix& projection);
+    void Update(float time, float step, const ParticleSystem::Matrix& model,
+                const ParticleSystem::Matrix& view, const ParticleSystem::Matrix& projection);
     void Render(PARTICLE_SYSTEM_TYPE type, unsigned long id);
     ParticleSystem* find(PARTICLE_SYSTEM_TYPE type, unsigned long id) const;
     size_t size() const { return m_systems.size(); }

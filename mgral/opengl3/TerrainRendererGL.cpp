@@ -10,8 +10,7 @@
 #include "mgral/opengl3/glUniformBuffer.h"
 
 TerrainRendererGL::TerrainRendererGL(glShaderManager* shaders, glUniformBuffer* uniforms,
-                                     bool hardware, unsigned int tileWidth,
-                                     unsigned int tileHeight)
+                                     bool hardware, unsigned int tileWidth, unsigned int tileHeight)
     : m_patchSize(64),
       m_shaders(shaders),
       m_uniforms(uniforms),
@@ -102,10 +101,8 @@ unsigned int TerrainRendererGL::CreateTile(const std::vector<tag_mpoint>& points
     TerrainTileGL* tile = new TerrainTileGL;
     tile->SetSharedResource(tessellating(), m_indexBuffer, points, width, height, m_rows,
                             m_columns);
-    if (slot < m_tiles.size())
-        m_tiles[slot] = tile;
-    else
-        m_tiles.push_back(tile);
+    if (slot < m_tiles.size()) m_tiles[slot] = tile;
+    else m_tiles.push_back(tile);
     return static_cast<unsigned int>(slot + 1);
 }
 
@@ -135,10 +132,8 @@ void TerrainRendererGL::Render(const std::vector<mGeoSector>& terrainSectors,
     GLint winding = GL_CCW;
     glGetIntegerv(GL_FRONT_FACE, &winding);
     glFrontFace(GL_CCW);
-    if (tessellating())
-        renderTess(terrainSectors, ids, imageSectors, textures, modelviewScale);
-    else
-        renderSoft(terrainSectors, ids, imageSectors, textures);
+    if (tessellating()) renderTess(terrainSectors, ids, imageSectors, textures, modelviewScale);
+    else renderSoft(terrainSectors, ids, imageSectors, textures);
     glFrontFace(static_cast<GLenum>(winding));
 }
 
@@ -227,8 +222,8 @@ void TerrainRendererGL::renderSoft(const std::vector<mGeoSector>& terrainSectors
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, textures[j]);
             maskMatrix(terrainSectors[i], imageSectors[j]);
-            glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(m_indexCount),
-                           GL_UNSIGNED_SHORT, nullptr);
+            glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(m_indexCount), GL_UNSIGNED_SHORT,
+                           nullptr);
             ++m_draws;
         }
         glBindVertexArray(0);

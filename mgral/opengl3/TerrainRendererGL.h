@@ -41,7 +41,7 @@ class TerrainRendererGL {
                     const std::vector<mGeoSector>& imageSectors,
                     const std::vector<unsigned int>& textures);
 
-    void createResource();   // effect and shared index buffer of the current mode
+    void createResource();  // effect and shared index buffer of the current mode
     void releaseResource();
     bool SwitchHardwareTessellation();  // returns the new wish
     void recreateTiles() {}
@@ -53,7 +53,7 @@ class TerrainRendererGL {
     unsigned int indexCount() const { return m_indexCount; }
     unsigned int indexBuffer() const { return m_indexBuffer; }
     const std::vector<TerrainTileGL*>& tiles() const { return m_tiles; }
-    const TerrainTileGL* tile(unsigned int id) const;  // null for no live tile
+    const TerrainTileGL* tile(unsigned int id) const;    // null for no live tile
     unsigned long drawCount() const { return m_draws; }  // draw calls since construction
     const mRender::mVector4<float>* frustumPlanes() const { return m_planes; }
 

@@ -9,12 +9,9 @@ glSharedName::glSharedName(Kind kind, unsigned int name) : m_kind(kind), m_name(
 glSharedName::~glSharedName() {
     if (!m_name) return;
     const GLuint n = m_name;
-    if (m_kind == VertexArray)
-        glDeleteVertexArrays(1, &n);
-    else if (m_kind == Buffer)
-        glDeleteBuffers(1, &n);
-    else
-        glDeleteTextures(1, &n);
+    if (m_kind == VertexArray) glDeleteVertexArrays(1, &n);
+    else if (m_kind == Buffer) glDeleteBuffers(1, &n);
+    else glDeleteTextures(1, &n);
 }
 
 TerrainTileGL::TerrainTileGL() : m_rows(1), m_columns(1), m_pointCount(1), m_indexBuffer(0) {}
@@ -66,12 +63,11 @@ void TerrainTileGL::createGridBuffer(const std::vector<tag_mpoint>& points, unsi
 
 void TerrainTileGL::calculateElevationBounds(const std::vector<tag_mpoint>& points,
                                              unsigned int width, unsigned int height) {
-    terrain_grid::patchBounds(points, width, height, m_rows, m_columns, &m_boundsMin,
-                              &m_boundsMax);
+    terrain_grid::patchBounds(points, width, height, m_rows, m_columns, &m_boundsMin, &m_boundsMax);
 }
 
-void TerrainTileGL::createQuadPatchBuffer(const std::vector<tag_mpoint>& points,
-                                          unsigned int width, unsigned int height) {
+void TerrainTileGL::createQuadPatchBuffer(const std::vector<tag_mpoint>& points, unsigned int width,
+                                          unsigned int height) {
     std::vector<float> records(static_cast<size_t>(m_pointCount) * 11, 0.0f);
     for (unsigned r = 0; r < m_rows; ++r)
         for (unsigned c = 0; c < m_columns; ++c) {

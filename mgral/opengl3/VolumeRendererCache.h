@@ -27,8 +27,7 @@ class VolumeRendererCache {
 
     // The renderer of this identity that last drew this grid, else a new one
     // from make (null from make: nothing kept). Marks it the most recent.
-    DVRBase* get(const Key& key, std::uint64_t gridSerial,
-                 const std::function<DVRBase*()>& make);
+    DVRBase* get(const Key& key, std::uint64_t gridSerial, const std::function<DVRBase*()>& make);
     DVRBase* current() const { return m_current; }
     size_t size() const { return m_entries.size(); }
     unsigned creations() const { return m_creations; }

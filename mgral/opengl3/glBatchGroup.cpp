@@ -33,7 +33,8 @@ struct Arrays {
     void addVertex(const glBatchListItem& item, int i, int layout, bool itemColors) {
         const glBatchVertexCopy& v = *item.vertices;
         xyz.insert(xyz.end(), &v.xyz[3 * i], &v.xyz[3 * i] + 3);
-        if (layout & glBatchGroup::NORMAL) normal.insert(normal.end(), &v.normal[3 * i], &v.normal[3 * i] + 3);
+        if (layout & glBatchGroup::NORMAL)
+            normal.insert(normal.end(), &v.normal[3 * i], &v.normal[3 * i] + 3);
         if (layout & glBatchGroup::TEXCOORD)
             texcoord.insert(texcoord.end(), &v.texcoord[3 * i], &v.texcoord[3 * i] + 3);
         if (layout & glBatchGroup::COLOR) {
@@ -133,7 +134,8 @@ void keepForDetail(glBatchGroup* g, const Arrays& a, std::vector<glCullChunk>* c
     }
     g->xyz = std::make_shared<std::vector<float>>(a.xyz);
     g->indices = std::make_shared<std::vector<unsigned int>>(a.indices);
-    if (!chunks->empty()) g->chunks = std::make_shared<std::vector<glCullChunk>>(std::move(*chunks));
+    if (!chunks->empty())
+        g->chunks = std::make_shared<std::vector<glCullChunk>>(std::move(*chunks));
 }
 
 bool finish(glBatchGroup* g, const Arrays& a) {
@@ -184,7 +186,8 @@ std::vector<glBatchGroup> glBatchGroup::merge(const std::vector<glBatchListItem>
                 ++i;
             }
             g.itemCount = static_cast<int>(i) - g.firstItem;
-            std::vector<glCullChunk> chunks = makeCullChunks(g.mode, a.xyz, &a.indices, kRestartIndex);
+            std::vector<glCullChunk> chunks =
+                makeCullChunks(g.mode, a.xyz, &a.indices, kRestartIndex);
             if (!finish(&g, a)) return {};
             keepForDetail(&g, a, &chunks);
             groups.push_back(g);
@@ -201,8 +204,10 @@ int glBatchGroup::detailStep(const float* m, float viewportWidth) const {
     if (!simplified || !xyz || viewportWidth <= 0) return -1;
     const double row0 = std::sqrt(double(m[0]) * m[0] + double(m[1]) * m[1] + double(m[2]) * m[2]);
     const double w = m[12] * centre[0] + m[13] * centre[1] + m[14] * centre[2] + m[15];
-    const double row3 = std::sqrt(double(m[12]) * m[12] + double(m[13]) * m[13] + double(m[14]) * m[14]);
-    const double nearest = std::fabs(w) - row3 * radius;  // w of the bounding sphere's nearest point
+    const double row3 =
+        std::sqrt(double(m[12]) * m[12] + double(m[13]) * m[13] + double(m[14]) * m[14]);
+    const double nearest =
+        std::fabs(w) - row3 * radius;  // w of the bounding sphere's nearest point
     if (!(row0 > 0) || !(nearest > 1e-6)) return -1;
     const double pixelsPerUnit = 0.5 * viewportWidth * row0 / nearest;
     const double tolerance = 0.5 / pixelsPerUnit;
@@ -263,8 +268,8 @@ const glBatchGroup::Level* glBatchGroup::level(int step) const {
     return &made;
 }
 
-bool glBatchGroup::cull(const float* mvp, const float* clipPlanes, float occluder, int step, const Level* lv,
-                        unsigned int* buffer, int* count) const {
+bool glBatchGroup::cull(const float* mvp, const float* clipPlanes, float occluder, int step,
+                        const Level* lv, unsigned int* buffer, int* count) const {
     if (!chunks || !culling) return false;
     const glCullView view(mvp, clipPlanes, occluder);
     std::vector<char> visible(chunks->size());
@@ -298,14 +303,16 @@ bool glBatchGroup::cull(const float* mvp, const float* clipPlanes, float occlude
     return true;
 }
 
-void glBatchGroup::draw(const float* mvp, float viewportWidth, const float* clipPlanes, float occluder) const {
+void glBatchGroup::draw(const float* mvp, float viewportWidth, const float* clipPlanes,
+                        float occluder) const {
     if (!vertexArray || indexCount <= 0) return;
     const int step = detailStep(mvp, viewportWidth);
     const Level* simplifiedLevel = step >= 0 ? level(step) : nullptr;
     unsigned int buffer = simplifiedLevel ? *simplifiedLevel->indexBuffer : *indexBuffer;
     int count = simplifiedLevel ? simplifiedLevel->indexCount : indexCount;
     try {
-        cull(mvp, clipPlanes, occluder, simplifiedLevel ? step : -1, simplifiedLevel, &buffer, &count);
+        cull(mvp, clipPlanes, occluder, simplifiedLevel ? step : -1, simplifiedLevel, &buffer,
+             &count);
     } catch (const std::bad_alloc&) {
         // Drawn whole.
     }
@@ -315,7 +322,8 @@ void glBatchGroup::draw(const float* mvp, float viewportWidth, const float* clip
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
     ++glBatchListItem::drawCalls;
     glBatchListItem::drawnVertices += static_cast<unsigned long>(count);
-    if (glBatchListItem::observer) glBatchListItem::observer(mode, *positionBuffer, vertexCount, buffer, count);
+    if (glBatchListItem::observer)
+        glBatchListItem::observer(mode, *positionBuffer, vertexCount, buffer, count);
     glEnable(GL_PRIMITIVE_RESTART);
     glPrimitiveRestartIndex(kRestartIndex);
     glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);

@@ -36,8 +36,8 @@ class glBatchGroup {
     int firstItem, itemCount;
     int indexCount, vertexCount;
     std::shared_ptr<glContextVertexArray> vertexArray;
-    glBatchListItem::Handle positionBuffer, normalBuffer, colorBuffer,
-        texcoordBuffer, distanceBuffer, indexBuffer;
+    glBatchListItem::Handle positionBuffer, normalBuffer, colorBuffer, texcoordBuffer,
+        distanceBuffer, indexBuffer;
 
     // Strips and chunked runs: the positions and indices that simplified levels
     // and culled draws come from, the bounding sphere, and the levels made so far
@@ -46,13 +46,13 @@ class glBatchGroup {
     struct Level {
         glBatchListItem::Handle indexBuffer;
         int indexCount;
-        std::vector<unsigned int> indices;     // chunked runs only
+        std::vector<unsigned int> indices;  // chunked runs only
         std::vector<int> chunkFirst, chunkCount;
     };
     std::shared_ptr<std::vector<float>> xyz;
     std::shared_ptr<std::vector<unsigned int>> indices;
     std::shared_ptr<std::vector<glCullChunk>> chunks;  // null: drawn whole
-    bool simplified;  // strips long enough to be simplified
+    bool simplified;                                   // strips long enough to be simplified
     float centre[3], radius;
     mutable std::map<int, Level> levels;
 

@@ -43,41 +43,20 @@ void glBatchList::useShaderProgram() {
     const int two = u.twoSideLighting, unit = u.textureUnit;
     glShaderManager& s = *shaderManager;
     switch (s.currentStockShader()) {
-        case 0:
-            s.UseStockShader(0, color);
-            break;
-        case 1:
-            s.UseStockShader(1, mvp.m, color);
-            break;
-        case 2:
-            s.UseStockShader(2, mvp.m);
-            break;
-        case 3:
-            s.UseStockShader(3, mv.m, mvp.m, diffuse, light, two);
-            break;
-        case 4:
-            s.UseStockShader(4, mv.m, mvp.m, ambient, diffuse, specular, light, two);
-            break;
-        case 5:
-            s.UseStockShader(5, mvp.m, unit);
-            break;
-        case 6:
-            s.UseStockShader(6, mvp.m, color, unit);
-            break;
-        case 7:
-            s.UseStockShader(7, mv.m, mvp.m, diffuse, light, two, unit);
-            break;
+        case 0: s.UseStockShader(0, color); break;
+        case 1: s.UseStockShader(1, mvp.m, color); break;
+        case 2: s.UseStockShader(2, mvp.m); break;
+        case 3: s.UseStockShader(3, mv.m, mvp.m, diffuse, light, two); break;
+        case 4: s.UseStockShader(4, mv.m, mvp.m, ambient, diffuse, specular, light, two); break;
+        case 5: s.UseStockShader(5, mvp.m, unit); break;
+        case 6: s.UseStockShader(6, mvp.m, color, unit); break;
+        case 7: s.UseStockShader(7, mv.m, mvp.m, diffuse, light, two, unit); break;
         case 8:
             s.UseStockShader(8, mv.m, mvp.m, ambient, diffuse, specular, light, two, unit);
             break;
-        case 9:
-            s.UseStockShader(9, mv.m, mvp.m, light, two);
-            break;
-        case 10:
-            s.UseStockShader(10, mv.m, mvp.m, ambient, specular, light, two);
-            break;
-        default:
-            break;  // an effect is bound by its caller
+        case 9: s.UseStockShader(9, mv.m, mvp.m, light, two); break;
+        case 10: s.UseStockShader(10, mv.m, mvp.m, ambient, specular, light, two); break;
+        default: break;  // an effect is bound by its caller
     }
 }
 
@@ -140,8 +119,8 @@ bool glBatchList::drawMerged() {
     int dash = 0;
     for (const glBatchGroup& group : m_groups) {
         setDash(group.isLine(), &dash);
-        group.draw(uniformBuffer->mvpMatrix.m, uniformBuffer->viewportWidth, shaderManager->clipPlanes(),
-                   uniformBuffer->occluderRadius);
+        group.draw(uniformBuffer->mvpMatrix.m, uniformBuffer->viewportWidth,
+                   shaderManager->clipPlanes(), uniformBuffer->occluderRadius);
     }
     shaderManager->setCurrentStockShader(shader);
     return true;

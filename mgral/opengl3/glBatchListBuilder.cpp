@@ -57,10 +57,8 @@ unsigned int glBatchListBuilder::glGenLists(int range) {
         if (allLists[k]) candidate = k + 1;
     for (size_t k = candidate; k < candidate + range; ++k) {
         glBatchList* l = new glBatchList(m_shaders, m_uniforms, static_cast<unsigned>(k + 1));
-        if (k < allLists.size())
-            allLists[k] = l;
-        else
-            allLists.push_back(l);
+        if (k < allLists.size()) allLists[k] = l;
+        else allLists.push_back(l);
     }
     return static_cast<unsigned>(candidate + 1);
 }
@@ -95,7 +93,8 @@ void glBatchListBuilder::flushSymbols() {
     if (!m_current) return;
     // GL_LINES and GL_TRIANGLES.
     if (!lines.empty()) glNewListItem(1, lines.data(), static_cast<int>(lines.size()), nullptr, 0);
-    if (!triangles.empty()) glNewListItem(4, triangles.data(), static_cast<int>(triangles.size()), nullptr, 0);
+    if (!triangles.empty())
+        glNewListItem(4, triangles.data(), static_cast<int>(triangles.size()), nullptr, 0);
 }
 
 glBatchList* glBatchListBuilder::list(unsigned int id) const {

@@ -42,7 +42,8 @@ class glBatchListBuilder {
     // Lines (as pairs) and triangles of symbols placed while a list records, in model
     // units: gathered into one item of each kind, appended before the next item and
     // when the list ends, so that a list of many symbols replays in two draws.
-    void addSymbolGeometry(const std::vector<tag_mpoint>& lines, const std::vector<tag_mpoint>& triangles);
+    void addSymbolGeometry(const std::vector<tag_mpoint>& lines,
+                           const std::vector<tag_mpoint>& triangles);
 
     glBatchList* list(
         unsigned int id) const;  // null for free or unknown ids; 0 is the immediate list

@@ -213,11 +213,8 @@ void glBatchListItem::draw() const {
     drawnVertices += static_cast<unsigned long>(indexBuffer ? indexCount : vertexCount);
     if (observer)
         observer(mode, positionBuffer ? *positionBuffer : 0, vertexCount,
-                 indexBuffer ? *indexBuffer : 0,
-                 indexBuffer ? indexCount : vertexCount);
-    if (indexBuffer)
-        glDrawElements(mode, indexCount, GL_UNSIGNED_INT, nullptr);
-    else
-        glDrawArrays(mode, 0, vertexCount);
+                 indexBuffer ? *indexBuffer : 0, indexBuffer ? indexCount : vertexCount);
+    if (indexBuffer) glDrawElements(mode, indexCount, GL_UNSIGNED_INT, nullptr);
+    else glDrawArrays(mode, 0, vertexCount);
     glBindVertexArray(0);
 }

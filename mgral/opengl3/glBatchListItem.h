@@ -54,7 +54,7 @@ class glBatchListItem {
     int indexCount;
     std::shared_ptr<std::vector<float>> positionCopy;      // x y z per vertex; indexed items only
     std::shared_ptr<std::vector<unsigned int>> indexCopy;  // indexed items only
-    std::shared_ptr<glBatchVertexCopy> vertices;            // null when it could not be had
+    std::shared_ptr<glBatchVertexCopy> vertices;           // null when it could not be had
     Handle positionBuffer, normalBuffer, colorBuffer, texcoordBuffer, indexBuffer, distanceBuffer;
     std::shared_ptr<glContextVertexArray> vertexArray;
 

@@ -29,14 +29,13 @@ std::shared_ptr<glContextVertexArray> glContextVertexArray::create() {
 glContextVertexArray::~glContextVertexArray() {
     const unsigned long current = glCurrentContextSerial();
     for (const auto& entry : arrays_) {
-        if (entry.first == current)
-            glDeleteVertexArrays(1, &entry.second);
-        else
-            glPendingVertexArrays()[entry.first].push_back(entry.second);
+        if (entry.first == current) glDeleteVertexArrays(1, &entry.second);
+        else glPendingVertexArrays()[entry.first].push_back(entry.second);
     }
 }
 
-void glContextVertexArray::addAttribute(const Buffer& buffer, int location, int size, int stride, long offset) {
+void glContextVertexArray::addAttribute(const Buffer& buffer, int location, int size, int stride,
+                                        long offset) {
     attributes_.push_back({buffer, location, size, stride, offset});
 }
 
@@ -55,7 +54,8 @@ unsigned int glContextVertexArray::arrayOfCurrentContext() const {
         if (!a.buffer) continue;
         glBindBuffer(GL_ARRAY_BUFFER, *a.buffer);
         glEnableVertexAttribArray(a.location);
-        glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, a.stride, reinterpret_cast<const void*>(a.offset));
+        glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, a.stride,
+                              reinterpret_cast<const void*>(a.offset));
     }
     if (elements_) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *elements_);
     glBindVertexArray(0);

@@ -33,7 +33,8 @@ struct Box {
     }
 };
 
-Box boxOf(const std::vector<float>& xyz, const unsigned int* index, size_t n, unsigned int restart) {
+Box boxOf(const std::vector<float>& xyz, const unsigned int* index, size_t n,
+          unsigned int restart) {
     Box b;
     for (size_t i = 0; i < n; ++i)
         if (index[i] != restart) b.add(&xyz[3 * size_t(index[i])]);
@@ -41,8 +42,8 @@ Box boxOf(const std::vector<float>& xyz, const unsigned int* index, size_t n, un
 }
 
 // Fills the chunk's sphere and its distances from the origin.
-void describe(glCullChunk* c, const std::vector<float>& xyz, const std::vector<unsigned int>& indices,
-              unsigned int restart) {
+void describe(glCullChunk* c, const std::vector<float>& xyz,
+              const std::vector<unsigned int>& indices, unsigned int restart) {
     const Box b = boxOf(xyz, indices.data() + c->first, size_t(c->count), restart);
     for (int k = 0; k < 3; ++k) c->centre[k] = (b.lo[k] + b.hi[k]) / 2;
     c->radius = float(b.diagonal() / 2) * 1.0001f;
@@ -84,8 +85,9 @@ std::vector<glCullChunk> chunkPrimitives(int per, const std::vector<float>& xyz,
 
 // The strips cut into pieces of nearby vertices (a piece ends on the vertex the next begins
 // with), then gathered into chunks; the indices are written anew, a restart between pieces.
-std::vector<glCullChunk> chunkStrips(const std::vector<float>& xyz, std::vector<unsigned int>* indices,
-                                     unsigned int restart, double extent) {
+std::vector<glCullChunk> chunkStrips(const std::vector<float>& xyz,
+                                     std::vector<unsigned int>* indices, unsigned int restart,
+                                     double extent) {
     std::vector<std::vector<unsigned int>> pieces;
     std::vector<unsigned int> piece;
     Box pieceBox;
@@ -102,7 +104,8 @@ std::vector<glCullChunk> chunkStrips(const std::vector<float>& xyz, std::vector<
         const unsigned int v = (*indices)[i];
         Box grown = pieceBox;
         grown.add(&xyz[3 * size_t(v)]);
-        if (piece.size() >= 2 && (int(piece.size()) >= kPieceVertices || grown.diagonal() > extent)) {
+        if (piece.size() >= 2 &&
+            (int(piece.size()) >= kPieceVertices || grown.diagonal() > extent)) {
             const unsigned int shared = piece.back();
             close_piece();
             piece.push_back(shared);
@@ -123,7 +126,8 @@ std::vector<glCullChunk> chunkStrips(const std::vector<float>& xyz, std::vector<
         Box joined = chunkBox;
         joined.add(b);
         const int count = int(out.size()) - first;
-        if (count > 0 && (count + int(p.size()) + 1 > kChunkIndices || joined.diagonal() > extent)) {
+        if (count > 0 &&
+            (count + int(p.size()) + 1 > kChunkIndices || joined.diagonal() > extent)) {
             chunks.push_back({first, count, {0, 0, 0}, 0, 0, 0});
             out.push_back(restart);
             first = int(out.size());
@@ -134,7 +138,8 @@ std::vector<glCullChunk> chunkStrips(const std::vector<float>& xyz, std::vector<
         out.insert(out.end(), p.begin(), p.end());
         chunkBox = joined;
     }
-    if (int(out.size()) > first) chunks.push_back({first, int(out.size()) - first, {0, 0, 0}, 0, 0, 0});
+    if (int(out.size()) > first)
+        chunks.push_back({first, int(out.size()) - first, {0, 0, 0}, 0, 0, 0});
     indices->swap(out);
     return chunks;
 }
@@ -149,8 +154,9 @@ std::vector<glCullChunk> makeCullChunks(unsigned int mode, const std::vector<flo
     const Box all = boxOf(xyz, indices->data(), indices->size(), restart);
     const double extent = all.diagonal() / 24;
     if (!(extent > 0)) return {};
-    std::vector<glCullChunk> chunks = mode == 3 ? chunkStrips(xyz, indices, restart, extent)
-                                                : chunkPrimitives(mode == 1 ? 2 : 3, xyz, *indices, extent);
+    std::vector<glCullChunk> chunks =
+        mode == 3 ? chunkStrips(xyz, indices, restart, extent)
+                  : chunkPrimitives(mode == 1 ? 2 : 3, xyz, *indices, extent);
     for (glCullChunk& c : chunks) describe(&c, xyz, *indices, restart);
     if (chunks.size() < 2) chunks.clear();
     return chunks;
@@ -159,7 +165,8 @@ std::vector<glCullChunk> makeCullChunks(unsigned int mode, const std::vector<flo
 namespace {
 
 bool normalise(float* plane) {
-    const double n = std::sqrt(double(plane[0]) * plane[0] + double(plane[1]) * plane[1] + double(plane[2]) * plane[2]);
+    const double n = std::sqrt(double(plane[0]) * plane[0] + double(plane[1]) * plane[1] +
+                               double(plane[2]) * plane[2]);
     if (!(n > 0) || !std::isfinite(n)) return false;
     for (int k = 0; k < 4; ++k) plane[k] = float(plane[k] / n);
     return true;
@@ -167,7 +174,8 @@ bool normalise(float* plane) {
 
 // The clip-space plane c seen in model space: c times the matrix.
 void toModel(const float* c, const float* m, float* plane) {
-    for (int j = 0; j < 4; ++j) plane[j] = c[0] * m[j] + c[1] * m[4 + j] + c[2] * m[8 + j] + c[3] * m[12 + j];
+    for (int j = 0; j < 4; ++j)
+        plane[j] = c[0] * m[j] + c[1] * m[4 + j] + c[2] * m[8 + j] + c[3] * m[12 + j];
 }
 
 // What a chunk's points may lie inside the opaque globe by: its faces stand inside the sphere.
@@ -176,7 +184,11 @@ const float kOccluderShare = 0.99f;
 }  // namespace
 
 glCullView::glCullView(const float* m, const float* clipPlanes, float occluder)
-    : m_planeCount(0), m_horizon(false), m_eye{0, 0, 0}, m_eyeDistance(0), m_occluder(occluder * kOccluderShare) {
+    : m_planeCount(0),
+      m_horizon(false),
+      m_eye{0, 0, 0},
+      m_eyeDistance(0),
+      m_occluder(occluder * kOccluderShare) {
     // The sides of the view: w + x, w - x, w + y, w - y in clip space.
     const float sides[4][4] = {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}};
     for (const auto& side : sides) {
@@ -200,18 +212,22 @@ glCullView::glCullView(const float* m, const float* clipPlanes, float occluder)
 bool glCullView::visible(const glCullChunk& c) const {
     for (int p = 0; p < m_planeCount; ++p) {
         const float* q = m_planes[p];
-        if (q[0] * c.centre[0] + q[1] * c.centre[1] + q[2] * c.centre[2] + q[3] < -c.radius) return false;
+        if (q[0] * c.centre[0] + q[1] * c.centre[1] + q[2] * c.centre[2] + q[3] < -c.radius)
+            return false;
     }
     // Behind the horizon: every point farther round the globe from the eye than the horizon of
     // a point standing as high as the chunk's highest.
     if (!m_horizon || !(c.inner >= m_occluder)) return true;
-    const double centre = std::sqrt(double(c.centre[0]) * c.centre[0] + double(c.centre[1]) * c.centre[1] +
-                                    double(c.centre[2]) * c.centre[2]);
+    const double centre =
+        std::sqrt(double(c.centre[0]) * c.centre[0] + double(c.centre[1]) * c.centre[1] +
+                  double(c.centre[2]) * c.centre[2]);
     if (!(centre > c.radius)) return true;
     const double spread = std::asin(std::min(1.0, c.radius / centre));
-    const double cosine = (c.centre[0] * m_eye[0] + c.centre[1] * m_eye[1] + c.centre[2] * m_eye[2]) /
-                          (centre * m_eyeDistance);
+    const double cosine =
+        (c.centre[0] * m_eye[0] + c.centre[1] * m_eye[1] + c.centre[2] * m_eye[2]) /
+        (centre * m_eyeDistance);
     const double away = std::acos(std::max(-1.0, std::min(1.0, cosine)));
-    const double horizon = std::acos(m_occluder / m_eyeDistance) + std::acos(std::min(1.0, double(m_occluder) / c.outer));
+    const double horizon = std::acos(m_occluder / m_eyeDistance) +
+                           std::acos(std::min(1.0, double(m_occluder) / c.outer));
     return away - spread <= horizon;
 }

@@ -8,7 +8,7 @@
 // sides or the box's walls, and on the globe those behind its horizon. Model
 // units, x y z floats per vertex.
 struct glCullChunk {
-    int first, count;  // range of the index list
+    int first, count;         // range of the index list
     float centre[3], radius;  // a sphere holding every vertex
     float inner, outer;       // least and greatest distance of a vertex from the origin
 };

@@ -20,7 +20,9 @@ class glMultisampleTarget {
     bool active() const { return m_active; }
     unsigned int target() const { return m_target; }
     // Where the last resolve left a plain picture to read pixels from.
-    unsigned int resolved() const { return m_targetSamples > 0 && m_resolveFbo ? m_resolveFbo : m_target; }
+    unsigned int resolved() const {
+        return m_targetSamples > 0 && m_resolveFbo ? m_resolveFbo : m_target;
+    }
     // A test seam: a limit of 1 stands for a context without multisampling.
     void setSampleLimit(int samples) { m_limit = samples; }
     // Suspended, the frames that begin go aliased into the bound framebuffer (quick frames

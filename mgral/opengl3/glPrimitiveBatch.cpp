@@ -47,8 +47,7 @@ bool split(int mode, const std::vector<tag_mpoint>& p, std::vector<tag_mpoint>& 
             *kind = 4;
             for (size_t i = 1; i + 1 < n; ++i) out.insert(out.end(), {p[0], p[i], p[i + 1]});
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -93,7 +92,8 @@ void glPrimitiveBatch::forgetLists(unsigned int first, int count) {
     for (int k = 0; k < count; ++k) lists().erase(first + static_cast<unsigned int>(k));
 }
 
-bool glPrimitiveBatch::expandList(unsigned int list, const Matrix& m, std::vector<tag_mpoint>* lines,
+bool glPrimitiveBatch::expandList(unsigned int list, const Matrix& m,
+                                  std::vector<tag_mpoint>* lines,
                                   std::vector<tag_mpoint>* triangles) {
     auto known = lists().find(list);
     if (known == lists().end()) return false;
@@ -185,8 +185,7 @@ void glPrimitiveBatch::flush(glShaderManager* shaders, int unit) {
                 shaders->UseStockShader(shader, identity.m, color, unit);
             else if (shader == GLT_SHADER_TEXTURE_REPLACE)
                 shaders->UseStockShader(shader, identity.m, unit);
-            else
-                shaders->UseStockShader(GLT_SHADER_FLAT, identity.m, color);
+            else shaders->UseStockShader(GLT_SHADER_FLAT, identity.m, color);
             draw(GL_TRIANGLES, g.second.positions, nullptr, &g.second.texcoords);
         }
     FTOGLTextureGlyph::activeTextureID = 0;

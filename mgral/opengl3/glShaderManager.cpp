@@ -66,10 +66,8 @@ void glShaderManager::VersionDirective(int major, int minor, char* buffer) {
     buffer[0] = 0;
     if (major < 3) return;
     int glsl;
-    if (major == 3 && minor >= 0 && minor <= 2)
-        glsl = 130 + 10 * minor;
-    else
-        glsl = major * 100 + minor * 10;
+    if (major == 3 && minor >= 0 && minor <= 2) glsl = 130 + 10 * minor;
+    else glsl = major * 100 + minor * 10;
     // "core" is a profile word only from GLSL 1.50 on.
     std::snprintf(buffer, 32, glsl >= 150 ? "#version %d core\n" : "#version %d\n", glsl);
 }
@@ -187,8 +185,8 @@ enum StockUniform {
 };
 
 const char* const kStockUniformNames[U_COUNT] = {
-    "mvpMatrix",       "mvMatrix",     "vColor",       "vDiffColor",    "vLightPos",
-    "twoSideLighting", "ambientColor", "diffuseColor", "specularColor", "textureMap",
+    "mvpMatrix",       "mvMatrix",     "vColor",        "vDiffColor",    "vLightPos",
+    "twoSideLighting", "ambientColor", "diffuseColor",  "specularColor", "textureMap",
     "linePattern",     "lineFactor",   "viewportWidth", "clipPlanes"};
 
 }  // namespace
@@ -214,10 +212,8 @@ void glShaderManager::SetClipPlanes(const float* planes) {
 
 void glShaderManager::SetClipDistances(bool on) {
     for (int i = 0; i < 4; ++i) {
-        if (on)
-            glEnable(GL_CLIP_DISTANCE0 + i);
-        else
-            glDisable(GL_CLIP_DISTANCE0 + i);
+        if (on) glEnable(GL_CLIP_DISTANCE0 + i);
+        else glDisable(GL_CLIP_DISTANCE0 + i);
     }
 }
 
@@ -235,16 +231,12 @@ unsigned int glShaderManager::UseStockShader(int shader, ...) {
     va_list ap;
     va_start(ap, shader);
     switch (shader) {
-        case GLT_SHADER_IDENTITY:
-            glUniform4fv(u[U_COLOR], 1, va_arg(ap, float*));
-            break;
+        case GLT_SHADER_IDENTITY: glUniform4fv(u[U_COLOR], 1, va_arg(ap, float*)); break;
         case GLT_SHADER_FLAT:
             glUniformMatrix4fv(u[U_MVP], 1, GL_TRUE, va_arg(ap, float*));
             glUniform4fv(u[U_COLOR], 1, va_arg(ap, float*));
             break;
-        case GLT_SHADER_SHADED:
-            glUniformMatrix4fv(u[U_MVP], 1, GL_TRUE, va_arg(ap, float*));
-            break;
+        case GLT_SHADER_SHADED: glUniformMatrix4fv(u[U_MVP], 1, GL_TRUE, va_arg(ap, float*)); break;
         case GLT_SHADER_DEFAULT_LIGHT:
             glUniformMatrix4fv(u[U_MV], 1, GL_TRUE, va_arg(ap, float*));
             glUniformMatrix4fv(u[U_MVP], 1, GL_TRUE, va_arg(ap, float*));

@@ -56,7 +56,9 @@ class glShaderManager {
     // none. Effects draw unclipped.
     void SetClipPlanes(const float* planes);
     bool clipping() const { return m_clipOn; }
-    const float* clipPlanes() const { return m_clipOn ? m_clipPlanes : nullptr; }  // clip space, 4 planes
+    const float* clipPlanes() const {
+        return m_clipOn ? m_clipPlanes : nullptr;
+    }                                       // clip space, 4 planes
     static void SetClipDistances(bool on);  // the four clip distances of the GL state
     // Dash uniforms of a stock line program (1 to 3) in use; pattern 0 is solid.
     void SetLineDash(int shader, int pattern, int factor, float viewportWidth);

@@ -116,8 +116,8 @@ bool ReadShaderFileText(const char* path, size_t limit, const char* owner, std::
     if (bytes.size() < 4) return false;
     const int32_t length = mGetInt32LE(reinterpret_cast<const unsigned char*>(bytes.data()));
     if (length < 0 || static_cast<size_t>(length) > bytes.size() - 4) {
-        std::fprintf(stderr, "%s::LoadShaderFile, %s states %d enciphered bytes but holds %ld\n", owner, path,
-                     static_cast<int>(length), static_cast<long>(bytes.size()) - 4);
+        std::fprintf(stderr, "%s::LoadShaderFile, %s states %d enciphered bytes but holds %ld\n",
+                     owner, path, static_cast<int>(length), static_cast<long>(bytes.size()) - 4);
         return false;
     }
     text->assign(bytes.begin() + 4, bytes.begin() + 4 + length);
@@ -381,10 +381,8 @@ unsigned int glShaderManager::UnuseEffect(const char* name) {
     for (size_t i = m_effectsInUse.size(); i-- > 0;)
         if (m_effectsInUse[i] == program) {
             m_effectsInUse.erase(m_effectsInUse.begin() + i);
-            if (m_effectsInUse.empty())
-                m_current = m_saved;
-            else
-                glUseProgram(m_effectsInUse.back());  // the enclosing effect draws on
+            if (m_effectsInUse.empty()) m_current = m_saved;
+            else glUseProgram(m_effectsInUse.back());  // the enclosing effect draws on
             break;
         }
     return program;

@@ -13,13 +13,13 @@
     "}\n"
 
 // Clip distances to the planes of mgral::clipToBox, given in clip space.
-#define CLIP_VP                                                       \
-    "uniform vec4 clipPlanes[4];\n"                                 \
-    "void clipSetup(vec4 p) {\n"                                     \
-    "  gl_ClipDistance[0] = dot(clipPlanes[0], p);\n"               \
-    "  gl_ClipDistance[1] = dot(clipPlanes[1], p);\n"               \
-    "  gl_ClipDistance[2] = dot(clipPlanes[2], p);\n"               \
-    "  gl_ClipDistance[3] = dot(clipPlanes[3], p);\n"               \
+#define CLIP_VP                                       \
+    "uniform vec4 clipPlanes[4];\n"                   \
+    "void clipSetup(vec4 p) {\n"                      \
+    "  gl_ClipDistance[0] = dot(clipPlanes[0], p);\n" \
+    "  gl_ClipDistance[1] = dot(clipPlanes[1], p);\n" \
+    "  gl_ClipDistance[2] = dot(clipPlanes[2], p);\n" \
+    "  gl_ClipDistance[3] = dot(clipPlanes[3], p);\n" \
     "}\n"
 
 #define DASH_FP                                                                 \
@@ -84,8 +84,7 @@ const char* const szFlatShaderFP =
 const char* const szShadedShaderVP =
     "in vec4 vVertex;\n"
     "in vec4 vColor;\n"
-    "uniform mat4 mvpMatrix;\n" CLIP_VP
-    "out vec4 vVaryingColor;\n" DASH_VP
+    "uniform mat4 mvpMatrix;\n" CLIP_VP "out vec4 vVaryingColor;\n" DASH_VP
     "void main() {\n"
     "  vVaryingColor = vColor;\n"
     "  gl_Position = mvpMatrix * vVertex;\n"

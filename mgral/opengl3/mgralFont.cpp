@@ -44,8 +44,7 @@ mgralFont::mgralFont(const char* path)
             std::fprintf(stderr,
                          "the font file could be opened and read, but it appears that its font "
                          "format is unsupported\n");
-        else
-            std::fprintf(stderr, "the font file could not be opened or read\n");
+        else std::fprintf(stderr, "the font file could not be opened or read\n");
         m_face = nullptr;
         return;
     }

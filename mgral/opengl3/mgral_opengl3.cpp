@@ -206,7 +206,8 @@ void mgral_opengl3::updateMatrices() {
 // The globe is the unit sphere of the scene's model space; a pushed placement (a symbol, a
 // text) has a space of its own.
 void mgral_opengl3::updateOccluder() {
-    m_uniforms.occluderRadius = m_dimension == GRAPHICS_3D_SPHERE && m_view.stack.depth() == 0 ? 1.0f : 0.0f;
+    m_uniforms.occluderRadius =
+        m_dimension == GRAPHICS_3D_SPHERE && m_view.stack.depth() == 0 ? 1.0f : 0.0f;
 }
 
 void mgral_opengl3::setupModelView(float translateX, float translateY, float scaleX, float scaleY) {
@@ -269,10 +270,8 @@ int mgral_opengl3::getFramePixels(int* width, int* height, unsigned char** pixel
 }
 
 void mgral_opengl3::enableDepthTest(bool on) {
-    if (on)
-        glEnable(GL_DEPTH_TEST);
-    else
-        glDisable(GL_DEPTH_TEST);
+    if (on) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
 }
 
 // The box's planes in model space, carried into clip space through the

@@ -163,7 +163,9 @@ class mgral_opengl3 : public mgral_toolkit {
     bool recording() const { return m_recording; }
     static unsigned long drawCallCount();
     static unsigned long drawnVertexCount();  // vertices or indices those calls sent
-    glMultisampleTarget& multisampling() { return *m_multisample; }  // GL draw calls of batch lists since start
+    glMultisampleTarget& multisampling() {
+        return *m_multisample;
+    }                                        // GL draw calls of batch lists since start
     FTOGLTextureFont* font(int slot) const;  // null for an empty slot
     // Puts a font (owned from now on) into a slot; returns the one it held,
     // which the caller then owns.
@@ -194,8 +196,8 @@ class mgral_opengl3 : public mgral_toolkit {
     void drawSymbolFlat(unsigned int list, const mRender::mMatrix4x4<float>& placement);
     void drawSymbol3(unsigned int list, float x, float y, float z, float scale, float lonRot,
                      float latRot, float phi, bool counterClockwiseInBox);
-    static void placeSymbol3(mRender::mRenderMatrixStack* stack, float x, float y, float z, float scale,
-                             float lonRot, float latRot, float phi);
+    static void placeSymbol3(mRender::mRenderMatrixStack* stack, float x, float y, float z,
+                             float scale, float lonRot, float latRot, float phi);
     bool recordSymbol(unsigned int list, const mRender::mMatrix4x4<float>& model);
     void releaseFonts();
     void releaseTextures();  // every texture of generateTexture, with its list
@@ -219,9 +221,9 @@ class mgral_opengl3 : public mgral_toolkit {
     FTOGLTextureFont* m_fonts[8];
     glBatchListBuilder* m_builder;
     glShaderManager* m_shaders;
-    ParticleSystemManagerGL* m_particles;  // wind particle systems
-    FlowRenderer* m_flowRenderer;          // made at the first flow replay
-    TerrainRendererGL* m_terrain;          // elevation tiles with their GL objects
+    ParticleSystemManagerGL* m_particles;        // wind particle systems
+    FlowRenderer* m_flowRenderer;                // made at the first flow replay
+    TerrainRendererGL* m_terrain;                // elevation tiles with their GL objects
     VolumeRendererCache* m_volumeRenderers;      // made at the first volume
     VolumeRendererCache* m_isosurfaceRenderers;  // made at the first isosurface
     glUniformBuffer m_uniforms;

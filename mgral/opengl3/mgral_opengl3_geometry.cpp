@@ -42,9 +42,7 @@ bool convertKind(int kind, const V* in, int count, std::vector<V>* out, Centre c
             out->insert(out->end(), in, in + count);
             out->push_back(in[0]);
             return true;
-        default:
-            out->assign(in, in + count);
-            return true;
+        default: out->assign(in, in + count); return true;
     }
 }
 

@@ -16,7 +16,8 @@ void mgral_opengl3::particleSystemRender(PARTICLE_SYSTEM_TYPE type, unsigned lon
     if (m_particles) m_particles->Render(type, id);
 }
 
-void mgral_opengl3::particleSystemAdd(PARTICLE_SYSTEM_TYPE type, unsigned long id, const void* data) {
+void mgral_opengl3::particleSystemAdd(PARTICLE_SYSTEM_TYPE type, unsigned long id,
+                                      const void* data) {
     if (m_particles) m_particles->AddSystem(type, id, data);
 }
 
@@ -24,8 +25,8 @@ void mgral_opengl3::particleSystemRemove(PARTICLE_SYSTEM_TYPE type, unsigned lon
     if (m_particles) m_particles->RemoveSystem(type, id);
 }
 
-void mgral_opengl3::flowRendering(unsigned int list, int style, bool lighting, bool singleColor, float* colour,
-                                  float size) {
+void mgral_opengl3::flowRendering(unsigned int list, int style, bool lighting, bool singleColor,
+                                  float* colour, float size) {
     if (!m_builder || !m_shaders) return;
     if (!m_flowRenderer) m_flowRenderer = new FlowRendererGLShader(this);
     m_flowRenderer->Render(list, style, lighting, singleColor, colour, size);

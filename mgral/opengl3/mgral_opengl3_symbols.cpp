@@ -58,10 +58,8 @@ int windSpeedIndex(float speed) {
 unsigned int mgral_opengl3::getWindList(int code) const {
     if (!m_resource) return kNone;
     switch (code) {
-        case 211:
-            return m_resource->specialList(mgral_resource::kFixedWind20);
-        case 139:
-            return m_resource->specialList(mgral_resource::kCyclostropic);
+        case 211: return m_resource->specialList(mgral_resource::kFixedWind20);
+        case 139: return m_resource->specialList(mgral_resource::kCyclostropic);
         default:
             if (code >= 102 && code <= 111)
                 return m_resource->specialList(mgral_resource::kFixedWind4 + code - 102);
@@ -72,12 +70,9 @@ unsigned int mgral_opengl3::getWindList(int code) const {
 unsigned int mgral_opengl3::getWeatherSymbolList(int code, int index) const {
     if (!m_resource) return kNone;
     switch (code) {
-        case 101:
-            return m_resource->specialList(mgral_resource::kWindCalm);
-        case 223:
-            return m_resource->specialList(mgral_resource::kThunderstorm);
-        case 212:
-            return m_resource->specialList(mgral_resource::kHail);
+        case 101: return m_resource->specialList(mgral_resource::kWindCalm);
+        case 223: return m_resource->specialList(mgral_resource::kThunderstorm);
+        case 212: return m_resource->specialList(mgral_resource::kHail);
         case 165:
             return index >= 0 && index <= 10 ? m_resource->weatherTableList(105 + index) : kNone;
         case 166:
@@ -85,10 +80,8 @@ unsigned int mgral_opengl3::getWeatherSymbolList(int code, int index) const {
         case 168:
             return index >= 0 && index <= 8 ? m_resource->cloudFormList(9 * (code - 166) + index)
                                             : kNone;
-        case 169:
-            return m_resource->weatherTableList(index);
-        case 224:
-            return m_resource->weatherTableList(17);
+        case 169: return m_resource->weatherTableList(index);
+        case 224: return m_resource->weatherTableList(17);
         default:
             // 112..140: the named programs, stored in code order.
             if (code >= 112 && code <= 140)
@@ -115,7 +108,8 @@ bool mgral_opengl3::recordSymbol(unsigned int list, const Matrix& model) {
 void mgral_opengl3::drawSymbolFlat(unsigned int list, const Matrix& placement) {
     mRender::mRenderMatrixStack& stack = m_view.stack;
     Matrix inverse;
-    if (m_keepSymbols && mRender::invert_matrix(stack.top().m, inverse.m) && recordSymbol(list, inverse * placement))
+    if (m_keepSymbols && mRender::invert_matrix(stack.top().m, inverse.m) &&
+        recordSymbol(list, inverse * placement))
         return;
     if (!stack.push()) return;  // a full stack: the caller's transform stays as it is
     stack.replace(placement);
@@ -156,8 +150,8 @@ void mgral_opengl3::drawSymbol3(unsigned int list, float x, float y, float z, fl
     if (setFace) glFrontFace(static_cast<GLenum>(face));
 }
 
-void mgral_opengl3::placeSymbol3(mRender::mRenderMatrixStack* stack, float x, float y, float z, float scale,
-                                 float lonRot, float latRot, float phi) {
+void mgral_opengl3::placeSymbol3(mRender::mRenderMatrixStack* stack, float x, float y, float z,
+                                 float scale, float lonRot, float latRot, float phi) {
     stack->translate(x, y, z);
     stack->scale(scale, scale, scale);
     stack->Rotate(lonRot, 0, 1, 0);

@@ -45,8 +45,7 @@ void mgral_opengl3::volumeRendering(enumDVRType type, RegularGrid* grid, float* 
                     return new DVRRayCastingGLShader(bits, components, globe, builder, false,
                                                      false);
                 default:
-                    return new DVRRayCastingSphereGLShader(bits, components, builder, false,
-                                                           false);
+                    return new DVRRayCastingSphereGLShader(bits, components, builder, false, false);
             }
         });
     if (!r) return;
@@ -73,7 +72,8 @@ void mgral_opengl3::isosurfaceRendering(enumDVRType type, RegularGrid* grid, flo
     const double span = double(tfBounds[1]) - double(tfBounds[0]);
     const double level = (double(isoValue) - double(tfBounds[0])) / span;
     if (span == 0.0 || !std::isfinite(level)) return;
-    if (!m_isosurfaceRenderers) m_isosurfaceRenderers = new VolumeRendererCache(kIsosurfaceRenderers);
+    if (!m_isosurfaceRenderers)
+        m_isosurfaceRenderers = new VolumeRendererCache(kIsosurfaceRenderers);
     const bool globe = getDimension() == GRAPHICS_3D_SPHERE;
     glBatchListBuilder* builder = m_builder;
     DVRBase* r = m_isosurfaceRenderers->get(

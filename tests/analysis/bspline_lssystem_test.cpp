@@ -16,8 +16,7 @@ namespace {
 
 struct Cloud {
     Vec U{new dVec}, V{new dVec}, Z{new dVec};
-    Cloud(int count, double umax, double vmax, unsigned long long seed)
-    {
+    Cloud(int count, double umax, double vmax, unsigned long long seed) {
         oracle::Lcg rng(seed);
         for (int k = 0; k < count; ++k) {
             const double u = rng.next() * umax, v = rng.next() * vmax;
@@ -33,11 +32,11 @@ struct Cloud {
 
 }  // namespace
 
-TEST(BsplineLSsystem, DataMatrixAgreesWithADenseSum)
-{
+TEST(BsplineLSsystem, DataMatrixAgreesWithADenseSum) {
     // 7 x 6 coefficients over [0, 2] x [0, 1.5]: cells of 0.5; weighted points; no smoothing.
     Cloud c(25, 2.0, 1.5, 7);
-    boost::shared_ptr<std::map<int, double>> weights(new std::map<int, double>{{3, 2.5}, {10, 0.5}});
+    boost::shared_ptr<std::map<int, double>> weights(
+        new std::map<int, double>{{3, 2.5}, {10, 0.5}});
     LSsystem ls(c.U, c.V, c.Z, 7, 6, LatticePtr(), 0.0);
     ls.setWeights(weights);
     ls.buildEqSystem(true);
@@ -52,8 +51,7 @@ TEST(BsplineLSsystem, DataMatrixAgreesWithADenseSum)
                 basis[p + 7 * q] = oracle::N(s - (p - 1)) * oracle::N(r - (q - 1));
         for (int a = 0; a < N; ++a) {
             rhs[a] += w * basis[a] * (*c.Z)[k];
-            for (int b = 0; b < N; ++b)
-                dense[a * N + b] += w * basis[a] * basis[b];
+            for (int b = 0; b < N; ++b) dense[a * N + b] += w * basis[a] * basis[b];
         }
     }
     const MatSparse& A = ls.matrix();
@@ -65,8 +63,7 @@ TEST(BsplineLSsystem, DataMatrixAgreesWithADenseSum)
     EXPECT_TRUE(A.isSymmetric());
 }
 
-TEST(BsplineLSsystem, SparsityPatternHoldsTheBand)
-{
+TEST(BsplineLSsystem, SparsityPatternHoldsTheBand) {
     Cloud c(10, 1.0, 1.0, 3);
     LSsystem ls(c.U, c.V, c.Z, 5, 5, LatticePtr(), 1.0);
     ls.buildEqSystem(true);
@@ -79,16 +76,16 @@ TEST(BsplineLSsystem, SparsityPatternHoldsTheBand)
     EXPECT_NE(A.getVal(12, 0), 0.0);
 }
 
-TEST(BsplineSmoothMatrix, InnerProductsMatchTheTablesAndANumericalIntegral)
-{
+TEST(BsplineSmoothMatrix, InnerProductsMatchTheTablesAndANumericalIntegral) {
     // Full support, by distance 0..3: B.B, B'.B', B''.B''.
     const double full[3][4] = {{151.0 / 315, 397.0 / 1680, 1.0 / 42, 1.0 / 5040},
                                {2.0 / 3, -1.0 / 8, -1.0 / 5, -1.0 / 120},
                                {8.0 / 3, -3.0 / 2, 0.0, 1.0 / 6}};
     // Cut by the lower edge at cut level q = 1..3 and distance d < q.
-    const double cut[3][3][3] = {{{599.0 / 1260}, {151.0 / 630, 59.0 / 280}, {1.0 / 252, 43.0 / 1680, 1.0 / 84}},
-                                 {{37.0 / 60}, {1.0 / 3, -11.0 / 60}, {1.0 / 20, 7.0 / 120, -1.0 / 10}},
-                                 {{7.0 / 3}, {4.0 / 3, -1.0}, {1.0 / 3, -1.0 / 2, 0.0}}};
+    const double cut[3][3][3] = {
+        {{599.0 / 1260}, {151.0 / 630, 59.0 / 280}, {1.0 / 252, 43.0 / 1680, 1.0 / 84}},
+        {{37.0 / 60}, {1.0 / 3, -11.0 / 60}, {1.0 / 20, 7.0 / 120, -1.0 / 10}},
+        {{7.0 / 3}, {4.0 / 3, -1.0}, {1.0 / 3, -1.0 / 2, 0.0}}};
     const int n = 20;
     for (int order = 0; order < 3; ++order) {
         for (int d = 0; d < 4; ++d)
@@ -97,9 +94,11 @@ TEST(BsplineSmoothMatrix, InnerProductsMatchTheTablesAndANumericalIntegral)
             for (int d = 0; d < 4; ++d) {
                 const int q = SmoothMatrix::cutOff(i, i + d, n);
                 const double expect = d < q ? cut[order][q - 1][d] : full[order][d];
-                EXPECT_NEAR(SmoothMatrix::axisProduct(i, i + d, n, order), expect, 1e-13) << order << " " << i << " " << d;
+                EXPECT_NEAR(SmoothMatrix::axisProduct(i, i + d, n, order), expect, 1e-13)
+                    << order << " " << i << " " << d;
                 // The far edge mirrors the near one.
-                EXPECT_NEAR(SmoothMatrix::axisProduct(n - 1 - i, n - 1 - i - d, n, order), expect, 1e-13);
+                EXPECT_NEAR(SmoothMatrix::axisProduct(n - 1 - i, n - 1 - i - d, n, order), expect,
+                            1e-13);
             }
     }
     // A one-cell lattice is cut on both sides at once: compare with direct integration.
@@ -109,27 +108,30 @@ TEST(BsplineSmoothMatrix, InnerProductsMatchTheTablesAndANumericalIntegral)
     };
     for (int i = 0; i < 4; ++i)
         for (int i2 = 0; i2 < 4; ++i2) {
-            const double m0 = oracle::simpson([&](double x) { return oracle::N(x - i + 1) * oracle::N(x - i2 + 1); }, 0, 1);
-            const double m2 = oracle::simpson([&](double x) { return ddN(x - i + 1) * ddN(x - i2 + 1); }, 0, 1);
+            const double m0 = oracle::simpson(
+                [&](double x) { return oracle::N(x - i + 1) * oracle::N(x - i2 + 1); }, 0, 1);
+            const double m2 =
+                oracle::simpson([&](double x) { return ddN(x - i + 1) * ddN(x - i2 + 1); }, 0, 1);
             EXPECT_NEAR(SmoothMatrix::axisProduct(i, i2, 4, 0), m0, 1e-10);
             EXPECT_NEAR(SmoothMatrix::axisProduct(i, i2, 4, 2), m2, 1e-10);
         }
 }
 
-TEST(BsplineSmoothMatrix, EnergyScalesWithTheCellSizes)
-{
+TEST(BsplineSmoothMatrix, EnergyScalesWithTheCellSizes) {
     // E = Mu du Sv''/dv^3 + 2 Su'/du Sv'/dv + Su''/du^3 Mv dv for an interior pair.
     SmoothMatrix E(12, 12, 2.0, 0.5);
-    const double Mu = SmoothMatrix::axisProduct(5, 6, 12, 0), Su1 = SmoothMatrix::axisProduct(5, 6, 12, 1),
+    const double Mu = SmoothMatrix::axisProduct(5, 6, 12, 0),
+                 Su1 = SmoothMatrix::axisProduct(5, 6, 12, 1),
                  Su2 = SmoothMatrix::axisProduct(5, 6, 12, 2);
-    const double Mv = SmoothMatrix::axisProduct(6, 6, 12, 0), Sv1 = SmoothMatrix::axisProduct(6, 6, 12, 1),
+    const double Mv = SmoothMatrix::axisProduct(6, 6, 12, 0),
+                 Sv1 = SmoothMatrix::axisProduct(6, 6, 12, 1),
                  Sv2 = SmoothMatrix::axisProduct(6, 6, 12, 2);
-    EXPECT_NEAR(E(5, 6, 6, 6), Mu * 2.0 * Sv2 / 0.125 + 2 * Su1 / 2.0 * Sv1 / 0.5 + Su2 / 8.0 * Mv * 0.5, 1e-12);
+    EXPECT_NEAR(E(5, 6, 6, 6),
+                Mu * 2.0 * Sv2 / 0.125 + 2 * Su1 / 2.0 * Sv1 / 0.5 + Su2 / 8.0 * Mv * 0.5, 1e-12);
     EXPECT_EQ(E(0, 0, 4, 0), 0.0);
 }
 
-TEST(BsplineLSsystem, SmoothingFactorChangesWithoutReassembly)
-{
+TEST(BsplineLSsystem, SmoothingFactorChangesWithoutReassembly) {
     Cloud c(60, 3.0, 3.0, 9);
     LSsystem a(c.U, c.V, c.Z, 9, 9, LatticePtr(), 0.5);
     a.buildEqSystem(true);
@@ -140,32 +142,30 @@ TEST(BsplineLSsystem, SmoothingFactorChangesWithoutReassembly)
     LSsystem b(c.U, c.V, c.Z, 9, 9, LatticePtr(), 2.0);
     b.buildEqSystem(true);
     for (size_t k = 0; k < before.size(); ++k)
-        EXPECT_NEAR(a.matrix().values()[k], b.matrix().values()[k], 1e-9 * (1 + std::fabs(b.matrix().values()[k])));
+        EXPECT_NEAR(a.matrix().values()[k], b.matrix().values()[k],
+                    1e-9 * (1 + std::fabs(b.matrix().values()[k])));
 }
 
-TEST(BsplineLSsystem, SolversReduceTheResidual)
-{
+TEST(BsplineLSsystem, SolversReduceTheResidual) {
     Cloud c(400, 4.0, 4.0, 21);
     for (int solver = 0; solver < 3; ++solver) {
         LatticePtr phi(new GenMatrix<float>);
         LSsystem ls(c.U, c.V, c.Z, 11, 11, phi, solver == 2 ? 0.0 : 0.1);
         ls.buildEqSystem(true);
         const double r0 = ls.residual_l2();
-        if (solver == 0)
-            ls.relaxGaussSeidel(20);
+        if (solver == 0) ls.relaxGaussSeidel(20);
         else if (solver == 1)
             ls.relaxJacobi(20, 0.4);  // the 2D mass matrix needs omega below about 0.46
-        else
-            ls.relaxCG(500);
+        else ls.relaxCG(500);
         EXPECT_LT(ls.residual_l2(), 0.5 * r0) << solver;
         if (solver == 2) {
-            EXPECT_LT(ls.residual_linf(), 1e-5 * r0);  // every coefficient has point support and s = 0
+            EXPECT_LT(ls.residual_linf(),
+                      1e-5 * r0);  // every coefficient has point support and s = 0
         }
     }
 }
 
-TEST(BsplineLSsystem, ZeroIterationsChangeNothing)
-{
+TEST(BsplineLSsystem, ZeroIterationsChangeNothing) {
     Cloud c(50, 1.0, 1.0, 5);
     LatticePtr phi(new GenMatrix<float>);
     LSsystem ls(c.U, c.V, c.Z, 6, 6, phi, 1.0);
@@ -173,13 +173,12 @@ TEST(BsplineLSsystem, ZeroIterationsChangeNothing)
     const GenMatrix<float> before = *phi;
     ls.relaxCG(0);
     for (int j = 0; j < 6; ++j)
-        for (int i = 0; i < 6; ++i)
-            EXPECT_EQ((*phi)(i, j), before(i, j));
-    EXPECT_NEAR(ls.currentSolutionNorm(), 6.0 * std::fabs(before(0, 0)), 1e-4);  // all start at the mean
+        for (int i = 0; i < 6; ++i) EXPECT_EQ((*phi)(i, j), before(i, j));
+    EXPECT_NEAR(ls.currentSolutionNorm(), 6.0 * std::fabs(before(0, 0)),
+                1e-4);  // all start at the mean
 }
 
-TEST(BsplineLSsystem, DomainEdgesAndFailures)
-{
+TEST(BsplineLSsystem, DomainEdgesAndFailures) {
     Vec U(new dVec{0.0, 1.0}), V(new dVec{0.0, 1.0}), Z(new dVec{1.0, 2.0});
     LSsystem ls(U, V, Z, 5, 5, LatticePtr(), 1.0);
     ls.setDomain(0, 0, 1, 1);
@@ -189,18 +188,19 @@ TEST(BsplineLSsystem, DomainEdgesAndFailures)
     EXPECT_THROW(ls.addPoint(-0.1, 0.5, 0, 1, true), std::runtime_error);
 
     LSsystem unbuilt(U, V, Z, 5, 5, LatticePtr(), 1.0);
-    EXPECT_THROW(unbuilt.addPoint(0.5, 0.5, 1, 1, true), std::runtime_error);  // before buildEqSystem
+    EXPECT_THROW(unbuilt.addPoint(0.5, 0.5, 1, 1, true),
+                 std::runtime_error);  // before buildEqSystem
 
     LSsystem empty(U, V, Z, 0, 0, LatticePtr(), 1.0);
     EXPECT_THROW(empty.buildEqSystem(true), std::runtime_error);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(ls.relaxCGPrecond(5));  // 2 x 2 cells carry no hierarchy
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "LSsystem::relaxCGPrecond(): a lattice of 5 x 5 coefficients carries no multigrid hierarchy\n");
+              "LSsystem::relaxCGPrecond(): a lattice of 5 x 5 coefficients carries no multigrid "
+              "hierarchy\n");
 }
 
-TEST(BsplineMatSparse, AccessOutsideThePatternIsAnErrorNotAnExit)
-{
+TEST(BsplineMatSparse, AccessOutsideThePatternIsAnErrorNotAnExit) {
     std::vector<std::pair<int, int>> e{{1, 1}, {0, 0}, {0, 2}, {1, 0}};
     MatSparse A;
     A.init(e, 2, 3, false);
@@ -223,8 +223,7 @@ TEST(BsplineMatSparse, AccessOutsideThePatternIsAnErrorNotAnExit)
     EXPECT_NEAR(A.norml2(), std::sqrt(17.0), 1e-12);
 }
 
-TEST(BsplineBitMatrix, BlocksCountsAndPattern)
-{
+TEST(BsplineBitMatrix, BlocksCountsAndPattern) {
     BitMatrix bits(8, 2);
     EXPECT_EQ(bits.bytes(), 4u);
     EXPECT_EQ(bits.count(1), 0u);

@@ -13,8 +13,7 @@ namespace {
 
 struct Points {
     Vec U{new dVec}, V{new dVec}, Z{new dVec};
-    void add(double u, double v, double z)
-    {
+    void add(double u, double v, double z) {
         U->push_back(u);
         V->push_back(v);
         Z->push_back(z);
@@ -23,35 +22,29 @@ struct Points {
 
 // All nodes of an nx x ny grid with z = g(i, j), in row order.
 template <typename G>
-Points gridNodes(int nx, int ny, G g)
-{
+Points gridNodes(int nx, int ny, G g) {
     Points p;
     for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i)
-            p.add(i, j, g(i, j));
+        for (int i = 0; i < nx; ++i) p.add(i, j, g(i, j));
     return p;
 }
 
 }  // namespace
 
-TEST(BsplineMBA, EqualValuesGiveThatConstantEverywhere)
-{
+TEST(BsplineMBA, EqualValuesGiveThatConstantEverywhere) {
     Points p;
     oracle::Lcg rng(1);
-    for (int k = 0; k < 40; ++k)
-        p.add(rng.next() * 5, rng.next() * 3, 12.5);
+    for (int k = 0; k < 40; ++k) p.add(rng.next() * 5, rng.next() * 3, 12.5);
     MBA mba(p.U, p.V, p.Z);
     testing::internal::CaptureStdout();
     mba.MBAalg(1, 1, 3);
     testing::internal::GetCapturedStdout();
     const UCBspl::SplineSurface s = mba.getSplineSurface();
     for (double u = s.umin(); u <= s.umax(); u += 0.31)
-        for (double v = s.vmin(); v <= s.vmax(); v += 0.23)
-            EXPECT_NEAR(s.f(u, v), 12.5, 1e-5);
+        for (double v = s.vmin(); v <= s.vmax(); v += 0.23) EXPECT_NEAR(s.f(u, v), 12.5, 1e-5);
 }
 
-TEST(BsplineMBA, SingleLevelCoefficientsFollowTheBasicStep)
-{
+TEST(BsplineMBA, SingleLevelCoefficientsFollowTheBasicStep) {
     // One point: every coefficient it touches gets w * z / S, and the surface passes through it.
     Points p;
     p.add(0.3, 0.8, 6.0);
@@ -82,8 +75,7 @@ TEST(BsplineMBA, SingleLevelCoefficientsFollowTheBasicStep)
         }
 }
 
-TEST(BsplineMBA, OneIsolatedPointIsReproducedExactly)
-{
+TEST(BsplineMBA, OneIsolatedPointIsReproducedExactly) {
     Points p;
     p.add(2.7, 1.4, -3.0);
     MBA mba(p.U, p.V, p.Z);
@@ -95,8 +87,7 @@ TEST(BsplineMBA, OneIsolatedPointIsReproducedExactly)
     EXPECT_NEAR(mba.getSplineSurface().f(2.7, 1.4), -3.0, 1e-6);
 }
 
-TEST(BsplineMBA, MoreLevelsFitTheResidualsAndTheProgramPathGivesSixtySevenSquared)
-{
+TEST(BsplineMBA, MoreLevelsFitTheResidualsAndTheProgramPathGivesSixtySevenSquared) {
     const auto g = [](int i, int j) { return std::sin(0.7 * i) * std::cos(0.5 * j) * 10.0 + i; };
     double previous = 1e30;
     for (int h : {0, 1, 3, 6}) {
@@ -126,8 +117,7 @@ TEST(BsplineMBA, MoreLevelsFitTheResidualsAndTheProgramPathGivesSixtySevenSquare
     }
 }
 
-TEST(BsplineMBA, PlaneGridIsKeptAndPointsAtTheUpperCornerAreAccepted)
-{
+TEST(BsplineMBA, PlaneGridIsKeptAndPointsAtTheUpperCornerAreAccepted) {
     const auto plane = [](int i, int j) { return 3.0 + 0.5 * i - 2.0 * j; };
     Points p = gridNodes(12, 7, plane);
     MBA mba(p.U, p.V, p.Z);
@@ -136,12 +126,10 @@ TEST(BsplineMBA, PlaneGridIsKeptAndPointsAtTheUpperCornerAreAccepted)
     testing::internal::GetCapturedStdout();
     const UCBspl::SplineSurface s = mba.getSplineSurface();
     for (int j = 0; j < 7; ++j)
-        for (int i = 0; i < 12; ++i)
-            EXPECT_NEAR(s.f(double(i), double(j)), plane(i, j), 1e-3);
+        for (int i = 0; i < 12; ++i) EXPECT_NEAR(s.f(double(i), double(j)), plane(i, j), 1e-3);
 }
 
-TEST(BsplineMBA, PointsOutsideAHandSetDomainAreRefused)
-{
+TEST(BsplineMBA, PointsOutsideAHandSetDomainAreRefused) {
     Points p;
     p.add(0.5, 0.5, 1.0);
     p.add(1.5, 0.5, 1.0);
@@ -152,8 +140,7 @@ TEST(BsplineMBA, PointsOutsideAHandSetDomainAreRefused)
     testing::internal::GetCapturedStdout();
 }
 
-TEST(BsplineMBA, InvalidArgumentsThrowInsteadOfAllocatingWildly)
-{
+TEST(BsplineMBA, InvalidArgumentsThrowInsteadOfAllocatingWildly) {
     Points p;
     p.add(0, 0, 1);
     p.add(1, 1, 2);
@@ -164,7 +151,8 @@ TEST(BsplineMBA, InvalidArgumentsThrowInsteadOfAllocatingWildly)
     MBA done(p.U, p.V, p.Z);
     testing::internal::CaptureStdout();
     done.MBAalg(1, 1, 1);
-    EXPECT_THROW(done.BAalg(), std::runtime_error);  // the working values are gone: a new MBA is needed
+    EXPECT_THROW(done.BAalg(),
+                 std::runtime_error);  // the working values are gone: a new MBA is needed
     testing::internal::GetCapturedStdout();
 
     MBA bad(p.U, p.V, p.Z);
@@ -174,8 +162,7 @@ TEST(BsplineMBA, InvalidArgumentsThrowInsteadOfAllocatingWildly)
     testing::internal::GetCapturedStdout();
 }
 
-TEST(BsplineMBA, CleanupKeepsTheCallersPoints)
-{
+TEST(BsplineMBA, CleanupKeepsTheCallersPoints) {
     Points p = gridNodes(4, 4, [](int i, int j) { return i + j; });
     MBA mba(p.U, p.V, p.Z);
     testing::internal::CaptureStdout();
@@ -196,8 +183,7 @@ TEST(BsplineMBA, CleanupKeepsTheCallersPoints)
     testing::internal::GetCapturedStdout();
 }
 
-TEST(BsplineMBA, ZeroSmoothingPassesAndEvenCounts)
-{
+TEST(BsplineMBA, ZeroSmoothingPassesAndEvenCounts) {
     Points p;
     p.add(0.1, 0.1, 5.0);
     p.add(0.2, 0.15, 4.0);
@@ -212,10 +198,10 @@ TEST(BsplineMBA, ZeroSmoothingPassesAndEvenCounts)
     mba.smoothZeros(0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Smoothing zeros with 0 iterations.\n");
     for (int j = 0; j < before.noY(); ++j)
-        for (int i = 0; i < before.noX(); ++i)
-            EXPECT_EQ((*mba.getPHI())(i, j), before(i, j));
+        for (int i = 0; i < before.noX(); ++i) EXPECT_EQ((*mba.getPHI())(i, j), before(i, j));
 
-    // An odd count is raised to the next even one: supported coefficients keep their sign and value.
+    // An odd count is raised to the next even one: supported coefficients keep their sign and
+    // value.
     GenMatrix<bool> zeros;
     mba.flagZeros(zeros);
     EXPECT_FALSE(zeros(0, 0));
@@ -236,12 +222,10 @@ TEST(BsplineMBA, ZeroSmoothingPassesAndEvenCounts)
     EXPECT_EQ(s.substr(0, s.find('\n')), "Entries in PHI_(4,4): 49");
 }
 
-TEST(BsplineMBA, SmoothMatrixKeepsPlanesOnEvenPassesAndRefusesOddOnes)
-{
+TEST(BsplineMBA, SmoothMatrixKeepsPlanesOnEvenPassesAndRefusesOddOnes) {
     GenMatrix<float> lattice(7, 6);
     for (int j = 0; j < 6; ++j)
-        for (int i = 0; i < 7; ++i)
-            lattice(i, j) = static_cast<float>(1.0 + 0.5 * i - 0.25 * j);
+        for (int i = 0; i < 7; ++i) lattice(i, j) = static_cast<float>(1.0 + 0.5 * i - 0.25 * j);
     const GenMatrix<float> before = lattice;
     testing::internal::CaptureStdout();
     EXPECT_THROW(MBA::smoothMatrix(lattice, 3), std::runtime_error);
@@ -251,16 +235,13 @@ TEST(BsplineMBA, SmoothMatrixKeepsPlanesOnEvenPassesAndRefusesOddOnes)
     testing::internal::GetCapturedStdout();
     // The mask is symmetric and sums to -1: two passes give a plane back, corners included.
     for (int j = 0; j < 6; ++j)
-        for (int i = 0; i < 7; ++i)
-            EXPECT_NEAR(lattice(i, j), before(i, j), 1e-4) << i << "," << j;
+        for (int i = 0; i < 7; ++i) EXPECT_NEAR(lattice(i, j), before(i, j), 1e-4) << i << "," << j;
     double sum = 0;
-    for (float w : MBA::smoothing_filter_)
-        sum += w;
+    for (float w : MBA::smoothing_filter_) sum += w;
     EXPECT_NEAR(sum, -1.0, 1e-6);
 }
 
-TEST(BsplineMBA, ScatteredDataFromAFile)
-{
+TEST(BsplineMBA, ScatteredDataFromAFile) {
     const std::string path = testing::TempDir() + "/mba_points.txt";
     FILE* f = fopen(path.c_str(), "w");
     fputs("0 0 1\n2 1 3\n\t1 4 2\r\n", f);

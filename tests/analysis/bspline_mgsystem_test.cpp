@@ -14,8 +14,7 @@ namespace {
 struct Nodes {
     Vec U{new dVec}, V{new dVec}, Z{new dVec};
     // Every node of an n x n grid, like the smoothing of an analysed grid.
-    explicit Nodes(int n)
-    {
+    explicit Nodes(int n) {
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
                 U->push_back(i);
@@ -27,8 +26,7 @@ struct Nodes {
 
 }  // namespace
 
-TEST(BsplineMGsystem, HierarchyDepth)
-{
+TEST(BsplineMGsystem, HierarchyDepth) {
     Nodes n(20);
     MGsystem mg;
     testing::internal::CaptureStdout();
@@ -41,8 +39,7 @@ TEST(BsplineMGsystem, HierarchyDepth)
     EXPECT_EQ(mg.level(1)->noU(), 19);
 }
 
-TEST(BsplineMGsystem, MisuseIsReportedNotFatal)
-{
+TEST(BsplineMGsystem, MisuseIsReportedNotFatal) {
     MGsystem empty;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(empty.solveVcycle());
@@ -68,8 +65,7 @@ TEST(BsplineMGsystem, MisuseIsReportedNotFatal)
     testing::internal::GetCapturedStdout();
 }
 
-TEST(BsplineMGsystem, VcyclesReduceTheResidualAndBuildTheRightSideOnce)
-{
+TEST(BsplineMGsystem, VcyclesReduceTheResidualAndBuildTheRightSideOnce) {
     Nodes n(30);
     LatticePtr phi(new GenMatrix<float>);
     MGsystem mg;
@@ -80,8 +76,7 @@ TEST(BsplineMGsystem, VcyclesReduceTheResidualAndBuildTheRightSideOnce)
     const double r1 = mg.residual_l2();
     EXPECT_TRUE(mg.rhsBuilt());
     // Changing the values does not reach b until the right side is rebuilt.
-    for (double& z : *n.Z)
-        z += 100.0;
+    for (double& z : *n.Z) z += 100.0;
     ASSERT_TRUE(mg.solveVcycle());
     const double r2 = mg.residual_l2();
     EXPECT_LT(r2, r1);
@@ -89,15 +84,13 @@ TEST(BsplineMGsystem, VcyclesReduceTheResidualAndBuildTheRightSideOnce)
     EXPECT_FALSE(mg.rhsBuilt());
     ASSERT_TRUE(mg.solveVcycle());
     EXPECT_GT(mg.residual_l2(), r2);  // rebuilt with the new values: far from solved
-    for (int k = 0; k < 5; ++k)
-        ASSERT_TRUE(mg.solveVcycle());
+    for (int k = 0; k < 5; ++k) ASSERT_TRUE(mg.solveVcycle());
     testing::internal::GetCapturedStdout();
     EXPECT_LT(mg.residual_l2(), r1);
     EXPECT_EQ(mg.getSplineSurface().getCoefficients(), phi);
 }
 
-TEST(BsplineMGsystem, FullMultigridAndAscendApproximateTheData)
-{
+TEST(BsplineMGsystem, FullMultigridAndAscendApproximateTheData) {
     Nodes n(25);
     for (int scheme = 0; scheme < 2; ++scheme) {
         MGsystem mg;
@@ -113,8 +106,7 @@ TEST(BsplineMGsystem, FullMultigridAndAscendApproximateTheData)
     }
 }
 
-TEST(BsplineMGsystem, PreconditionedConjugateGradientsOnTheProgramsLattice)
-{
+TEST(BsplineMGsystem, PreconditionedConjugateGradientsOnTheProgramsLattice) {
     Nodes n(40);
     MBA mba(n.U, n.V, n.Z);
     testing::internal::CaptureStdout();
@@ -131,8 +123,7 @@ TEST(BsplineMGsystem, PreconditionedConjugateGradientsOnTheProgramsLattice)
     EXPECT_LT(ls.residual_l2(), 0.5 * r0);
 }
 
-TEST(BsplineMGsystem, AddedPointsReachEveryLevel)
-{
+TEST(BsplineMGsystem, AddedPointsReachEveryLevel) {
     Nodes n(12);
     MGsystem mg;
     ASSERT_TRUE(mg.initMultilevel(1, 1, 4, n.U, n.V, n.Z, LatticePtr()));
@@ -146,8 +137,7 @@ TEST(BsplineMGsystem, AddedPointsReachEveryLevel)
     EXPECT_EQ(n.U->size(), 145u);
 }
 
-TEST(BsplineMGsystem, InjectionAndFullWeightingRestrictions)
-{
+TEST(BsplineMGsystem, InjectionAndFullWeightingRestrictions) {
     Nodes n(16);
     MGsystem mg;
     ASSERT_TRUE(mg.initMultilevel(1, 1, 4, n.U, n.V, n.Z, LatticePtr()));
@@ -166,7 +156,8 @@ TEST(BsplineMGsystem, InjectionAndFullWeightingRestrictions)
     EXPECT_EQ(inj(0, 4), r(0, 7));
     EXPECT_EQ(inj(10, 10), r(18, 18));
     const double weighted = (4.0 * r(5, 7) + 2.0 * (r(4, 7) + r(6, 7) + r(5, 6) + r(5, 8)) +
-                             (r(4, 6) + r(6, 6) + r(4, 8) + r(6, 8))) / 16.0;
+                             (r(4, 6) + r(6, 6) + r(4, 8) + r(6, 8))) /
+                            16.0;
     EXPECT_NEAR(full(3, 4), weighted, 1e-6);
     EXPECT_EQ(full(0, 4), r(0, 7));
 }

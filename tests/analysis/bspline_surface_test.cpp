@@ -11,13 +11,11 @@ using LatticePtr = boost::shared_ptr<Lattice>;
 
 namespace {
 
-LatticePtr randomLattice(int nx, int ny, unsigned long long seed)
-{
+LatticePtr randomLattice(int nx, int ny, unsigned long long seed) {
     LatticePtr phi(new Lattice(nx, ny));
     oracle::Lcg rng(seed);
     for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i)
-            (*phi)(i, j) = static_cast<float>(rng.next() * 10.0 - 5.0);
+        for (int i = 0; i < nx; ++i) (*phi)(i, j) = static_cast<float>(rng.next() * 10.0 - 5.0);
     return phi;
 }
 
@@ -29,8 +27,7 @@ struct Fixture {
 
 }  // namespace
 
-TEST(BsplineSurface, BasisIsAPartitionOfUnityWithMatchingDerivatives)
-{
+TEST(BsplineSurface, BasisIsAPartitionOfUnityWithMatchingDerivatives) {
     for (double t : {0.0, 0.25, 0.5, 0.9, 1.0}) {
         double sum = 0, dsum = 0, ddsum = 0;
         for (int k = 0; k < 4; ++k) {
@@ -38,9 +35,12 @@ TEST(BsplineSurface, BasisIsAPartitionOfUnityWithMatchingDerivatives)
             dsum += UCBspl::dB(k, t);
             ddsum += UCBspl::ddB(k, t);
             const double h = 1e-5;
-            EXPECT_NEAR(UCBspl::dB(k, t), (UCBspl::B(k, t + h) - UCBspl::B(k, t - h)) / (2 * h), 1e-8);
-            EXPECT_NEAR(UCBspl::ddB(k, t), (UCBspl::dB(k, t + h) - UCBspl::dB(k, t - h)) / (2 * h), 1e-8);
-            EXPECT_NEAR(UCBspl::B(k, t), oracle::N(t + 1 - k), 1e-15);  // piece k of the centred spline
+            EXPECT_NEAR(UCBspl::dB(k, t), (UCBspl::B(k, t + h) - UCBspl::B(k, t - h)) / (2 * h),
+                        1e-8);
+            EXPECT_NEAR(UCBspl::ddB(k, t), (UCBspl::dB(k, t + h) - UCBspl::dB(k, t - h)) / (2 * h),
+                        1e-8);
+            EXPECT_NEAR(UCBspl::B(k, t), oracle::N(t + 1 - k),
+                        1e-15);  // piece k of the centred spline
         }
         EXPECT_NEAR(sum, 1.0, 1e-15);
         EXPECT_NEAR(dsum, 0.0, 1e-15);
@@ -48,18 +48,17 @@ TEST(BsplineSurface, BasisIsAPartitionOfUnityWithMatchingDerivatives)
     }
 }
 
-TEST(BsplineSurface, ValuesAgreeWithDenseEvaluationIncludingTheUpperEdges)
-{
+TEST(BsplineSurface, ValuesAgreeWithDenseEvaluationIncludingTheUpperEdges) {
     Fixture fx;
     const double us[] = {2.0, 2.3, 4.5, 6.99, 7.0};
     const double vs[] = {-1.0, 0.1, 1.7, 3.0};
     for (double u : us)
         for (double v : vs)
-            EXPECT_NEAR(fx.surface.f(u, v), oracle::surface(*fx.phi, 2, -1, 7, 3, u, v), 1e-5) << u << " " << v;
+            EXPECT_NEAR(fx.surface.f(u, v), oracle::surface(*fx.phi, 2, -1, 7, 3, u, v), 1e-5)
+                << u << " " << v;
 }
 
-TEST(BsplineSurface, NodeValuesAndNodeNormalsMatchTheContinuousOnes)
-{
+TEST(BsplineSurface, NodeValuesAndNodeNormalsMatchTheContinuousOnes) {
     Fixture fx;
     for (int j = 0; j <= 3; ++j)
         for (int i = 0; i <= 5; ++i) {
@@ -69,13 +68,11 @@ TEST(BsplineSurface, NodeValuesAndNodeNormalsMatchTheContinuousOnes)
             fx.surface.normalVector(i, j, a[0], a[1], a[2]);
             fx.surface.eval(u, v, z, b[0], b[1], b[2]);
             EXPECT_NEAR(z, fx.surface.f(u, v), 1e-12);
-            for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(a[c], b[c], 1e-6);
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[c], b[c], 1e-6);
         }
 }
 
-TEST(BsplineSurface, DerivativesAreInDomainUnits)
-{
+TEST(BsplineSurface, DerivativesAreInDomainUnits) {
     Fixture fx;
     const double h = 1e-4;
     for (double u : {2.4, 4.1, 6.6})
@@ -97,8 +94,7 @@ TEST(BsplineSurface, DerivativesAreInDomainUnits)
         }
 }
 
-TEST(BsplineSurface, ConstantLatticeIsFlatAndLevelPointsHaveFiniteCurvature)
-{
+TEST(BsplineSurface, ConstantLatticeIsFlatAndLevelPointsHaveFiniteCurvature) {
     LatticePtr phi(new Lattice(6, 7));
     phi->fill(3.5f);
     UCBspl::SplineSurface s(phi, 0, 0, 10, 20);
@@ -107,7 +103,9 @@ TEST(BsplineSurface, ConstantLatticeIsFlatAndLevelPointsHaveFiniteCurvature)
         EXPECT_NEAR(s.f(u, 7.0), 3.5, 1e-6);
         s.derivatives(u, 7.0, du, dv);
         s.secondDerivatives(u, 7.0, duu, dvv, duv);
-        EXPECT_NEAR(std::fabs(du) + std::fabs(dv) + std::fabs(duu) + std::fabs(dvv) + std::fabs(duv), 0.0, 1e-6);
+        EXPECT_NEAR(
+            std::fabs(du) + std::fabs(dv) + std::fabs(duu) + std::fabs(dvv) + std::fabs(duv), 0.0,
+            1e-6);
         s.normalVector(u, 7.0, nx, ny, nz);
         EXPECT_NEAR(nz, 1.0, 1e-12);
         s.curvatures(u, 7.0, k1, k2);
@@ -116,8 +114,7 @@ TEST(BsplineSurface, ConstantLatticeIsFlatAndLevelPointsHaveFiniteCurvature)
     }
 }
 
-TEST(BsplineSurface, CurvaturesFollowTheSteepestSlope)
-{
+TEST(BsplineSurface, CurvaturesFollowTheSteepestSlope) {
     // z = u^2 / 2 + v: a lattice of exact quadratic reproduction along u, linear along v.
     LatticePtr phi(new Lattice(7, 7));
     for (int j = 0; j < 7; ++j)
@@ -133,8 +130,7 @@ TEST(BsplineSurface, CurvaturesFollowTheSteepestSlope)
     EXPECT_NEAR(s.f(2.0, 2.0), 2.0 + 2.0, 1e-5);
 }
 
-TEST(BsplineLattice, RefinementIsExactAndSizesDouble)
-{
+TEST(BsplineLattice, RefinementIsExactAndSizesDouble) {
     LatticePtr one(new Lattice(4, 4));
     *one = *randomLattice(4, 4, 3);
     Lattice fine, finer;
@@ -156,8 +152,7 @@ TEST(BsplineLattice, RefinementIsExactAndSizesDouble)
     EXPECT_NEAR(refined.f(7.0, 3.0), fx.surface.f(7.0, 3.0), 1e-5);
 }
 
-TEST(BsplineLattice, RestrictionRulesAndRefusals)
-{
+TEST(BsplineLattice, RestrictionRulesAndRefusals) {
     Lattice odd(6, 7), out(2, 2);
     EXPECT_FALSE(UCBspl::restrictCoeffsC2(odd, out));
     EXPECT_EQ(out.noX(), 2);  // untouched
@@ -185,8 +180,7 @@ TEST(BsplineLattice, RestrictionRulesAndRefusals)
     flat.fill(2.0f);
     ASSERT_TRUE(UCBspl::restrictCoeffsC2(flat, down));
     for (int j = 0; j < down.noY(); ++j)
-        for (int i = 0; i < down.noX(); ++i)
-            EXPECT_NEAR(down(i, j), 2.0, 1e-6);
+        for (int i = 0; i < down.noX(); ++i) EXPECT_NEAR(down(i, j), 2.0, 1e-6);
 
     Fixture fx;  // 5 x 3 cells: odd, cannot be restricted
     UCBspl::SplineSurface s = fx.surface;
@@ -194,8 +188,7 @@ TEST(BsplineLattice, RestrictionRulesAndRefusals)
     EXPECT_EQ(s.getCoefficients(), fx.phi);
 }
 
-TEST(BsplineLattice, C1RefinementRule)
-{
+TEST(BsplineLattice, C1RefinementRule) {
     Lattice c(4, 4), f;
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
@@ -203,16 +196,15 @@ TEST(BsplineLattice, C1RefinementRule)
     ASSERT_TRUE(UCBspl::refineCoeffsC1(c, f));
     ASSERT_EQ(f.noX(), 6);
     ASSERT_EQ(f.noY(), 6);
-    // Along u, c = (0, 8, 0, 0): (3c0 + c1)/4, (c0 + 3c1)/4, (c0 + 5c1 + 2c2)/8, (2c1 + 5c2 + c3)/8, then 0, 0.
+    // Along u, c = (0, 8, 0, 0): (3c0 + c1)/4, (c0 + 3c1)/4, (c0 + 5c1 + 2c2)/8, (2c1 + 5c2 +
+    // c3)/8, then 0, 0.
     const double expect[6] = {2, 6, 5, 2, 0, 0};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_NEAR(f(i, 3), expect[i], 1e-6) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(f(i, 3), expect[i], 1e-6) << i;
     Lattice odd(5, 4);
     EXPECT_FALSE(UCBspl::refineCoeffsC1(odd, f));
 }
 
-TEST(BsplineLattice, ResizeWithinTheAllocationKeepsMemory)
-{
+TEST(BsplineLattice, ResizeWithinTheAllocationKeepsMemory) {
     Lattice a(20, 30);
     a(3, 4) = 7.0f;
     a.resize(5, 6);

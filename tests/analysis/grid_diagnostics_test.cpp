@@ -21,7 +21,8 @@ struct Grid {
     std::vector<double> field(F f) const {
         std::vector<double> v(size_t(nx) * ny);
         for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) v[size_t(j) * nx + i] = f(lon0 + i * dlon, lat0 + j * dlat);
+            for (int i = 0; i < nx; ++i)
+                v[size_t(j) * nx + i] = f(lon0 + i * dlon, lat0 + j * dlat);
         return v;
     }
     double lat(int j) const { return lat0 + j * dlat; }
@@ -38,12 +39,20 @@ TEST(GridDiagnostics, UniformWindHasNoDivergenceOrVorticity) {
         std::vector<double> v = g.field([](double, double) { return -3.0; });
         std::vector<double> out(u.size());
         double lo, hi;
-        ASSERT_EQ(compute_field_div(out.data(), lo, hi, u.data(), v.data(), g.nx, g.ny, g.lat0, g.dlat, g.lon0, g.dlon, 1), 0);
+        ASSERT_EQ(compute_field_div(out.data(), lo, hi, u.data(), v.data(), g.nx, g.ny, g.lat0,
+                                    g.dlat, g.lon0, g.dlon, 1),
+                  0);
         for (double d : out) EXPECT_NEAR(d, 0, 1e-15);
-        ASSERT_EQ(compute_field_vor(out.data(), lo, hi, u.data(), v.data(), g.nx, g.ny, g.lat0, g.dlat, g.lon0, g.dlon, 1), 0);
+        ASSERT_EQ(compute_field_vor(out.data(), lo, hi, u.data(), v.data(), g.nx, g.ny, g.lat0,
+                                    g.dlat, g.lon0, g.dlon, 1),
+                  0);
         for (double d : out) EXPECT_NEAR(d, 0, 1e-15);
-        ASSERT_EQ(compute_field_absvor(out.data(), lo, hi, u.data(), v.data(), g.nx, g.ny, g.lat0, g.dlat, g.lon0, g.dlon, 1e5), 0);
-        for (int j = 0; j < g.ny; ++j) EXPECT_NEAR(out[size_t(j) * g.nx + 3], 0.0001458423 * std::sin(g.lat(j) * kRad) * 1e5, 1e-9);
+        ASSERT_EQ(compute_field_absvor(out.data(), lo, hi, u.data(), v.data(), g.nx, g.ny, g.lat0,
+                                       g.dlat, g.lon0, g.dlon, 1e5),
+                  0);
+        for (int j = 0; j < g.ny; ++j)
+            EXPECT_NEAR(out[size_t(j) * g.nx + 3], 0.0001458423 * std::sin(g.lat(j) * kRad) * 1e5,
+                        1e-9);
     }
 }
 
@@ -51,11 +60,13 @@ TEST(GridDiagnostics, SolidBodyRotationAndDeformationMatchClosedForms) {
     for (const Grid& g : {kNorthToSouth, kSouthToNorth}) {
         const double U = 20;
         // u = U cos(lat): the planar vorticity -du/dy is U sin(lat) / a.
-        std::vector<double> u = g.field([&](double, double lat) { return U * std::cos(lat * kRad); });
+        std::vector<double> u =
+            g.field([&](double, double lat) { return U * std::cos(lat * kRad); });
         std::vector<double> zero = g.field([](double, double) { return 0.0; });
         std::vector<double> out(u.size());
         double lo, hi;
-        compute_field_vor(out.data(), lo, hi, u.data(), zero.data(), g.nx, g.ny, g.lat0, g.dlat, g.lon0, g.dlon, 1);
+        compute_field_vor(out.data(), lo, hi, u.data(), zero.data(), g.nx, g.ny, g.lat0, g.dlat,
+                          g.lon0, g.dlon, 1);
         for (int j = 1; j + 1 < g.ny; ++j) {
             double expected = U * std::sin(g.lat(j) * kRad) / kA;
             EXPECT_NEAR(out[size_t(j) * g.nx + 5], expected, 1e-3 * std::fabs(expected)) << j;
@@ -63,7 +74,8 @@ TEST(GridDiagnostics, SolidBodyRotationAndDeformationMatchClosedForms) {
         // u = c * lon (radians): du/dx = c / (a cos lat), exactly for a linear field.
         const double c = 50;
         std::vector<double> stretch = g.field([&](double lon, double) { return c * lon * kRad; });
-        compute_field_div(out.data(), lo, hi, stretch.data(), zero.data(), g.nx, g.ny, g.lat0, g.dlat, g.lon0, g.dlon, 1);
+        compute_field_div(out.data(), lo, hi, stretch.data(), zero.data(), g.nx, g.ny, g.lat0,
+                          g.dlat, g.lon0, g.dlon, 1);
         for (int j = 0; j < g.ny; ++j)
             for (int i = 0; i < g.nx; ++i)
                 EXPECT_NEAR(out[size_t(j) * g.nx + i], c / (kA * std::cos(g.lat(j) * kRad)), 1e-12);
@@ -74,12 +86,14 @@ TEST(GridDiagnostics, AdvectionOfALinearFieldPointsNorthInBothRowOrders) {
     for (const Grid& g : {kNorthToSouth, kSouthToNorth}) {
         // s grows eastwards and northwards; the wind blows from the south-west.
         const double A = 2, B = 5, u0 = 4, v0 = 3;
-        std::vector<double> s = g.field([&](double lon, double lat) { return A * lon * kRad + B * lat * kRad; });
+        std::vector<double> s =
+            g.field([&](double lon, double lat) { return A * lon * kRad + B * lat * kRad; });
         std::vector<double> u = g.field([&](double, double) { return u0; });
         std::vector<double> v = g.field([&](double, double) { return v0; });
         std::vector<double> out(s.size());
         double lo, hi;
-        compute_field_adv(out.data(), lo, hi, s.data(), u.data(), v.data(), g.nx, g.ny, g.lat0, g.dlat, g.lon0, g.dlon, 1);
+        compute_field_adv(out.data(), lo, hi, s.data(), u.data(), v.data(), g.nx, g.ny, g.lat0,
+                          g.dlat, g.lon0, g.dlon, 1);
         for (int j = 0; j < g.ny; ++j) {
             double expected = -(u0 * A / (kA * std::cos(g.lat(j) * kRad)) + v0 * B / kA);
             EXPECT_NEAR(out[size_t(j) * g.nx + 7], expected, 1e-12) << j;
@@ -95,7 +109,8 @@ TEST(GridDiagnostics, MissingValuesPropagate) {
     u[size_t(5) * g.nx + 5] = 9999;
     std::vector<double> out(u.size());
     double lo, hi;
-    compute_field_div(out.data(), lo, hi, u.data(), v.data(), g.nx, g.ny, g.lat0, g.dlat, g.lon0, g.dlon, 1e5);
+    compute_field_div(out.data(), lo, hi, u.data(), v.data(), g.nx, g.ny, g.lat0, g.dlat, g.lon0,
+                      g.dlon, 1e5);
     EXPECT_EQ(out[size_t(5) * g.nx + 4], 9999);
     EXPECT_EQ(out[size_t(5) * g.nx + 6], 9999);
     EXPECT_NE(out[size_t(5) * g.nx + 8], 9999);
@@ -131,8 +146,10 @@ TEST(GridDiagnostics, FrontogenesisOfUniformThetaIsZero) {
     std::vector<double> u = g.field([](double lon, double) { return lon; });
     std::vector<double> out(t.size(), 1);
     double lo, hi;
-    ASSERT_EQ(compute_field_frontogen(out.data(), lo, hi, t.data(), t.data(), t.data(), t.data(), u.data(), u.data(),
-                                      u.data(), 850, 700, 925, g.nx, g.ny, 21600, g.lat0, g.dlat, g.lon0, g.dlon, 1), 0);
+    ASSERT_EQ(compute_field_frontogen(out.data(), lo, hi, t.data(), t.data(), t.data(), t.data(),
+                                      u.data(), u.data(), u.data(), 850, 700, 925, g.nx, g.ny,
+                                      21600, g.lat0, g.dlat, g.lon0, g.dlon, 1),
+              0);
     for (double f : out) EXPECT_EQ(f, 0);
 }
 
@@ -166,7 +183,7 @@ TEST(GridColumnFields, CapeIsTheSameInBothLevelOrders) {
         td[l].assign(nx * ny, td_levels[l]);
     }
     t[4][1] = 9999;  // one column without a surface
-    const double* tp[5], *tdp[5], *tr[5], *tdr[5];
+    const double *tp[5], *tdp[5], *tr[5], *tdr[5];
     double pr[5];
     for (int l = 0; l < 5; ++l) {
         tp[l] = t[l].data();

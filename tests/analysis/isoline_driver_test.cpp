@@ -277,7 +277,8 @@ TEST(IsolineDriver, EqualFirstAndLastLevelsShadeAsDescending) {
 // any tracing, while the same grid with a sane interval traces.
 TEST(IsolineDriver, WorkBudgetRefusesTooFineLevels) {
     micaps_data4 g = make_grid(721, 361, 0, 0.5, -90, 0.5, [](double x, double y) {
-        return 5000 + 300 * std::sin(x * 0.7) * std::cos(y * 0.9) + 40 * std::sin(x * 13.1 + y * 7.3);
+        return 5000 + 300 * std::sin(x * 0.7) * std::cos(y * 0.9) +
+               40 * std::sin(x * 13.1 + y * 7.3);
     });
     tag_isoline_layer out;
     out.isoline_count = 99;

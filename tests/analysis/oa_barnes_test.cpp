@@ -6,9 +6,7 @@
 #include "analysis/daBarnes.h"
 #include "oa_stations.h"
 
-
-TEST(OaBarnes, FirstPassWeightsByHand)
-{
+TEST(OaBarnes, FirstPassWeightsByHand) {
     // Grid point (0, 0) on the equator; stations 1 degree east (10) and 2 degrees north (0),
     // both outside the grid's interior, so no correction pass changes anything at them:
     // value = 10 e^-1 / (e^-1 + e^-4).
@@ -21,13 +19,13 @@ TEST(OaBarnes, FirstPassWeightsByHand)
     b.init();
     double* g = runScheme(b, st, a);
     ASSERT_NE(g, nullptr);
-    const double d1 = daBase::sphereDistSqr(0, 0, 1.0, -0.0000001), d2 = daBase::sphereDistSqr(0, 0, -0.0000001, 2.0);
+    const double d1 = daBase::sphereDistSqr(0, 0, 1.0, -0.0000001),
+                 d2 = daBase::sphereDistSqr(0, 0, -0.0000001, 2.0);
     EXPECT_NEAR(a.at(g, 0, 0), 10.0 * std::exp(-d1) / (std::exp(-d1) + std::exp(-d2)), 1e-12);
     free(g);
 }
 
-TEST(OaBarnes, CorrectionPassWeightsNarrow)
-{
+TEST(OaBarnes, CorrectionPassWeightsNarrow) {
     // A station inside the area, whose first-pass field is diluted by its neighbour, is
     // pulled towards its own value by the correction passes.
     StationTable st;
@@ -37,15 +35,15 @@ TEST(OaBarnes, CorrectionPassWeightsNarrow)
     b.init();
     double* g = runScheme(b, st, a);
     ASSERT_NE(g, nullptr);
-    // Bilinear value at the first station after all passes is closer to 10 than the first pass gave.
+    // Bilinear value at the first station after all passes is closer to 10 than the first pass
+    // gave.
     const double at = 0.25 * (a.at(g, 1, 1) + a.at(g, 2, 1) + a.at(g, 1, 2) + a.at(g, 2, 2));
     EXPECT_GT(at, 9.0);
     EXPECT_LT(at, 10.5);
     free(g);
 }
 
-TEST(OaBarnes, CoincidentGridPointTakesTheStationValue)
-{
+TEST(OaBarnes, CoincidentGridPointTakesTheStationValue) {
     StationTable st;
     st.add(1, 2.0, 2.0, 7.25).add(2, 2.5, 2.0, 100.0).add(3, 2.0, 2.0, -50.0);
     Area a{9, 9, 0, 4, 0, 4};
@@ -57,8 +55,7 @@ TEST(OaBarnes, CoincidentGridPointTakesTheStationValue)
     free(g);
 }
 
-TEST(OaBarnes, FarFromEveryStationIsMissingAndNoStationFails)
-{
+TEST(OaBarnes, FarFromEveryStationIsMissingAndNoStationFails) {
     // Stations in the west; the east of a 30-degree wide area is beyond reach.
     StationTable st;
     st.add(1, 1.0, 1.0, 5.0).add(2, 2.0, 2.0, 6.0);
@@ -78,7 +75,8 @@ TEST(OaBarnes, FarFromEveryStationIsMissingAndNoStationFails)
         bad.radius = r;
         testing::internal::CaptureStderr();
         EXPECT_EQ(runScheme(bad, st, a), nullptr);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("invalid weight scale"), std::string::npos);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("invalid weight scale"),
+                  std::string::npos);
     }
 
     StationTable none;
@@ -92,8 +90,7 @@ TEST(OaBarnes, FarFromEveryStationIsMissingAndNoStationFails)
               "daBarnes::assimilate: no station has a valid value.\n");
 }
 
-TEST(OaBarnes, StationsAcrossTheDateLineAreReached)
-{
+TEST(OaBarnes, StationsAcrossTheDateLineAreReached) {
     // A grid from 170 to 190 east and a station given as -175 (185 east).
     StationTable st;
     st.add(1, -175.0, 0.0, 3.0);

@@ -10,8 +10,7 @@ namespace {
 
 struct Probe : daCressmanNMC {
     using daBase::setGeometry;
-    void bind(StationTable& st, tagDAPARAM param)
-    {
+    void bind(StationTable& st, tagDAPARAM param) {
         double* t = st.data();
         initDataPointers(st.n(), st.codes, t, 0, st.gridCodes, nullptr);
         std::vector<unsigned short> accepted(st.n());
@@ -22,19 +21,16 @@ struct Probe : daCressmanNMC {
 };
 
 // A 5 x 5 window minimum at grid point (5, 5) of an 11 x 11 one-degree grid over 100..110, 30..40.
-std::vector<double> bowl()
-{
+std::vector<double> bowl() {
     std::vector<double> g(121);
     for (int j = 0; j < 11; ++j)
-        for (int i = 0; i < 11; ++i)
-            g[j * 11 + i] = (i - 5) * (i - 5) + (j - 5) * (j - 5);
+        for (int i = 0; i < 11; ++i) g[j * 11 + i] = (i - 5) * (i - 5) + (j - 5) * (j - 5);
     return g;
 }
 
 }  // namespace
 
-TEST(OaCressmanNMC, ExtremaCompensation)
-{
+TEST(OaCressmanNMC, ExtremaCompensation) {
     // A station listed as a minimum (all 8 surrounding stations higher, four quadrants) sits
     // 1 degree from the grid minimum. Temperature -8 (whole part divisible by 4) drops by 2;
     // -7 takes the Laplacian rule: 4 * 0.5 * exp(-0.25 d^2).
@@ -42,7 +38,8 @@ TEST(OaCressmanNMC, ExtremaCompensation)
         StationTable st;
         st.add(1, 106, 35, value);
         for (int k = 0; k < 8; ++k)
-            st.add(10 + k, 106 + std::cos(k * M_PI / 4) * 1.5, 35 + std::sin(k * M_PI / 4) * 1.5 + 0.01, 0.0);
+            st.add(10 + k, 106 + std::cos(k * M_PI / 4) * 1.5,
+                   35 + std::sin(k * M_PI / 4) * 1.5 + 0.01, 0.0);
         Probe p;
         tagDAPARAM param{2, 850, 1};
         p.bind(st, param);
@@ -52,15 +49,15 @@ TEST(OaCressmanNMC, ExtremaCompensation)
         ASSERT_TRUE(p.setGeometry("test", 11, 11, 100, 110, 30, 40));
         testing::internal::CaptureStdout();
         p.extremaCompensate(g.data(), 11, 11, 100, 30, 1, 1, &param);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Stations whose observation values are enhanced:\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Stations whose observation values are enhanced:\n");
         const double d = daBase::sphereDist(106, 35, 105, 35);
         const double expect = value == -8.0 ? -10.0 : -7.0 - 4.0 * 0.5 * std::exp(-0.25 * d * d);
         EXPECT_NEAR(st.value(0), expect, 1e-12) << value;
     }
 }
 
-TEST(OaCressmanNMC, TibetanPlateauMean)
-{
+TEST(OaCressmanNMC, TibetanPlateauMean) {
     StationTable st;
     st.add(1, 90, 30, 600).add(2, 95, 35, 620).add(3, 120, 30, 1010);
     Probe p;
@@ -78,12 +75,10 @@ TEST(OaCressmanNMC, TibetanPlateauMean)
     unsigned short none[3] = {0, 0, 1};
     std::vector<double> h(121, 1000.0);
     p.neutralizeTibetPlateau(h.data(), 60, 110, 20, 50, 10, 5, none);
-    for (double v : h)
-        EXPECT_EQ(v, 1000.0);
+    for (double v : h) EXPECT_EQ(v, 1000.0);
 }
 
-TEST(OaCressmanNMC, FullRunScreensStationsAndSmooths)
-{
+TEST(OaCressmanNMC, FullRunScreensStationsAndSmooths) {
     // A smooth temperature field sampled at 60 stations, one of them 30 degrees off.
     StationTable st;
     int number = 0;
@@ -101,7 +96,8 @@ TEST(OaCressmanNMC, FullRunScreensStationsAndSmooths)
     EXPECT_NE(out.find("l2 and linf residual after relaxing: "), std::string::npos);
     // The outlier is dropped; the field near it follows its neighbours.
     const StationTable::Station& bad = st.stations[20];
-    const int i = static_cast<int>(std::lround((bad.lon - 100) / 0.5)), j = static_cast<int>(std::lround((bad.lat - 20) / 0.5));
+    const int i = static_cast<int>(std::lround((bad.lon - 100) / 0.5)),
+              j = static_cast<int>(std::lround((bad.lat - 20) / 0.5));
     EXPECT_NEAR(a.at(g, i, j), bad.value - 30.0, 1.5);
     free(g);
 }

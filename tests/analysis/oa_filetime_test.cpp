@@ -5,8 +5,7 @@
 
 #include "analysis/mduFileTime.h"
 
-TEST(OaFileTime, TimeFromAFileName)
-{
+TEST(OaFileTime, TimeFromAFileName) {
     int y, m, d, h, l;
     ASSERT_EQ(mduGetTimeByFilename("13010108.000", &y, &m, &d, &h, &l), 0);
     EXPECT_EQ(y, 2013);
@@ -21,8 +20,7 @@ TEST(OaFileTime, TimeFromAFileName)
     EXPECT_EQ(mduGetTimeByFilename(nullptr, &y, &m, &d, &h, &l), 1);
 }
 
-TEST(OaFileTime, NeighbourTimes)
-{
+TEST(OaFileTime, NeighbourTimes) {
     struct Case {
         const char* path;
         int amount;
@@ -33,8 +31,8 @@ TEST(OaFileTime, NeighbourTimes)
         {"/d/500/13123120.024", 0, "/d/500/13123120.024"},
         {"16022820.000", 24, "16022920.000"},  // no directory; leap year
         {"15022820.000", 24, "15030120.000"},
-        {"/d/99123120.000", 12, nullptr},      // 2100 has no two-digit year
-        {"/d/00010108.000", -12, nullptr},     // nor 1999
+        {"/d/99123120.000", 12, nullptr},   // 2100 has no two-digit year
+        {"/d/00010108.000", -12, nullptr},  // nor 1999
         {"/d/short.000", 3, nullptr},
     };
     for (const Case& c : cases) {

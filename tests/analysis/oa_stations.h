@@ -14,21 +14,19 @@ struct StationTable {
     int codes[6] = {1, 2, 3, 4, 5, 6};
     int gridCodes[2] = {11, 0};
 
-    StationTable& add(double number, double lon, double lat, double value, double dir = 9999, double speed = 9999)
-    {
+    StationTable& add(double number, double lon, double lat, double value, double dir = 9999,
+                      double speed = 9999) {
         stations.push_back({number, lon, lat, value, dir, speed});
         return *this;
     }
     int n() const { return static_cast<int>(stations.size()); }
-    double* data()
-    {
+    double* data() {
         const int n = this->n();
         table.assign(6 * n, 0.0);
         for (int k = 0; k < n; ++k) {
             const Station& s = stations[k];
             const double row[6] = {s.number, s.lon, s.lat, s.value, s.dir, s.speed};
-            for (int r = 0; r < 6; ++r)
-                table[r * n + k] = row[r];
+            for (int r = 0; r < 6; ++r) table[r * n + k] = row[r];
         }
         return table.empty() ? nullptr : table.data();
     }
@@ -42,10 +40,10 @@ struct Area {
 };
 
 // Runs a scheme; the caller frees the grid.
-inline double* runScheme(daBase& scheme, StationTable& st, const Area& a, double* firstGuess = nullptr,
-                         tagDAPARAM param = {0, 500, 0}, double undef = 9999.0)
-{
+inline double* runScheme(daBase& scheme, StationTable& st, const Area& a,
+                         double* firstGuess = nullptr, tagDAPARAM param = {0, 500, 0},
+                         double undef = 9999.0) {
     double* table = st.data();
-    return scheme.assimilate(a.nx, a.ny, a.lon0, a.lon1, a.lat0, a.lat1, st.n(), undef, st.codes, table,
-                             st.gridCodes, firstGuess, &param);
+    return scheme.assimilate(a.nx, a.ny, a.lon0, a.lon1, a.lat0, a.lat1, st.n(), undef, st.codes,
+                             table, st.gridCodes, firstGuess, &param);
 }

@@ -6,8 +6,7 @@
 #include "analysis/daSurfaceFit.h"
 #include "oa_stations.h"
 
-TEST(OaSurfaceFit, LinearFieldIsReproduced)
-{
+TEST(OaSurfaceFit, LinearFieldIsReproduced) {
     // A plane sampled at scattered stations over a fine grid near the equator.
     StationTable st;
     int number = 0;
@@ -23,13 +22,13 @@ TEST(OaSurfaceFit, LinearFieldIsReproduced)
     double worst = 0;
     for (int j = 4; j < 37; ++j)
         for (int i = 4; i < 37; ++i)
-            worst = std::max(worst, std::fabs(a.at(g, i, j) - (2.0 * (100 + 0.25 * i) - 3.0 * (-5 + 0.25 * j))));
+            worst = std::max(
+                worst, std::fabs(a.at(g, i, j) - (2.0 * (100 + 0.25 * i) - 3.0 * (-5 + 0.25 * j))));
     EXPECT_LT(worst, 0.5);  // values span about 50
     free(g);
 }
 
-TEST(OaSurfaceFit, CostGradientAndLatitudeWeight)
-{
+TEST(OaSurfaceFit, CostGradientAndLatitudeWeight) {
     // One row at 60 degrees: the zonal second difference is weighted (1/cos 60)^4 = 16.
     double none[1][3] = {{0, 0, 0}};
     oav_setup(0.2, 0, none, 3, 1, 1.0, 1.0, 0.0, 60.0);
@@ -41,8 +40,7 @@ TEST(OaSurfaceFit, CostGradientAndLatitudeWeight)
     double stations[3][3] = {{0.3, 60.4, 5.0}, {1.0, 60.2, 2.0}, {0.5, 60.0, -1.0}};
     oav_setup(0.2, 3, stations, 3, 4, 0.5, 0.5, 0.0, 60.0);
     double y[12], grad[12];
-    for (int k = 0; k < 12; ++k)
-        y[k] = 0.1 * k * k - k;
+    for (int k = 0; k < 12; ++k) y[k] = 0.1 * k * k - k;
     df0_cl(y, grad);
     for (int k = 0; k < 12; ++k) {
         const double h = 1e-6, keep = y[k];
@@ -61,8 +59,7 @@ TEST(OaSurfaceFit, CostGradientAndLatitudeWeight)
     oav_release();
 }
 
-TEST(OaSurfaceFit, PolesGetAFiniteWeight)
-{
+TEST(OaSurfaceFit, PolesGetAFiniteWeight) {
     double none[1][3] = {{0, 0, 0}};
     oav_setup(0.2, 0, none, 3, 3, 1.0, 45.0, 0.0, 0.0);  // rows at 0, 45 and 90 degrees
     double x[9] = {0, 0, 0, 1, 1, 1, 0, 0, 0};
@@ -70,8 +67,7 @@ TEST(OaSurfaceFit, PolesGetAFiniteWeight)
     oav_release();
 }
 
-TEST(OaSurfaceFit, DegenerateInputFailsClearly)
-{
+TEST(OaSurfaceFit, DegenerateInputFailsClearly) {
     daSurfaceFit fit;
     StationTable none;
     testing::internal::CaptureStderr();
@@ -89,8 +85,7 @@ TEST(OaSurfaceFit, DegenerateInputFailsClearly)
     std::vector<double> guess(25, 3.0);
     double* g = runScheme(fit, outside, {5, 5, 0, 4, 0, 4}, guess.data());
     ASSERT_NE(g, nullptr);
-    for (int k = 0; k < 25; ++k)
-        EXPECT_EQ(g[k], 3.0);
+    for (int k = 0; k < 25; ++k) EXPECT_EQ(g[k], 3.0);
     free(g);
 
     // One station on a grid point: any bilinear surface through it is free of roughness; the
@@ -98,13 +93,11 @@ TEST(OaSurfaceFit, DegenerateInputFailsClearly)
     double* single = runScheme(fit, one, {5, 5, 0, 4, 0, 4});
     ASSERT_NE(single, nullptr);
     EXPECT_NEAR(single[1 * 5 + 1], 4.0, 0.05);
-    for (int k = 0; k < 25; ++k)
-        EXPECT_TRUE(std::isfinite(single[k]));
+    for (int k = 0; k < 25; ++k) EXPECT_TRUE(std::isfinite(single[k]));
     free(single);
 }
 
-TEST(OaSurfaceFit, EveryStationTakesPartBeyondTenThousand)
-{
+TEST(OaSurfaceFit, EveryStationTakesPartBeyondTenThousand) {
     // 10000 stations of 0, then one of 100: the last one still pulls the surface up.
     StationTable st;
     unsigned long long seed = 7;

@@ -10,15 +10,16 @@ namespace {
 struct Field {
     int nx, ny;
     std::vector<double> u, v;
-    Field(int nx_, int ny_, double u0, double v0) : nx(nx_), ny(ny_), u(size_t(nx_) * ny_, u0), v(size_t(nx_) * ny_, v0) {}
+    Field(int nx_, int ny_, double u0, double v0)
+        : nx(nx_), ny(ny_), u(size_t(nx_) * ny_, u0), v(size_t(nx_) * ny_, v0) {}
 };
 
 tagSTREAMLINE_LAYER trace(Field& f, double dy, int density, bool* ok = nullptr) {
     tagSTREAMLINE_LAYER layer;
     strmStreamlineBuilder builder(&layer);
     streamline_analysis_gx tracer(&builder);
-    bool r = tracer.create_streamline(f.u.data(), f.v.data(), f.nx, f.ny, 100, dy > 0 ? 10 : 50, 1, dy, 9999,
-                                      density);
+    bool r = tracer.create_streamline(f.u.data(), f.v.data(), f.nx, f.ny, 100, dy > 0 ? 10 : 50, 1,
+                                      dy, 9999, density);
     if (ok) *ok = r;
     return layer;
 }
@@ -55,7 +56,8 @@ TEST(Streamline, NorthToSouthRowsFollowPositiveV) {
     tagSTREAMLINE_LAYER layer = trace(f, -1, 1);
     ASSERT_GT(layer.line_count, 0);
     for (const tagSTREAMLINE& l : layer.lines)
-        for (size_t k = 1; k < l.points.size(); ++k) EXPECT_GT(l.points[k].y, l.points[k - 1].y);  // northwards
+        for (size_t k = 1; k < l.points.size(); ++k)
+            EXPECT_GT(l.points[k].y, l.points[k - 1].y);  // northwards
 }
 
 TEST(Streamline, SolidBodyRotationGivesNearCircles) {
@@ -74,7 +76,8 @@ TEST(Streamline, SolidBodyRotationGivesNearCircles) {
     for (const tagSTREAMLINE& l : layer.lines) {
         if (l.count < 30) continue;
         double r0 = std::hypot(l.points[1].x - 120, l.points[1].y - 30);
-        for (const tagSTREAMLINE_POINT& p : l.points) EXPECT_NEAR(std::hypot(p.x - 120, p.y - 30), r0, 0.05 * r0 + 0.2);
+        for (const tagSTREAMLINE_POINT& p : l.points)
+            EXPECT_NEAR(std::hypot(p.x - 120, p.y - 30), r0, 0.05 * r0 + 0.2);
         ++checked;
     }
     EXPECT_GT(checked, 0);
@@ -101,7 +104,8 @@ TEST(Streamline, LargeGridsStillTrace) {
 
 TEST(Streamline, BuilderEmptiesItsRecordAndDensityIsClamped) {
     Field f(25, 25, 3, 1);
-    tagSTREAMLINE_LAYER low = trace(f, 1, -5), one = trace(f, 1, 1), high = trace(f, 1, 50), ten = trace(f, 1, 10);
+    tagSTREAMLINE_LAYER low = trace(f, 1, -5), one = trace(f, 1, 1), high = trace(f, 1, 50),
+                        ten = trace(f, 1, 10);
     EXPECT_EQ(low.line_count, one.line_count);
     EXPECT_EQ(high.line_count, ten.line_count);
     EXPECT_GT(ten.line_count, one.line_count);

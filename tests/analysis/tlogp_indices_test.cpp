@@ -18,8 +18,11 @@ typedef std::function<double(const tlogp_layer*, int)> IndexFn;
 
 TEST(TlogpIndices, MandatoryLevelIndicesByHand) {
     // T850 20, Td850 10, T700 5, Td700 -5, T500 -15, Td500 -25.
-    auto L = make_levels({{1000, 100, 26, 14, M, M}, {850, 1500, 20, 10, M, M}, {700, 3100, 5, -5, M, M},
-                          {500, 5800, -15, -25, M, M}, {300, 9500, -40, -50, M, M}});
+    auto L = make_levels({{1000, 100, 26, 14, M, M},
+                          {850, 1500, 20, 10, M, M},
+                          {700, 3100, 5, -5, M, M},
+                          {500, 5800, -15, -25, M, M},
+                          {300, 9500, -40, -50, M, M}});
     const int n = int(L.size());
     EXPECT_EQ(TT(L.data(), n), 60);
     EXPECT_EQ(K(L.data(), n), 35);
@@ -43,13 +46,17 @@ TEST(TlogpIndices, MandatoryLevelIndicesByHand) {
 
 TEST(TlogpIndices, WithoutAn850Level) {
     // 850.5 hPa is not the 850 hPa level.
-    auto L = make_levels({{1000, 100, 26, 14, 180, 5}, {850, 1500, 20, 10, 200, 10}, {700, 3100, 5, -5, 220, 12},
-                          {500, 5800, -15, -25, 240, 20}, {300, 9500, -40, -50, 250, 25}});
+    auto L = make_levels({{1000, 100, 26, 14, 180, 5},
+                          {850, 1500, 20, 10, 200, 10},
+                          {700, 3100, 5, -5, 220, 12},
+                          {500, 5800, -15, -25, 240, 20},
+                          {300, 9500, -40, -50, 250, 25}});
     L[1].p = 850.5;
     const int n = int(L.size());
     const std::vector<std::pair<const char*, IndexFn>> missing = {
-        {"A", A},         {"TT", TT},       {"SI", SI},    {"K", K},         {"mK", Kmod},   {"DCI", DCI},
-        {"SLW", SLW},     {"Faust", Faust}, {"ChTT", TTmod}, {"mKO", Kmod2}, {"SWEAT", SWEAT},
+        {"A", A},        {"TT", TT},     {"SI", SI},       {"K", K},
+        {"mK", Kmod},    {"DCI", DCI},   {"SLW", SLW},     {"Faust", Faust},
+        {"ChTT", TTmod}, {"mKO", Kmod2}, {"SWEAT", SWEAT},
     };
     for (const auto& m : missing) EXPECT_EQ(m.second(L.data(), n), M) << m.first;
     // IC falls back on 700 hPa; JI and TMJ do not need 850 hPa.
@@ -61,8 +68,10 @@ TEST(TlogpIndices, WithoutAn850Level) {
 
 TEST(TlogpIndices, SweatTerms) {
     auto sounding = [](int td850, int t500, int d850, int v850, int d500, int v500) {
-        return make_levels({{1000, 100, 28, 20, 150, 5}, {850, 1500, 20, td850, d850, v850},
-                            {700, 3100, 5, -5, 220, 12}, {500, 5800, t500, -25, d500, v500}});
+        return make_levels({{1000, 100, 28, 20, 150, 5},
+                            {850, 1500, 20, td850, d850, v850},
+                            {700, 3100, 5, -5, 220, 12},
+                            {500, 5800, t500, -25, d500, v500}});
     };
     struct Case {
         const char* what;
@@ -73,11 +82,13 @@ TEST(TlogpIndices, SweatTerms) {
         {"every term", 16, -15, 180, 10, 240, 20,
          12 * 16 + 20 * 17 + 1.944 * 40 + 125 * (std::sin(60 * M_PI / 180) + 0.2)},
         // TT = 20 + 16 + 10 = 46 < 49: no second term.
-        {"TT below 49", 16, -5, 180, 10, 240, 20, 12 * 16 + 1.944 * 40 + 125 * (std::sin(60 * M_PI / 180) + 0.2)},
+        {"TT below 49", 16, -5, 180, 10, 240, 20,
+         12 * 16 + 1.944 * 40 + 125 * (std::sin(60 * M_PI / 180) + 0.2)},
         {"weak 850 wind", 16, -15, 180, 7, 240, 20, 12 * 16 + 20 * 17 + 1.944 * 34},
         {"backing wind", 16, -15, 240, 10, 230, 20, 12 * 16 + 20 * 17 + 1.944 * 40},
         // Td850 below 0: no first term, and TT = 48 < 49.
-        {"negative dew point", -2, -15, 180, 10, 240, 20, 1.944 * 40 + 125 * (std::sin(60 * M_PI / 180) + 0.2)},
+        {"negative dew point", -2, -15, 180, 10, 240, 20,
+         1.944 * 40 + 125 * (std::sin(60 * M_PI / 180) + 0.2)},
     };
     for (const Case& c : cases) {
         auto L = sounding(c.td850, c.t500, c.d850, c.v850, c.d500, c.v500);
@@ -103,7 +114,8 @@ TEST(TlogpIndices, CombinedIndicesAndTheirGuards) {
 
 TEST(TlogpIndices, ShearAndHelicityNeedHeightsAndWinds) {
     // No level carries a wind inside 0..600: no weight, no shear.
-    auto calm = make_levels({{1000, 0, 25, 15, M, M}, {950, 450, 22, 14, M, M}, {850, 1500, 18, 10, 200, 10}});
+    auto calm = make_levels(
+        {{1000, 0, 25, 15, M, M}, {950, 450, 22, 14, M, M}, {850, 1500, 18, 10, 200, 10}});
     EXPECT_EQ(Shr(0, 600, calm.data(), 3), M);
     // No heights at all: no helicity.
     auto flat = make_levels({{1000, M, 25, 15, 180, 5}, {850, M, 18, 10, 200, 10}});
@@ -113,13 +125,17 @@ TEST(TlogpIndices, ShearAndHelicityNeedHeightsAndWinds) {
     EXPECT_EQ(SRH(still.data(), 2), 0);
 
     // A uniform wind has no shear above the low-level wind and no helicity.
-    auto uniform = make_levels({{1000, 0, 25, 15, 270, 10}, {950, 450, 22, 14, 270, 10},
-                                {900, 900, 19, 12, 270, 10}, {500, 5800, -10, -20, 270, 10}});
+    auto uniform = make_levels({{1000, 0, 25, 15, 270, 10},
+                                {950, 450, 22, 14, 270, 10},
+                                {900, 900, 19, 12, 270, 10},
+                                {500, 5800, -10, -20, 270, 10}});
     EXPECT_NEAR(Shr(0, 600, uniform.data(), 4), 0, 1e-9);
     EXPECT_NEAR(SRH(uniform.data(), 4), 0, 1e-9);
     // A veering wind gives positive helicity.
-    auto veering = make_levels({{1000, 0, 25, 15, 180, 10}, {975, 150, 24, 15, 225, 10},
-                                {950, 300, 23, 14, 270, 10}, {500, 5800, -10, -20, 270, 10}});
+    auto veering = make_levels({{1000, 0, 25, 15, 180, 10},
+                                {975, 150, 24, 15, 225, 10},
+                                {950, 300, 23, 14, 270, 10},
+                                {500, 5800, -10, -20, 270, 10}});
     EXPECT_GT(SRH(veering.data(), 4), 0);
 }
 
@@ -158,7 +174,8 @@ TEST(TlogpIndices, BestLiftedIndexAndDepths) {
     auto high = make_levels({{650, 3500, 5, -5, 200, 5}, {500, 5800, -10, -20, 220, 10}});
     EXPECT_EQ(BLI(high.data(), 2), 1000);
     // No level with a height and a wind: no parcel to lift.
-    auto still = make_levels({{1000, 100, 25, 15, M, M}, {850, 1500, 15, 10, M, M}, {500, 5800, -10, -20, M, M}});
+    auto still = make_levels(
+        {{1000, 100, 25, 15, M, M}, {850, 1500, 15, 10, M, M}, {500, 5800, -10, -20, M, M}});
     EXPECT_EQ(BLI(still.data(), 3), M);
     auto L = make_levels(summer_sounding());
     const int n = int(L.size());

@@ -13,7 +13,8 @@ namespace {
 const int M = 9999;
 
 TEST(TlogpLevels, NoValidLevelAnswersNothing) {
-    auto L = make_levels({{1000, 100, M, 10, 0, 0}, {850, 1500, 10, M, 0, 0}, {M, 3000, 5, 0, 0, 0}});
+    auto L =
+        make_levels({{1000, 100, M, 10, 0, 0}, {850, 1500, 10, M, 0, 0}, {M, 3000, 5, 0, 0, 0}});
     const int n = int(L.size());
     double p = 1, t = 2, td = 3;
     EXPECT_FALSE(LCL(L.data(), n, p, t));
@@ -37,7 +38,8 @@ TEST(TlogpLevels, NoValidLevelAnswersNothing) {
 }
 
 TEST(TlogpLevels, LogPressureInterpolation) {
-    auto L = make_levels({{1000, 0, 20, 10, M, M}, {700, 3000, 5, -5, M, M}, {500, 5500, -10, -30, M, M}});
+    auto L = make_levels(
+        {{1000, 0, 20, 10, M, M}, {700, 3000, 5, -5, M, M}, {500, 5500, -10, -30, M, M}});
     const int n = 3;
     double t, td;
     ASSERT_TRUE(interpolate_t_at_p_near(L.data(), n, t, td, 1000));
@@ -60,20 +62,24 @@ TEST(TlogpLevels, LogPressureInterpolation) {
 
 TEST(TlogpLevels, LevelOfTemperature) {
     // Starting at -5: no 0 deg C level, but a -20 deg C one.
-    auto cold = make_levels({{900, 1000, -5, -8, M, M}, {700, 3000, -15, -20, M, M}, {500, 5000, -25, -30, M, M}});
+    auto cold = make_levels(
+        {{900, 1000, -5, -8, M, M}, {700, 3000, -15, -20, M, M}, {500, 5000, -25, -30, M, M}});
     EXPECT_EQ(z_t0(cold.data(), 3), M);
     EXPECT_NEAR(z_tm20(cold.data(), 3), 4000, 1e-9);
     EXPECT_NEAR(p_tm20(cold.data(), 3), 600, 1e-9);
     EXPECT_EQ(Hd0_20(cold.data(), 3), M);
 
     // An isothermal stretch at the target from the surface: its last level.
-    auto iso = make_levels({{1000, 0, 0, -2, M, M}, {950, 400, 0, -3, M, M}, {900, 900, 0, -4, M, M},
+    auto iso = make_levels({{1000, 0, 0, -2, M, M},
+                            {950, 400, 0, -3, M, M},
+                            {900, 900, 0, -4, M, M},
                             {800, 1900, -10, -12, M, M}});
     EXPECT_NEAR(z_t0(iso.data(), 4), 900, 1e-9);
     EXPECT_NEAR(p_t0(iso.data(), 4), 900, 1e-9);
 
     // A level without a height is not blended into the height of a level.
-    auto gap = make_levels({{1000, 0, 10, 5, M, M}, {850, M, 2, 0, M, M}, {700, 3000, -10, -15, M, M}});
+    auto gap =
+        make_levels({{1000, 0, 10, 5, M, M}, {850, M, 2, 0, M, M}, {700, 3000, -10, -15, M, M}});
     EXPECT_NEAR(z_t0(gap.data(), 3), 1500, 1e-9);  // between 0 m (10) and 3000 m (-10)
     EXPECT_NEAR(p_t0(gap.data(), 3), 850 - 150 * 2.0 / 12, 1e-9);  // pressures use every level
     // Never reaching -20 deg C.
@@ -81,7 +87,9 @@ TEST(TlogpLevels, LevelOfTemperature) {
 }
 
 TEST(TlogpLevels, LayerInterpolationUsesWindComponents) {
-    auto L = make_levels({{1000, 0, 20, 10, 350, 10}, {800, 2000, 10, 0, 10, 10}, {700, 3000, 4, -6, M, M},
+    auto L = make_levels({{1000, 0, 20, 10, 350, 10},
+                          {800, 2000, 10, 0, 10, 10},
+                          {700, 3000, 4, -6, M, M},
                           {500, 5500, -10, -30, M, M}});
     tag_physics_layer level;
     interpolate_layer_at_p(level, L.data(), 4, 900);
@@ -144,7 +152,9 @@ TEST(TlogpLevels, ParcelLevelsOfAnUnstableSounding) {
 
 TEST(TlogpLevels, StableSoundingHasNoFreeConvection) {
     // Warm, dry air aloft over a cool surface: no parcel ever gets warmer.
-    auto L = make_levels({{1000, 0, 10, 0, M, M}, {850, 1500, 15, -20, M, M}, {700, 3100, 10, -30, M, M},
+    auto L = make_levels({{1000, 0, 10, 0, M, M},
+                          {850, 1500, 15, -20, M, M},
+                          {700, 3100, 10, -30, M, M},
                           {500, 5800, 0, -40, M, M}});
     double p = 7, t = 7, td = 7;
     EXPECT_FALSE(LFC(L.data(), 4, p, t, td));

@@ -27,7 +27,9 @@ tag_micaps_data5 two_stations() {
     a.levels = summer_sounding();
     a.level_count = int(a.levels.size());
     b.id = 58362;
-    b.levels = {{1000, 10, 15, 10, 90, 3}, {850, 1450, 8, 2, 120, 6}, {700, 3050, -2, -9, 200, 9},
+    b.levels = {{1000, 10, 15, 10, 90, 3},
+                {850, 1450, 8, 2, 120, 6},
+                {700, 3050, -2, -9, 200, 9},
                 {500, 5700, -16, -30, 250, 15}};
     b.level_count = 4;
     d.stations = {a, b};
@@ -70,7 +72,8 @@ TEST(TlogpPhysics, StaticTemperaturesMeetTheDryOneWhereTheAirIsDry) {
     // the dry static temperature t + g z / cp, z being the level's decametres in metres.
     struct Case {
         double p, z, t, td;
-    } cases[] = {{700, 305, -2, -9}, {500, 584, -16, -40}, {300, 950, -42, -70}, {200, 1220, -55, -85}};
+    } cases[] = {
+        {700, 305, -2, -9}, {500, 584, -16, -40}, {300, 950, -42, -70}, {200, 1220, -55, -85}};
     for (const Case& c : cases) {
         tag_physics_layer l;
         fill_physics_layer(l, {int(c.p), int(c.z), int(c.t), int(c.td), 0, 0});
@@ -92,7 +95,9 @@ TEST(TlogpPhysics, StaticStabilityIndicesTakeHeightsInMetres) {
     tag_micaps_data5 d;
     tag_tlogp_station st;
     st.id = 1;
-    st.levels = {{1000, 10, 20, 15, 0, 0}, {850, 150, 12, 8, 0, 0}, {800, 200, 9, 5, 0, 0},
+    st.levels = {{1000, 10, 20, 15, 0, 0},
+                 {850, 150, 12, 8, 0, 0},
+                 {800, 200, 9, 5, 0, 0},
                  {500, 584, -15, -30, 0, 0}};
     st.level_count = 4;
     d.stations = {st};
@@ -102,9 +107,11 @@ TEST(TlogpPhysics, StaticStabilityIndicesTakeHeightsInMetres) {
     ASSERT_EQ(stations.size(), 1u);
     const double* x = stations[0].index.value;
     EXPECT_NEAR(x[IDX_Wd_D], (9 - 12) + 9.81 * 500 / 1004.842, 1e-6);
-    EXPECT_NEAR(x[IDX_Wd_S], -15 - (12 + 9.81 * 1500 / 1004.842 + q(850, 8) * 2501000 / 1004.842), 1e-6);
-    EXPECT_NEAR(x[IDX_Wd_L], (9 + 9.81 * 2000 / 1004.842 + q(800, 9) * 2501000 / 1004.842) -
-                                 (12 + 9.81 * 1500 / 1004.842 + q(850, 8) * 2501000 / 1004.842),
+    EXPECT_NEAR(x[IDX_Wd_S], -15 - (12 + 9.81 * 1500 / 1004.842 + q(850, 8) * 2501000 / 1004.842),
+                1e-6);
+    EXPECT_NEAR(x[IDX_Wd_L],
+                (9 + 9.81 * 2000 / 1004.842 + q(800, 9) * 2501000 / 1004.842) -
+                    (12 + 9.81 * 1500 / 1004.842 + q(850, 8) * 2501000 / 1004.842),
                 1e-6);
 }
 
@@ -178,7 +185,8 @@ TEST(TlogpPhysics, IndexTableText) {
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(write_physics_station("/nonexistent-dir/table.txt", stations[1]), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fail to open file /nonexistent-dir/table.txt.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Fail to open file /nonexistent-dir/table.txt.\n");
 }
 
 TEST(TlogpPhysics, RealSoundingYieldsEveryIndex) {
@@ -194,16 +202,14 @@ TEST(TlogpPhysics, RealSoundingYieldsEveryIndex) {
     create_tlogp_physics(d, stations, 0);
     ASSERT_EQ(stations.size(), 1u);
     const tag_physics_station& s = stations[0];
-    const std::set<int> never = {IDX_Wd_C, IDX_Wd_P,  IDX_BI,    IDX_BIC,   IDX_ICC,   IDX_Teffer,
-                                 IDX_Ls,   IDX_GCAPE, IDX_WCAPE, IDX_Dc,    IDX_CCL_mod, IDX_YDC_P,
-                                 IDX_YDC_T, IDX_Wd_EL, IDX_Ld_EL};
+    const std::set<int> never = {IDX_Wd_C,    IDX_Wd_P,  IDX_BI,    IDX_BIC,   IDX_ICC,
+                                 IDX_Teffer,  IDX_Ls,    IDX_GCAPE, IDX_WCAPE, IDX_Dc,
+                                 IDX_CCL_mod, IDX_YDC_P, IDX_YDC_T, IDX_Wd_EL, IDX_Ld_EL};
     for (int i = 0; i < kPhysicsIndexCount; ++i) {
         const double x = s.index.value[i];
         EXPECT_TRUE(std::isfinite(x)) << physics_index_name(i);
-        if (never.count(i))
-            EXPECT_EQ(x, M) << physics_index_name(i);
-        else
-            EXPECT_NE(x, M) << physics_index_name(i);
+        if (never.count(i)) EXPECT_EQ(x, M) << physics_index_name(i);
+        else EXPECT_NE(x, M) << physics_index_name(i);
     }
 
     // The standard definitions, from the mandatory levels as read.
@@ -221,15 +227,16 @@ TEST(TlogpPhysics, RealSoundingYieldsEveryIndex) {
     const double f850 = l850.wind_speed * 1.944, f500 = l500.wind_speed * 1.944;
     const double tt = vertical + cross;
     double sweat = 12 * std::max(0, l850.td) + 20 * std::max(0.0, tt - 49) + 2 * f850 + f500;
-    if (l850.wind_dir >= 130 && l850.wind_dir <= 250 && l500.wind_dir >= 210 && l500.wind_dir <= 310 &&
-        l500.wind_dir > l850.wind_dir && f850 >= 15 && f500 >= 15)
+    if (l850.wind_dir >= 130 && l850.wind_dir <= 250 && l500.wind_dir >= 210 &&
+        l500.wind_dir <= 310 && l500.wind_dir > l850.wind_dir && f850 >= 15 && f500 >= 15)
         sweat += 125 * (std::sin((l500.wind_dir - l850.wind_dir) * M_PI / 180) + 0.2);
     EXPECT_NEAR(s.index.value[IDX_SWEAT], sweat, 1e-9);
 
     // Without winds the wind indices have no value; the others keep theirs.
     ASSERT_TRUE(ncarg_test_sounding(d, false));
     create_tlogp_physics(d, stations, 0);
-    for (int i : {IDX_SWEAT, IDX_Shr, IDX_TQG, IDX_SSI, IDX_BRN, IDX_SWISS00, IDX_SWISS12, IDX_Wd_D, IDX_BLI})
+    for (int i : {IDX_SWEAT, IDX_Shr, IDX_TQG, IDX_SSI, IDX_BRN, IDX_SWISS00, IDX_SWISS12, IDX_Wd_D,
+                  IDX_BLI})
         EXPECT_EQ(stations[0].index.value[i], M) << physics_index_name(i);
     EXPECT_EQ(stations[0].index.value[IDX_SRH], 0);
     EXPECT_EQ(stations[0].index.value[IDX_K], s.index.value[IDX_K]);

@@ -3,7 +3,9 @@
 #include "app/appStart.h"
 
 TEST(AppStart, WindowGeometry) {
-    struct Case { int w, h, ew, eh; } cases[] = {{1440, 900, 1296, 810}, {3840, 1080, 1555, 972}, {1000, 1000, 900, 900}};
+    struct Case {
+        int w, h, ew, eh;
+    } cases[] = {{1440, 900, 1296, 810}, {3840, 1080, 1555, 972}, {1000, 1000, 900, 900}};
     for (auto& c : cases) {
         tagWindowRect r = main_window_geometry(10, 20, c.w, c.h);
         EXPECT_EQ(r.x, 10);
@@ -36,6 +38,8 @@ TEST(AppStart, Arguments) {
         EXPECT_EQ(a.batch, c.batch) << c.args.size();
         EXPECT_EQ(a.valid, c.valid) << c.args.size();
         EXPECT_EQ(a.config_path, c.config);
-        if (!c.valid) { EXPECT_NE(err.find("Usage: talvix [-d -f config_filename]\n"), std::string::npos); }
+        if (!c.valid) {
+            EXPECT_NE(err.find("Usage: talvix [-d -f config_filename]\n"), std::string::npos);
+        }
     }
 }

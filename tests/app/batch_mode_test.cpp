@@ -20,7 +20,9 @@
 
 namespace {
 
-std::string fixture(const char* name) { return std::string(TALVIX_FIXTURE_DIR) + "/micaps/" + name; }
+std::string fixture(const char* name) {
+    return std::string(TALVIX_FIXTURE_DIR) + "/micaps/" + name;
+}
 
 QByteArray checksum(const std::string& path) {
     QFile f(QString::fromStdString(path));
@@ -59,8 +61,10 @@ BatchRun run_batch(const std::string& home, const std::string& config, const std
     // xvfb-run keeps its files in a folder of its own per run (a shared one failed its clean-up).
     const std::string scratch = home + "/xvfb" + std::to_string(runs);
     QDir().mkpath(QString::fromStdString(scratch));
-    const std::string command = "cd '" + home + "' && env HOME='" + home + "' TMPDIR='" + scratch + "' TALVIX_NOW='" + now +
-                                "' xvfb-run -a -n " + std::to_string(display) + " -s '-screen 0 1440x900x24' " + sanitizer_preload() + "'" + TALVIX_PROGRAM + "' -d -f '" + config +
+    const std::string command = "cd '" + home + "' && env HOME='" + home + "' TMPDIR='" + scratch +
+                                "' TALVIX_NOW='" + now + "' xvfb-run -a -n " +
+                                std::to_string(display) + " -s '-screen 0 1440x900x24' " +
+                                sanitizer_preload() + "'" + TALVIX_PROGRAM + "' -d -f '" + config +
                                 "' > /dev/null 2> '" + err + "'";
     int raw = std::system(command.c_str());
     // 5 is xvfb-run's own failure to clean up after the program ended; the program never says 5.
@@ -75,10 +79,11 @@ BatchRun run_batch(const std::string& home, const std::string& config, const std
 }
 
 class BatchMode : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // Test processes run at once: each test has a folder of its own.
-        root = testing::TempDir() + "batch_" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        root = testing::TempDir() + "batch_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name();
         home = root + "/home";
         QDir().mkpath(QString::fromStdString(home));
         combine = root + "/combine";
@@ -103,8 +108,8 @@ protected:
 }  // namespace
 
 TEST_F(BatchMode, AnalysisChartsAsPictures) {
-    for (const char* name : {"zht-h500.zht", "zht-t500.zht", "zht-h700.zht", "zht-t700.zht", "zht-h850.zht",
-                             "zht-h000.zht"})
+    for (const char* name : {"zht-h500.zht", "zht-t500.zht", "zht-h700.zht", "zht-t700.zht",
+                             "zht-h850.zht", "zht-h000.zht"})
         copy_grid(name);  // no zht-t850.zht
     // The user's settings and session files stay as they are.
     setenv("HOME", home.c_str(), 1);
@@ -115,10 +120,12 @@ TEST_F(BatchMode, AnalysisChartsAsPictures) {
     // An update host that batch mode must not contact.
     QTcpServer update;
     ASSERT_TRUE(update.listen(QHostAddress::LocalHost, 0));
-    std::ofstream(home + "/tvhosts.ini") << "update_host = 127.0.0.1\nupdate_port = " << update.serverPort() << "\n";
+    std::ofstream(home + "/tvhosts.ini")
+        << "update_host = 127.0.0.1\nupdate_port = " << update.serverPort() << "\n";
 
-    const std::string config = write_config("# analysis charts\nverbose=1\nlogFile=" + log + "\noa_combine_dir=" +
-                                            combine + "\noa_output_image_dir=" + images + "\n");
+    const std::string config =
+        write_config("# analysis charts\nverbose=1\nlogFile=" + log +
+                     "\noa_combine_dir=" + combine + "\noa_output_image_dir=" + images + "\n");
     const BatchRun run = run_batch(home, config, "2024-03-01T02:30", log);
     EXPECT_EQ(run.status, 1) << run.err;  // one chart had no input
     for (const char* folder : {"h500", "t500", "h700", "t700", "h850", "h000"}) {
@@ -128,9 +135,13 @@ TEST_F(BatchMode, AnalysisChartsAsPictures) {
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(images + "/t850/24022820.png")));
     const std::string logged = read_all(log);
-    EXPECT_NE(logged.find("talvixd info: open file " + combine + "/zht-h500.zht\n"), std::string::npos) << logged;
-    EXPECT_NE(logged.find("talvixd info: export to file " + images + "/h500/24022820.png\n"), std::string::npos);
-    EXPECT_NE(logged.find("talvixd: cannot open " + combine + "/zht-t850.zht"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("talvixd info: open file " + combine + "/zht-h500.zht\n"),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("talvixd info: export to file " + images + "/h500/24022820.png\n"),
+              std::string::npos);
+    EXPECT_NE(logged.find("talvixd: cannot open " + combine + "/zht-t850.zht"), std::string::npos)
+        << logged;
     EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 7 * 2 + 1) << logged;
     EXPECT_EQ(checksum(home + "/tvconfig16.ini"), settings_before);
     EXPECT_EQ(checksum(home + "/tvperf.log"), session_before);
@@ -145,17 +156,19 @@ TEST_F(BatchMode, CycloneTrackPictures) {
     // Product time at 05:00 on 1 January 2025: 2024123112.
     std::string tracks = "rainbow 7 tracks\n2024 12 31 12\nA x LABEL 41\n";
     for (int h = 0; h <= 240; h += 6) {
-        tracks += std::to_string(h) + " " + std::to_string(130 - h / 12) + " " + std::to_string(15 + h / 24) +
-                  " 990 0 30";
+        tracks += std::to_string(h) + " " + std::to_string(130 - h / 12) + " " +
+                  std::to_string(15 + h / 24) + " 990 0 30";
         for (int k = 0; k < 17; ++k) tracks += " 0";
         tracks += "\n";
     }
     std::ofstream(root + "/tcgi/index/2024123112.txt") << tracks;
-    const std::string config = write_config("logFile=" + log + "\ntcgiDirectory=" + root + "/tcgi\n");
+    const std::string config =
+        write_config("logFile=" + log + "\ntcgiDirectory=" + root + "/tcgi\n");
     const BatchRun run = run_batch(home, config, "2025-01-01T05:00");
     EXPECT_EQ(run.status, 0) << run.err;
     for (const char* suffix : {"072", "120", "240"}) {
-        const QImage picture(QString::fromStdString(root + "/tcgi/fig/track/2024123112." + suffix + ".png"));
+        const QImage picture(
+            QString::fromStdString(root + "/tcgi/fig/track/2024123112." + suffix + ".png"));
         EXPECT_FALSE(picture.isNull()) << suffix << "\n" << run.err;
     }
 }
@@ -163,19 +176,22 @@ TEST_F(BatchMode, CycloneTrackPictures) {
 TEST_F(BatchMode, ConfigurationErrors) {
     BatchRun run = run_batch(home, root + "/missing.cfg", "2024-03-01T02:30");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("talvixd: fail to open configuration file.\ntalvixd: read error for configuration file.\n"),
+    EXPECT_NE(run.err.find("talvixd: fail to open configuration file.\ntalvixd: read error for "
+                           "configuration file.\n"),
               std::string::npos)
         << run.err;
     const std::string config = write_config("verbose=1\n");
     run = run_batch(home, config, "2024-03-01T02:30");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("talvixd: the configuration file " + config + " has no logFile line.\n"), std::string::npos)
+    EXPECT_NE(run.err.find("talvixd: the configuration file " + config + " has no logFile line.\n"),
+              std::string::npos)
         << run.err;
     // Only the log: nothing to export, said so, a clean end.
     run = run_batch(home, write_config("logFile=" + log + "\n"), "2024-03-01T02:30", log);
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string none =
-        "talvixd: the configuration file names no job (oa_combine_dir or tcgiDirectory): nothing to export.\n";
+        "talvixd: the configuration file names no job (oa_combine_dir or tcgiDirectory): nothing "
+        "to export.\n";
     EXPECT_EQ(read_all(log), none);
     EXPECT_NE(run.err.find(none), std::string::npos) << run.err;
     // A FIFO as the configuration would block its reader: refused at once.
@@ -183,18 +199,22 @@ TEST_F(BatchMode, ConfigurationErrors) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     run = run_batch(home, fifo, "2024-03-01T02:30");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("talvixd: " + fifo + " is not a regular file.\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("talvixd: " + fifo + " is not a regular file.\n"), std::string::npos)
+        << run.err;
 }
 
 // A bad command line ends with the usage and a non-zero status, in batch mode too.
 TEST_F(BatchMode, BadArgumentsEndWithTheUsage) {
     for (const std::string args : {"-d -x", "-d -f", "-x"}) {
         const std::string err = root + "/usage.txt";
-        const std::string command = "cd '" + home + "' && env HOME='" + home + "' timeout 60 xvfb-run -a -s '-screen 0 800x600x24' " +
-                                    sanitizer_preload() + "'" + TALVIX_PROGRAM + "' " + args + " > /dev/null 2> '" + err + "'";
+        const std::string command = "cd '" + home + "' && env HOME='" + home +
+                                    "' timeout 60 xvfb-run -a -s '-screen 0 800x600x24' " +
+                                    sanitizer_preload() + "'" + TALVIX_PROGRAM + "' " + args +
+                                    " > /dev/null 2> '" + err + "'";
         const int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw)) << args;
         EXPECT_EQ(WEXITSTATUS(raw), 2) << args;
-        EXPECT_NE(read_all(err).find("Usage: talvix [-d -f config_filename]\n"), std::string::npos) << args;
+        EXPECT_NE(read_all(err).find("Usage: talvix [-d -f config_filename]\n"), std::string::npos)
+            << args;
     }
 }

@@ -40,7 +40,7 @@ namespace {
 
 // A layer that fills a rectangle of window pixels in one colour, whatever the view (flat map).
 class SquareLayer : public mGraphicLayer {
-public:
+  public:
     SquareLayer(const char* name, unsigned colour, int x0, int y0, int x1, int y1)
         : mGraphicLayer(name), colour_(colour), x0_(x0), y0_(y0), x1_(x1), y1_(y1) {}
     std::string name() const override { return layer_name; }
@@ -51,19 +51,20 @@ public:
         convert_coordinate_gl2im(float(x1_), float(y1_), &bx, &by, offsetx, offsety, scale);
         mgral::foregroundColor4f(((colour_ >> 16) & 255) / 255.0f, ((colour_ >> 8) & 255) / 255.0f,
                                  (colour_ & 255) / 255.0f, 1);
-        tag_mpoint quad[6] = {{ax, ay, 0}, {bx, ay, 0}, {bx, by, 0}, {ax, ay, 0}, {bx, by, 0}, {ax, by, 0}};
+        tag_mpoint quad[6] = {{ax, ay, 0}, {bx, ay, 0}, {bx, by, 0},
+                              {ax, ay, 0}, {bx, by, 0}, {ax, by, 0}};
         mgral::drawGeometricObject(4, quad, 6);
     }
     void OnProjChange() override {}
 
-private:
+  private:
     unsigned colour_;
     int x0_, y0_, x1_, y1_;
 };
 
 // A model layer: a list of sub-layers and nothing of its own.
 class FakeModelLayer : public mGraphicLayer {
-public:
+  public:
     FakeModelLayer() : mGraphicLayer("model") {}
     graphicsLayerManager* sub_layers() override { return &subs; }
     void Draw() override { subs.draw_graphics(false); }
@@ -72,7 +73,7 @@ public:
 };
 
 class CanvasViews : public MainWindowSuite {
-protected:
+  protected:
     static void SetUpTestSuite() {
         start_app();
         window = new MainWindow;
@@ -115,7 +116,8 @@ protected:
         float p[3] = {0, 0, 0};
         if (gViewDimension == 0) {
             project_world2image(hMP, p[0], p[1], 1, lon, lat);
-            convert_coordinate_im2gl(p[0], p[1], x, y, viewer.offset_x, viewer.offset_y, viewer.scale);
+            convert_coordinate_im2gl(p[0], p[1], x, y, viewer.offset_x, viewer.offset_y,
+                                     viewer.scale);
             return;
         }
         if (gViewDimension == 1) project_world2image(hMP3d, p[0], p[1], 1, lon, lat);
@@ -134,12 +136,13 @@ protected:
     // The place the status bar reads out under a window pixel.
     bool place_at(QPoint at, double* lon, double* lat) {
         for (QPoint p : {at + QPoint(1, 0), at}) {
-            QMouseEvent move(QEvent::MouseMove, p, canvas()->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
-                             Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, p, canvas()->mapToGlobal(p), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(canvas(), &move);
         }
         const QString text = window->statusBar()->findChild<QLabel*>("pointerPosition")->text();
-        QRegularExpressionMatch m = QRegularExpression("lon\\s?=\\s*(-?[0-9.]+), lat\\s?=\\s*(-?[0-9.]+)").match(text);
+        QRegularExpressionMatch m =
+            QRegularExpression("lon\\s?=\\s*(-?[0-9.]+), lat\\s?=\\s*(-?[0-9.]+)").match(text);
         if (!m.hasMatch()) return false;
         *lon = m.captured(1).toDouble();
         *lat = m.captured(2).toDouble();
@@ -151,8 +154,9 @@ protected:
         return path;
     }
     static std::vector<float> view3d() {
-        return {viewer3d.quaternion[0], viewer3d.quaternion[1], viewer3d.quaternion[2], viewer3d.quaternion[3],
-                viewer3d.scale,         viewer3d.translation[0], viewer3d.translation[1], viewer3d.translation[2]};
+        return {viewer3d.quaternion[0],  viewer3d.quaternion[1], viewer3d.quaternion[2],
+                viewer3d.quaternion[3],  viewer3d.scale,         viewer3d.translation[0],
+                viewer3d.translation[1], viewer3d.translation[2]};
     }
     static std::vector<float> view2d() { return {viewer.scale, viewer.offset_x, viewer.offset_y}; }
 
@@ -187,7 +191,8 @@ TEST_F(CanvasViews, DefaultViewInEachDimension) {
         int dimension;
         float span, tolerance;
         const char* png;
-    } cases[] = {{0, 500, 1, "home_flat.png"}, {1, 250, 25, "home_box.png"}, {2, 250, 25, "home_globe.png"}};
+    } cases[] = {
+        {0, 500, 1, "home_flat.png"}, {1, 250, 25, "home_box.png"}, {2, 250, 25, "home_globe.png"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.png);
         switch_to(c.dimension);
@@ -200,7 +205,8 @@ TEST_F(CanvasViews, DefaultViewInEachDimension) {
         std::vector<float> target(8);
         if (c.dimension != 0) {
             EXPECT_TRUE(canvas()->viewAnimationRunning());
-            canvas()->FindGLRotationScaleTranslation(cw(), ch(), &target[0], &target[4], &target[5]);
+            canvas()->FindGLRotationScaleTranslation(cw(), ch(), &target[0], &target[4],
+                                                     &target[5]);
             finish_animation();
             EXPECT_EQ(view3d(), target);
         }
@@ -225,7 +231,8 @@ TEST_F(CanvasViews, DimensionSwitchesKeepThePlaceUnderTheCentreAndItsSize) {
     const QPoint centre(viewer.viewport_width / 2, viewer.viewport_height / 2);
     // The place under the centre, to more than the status bar's tenth of a degree.
     float ix, iy, lon = 0, lat = 0;
-    convert_coordinate_gl2im(centre.x(), centre.y(), &ix, &iy, viewer.offset_x, viewer.offset_y, viewer.scale);
+    convert_coordinate_gl2im(centre.x(), centre.y(), &ix, &iy, viewer.offset_x, viewer.offset_y,
+                             viewer.scale);
     ASSERT_EQ(project_image2world(hMP, lon, lat, 1, ix, iy), 0);
     const float size = distance(lon, lat, lon + 1, lat + 1);
     const char* names[] = {"flat", "box", "globe", "flat again"};
@@ -275,7 +282,7 @@ TEST_F(CanvasViews, ZoomAreaFitsTheWholeRectangle) {
     struct Case {
         const char* name;
         float width_px, height_px;  // in the home view
-        int fills;  // 1 the width, 0 the height, -1 both
+        int fills;                  // 1 the width, 0 the height, -1 both
     } cases[] = {{"2:1 on 4:3: the width fills, the height fits", 200, 100, 1},
                  {"1:2 on 4:3: the height fills", 100, 200, 0},
                  {"4:3 on 4:3: both fill", 160, 120, -1}};
@@ -345,7 +352,9 @@ TEST_F(CanvasViews, PicturesOfTheCanvasInFilesAndOnTheClipboard) {
         const char* file;
         const char* magic;
         int tolerance;
-    } cases[] = {{"capture.png", "\x89PNG", 0}, {"capture.jpg", "\xFF\xD8\xFF", 40}, {"capture.JPEG", "\xFF\xD8\xFF", 40}};
+    } cases[] = {{"capture.png", "\x89PNG", 0},
+                 {"capture.jpg", "\xFF\xD8\xFF", 40},
+                 {"capture.JPEG", "\xFF\xD8\xFF", 40}};
     QImage png;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -399,7 +408,8 @@ TEST_F(CanvasViews, ThumbnailsOfTheShownSubLayersThreeARow) {
     const char* names[] = {"temperature", "height", "humidity", "wind"};
     const unsigned colours[] = {0xd02020, 0x2040d0, 0x20a040, 0xe0a000};
     for (int i = 0; i < 4; ++i)
-        model->subs.add_graphic_layer(4, i != 2, new SquareLayer(names[i], colours[i], 200, 150, 700, 500));
+        model->subs.add_graphic_layer(4, i != 2,
+                                      new SquareLayer(names[i], colours[i], 200, 150, 700, 500));
     gl_man.add_graphic_layer(105, model);
     trigger("Thumbnails View");  // from the globe: its pictures, then the flat map
     EXPECT_TRUE(thumbnails->isChecked());
@@ -462,7 +472,8 @@ TEST_F(CanvasViews, RealGridThroughTheMenus) {
     const int tw = (cw() - 128) / 3;
     int coloured = 0;
     for (int x = 32; x < 32 + tw; x += 4)
-        for (int y = 64; y < 64 + tw / 2; y += 4) coloured += thumbs.pixel(x, y) != qRgb(255, 255, 255);
+        for (int y = 64; y < 64 + tw / 2; y += 4)
+            coloured += thumbs.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_GT(coloured, 100);
     trigger("Thumbnails View");
     trigger("Image Export View");

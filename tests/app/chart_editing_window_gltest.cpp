@@ -42,7 +42,9 @@ std::string fixture_copy() {
     return to;
 }
 
-mGraphicSynopticChart* chart() { return dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics()); }
+mGraphicSynopticChart* chart() {
+    return dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics());
+}
 
 mGraphicLinestrip* line_of(mGraphicComponent* element) {
     if (auto* line = dynamic_cast<mGraphicLinestrip*>(element)) return line;
@@ -67,7 +69,8 @@ mGraphicComponent* isoline_in_view(const QSize& canvas, QPoint* at) {
         if (!line || line->point_count < 8) continue;
         const int middle = line->point_count / 2;
         const QPoint p = pixel_of(line->longitudes[middle], line->latitudes[middle]);
-        if (p.x() > 100 && p.y() > 100 && p.x() < canvas.width() - 100 && p.y() < canvas.height() - 100) {
+        if (p.x() > 100 && p.y() > 100 && p.x() < canvas.width() - 100 &&
+            p.y() < canvas.height() - 100) {
             *at = p;
             return c;
         }
@@ -83,7 +86,8 @@ bool has_child(mGraphicComponent* element) {
 // The pointer moved there with no button held, as the window system reports it.
 void hover(GLWidget* canvas, QPoint at) {
     for (QPoint p : {at + QPoint(1, 0), at}) {
-        QMouseEvent move(QEvent::MouseMove, p, canvas->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, p, canvas->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(canvas, &move);
     }
     QApplication::processEvents();
@@ -127,7 +131,8 @@ TEST_F(ChartEditingWindow, CutToolRemovesTheIsolineUnderThePointerByRightClickOr
         mGraphicComponent* isoline = isoline_in_view(canvas->size(), &at);
         ASSERT_NE(isoline, nullptr);
         const size_t before = chart()->children.size();
-        at += QPoint(0, 2);  // beside the line, as a hand points: zoomed out, 0.1 degree is under a pixel
+        at += QPoint(
+            0, 2);  // beside the line, as a hand points: zoomed out, 0.1 degree is under a pixel
         hover(canvas, at);
         ASSERT_EQ(gl_man.highlighted, isoline);
         if (by_key) {
@@ -184,7 +189,8 @@ TEST_F(ChartEditingWindow, ReshapeToolChangesTheLineAndADragNeverPans) {
     EXPECT_EQ(viewer.offset_x, offset_x);
     line = line_of(isoline);
     ASSERT_NE(line, nullptr);
-    EXPECT_TRUE(line->longitudes != lons_before || line->latitudes != lats_before) << "the line is reshaped";
+    EXPECT_TRUE(line->longitudes != lons_before || line->latitudes != lats_before)
+        << "the line is reshaped";
     const QImage after = canvas->grabFrameBuffer();
     gltest_save_png(after, "chart_editing_reshaped");
     EXPECT_GT(changed_pixels(before, after), 50);
@@ -200,7 +206,8 @@ TEST_F(ChartEditingWindow, PointsOffTheChartAreNotTaken) {
     const QPoint left_edge = pixel_of(-69.9f, 30);
     ASSERT_GT(left_edge.x(), 60) << "the chart leaves a margin to its left";
     const size_t before = chart()->children.size();
-    for (QPoint p : {pixel_of(-40, 30), pixel_of(-60, 20), left_edge - QPoint(40, 0), left_edge - QPoint(50, 10)}) {
+    for (QPoint p : {pixel_of(-40, 30), pixel_of(-60, 20), left_edge - QPoint(40, 0),
+                     left_edge - QPoint(50, 10)}) {
         hover(canvas, p);
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
     }
@@ -210,7 +217,8 @@ TEST_F(ChartEditingWindow, PointsOffTheChartAreNotTaken) {
     ASSERT_NE(drawn, nullptr);
     for (int i = 0; i < drawn->point_count; ++i)
         EXPECT_TRUE(drawn->longitudes[i] > -75 && drawn->longitudes[i] < -35)
-            << "point " << i << " at " << drawn->longitudes[i] << " stays at the chart's western edge";
+            << "point " << i << " at " << drawn->longitudes[i]
+            << " stays at the chart's western edge";
 }
 
 // A weather symbol placed with its toolbox button draws its glyph at a chart's size, not a
@@ -232,7 +240,8 @@ TEST_F(ChartEditingWindow, PlacedWeatherSymbolsDrawTheirGlyphs) {
         QTest::mouseMove(canvas, at);
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
         const QImage after = canvas->grabFrameBuffer();
-        EXPECT_GT(changed_pixels(before, after, QRect(at - QPoint(40, 40), QSize(80, 80))), c.pixels);
+        EXPECT_GT(changed_pixels(before, after, QRect(at - QPoint(40, 40), QSize(80, 80))),
+                  c.pixels);
     }
     gltest_save_png(canvas->grabFrameBuffer(), "chart_editing_symbols");
 }

@@ -139,7 +139,7 @@ TEST_F(OptionsInTheWindow, CityForecastsShowOnlyTheirDotsInTheColourApplied) {
                       });
     EXPECT_TRUE(right_dialog);
     ASSERT_FALSE(after.isNull());
-    EXPECT_GT(changed_pixels(before, after), 2000);  // symbols, barbs and temperatures gone
+    EXPECT_GT(changed_pixels(before, after), 2000);         // symbols, barbs and temperatures gone
     EXPECT_GT(gltest_count_near(after, 0xFFFF00, 0), 100);  // yellow dots
     auto* cities = dynamic_cast<mGraphicLayerCityforecast*>(gl_man.graphics_layers[0].layer);
     ASSERT_NE(cities, nullptr);

@@ -11,12 +11,13 @@ namespace {
 
 // An edit that writes what it runs into a log.
 class LoggedCommand : public mCommand {
-public:
-    LoggedCommand(std::string name, std::string* log) : mCommand(true), name_(std::move(name)), log_(log) {}
+  public:
+    LoggedCommand(std::string name, std::string* log)
+        : mCommand(true), name_(std::move(name)), log_(log) {}
     void Execute() override { *log_ += "+" + name_; }
     void UnExecute() override { *log_ += "-" + name_; }
 
-private:
+  private:
     std::string name_;
     std::string* log_;
 };

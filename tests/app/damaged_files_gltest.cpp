@@ -37,7 +37,8 @@ std::string write_file(const std::string& name, const std::string& bytes) {
     return path;
 }
 
-std::string shapefile_polygon(const std::string& name, const std::vector<double>& x, const std::vector<double>& y);
+std::string shapefile_polygon(const std::string& name, const std::vector<double>& x,
+                              const std::vector<double>& y);
 
 class DamagedFiles : public MainWindowSuite {
   protected:
@@ -67,10 +68,12 @@ TEST_F(DamagedFiles, GribWithSectionsPastItsEndIsRefused) {
     if (bytes.size() != 1188) GTEST_SKIP() << "python-grib-doc is not installed";
     for (size_t at : {127u, 178u, 187u}) {
         std::string damaged = bytes;
-        damaged.replace(at, 4, at == 187 ? std::string(4, '\0') : std::string("\x7f\xff\xff\xff", 4));
+        damaged.replace(at, 4,
+                        at == 187 ? std::string(4, '\0') : std::string("\x7f\xff\xff\xff", 4));
         const std::string path = write_file("damaged_" + std::to_string(at) + ".grib2", damaged);
         EXPECT_FALSE(open(path)) << at;
-        EXPECT_NE(said.find("read_grib_gribapi(): " + path + " is damaged: message 1 at byte 0"), std::string::npos)
+        EXPECT_NE(said.find("read_grib_gribapi(): " + path + " is damaged: message 1 at byte 0"),
+                  std::string::npos)
             << said;
         EXPECT_NE(said.find(path + ": not a readable GRIB file"), std::string::npos) << said;
         EXPECT_EQ(gl_man.layer_count(), 0);
@@ -81,7 +84,8 @@ TEST_F(DamagedFiles, GribWithSectionsPastItsEndIsRefused) {
 TEST_F(DamagedFiles, GribWithSpatialDifferencingOfOrderZeroOpens) {
     if (read_all(kSurface).empty()) GTEST_SKIP() << "python-grib-doc is not installed";
     const std::string path = testing::TempDir() + own_file_name("order0.grib2");
-    ASSERT_EQ(std::system(("grib_set -r -s packingType=grid_complex_spatial_differencing " + kSurface + " " + path)
+    ASSERT_EQ(std::system(("grib_set -r -s packingType=grid_complex_spatial_differencing " +
+                           kSurface + " " + path)
                               .c_str()),
               0);
     EXPECT_TRUE(open(path)) << said;
@@ -92,18 +96,23 @@ TEST_F(DamagedFiles, GribWithSpatialDifferencingOfOrderZeroOpens) {
 // One longitude of 1e30 froze the window while the polygon was filled.
 TEST_F(DamagedFiles, PolygonWithALongitudeOf1e30OpensWithoutIt) {
     switch_view(window, "2D Plane");
-    const std::string shp = shapefile_polygon("far", {110, 112, 1e30, 110, 110}, {30, 30, 30, 32, 30});
+    const std::string shp =
+        shapefile_polygon("far", {110, 112, 1e30, 110, 110}, {30, 30, 30, 32, 30});
     EXPECT_TRUE(open(shp)) << said;
-    EXPECT_NE(said.find("read_shape(): 1 points of " + shp + " lie outside"), std::string::npos) << said;
+    EXPECT_NE(said.find("read_shape(): 1 points of " + shp + " lie outside"), std::string::npos)
+        << said;
     const std::string kml = write_file(
         "far.kml",
-        "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><Polygon><outerBoundaryIs><LinearRing>"
+        "<kml "
+        "xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><Polygon><outerBoundaryIs><LinearRing>"
         "<coordinates>110,30,0 112,30,0 1e30,32,0 110,32,0 110,30,0</coordinates></LinearRing>"
         "</outerBoundaryIs></Polygon></Placemark></kml>");
     for (const char* view : {"2D Plane", "3D Cube", "3D Sphere"}) {
         switch_view(window, view);
         EXPECT_TRUE(open(kml)) << said;
-        EXPECT_NE(said.find("read_googlekml(): 1 points of " + kml + " lie outside"), std::string::npos) << said;
+        EXPECT_NE(said.find("read_googlekml(): 1 points of " + kml + " lie outside"),
+                  std::string::npos)
+            << said;
     }
     EXPECT_EQ(gl_man.layer_count(), 4);
     switch_view(window, "2D Plane");
@@ -113,13 +122,19 @@ TEST_F(DamagedFiles, PolygonWithALongitudeOf1e30OpensWithoutIt) {
 TEST_F(DamagedFiles, RadarMosaicWithAnEastEdgeOffTheEarthIsRefused) {
     BinaryWriter w;
     w.fill(256);
-    w.put_i16(176, 19532).put_f32(180, 20.f).put_f32(184, 100.f).put_f32(188, 40.f).put_f32(192, 8.5e6f);
+    w.put_i16(176, 19532)
+        .put_f32(180, 20.f)
+        .put_f32(184, 100.f)
+        .put_f32(188, 40.f)
+        .put_f32(192, 8.5e6f);
     w.put_i32(204, 2).put_i32(208, 3).put_f32(220, -32.f).put_i32(224, 12).put_i16(230, 1);
     for (int v : {1, 2, 3, 4, 5, 6}) w.i16(v);
     const std::string path = w.save();
     EXPECT_FALSE(open(path));
-    EXPECT_NE(said.find("read_radarmosaic(): the mosaic's edges 100..8.5e+06 E, 20..40 N lie off the earth."),
-              std::string::npos)
+    EXPECT_NE(
+        said.find(
+            "read_radarmosaic(): the mosaic's edges 100..8.5e+06 E, 20..40 N lie off the earth."),
+        std::string::npos)
         << said;
     EXPECT_EQ(gl_man.layer_count(), 0);
 }
@@ -127,12 +142,14 @@ TEST_F(DamagedFiles, RadarMosaicWithAnEastEdgeOffTheEarthIsRefused) {
 // A chart cut to 77 bytes opened as an empty chart, which a save would then have written over
 // the file: it is refused, and the file stays as it was.
 TEST_F(DamagedFiles, ChartCutShortIsRefusedAndKept) {
-    const std::string whole = read_all(std::string(TALVIX_FIXTURE_DIR) + "/micaps/type14/rr041508.024");
+    const std::string whole =
+        read_all(std::string(TALVIX_FIXTURE_DIR) + "/micaps/type14/rr041508.024");
     ASSERT_GT(whole.size(), 77u);
     const std::string path = write_file("rr041508.024", whole.substr(0, 77));
     EXPECT_FALSE(open(path));
-    EXPECT_NE(said.find("read_datatype14(): " + path + ": the file ends before its sections: cut short"),
-              std::string::npos)
+    EXPECT_NE(
+        said.find("read_datatype14(): " + path + ": the file ends before its sections: cut short"),
+        std::string::npos)
         << said;
     EXPECT_EQ(gl_man.layer_count(), 0);
     EXPECT_EQ(read_all(path), whole.substr(0, 77));
@@ -140,13 +157,14 @@ TEST_F(DamagedFiles, ChartCutShortIsRefusedAndKept) {
 
 // A NetCDF file cut short opened with its missing values as zeros.
 TEST_F(DamagedFiles, NetcdfCutShortIsRefused) {
-    const std::string cdl = write_file("grid.cdl",
-                                       "netcdf grid {\ndimensions: lat = 3 ; lon = 4 ;\n"
-                                       "variables: float lat(lat) ; lat:units = \"degrees_north\" ;\n"
-                                       "float lon(lon) ; lon:units = \"degrees_east\" ;\n"
-                                       "float t(lat, lon) ;\n"
-                                       "data: lat = 10, 20, 30 ; lon = 100, 110, 120, 130 ;\n"
-                                       "t = 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 ;\n}\n");
+    const std::string cdl =
+        write_file("grid.cdl",
+                   "netcdf grid {\ndimensions: lat = 3 ; lon = 4 ;\n"
+                   "variables: float lat(lat) ; lat:units = \"degrees_north\" ;\n"
+                   "float lon(lon) ; lon:units = \"degrees_east\" ;\n"
+                   "float t(lat, lon) ;\n"
+                   "data: lat = 10, 20, 30 ; lon = 100, 110, 120, 130 ;\n"
+                   "t = 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 ;\n}\n");
     const std::string whole = testing::TempDir() + own_file_name("grid.nc");
     ASSERT_EQ(std::system(("ncgen -o '" + whole + "' '" + cdl + "'").c_str()), 0);
     const std::string bytes = read_all(whole);
@@ -159,7 +177,8 @@ TEST_F(DamagedFiles, NetcdfCutShortIsRefused) {
 // A file name that is not valid UTF-8 (GBK bytes) got "no such file" though the file exists:
 // the window finds it by its bytes.
 TEST_F(DamagedFiles, FileNameThatIsNotUtf8Opens) {
-    const std::string bytes = read_all(std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000");
+    const std::string bytes =
+        read_all(std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000");
     ASSERT_FALSE(bytes.empty());
     const std::string path = testing::TempDir() + own_file_name("\xb8\xdf\xb6\xc8.000");
     std::ofstream(path, std::ios::binary) << bytes;
@@ -177,7 +196,8 @@ TEST_F(DamagedFiles, FileNameThatIsNotUtf8Opens) {
 
 namespace {
 
-std::string shapefile_polygon(const std::string& name, const std::vector<double>& x, const std::vector<double>& y) {
+std::string shapefile_polygon(const std::string& name, const std::vector<double>& x,
+                              const std::vector<double>& y) {
     const std::string base = testing::TempDir() + own_file_name(name);
     SHPHandle h = SHPCreate(base.c_str(), SHPT_POLYGON);
     SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGON, int(x.size()), x.data(), y.data(), nullptr);

@@ -24,7 +24,8 @@ char* g_argv[] = {g_arg0, nullptr};
 
 // The UTF-8 text converted to GBK by iconv.
 QByteArray gbk(const std::string& utf8) {
-    const std::string in = testing::TempDir() + "menu_utf8.txt", out = testing::TempDir() + "menu_gbk.txt";
+    const std::string in = testing::TempDir() + "menu_utf8.txt",
+                      out = testing::TempDir() + "menu_gbk.txt";
     std::ofstream(in, std::ios::binary) << utf8;
     EXPECT_EQ(std::system(("iconv -f UTF-8 -t GBK '" + in + "' > '" + out + "'").c_str()), 0);
     std::ifstream file(out, std::ios::binary);
@@ -33,7 +34,8 @@ QByteArray gbk(const std::string& utf8) {
     return QByteArray::fromStdString(bytes.str());
 }
 
-std::vector<tagDataMenuItem> parse(const std::string& utf8, std::vector<std::string>* messages = nullptr) {
+std::vector<tagDataMenuItem> parse(const std::string& utf8,
+                                   std::vector<std::string>* messages = nullptr) {
     std::vector<std::string> m;
     std::vector<tagDataMenuItem> items = parse_data_menus(gbk(utf8), m);
     if (messages) *messages = m;
@@ -106,7 +108,7 @@ TEST_F(DataSourceMenus, RebuildingGivesTheSameMenusAndNoMoreObjects) {
     const std::string first = tree(window.menuBar());
     const int objects = window.findChildren<QObject*>().size();
     for (int k = 0; k < 2; ++k) {
-        made.clear();  // off
+        made.clear();                                                             // off
         build_data_menus(items, window.menuBar(), &window, SLOT(close()), made);  // on
         EXPECT_EQ(tree(window.menuBar()), first);
         EXPECT_EQ(window.findChildren<QObject*>().size(), objects);
@@ -117,18 +119,21 @@ TEST_F(DataSourceMenus, LinesBreakingTheRulesAreSkippedOneMessageEach) {
     std::vector<std::string> messages;
     const std::vector<tagDataMenuItem> items = parse(
         "Top 0 0\n"
-        "Deep 5 0 zhtdata/x.000\n"          // 2: level 5
-        "--- 0 0\n"                          // 3: separator on the menu bar
+        "Deep 5 0 zhtdata/x.000\n"  // 2: level 5
+        "--- 0 0\n"                 // 3: separator on the menu bar
         "Fine 1 0 zhtdata/fine.000\n"
         "Other 0 0\n"
-        "Orphan 3 0 zhtdata/o.000\n"        // 6: no level-2 menu yet
-        "NoLevel\n"                          // 7
-        + std::string(70, 'T') + " 1 0 zhtdata/t.000\n"  // 8: title of 70 bytes
-        "Long 1 0 zhtdata/" + std::string(300, 'p') + "\n",  // 9: longer than 255 bytes
+        "Orphan 3 0 zhtdata/o.000\n"  // 6: no level-2 menu yet
+        "NoLevel\n"                   // 7
+            + std::string(70, 'T') +
+            " 1 0 zhtdata/t.000\n"  // 8: title of 70 bytes
+            "Long 1 0 zhtdata/" +
+            std::string(300, 'p') + "\n",  // 9: longer than 255 bytes
         &messages);
     ASSERT_EQ(messages.size(), 6u);
     const char* lines[] = {"line 2:", "line 3:", "line 6:", "line 7:", "line 8:", "line 9:"};
-    for (size_t k = 0; k < 6; ++k) EXPECT_NE(messages[k].find(lines[k]), std::string::npos) << messages[k];
+    for (size_t k = 0; k < 6; ++k)
+        EXPECT_NE(messages[k].find(lines[k]), std::string::npos) << messages[k];
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[1].title, "Fine");
     EXPECT_EQ(items[2].title, "Other");
@@ -154,8 +159,9 @@ TEST_F(DataSourceMenus, MenuAndEntryCountsAreBounded) {
 
 TEST_F(DataSourceMenus, EntryPathsNameFilesInZhtResourceFolders) {
     const std::string root = testing::TempDir() + "menu_resources";
-    ASSERT_EQ(std::system(("rm -rf '" + root + "' && mkdir -p '" + root + "/zhtdata' && echo x > '" + root +
-                           "/zhtdata/file.000'").c_str()),
+    ASSERT_EQ(std::system(("rm -rf '" + root + "' && mkdir -p '" + root +
+                           "/zhtdata' && echo x > '" + root + "/zhtdata/file.000'")
+                              .c_str()),
               0);
     const char* kept = std::getenv("TALVIX_RESOURCES");
     const std::string kept_value = kept ? kept : "";

@@ -127,7 +127,8 @@ TEST(Dialogs3d, SpheresAndCirclesOfAGradsDataset) {
     mGraphicLayerVectorFieldFlow* flow = nullptr;
     for (int k = 0; k < subs->layer_count(); ++k) {
         if (!iso) iso = dynamic_cast<mGraphicLayerIsosurface*>(subs->graphics_layers[k].layer);
-        if (!flow) flow = dynamic_cast<mGraphicLayerVectorFieldFlow*>(subs->graphics_layers[k].layer);
+        if (!flow)
+            flow = dynamic_cast<mGraphicLayerVectorFieldFlow*>(subs->graphics_layers[k].layer);
     }
     ASSERT_TRUE(iso && flow);
     subs->hide_layer(subs->layer_count() - 1);  // the flow lines wait for their turn
@@ -137,11 +138,13 @@ TEST(Dialogs3d, SpheresAndCirclesOfAGradsDataset) {
     window.action("Graph Layer Manager")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.layerList()));
     QTreeView* list = window.layerList()->treeView_graphicsLayers;
-    // The model layer and its sub-layers under it: find the rows of the isosurface and the flow lines.
+    // The model layer and its sub-layers under it: find the rows of the isosurface and the flow
+    // lines.
     const QModelIndex model_row = list->model()->index(0, 0);
     int isoRow = -1, flowRow = -1;
     for (int row = 0; row < list->model()->rowCount(model_row); ++row) {
-        const int sub = (list->model()->index(row, 0, model_row).data(Qt::UserRole).toInt() & 0xFFFF) - 1;
+        const int sub =
+            (list->model()->index(row, 0, model_row).data(Qt::UserRole).toInt() & 0xFFFF) - 1;
         ASSERT_GE(sub, 0);
         if (subs->graphics_layers[sub].layer_type == 121) isoRow = row;
         if (subs->graphics_layers[sub].layer_type == 123) flowRow = row;
@@ -154,7 +157,9 @@ TEST(Dialogs3d, SpheresAndCirclesOfAGradsDataset) {
             ran = true;
             act(modal);
         });
-        double_click(list->viewport(), list->visualRect(list->model()->index(row, 0, list->model()->index(0, 0))).center());
+        double_click(
+            list->viewport(),
+            list->visualRect(list->model()->index(row, 0, list->model()->index(0, 0))).center());
         delete timer;
         EXPECT_TRUE(ran) << row;
     };
@@ -169,11 +174,15 @@ TEST(Dialogs3d, SpheresAndCirclesOfAGradsDataset) {
                 modal->close();
                 return;
             }
-            dialog->findChild<QLineEdit*>("lineEdit_isovalue")->setText(number_text(radii[r], 1e-9));
-            dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+            dialog->findChild<QLineEdit*>("lineEdit_isovalue")
+                ->setText(number_text(radii[r], 1e-9));
+            dialog->findChild<QDialogButtonBox*>("buttonBox")
+                ->button(QDialogButtonBox::Ok)
+                ->click();
         });
         EXPECT_FLOAT_EQ(iso->isoParam.isoValue, radii[r]);
-        spheres[r] = picture(r == 0 ? "dialogs3d_sphere_radius4_box.png" : "dialogs3d_sphere_radius8_box.png");
+        spheres[r] = picture(r == 0 ? "dialogs3d_sphere_radius4_box.png"
+                                    : "dialogs3d_sphere_radius8_box.png");
     }
     EXPECT_GT(changed_pixels(spheres[0], base), 1000);
     EXPECT_GT(changed_pixels(spheres[1], spheres[0]), 1000);

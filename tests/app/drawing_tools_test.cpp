@@ -64,7 +64,7 @@ mgui_event mouse(mgui_event_type type, mgui_button button, int x, int y) {
 }
 
 class DrawingTools : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         rec = mgral_recording::install();
         mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
@@ -88,7 +88,9 @@ protected:
     }
     void TearDown() override { view.reset(); }
 
-    bool send(mgui_event_type type, mgui_button button, int x, int y) { return view->handle(mouse(type, button, x, y)); }
+    bool send(mgui_event_type type, mgui_button button, int x, int y) {
+        return view->handle(mouse(type, button, x, y));
+    }
     bool click(mgui_button button, int x, int y) {
         const bool down = send(BUTTON_DOWN, button, x, y);
         send(BUTTON_UP, button, x, y);
@@ -148,20 +150,32 @@ TEST_F(DrawingTools, UndoHistoryScenario) {
     const Step steps[] = {
         {"undo the add", [&] { commands.undoCommand(); }, false, 0, 0, false, true},
         {"redo the add", [&] { commands.redoCommand(); }, true, 120, 30, true, false},
-        {"remove", [&] { layers.set_highlight(with_id(id)); client.remove_highlighted(); }, false, 0, 0, true, false},
+        {"remove",
+         [&] {
+             layers.set_highlight(with_id(id));
+             client.remove_highlighted();
+         },
+         false, 0, 0, true, false},
         {"undo the removal", [&] { commands.undoCommand(); }, true, 120, 30, true, true},
         {"redo the removal", [&] { commands.redoCommand(); }, false, 0, 0, true, false},
         {"undo it again", [&] { commands.undoCommand(); }, true, 120, 30, true, true},
-        {"move by (2, 1)", [&] { layers.set_highlight(with_id(id)); client.move_highlighted(2, 1); }, true, 122, 31,
-         true, false},
+        {"move by (2, 1)",
+         [&] {
+             layers.set_highlight(with_id(id));
+             client.move_highlighted(2, 1);
+         },
+         true, 122, 31, true, false},
         {"undo the move", [&] { commands.undoCommand(); }, true, 120, 30, true, true},
         {"redo the move", [&] { commands.redoCommand(); }, true, 122, 31, true, false},
         {"undo the move again", [&] { commands.undoCommand(); }, true, 120, 30, true, true},
-        {"a new edit ends redo", [&] { client.add_weather_symbol(112, 100, 20); }, true, 120, 30, true, false},
+        {"a new edit ends redo", [&] { client.add_weather_symbol(112, 100, 20); }, true, 120, 30,
+         true, false},
         {"undo the new edit", [&] { commands.undoCommand(); }, true, 120, 30, true, true},
-        {"then the add before the undone move", [&] { commands.undoCommand(); }, false, 0, 0, false, true},
+        {"then the add before the undone move", [&] { commands.undoCommand(); }, false, 0, 0, false,
+         true},
         {"redo the add", [&] { commands.redoCommand(); }, true, 120, 30, true, true},
-        {"File > New", [&] { commands.addCommand(new mNewGraphicsCommand(&layers)); }, true, 120, 30, false, false},
+        {"File > New", [&] { commands.addCommand(new mNewGraphicsCommand(&layers)); }, true, 120,
+         30, false, false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -190,7 +204,7 @@ TEST_F(DrawingTools, CommandsKeepTheirChart) {
     layers.set_drawing_layer(0);
     commands.redoCommand();
     EXPECT_EQ(elements(0), 1u);
-    EXPECT_EQ(elements(1), 1u);  // back in chart 1
+    EXPECT_EQ(elements(1), 1u);          // back in chart 1
     EXPECT_EQ(layers.drawing_layer, 0);  // the user's drawing layer stays
 
     // An edit in chart 0 with chart 1 drawing: undo empties chart 0 only.

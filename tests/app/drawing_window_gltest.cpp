@@ -45,9 +45,8 @@ void draw_line(GLWidget* canvas) {
 TEST(DrawingWindow, LineDrawnUndoneRedoneAndSaved) {
     start_app();
     QString saved_as = QString::fromStdString(testing::TempDir()) + "drawn_line.000";
-    window_seams().save_file_name = [&](QWidget*, const QString&, const QString&, const QString&, const QString&) {
-        return saved_as;
-    };
+    window_seams().save_file_name = [&](QWidget*, const QString&, const QString&, const QString&,
+                                        const QString&) { return saved_as; };
     window_seams().message = [](QWidget*, const QString&, const QString& text) {
         ADD_FAILURE() << text.toStdString();
     };

@@ -31,7 +31,11 @@ std::string rainbow_binary(int32_t version) {
 }  // namespace
 
 TEST(FileDispatch, FindDataType) {
-    struct Case { const char* name; std::string bytes; int code; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int code;
+    } cases[] = {
         {"T850.GRIB2", "", 107},
         {"a.awx", "", 101},
         {"b.Nc", "", 105},
@@ -81,7 +85,8 @@ TEST(FileDispatch, UnservedAndBrokenFilesFail) {
     EXPECT_EQ(gl_man.layer_count(), layers);
     std::string broken = write_file("broken4.000", "diamond 4 x\n1 2 3\n");
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(process_micaps_file(broken.c_str(), true));  // the opener's verdict, not a blanket true
+    EXPECT_FALSE(
+        process_micaps_file(broken.c_str(), true));  // the opener's verdict, not a blanket true
     testing::internal::GetCapturedStderr();
 }
 
@@ -118,7 +123,8 @@ TEST(FileDispatch, WindGridOpensIntoOneStreamLayer) {
     // Replacing keeps one entry; a broken file changes nothing.
     ASSERT_TRUE(process_micaps_file(sample.c_str(), false));
     EXPECT_EQ(gl_man.layer_count(), 1);
-    std::string broken = write_file("broken11.000", "diamond 11 x\n2017 4 17 20 48 850\n1 1 0 1 0 1 2 2\n1 2\n");
+    std::string broken =
+        write_file("broken11.000", "diamond 11 x\n2017 4 17 20 48 850\n1 1 0 1 0 1 2 2\n1 2\n");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(process_micaps_file(broken.c_str(), true));
     testing::internal::GetCapturedStderr();
@@ -129,13 +135,15 @@ TEST(FileDispatch, WindGridOpensIntoOneStreamLayer) {
 // A grid whose contouring is refused opens as no layer, never as an empty one.
 TEST(FileDispatch, GridThatCannotBeContouredFails) {
     gl_man.remove_all_layers();
-    std::string text = "diamond 4 rough\n24 1 15 8 0 500\n0.5 0.5 0 180 -90 90 361 361 0.01 4600 5400 1 0\n";
+    std::string text =
+        "diamond 4 rough\n24 1 15 8 0 500\n0.5 0.5 0 180 -90 90 361 361 0.01 4600 5400 1 0\n";
     text.reserve(text.size() + 361 * 361 * 9);
     char value[32];
     for (int j = 0; j < 361; ++j)
         for (int i = 0; i < 361; ++i) {
-            snprintf(value, sizeof value, "%.2f%c", 5000 + 300 * std::sin(i * 0.35) * std::cos(j * 0.45) +
-                                                        40 * std::sin(i * 6.5 + j * 3.6),
+            snprintf(value, sizeof value, "%.2f%c",
+                     5000 + 300 * std::sin(i * 0.35) * std::cos(j * 0.45) +
+                         40 * std::sin(i * 6.5 + j * 3.6),
                      i % 10 == 9 ? '\n' : ' ');
             text += value;
         }

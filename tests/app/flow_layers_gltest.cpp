@@ -67,7 +67,8 @@ class FlowLayersWindow : public MainWindowSuite {
             if (indices[c] < 0) return nullptr;
         graphicsLayerManager* subs = model->sub_layers();
         const int before = subs->layer_count();
-        const tagFlowComponents uvw = find_flow_components(model->model, {indices[0], indices[1], indices[2]});
+        const tagFlowComponents uvw =
+            find_flow_components(model->model, {indices[0], indices[1], indices[2]});
         if (!uvw.usable || create_flow_sublayers(*model, uvw, {0}, nullptr) != 1) return nullptr;
         if (subs->layer_count() != before + 1) return nullptr;
         // Only the flow lines over the map.

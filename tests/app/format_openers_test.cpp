@@ -70,7 +70,8 @@ class FormatOpeners : public testing::Test {
         return ok;
     }
     mGraphicLayerUniversalModel* model_layer(int index = 0) {
-        return dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.graphics_layers.at(size_t(index)).layer);
+        return dynamic_cast<mGraphicLayerUniversalModel*>(
+            gl_man.graphics_layers.at(size_t(index)).layer);
     }
     std::string messages, output;
     micapsproj_param saved_projection;
@@ -90,19 +91,29 @@ TEST_F(FormatOpeners, GribCodeNamesTheReaderThatReadTheFile) {
     const std::string dir = temp_dir("grib_editions");
     const std::string two = dir + "/two.grib2", one = dir + "/two.grib1";
     ASSERT_EQ(std::system(("grib_copy -w shortName=t/gh,level=500,typeOfFirstFixedSurface=100 '" +
-                           std::string(kGfs) + "' '" + two + "'").c_str()),
+                           std::string(kGfs) + "' '" + two + "'")
+                              .c_str()),
               0);
     const std::string simple = dir + "/simple.grib2";
-    ASSERT_EQ(std::system(("grib_set -r -s packingType=grid_simple '" + two + "' '" + simple + "' && grib_set -s edition=1 '" +
-                           simple + "' '" + one + "'").c_str()),
+    ASSERT_EQ(std::system(("grib_set -r -s packingType=grid_simple '" + two + "' '" + simple +
+                           "' && grib_set -s edition=1 '" + simple + "' '" + one + "'")
+                              .c_str()),
               0);
-    const grib_reader grib1 = [](const char* p, UniversalModel& m) { return read_grib1(p, m, true); };
-    const grib_reader grib2 = [](const char* p, UniversalModel& m) { return read_grib2(p, m, true); };
+    const grib_reader grib1 = [](const char* p, UniversalModel& m) {
+        return read_grib1(p, m, true);
+    };
+    const grib_reader grib2 = [](const char* p, UniversalModel& m) {
+        return read_grib2(p, m, true);
+    };
     struct Case {
         std::string path;
         std::vector<grib_reader> chain;  // empty: the opener's own
         int code;
-    } cases[] = {{kGfs, {}, 108}, {kGfs, {grib2}, 107}, {one, {}, 108}, {one, {grib1}, 106}, {two, {grib2}, 107}};
+    } cases[] = {{kGfs, {}, 108},
+                 {kGfs, {grib2}, 107},
+                 {one, {}, 108},
+                 {one, {grib1}, 106},
+                 {two, {grib2}, 107}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + " " + std::to_string(c.code));
         gl_man.remove_all_layers();
@@ -119,12 +130,11 @@ TEST_F(FormatOpeners, GribCodeNamesTheReaderThatReadTheFile) {
 
 TEST_F(FormatOpeners, AGribReaderGivingUpPartWayLeavesNothingForTheNext) {
     // The first reader reads the whole file, then reports failure.
-    grib_reader_chain() = {
-        [](const char* p, UniversalModel& m) {
-            read_grib_gribapi(p, nullptr, m, true);
-            return m.elements.empty() ? 0 : -1;
-        },
-        [](const char* p, UniversalModel& m) { return read_grib2(p, m, true); }};
+    grib_reader_chain() = {[](const char* p, UniversalModel& m) {
+                               read_grib_gribapi(p, nullptr, m, true);
+                               return m.elements.empty() ? 0 : -1;
+                           },
+                           [](const char* p, UniversalModel& m) { return read_grib2(p, m, true); }};
     ASSERT_TRUE(open(kGfs)) << messages;
     ASSERT_EQ(gl_man.get_layer_type(0), 107);
     UniversalModel alone;
@@ -137,10 +147,11 @@ TEST_F(FormatOpeners, AGribReaderGivingUpPartWayLeavesNothingForTheNext) {
 
 // A 4 x 3 GrADS data set on 850 and 500 hPa with the given variables (name, levels).
 std::string grads_dataset(const std::string& dir, const std::vector<std::string>& vars) {
-    std::string ctl = "DSET ^data.bin\nOPTIONS little_endian\nTITLE test\nUNDEF -9.99e8\n"
-                      "XDEF 4 LINEAR 100 1\nYDEF 3 LINEAR 30 1\nZDEF 2 LEVELS 850 500\n"
-                      "TDEF 1 LINEAR 00Z01JUL2016 6hr\nVARS " +
-                      std::to_string(vars.size()) + "\n";
+    std::string ctl =
+        "DSET ^data.bin\nOPTIONS little_endian\nTITLE test\nUNDEF -9.99e8\n"
+        "XDEF 4 LINEAR 100 1\nYDEF 3 LINEAR 30 1\nZDEF 2 LEVELS 850 500\n"
+        "TDEF 1 LINEAR 00Z01JUL2016 6hr\nVARS " +
+        std::to_string(vars.size()) + "\n";
     for (const std::string& v : vars) ctl += v + " 2 99 " + v + " field\n";
     ctl += "ENDVARS\n";
     write_file(dir + "/set.ctl", ctl);
@@ -163,8 +174,10 @@ TEST_F(FormatOpeners, GradsOpensTheFieldsOfInterestElseItsFirstField) {
     ASSERT_EQ(subs.layer_count(), 2);
     // Height at 500 hPa first (though the file lists humidity first), then humidity at 850 hPa.
     // Levels are kept ascending: 500 hPa is index 0, 850 hPa index 1.
-    EXPECT_EQ(int(static_cast<unsigned>(subs.graphics_layers[0].layer->id)), m.MakeCommonIndex(1, 100, 0, 0));
-    EXPECT_EQ(int(static_cast<unsigned>(subs.graphics_layers[1].layer->id)), m.MakeCommonIndex(14, 100, 0, 1));
+    EXPECT_EQ(int(static_cast<unsigned>(subs.graphics_layers[0].layer->id)),
+              m.MakeCommonIndex(1, 100, 0, 0));
+    EXPECT_EQ(int(static_cast<unsigned>(subs.graphics_layers[1].layer->id)),
+              m.MakeCommonIndex(14, 100, 0, 1));
     ASSERT_EQ(m.FindModelElement(1, 100)->times[0].levels[0], 500);
 
     gl_man.remove_all_layers();
@@ -228,16 +241,17 @@ TEST_F(FormatOpeners, AwxPicturesBringTheirProjectionOnlyWhenOneCanBeMade) {
         EXPECT_EQ(gl_man.layer_count(), c.opens ? 1 : 0);
         EXPECT_EQ(proj_param.ProjectionType, c.projection_after);
         if (c.opens)
-            EXPECT_EQ(output.find("Change projection type to") != std::string::npos, c.announced) << output;
-        else
-            EXPECT_NE(messages.find(path + ": "), std::string::npos) << messages;
+            EXPECT_EQ(output.find("Change projection type to") != std::string::npos, c.announced)
+                << output;
+        else EXPECT_NE(messages.find(path + ": "), std::string::npos) << messages;
     }
 }
 
 // ---- HDF
 
 TEST_F(FormatOpeners, AnHdfFileWhoseProbeDiesIsRefused) {
-    const std::string mod04 = "/usr/share/ncarg/data/hdf/MOD04_L2.A2001066.0000.004.2003078090622.he2";
+    const std::string mod04 =
+        "/usr/share/ncarg/data/hdf/MOD04_L2.A2001066.0000.004.2003078090622.he2";
     hdf_probe_child_hook() = [] { std::abort(); };
     EXPECT_FALSE(open(mod04));
     EXPECT_EQ(gl_man.layer_count(), 0);
@@ -251,9 +265,10 @@ TEST_F(FormatOpeners, AnHdfFileWhoseProbeDiesIsRefused) {
 // ---- L-band soundings
 
 std::string lband_text() {
-    const std::string key = "LBAND_FILE V1.0\nA B 2023 07 01 07 X\na b c\nd e\nSTN 1 54511 39.80 116.47\n"
-                            "31.3 1 2 3 4 5.5\n1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5 6\n"
-                            "1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5\n";
+    const std::string key =
+        "LBAND_FILE V1.0\nA B 2023 07 01 07 X\na b c\nd e\nSTN 1 54511 39.80 116.47\n"
+        "31.3 1 2 3 4 5.5\n1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5 6\n"
+        "1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5\n";
     auto second = [](const char* t, const char* p, const char* z) {
         return std::string("T1 T2 T3 T4\nS 1 ") + t + " " + p + " 80 0\n0 0 0 0 180 5.5\n" + z +
                " 1 1 1 1 1 1 1 1 1 1 1\n";
@@ -297,7 +312,8 @@ TEST_F(FormatOpeners, LBandCopyThatCannotBeWrittenIsReported) {
     else unsetenv("TMPDIR");
     EXPECT_TRUE(ok) << messages;
     EXPECT_EQ(gl_man.layer_count(), 1);
-    EXPECT_NE(messages.find(path + ": the type-5 copy of the soundings could not be written"), std::string::npos)
+    EXPECT_NE(messages.find(path + ": the type-5 copy of the soundings could not be written"),
+              std::string::npos)
         << messages;
     EXPECT_FALSE(exists(path + ".txt"));
 }

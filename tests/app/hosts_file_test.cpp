@@ -12,7 +12,7 @@ namespace {
 
 // HOME is a folder of the test's own while the object lives.
 class ScratchHome {
-public:
+  public:
     ScratchHome() {
         const char* old = std::getenv("HOME");
         old_ = old ? old : "";
@@ -27,7 +27,7 @@ public:
     }
     void write(const std::string& text) const { std::ofstream(hosts_file_path()) << text; }
 
-private:
+  private:
     std::string old_, dir_;
 };
 
@@ -37,7 +37,9 @@ TEST(HostsFile, KeysValuesCommentsAndBadLines) {
     ScratchHome home;
     EXPECT_EQ(hosts_file_path(), testing::TempDir() + "hosts_home/tvhosts.ini");
     EXPECT_TRUE(read_hosts_file(hosts_file_path()).empty());  // no file: nothing set
-    home.write("# the maker's site\n\n  web_host =  www.example.org  # comment\nnot a setting\n=x\r\nupdate_port=8080\r\n");
+    home.write(
+        "# the maker's site\n\n  web_host =  www.example.org  # comment\nnot a "
+        "setting\n=x\r\nupdate_port=8080\r\n");
     testing::internal::CaptureStderr();
     const auto values = read_hosts_file(hosts_file_path());
     const std::string err = testing::internal::GetCapturedStderr();
@@ -53,7 +55,10 @@ TEST(HostsFile, PageAddresses) {
     EXPECT_TRUE(web_page_address("/downloads.html").isEmpty());  // no file
     home.write("web_host =\n");
     EXPECT_TRUE(web_page_address("/downloads.html").isEmpty());  // empty by default
-    struct Case { const char* host; const char* address; } cases[] = {
+    struct Case {
+        const char* host;
+        const char* address;
+    } cases[] = {
         {"www.example.org", "http://www.example.org/downloads.html"},
         {"https://www.example.org:8443", "https://www.example.org:8443/downloads.html"},
         {"http://www.example.org/", "http://www.example.org/downloads.html"},

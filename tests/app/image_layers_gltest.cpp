@@ -65,14 +65,16 @@ std::string type13_in_map_plane(const QImage& earth, int w, int h, int vw, int v
         for (int k = 0; k < w; ++k) {
             float lon = 0, lat = 0;
             float x = ix0 + (ix1 - ix0) * (k + 0.5f) / w, y = iy0 + (iy1 - iy0) * (r + 0.5f) / h;
-            int v = project_image2world(hMP, lon, lat, 1, x, y) == 0 ? earth_at(earth, lon, lat) : 0;
+            int v =
+                project_image2world(hMP, lon, lat, 1, x, y) == 0 ? earth_at(earth, lon, lat) : 0;
             bytes.push_back(static_cast<char>(std::max(1, v)));
         }
     std::ofstream out(path, std::ios::binary);
     char header[256];
     // The header names the projection the picture was made in: the map's own.
-    std::snprintf(header, sizeof header, "diamond 13 Earth 15 3 12 8 %d %d %.4f %.4f %d 0.5 1 plane  %.4f %.4f\n",
-                  w, h, corner_lon, corner_lat, proj_param.ProjectionType, centre_lon, centre_lat);
+    std::snprintf(header, sizeof header,
+                  "diamond 13 Earth 15 3 12 8 %d %d %.4f %.4f %d 0.5 1 plane  %.4f %.4f\n", w, h,
+                  corner_lon, corner_lat, proj_param.ProjectionType, centre_lon, centre_lat);
     out << header << bytes;
     return path;
 }
@@ -83,7 +85,8 @@ std::string type13_whole_earth(const QImage& earth, const std::string& path) {
     out << "diamond 13 Earth 15 3 12 8 " << earth.width() << " " << earth.height()
         << " -180 90 5 0.5 1 globe  0 0\n";  // longitude-latitude: code 5 switches nothing
     for (int y = 0; y < earth.height(); ++y)
-        for (int x = 0; x < earth.width(); ++x) out.put(static_cast<char>(std::max(1, qGray(earth.pixel(x, y)))));
+        for (int x = 0; x < earth.width(); ++x)
+            out.put(static_cast<char>(std::max(1, qGray(earth.pixel(x, y)))));
     return path;
 }
 
@@ -100,7 +103,8 @@ micaps_data4 earth_grid(const QImage& earth) {
     g.lat_end = -90 - g.lat_step / 2;
     double* v = static_cast<double*>(std::malloc(sizeof(double) * g.nx * g.ny));
     for (int y = 0; y < g.ny; ++y)
-        for (int x = 0; x < g.nx; ++x) v[static_cast<size_t>(y) * g.nx + x] = qGray(earth.pixel(x, y));
+        for (int x = 0; x < g.nx; ++x)
+            v[static_cast<size_t>(y) * g.nx + x] = qGray(earth.pixel(x, y));
     g.set_gridPtr(v);
     return g;
 }
@@ -134,7 +138,12 @@ TEST_F(ImageLayersWindow, EarthAsGridRasterAndTypeThirteen) {
     ASSERT_FALSE(earth.isNull()) << kEarth;
     ASSERT_EQ(earth.width(), 2048);
 
-    struct Map { const char* name; int type; float lon, lat; int ruler; } maps[] = {
+    struct Map {
+        const char* name;
+        int type;
+        float lon, lat;
+        int ruler;
+    } maps[] = {
         {"lambert", 1, 105, 35, 60},
         {"polar", 3, 105, 70, 30},
     };
@@ -173,7 +182,8 @@ TEST_F(ImageLayersWindow, HdfSwathOpensOverTheMap) {
     EXPECT_EQ(gl_man.get_layer_type(0), 104);
     save("image_hdf4_swath.png");
     // The solar zenith angle: a smooth field without fill values.
-    auto* layer = dynamic_cast<mGraphicLayerMultichannelNephogram*>(gl_man.graphics_layers[0].layer);
+    auto* layer =
+        dynamic_cast<mGraphicLayerMultichannelNephogram*>(gl_man.graphics_layers[0].layer);
     ASSERT_TRUE(layer);
     layer->param.shown = 3;
     save("image_hdf4_swath_solar_zenith.png");
@@ -193,16 +203,19 @@ TEST_F(ImageLayersWindow, AwxFileOpensAndATruncatedOneIsRefused) {
     use_projection(1, 105, 35, 60);
     BinaryWriter awx = awx_test_image();
     std::string path = testing::TempDir() + "test.awx", cut = testing::TempDir() + "cut.awx";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(awx.data().data()),
-                                                static_cast<std::streamsize>(awx.size()));
-    std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(awx.data().data()),
-                                               static_cast<std::streamsize>(awx.size() - 3));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(awx.data().data()),
+               static_cast<std::streamsize>(awx.size()));
+    std::ofstream(cut, std::ios::binary)
+        .write(reinterpret_cast<const char*>(awx.data().data()),
+               static_cast<std::streamsize>(awx.size() - 3));
     ASSERT_TRUE(window->openFile(QString::fromStdString(path)));
     ASSERT_EQ(gl_man.layer_count(), 1);
     EXPECT_EQ(gl_man.get_layer_type(0), 101);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(window->openFile(QString::fromStdString(cut)));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("not a readable AWX file"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not a readable AWX file"),
+              std::string::npos);
     EXPECT_EQ(gl_man.layer_count(), 1);
     save("image_awx.png");
 }

@@ -127,7 +127,10 @@ TEST_F(ImageOpeners, DamagedHdfFilesAreRefused) {
     const std::string avhrr = read_all(kNcarg + "avhrr.hdf");
     ASSERT_GT(avhrr.size(), 1000u);
     const std::string hdf5_signature("\x89HDF\r\n\x1a\n", 8);
-    struct Case { const char* name; std::string bytes; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
         {"cut.hdf", avhrr.substr(0, avhrr.size() / 3)},
         {"garbage5.hdf", hdf5_signature + std::string(4000, '\x5a')},
         {"text.hdf", "not an HDF file at all\n"},

@@ -82,7 +82,9 @@ std::string soundings() {
 
 std::string list_of_grid() {
     const std::string folder = dir() + "listed/";
-    std::system(("mkdir -p '" + folder + "' && cp '" + kFixtures + "type4/15021208.000' '" + folder + "'").c_str());
+    std::system(
+        ("mkdir -p '" + folder + "' && cp '" + kFixtures + "type4/15021208.000' '" + folder + "'")
+            .c_str());
     return put("list.000", "diamond 10 1\n" + folder + " .000 0\n");
 }
 
@@ -116,32 +118,36 @@ std::string awx() {
 }
 
 std::string netcdf() {
-    const std::string cdl = put("model.cdl",
-                                "netcdf model {\n"
-                                "dimensions: time = UNLIMITED ; lev = 1 ; lat = 3 ; lon = 4 ;\n"
-                                "variables:\n"
-                                " double time(time) ; time:units = \"hours since 2024-03-01 00:00:00\" ;\n"
-                                " float lev(lev) ; lev:units = \"millibar\" ;\n"
-                                " float lat(lat) ; lat:units = \"degrees_north\" ;\n"
-                                " float lon(lon) ; lon:units = \"degrees_east\" ;\n"
-                                " float T(time, lev, lat, lon) ; T:units = \"K\" ;\n"
-                                "data:\n time = 0 ;\n lev = 500 ;\n lat = 30, 32.5, 35 ;\n"
-                                " lon = 100, 102.5, 105, 107.5 ;\n T = 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12.5 ;\n}\n");
+    const std::string cdl =
+        put("model.cdl",
+            "netcdf model {\n"
+            "dimensions: time = UNLIMITED ; lev = 1 ; lat = 3 ; lon = 4 ;\n"
+            "variables:\n"
+            " double time(time) ; time:units = \"hours since 2024-03-01 00:00:00\" ;\n"
+            " float lev(lev) ; lev:units = \"millibar\" ;\n"
+            " float lat(lat) ; lat:units = \"degrees_north\" ;\n"
+            " float lon(lon) ; lon:units = \"degrees_east\" ;\n"
+            " float T(time, lev, lat, lon) ; T:units = \"K\" ;\n"
+            "data:\n time = 0 ;\n lev = 500 ;\n lat = 30, 32.5, 35 ;\n"
+            " lon = 100, 102.5, 105, 107.5 ;\n T = 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12.5 ;\n}\n");
     const std::string nc = dir() + "model.nc";
     return std::system(("ncgen -o '" + nc + "' '" + cdl + "'").c_str()) == 0 ? nc : std::string();
 }
 
 std::string kml() {
-    return put("place.kml",
-               "<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><Placemark>"
-               "<LineString><coordinates>110,30,0 112,31,0 114,30,0</coordinates></LineString>"
-               "</Placemark></Document></kml>\n");
+    return put(
+        "place.kml",
+        "<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><Placemark>"
+        "<LineString><coordinates>110,30,0 112,31,0 114,30,0</coordinates></LineString>"
+        "</Placemark></Document></kml>\n");
 }
 
 std::string kmz() {
     const std::string doc = kml();
     const std::string path = dir() + "place.kmz";
-    return std::system(("cd '" + dir() + "' && zip -q '" + path + "' place.kml").c_str()) == 0 ? path : std::string();
+    return std::system(("cd '" + dir() + "' && zip -q '" + path + "' place.kml").c_str()) == 0
+               ? path
+               : std::string();
 }
 
 // A 4 x 3 temperature at 500 hPa, 0 and 6 hours.
@@ -167,12 +173,13 @@ std::string rainbow1() {
         double* v = static_cast<double*>(std::malloc(sizeof(double) * 12));
         for (int k = 0; k < 12; ++k) v[k] = 250 + k + t;
         g.set_gridPtr(v);
-        model.AddGridField(2, "T", "Temperature", 500, 100, "isobaricInhPa", "hPa", 1, "unit", 2013, 1, 1, 8 + 6 * t, 0,
-                           0, g);
+        model.AddGridField(2, "T", "Temperature", 500, 100, "isobaricInhPa", "hPa", 1, "unit", 2013,
+                           1, 1, 8 + 6 * t, 0, 0, g);
     }
     rainbow_data1 record;
     const std::string path = dir() + "grids.rb1";
-    if (convert_universalmodel_rainbow1(model, record) != 0 || write_rainbow1(path.c_str(), record) != 0)
+    if (convert_universalmodel_rainbow1(model, record) != 0 ||
+        write_rainbow1(path.c_str(), record) != 0)
         return std::string();
     return path;
 }
@@ -218,11 +225,17 @@ const std::map<int, Walk>& walks() {
         {106, {[] { return copy_of(kGfs, "gfs.grib"); }, 108}},
         {107, {[] { return copy_of(kGfs, "gfs.grib2"); }, 108}},
         {108, {[] { return copy_of(kGfs, "gfs"); }, 108}},
-        {109, {[] { return access(kGrads, R_OK) == 0 ? std::string(kGrads) : std::string(); }, 109}},
-        {111, {[] { return put("profile.txt", "WNDROBS 01.00\n54511 116.47 39.80 31.3 LC 20160721080000\nROBS\n"
-                                              " 150 /////  4.3  -0.2 100 100 5.9e-14\nNNNN\n"); },
-               111}},
-        {112, {[] { return access(kStates, R_OK) == 0 ? std::string(kStates) : std::string(); }, 112}},
+        {109,
+         {[] { return access(kGrads, R_OK) == 0 ? std::string(kGrads) : std::string(); }, 109}},
+        {111,
+         {[] {
+              return put("profile.txt",
+                         "WNDROBS 01.00\n54511 116.47 39.80 31.3 LC 20160721080000\nROBS\n"
+                         " 150 /////  4.3  -0.2 100 100 5.9e-14\nNNNN\n");
+          },
+          111}},
+        {112,
+         {[] { return access(kStates, R_OK) == 0 ? std::string(kStates) : std::string(); }, 112}},
         {113, {kml, 113}},
         {114, {kmz, 113}},
         {118, {[] { return put("accepted.000", "diamond 118 nothing to show\n"); }, 0}},
@@ -315,12 +328,14 @@ TEST_F(LayerKinds, RestoreRefusesWhatOpeningRefuses) {
     session << gl_man;
     put("typhoon.000", "diamond 7 typhoon\nNEPARTAK 1601 1 0\n");
     EXPECT_FALSE(window->openFile(QString::fromStdString(track)));
-    EXPECT_TRUE(window->statusMessage().contains("no typhoon position")) << window->statusMessage().toStdString();
+    EXPECT_TRUE(window->statusMessage().contains("no typhoon position"))
+        << window->statusMessage().toStdString();
     graphicsLayerManager back;
     back.layout = &gMainWindowLayoutMan;
     testing::internal::CaptureStderr();
     EXPECT_EQ(read_session_layers(session, back), 1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("no typhoon position"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no typhoon position"),
+              std::string::npos);
     ASSERT_EQ(back.layer_count(), 1);
     EXPECT_EQ(back.get_layer_type(0), 4);
 }
@@ -352,8 +367,13 @@ TEST_F(LayerKinds, RainbowDatasetsComeBackWithTheRecordsAfterThem) {
 
 // The kinds a file's name or first word selects.
 TEST_F(LayerKinds, SuffixesAndHeaderWordsNameTheirRows) {
-    for (auto c : {std::make_pair("grib2", 107), {"GRIB", 106}, {"nc", 105}, {"kmz", 114}, {"syn", 31},
-                   {"000", 0}, {"", 0}})
+    for (auto c : {std::make_pair("grib2", 107),
+                   {"GRIB", 106},
+                   {"nc", 105},
+                   {"kmz", 114},
+                   {"syn", 31},
+                   {"000", 0},
+                   {"", 0}})
         EXPECT_EQ(kind_of_suffix(c.first), c.second) << c.first;
     EXPECT_EQ(kind_of_header_word("WNDROBS", 7), 111);
     EXPECT_EQ(kind_of_header_word("\x89HDF\r\n\x1a", 7), 103);

@@ -65,9 +65,11 @@ std::string write_file(const std::string& name, const std::string& text) {
 const char* const kTwoStations =
     "diamond 5 soundings\n16 07 21 08 2\n"
     "54511 116.47 39.80 31 30\n"
-    "1000 11 25 20 180 4 850 150 18 12 200 8 700 310 9 2 240 12 500 584 -6 -20 260 18 300 960 -30 -42 270 26\n"
+    "1000 11 25 20 180 4 850 150 18 12 200 8 700 310 9 2 240 12 500 584 -6 -20 260 18 300 960 -30 "
+    "-42 270 26\n"
     "58238 118.80 32.00 7 30\n"
-    "1000 10 28 24 160 3 850 151 20 15 190 6 700 312 10 4 220 9 500 586 -5 -15 250 14 300 962 -29 -40 260 21\n";
+    "1000 10 28 24 160 3 850 151 20 15 190 6 700 312 10 4 220 9 500 586 -5 -15 250 14 300 962 -29 "
+    "-40 260 21\n";
 
 class LayerManagerWindow : public MainWindowSuite {
   protected:
@@ -82,7 +84,8 @@ class LayerManagerWindow : public MainWindowSuite {
     void SetUp() override {
         gl_man.remove_all_layers();
         reset_window_seams();
-        window_seams().ask_yes_no = [this](QWidget*, const QString&, const QString& text, bool, bool) {
+        window_seams().ask_yes_no = [this](QWidget*, const QString&, const QString& text, bool,
+                                           bool) {
             questions << text;
             return answer_yes;
         };
@@ -106,17 +109,21 @@ class LayerManagerWindow : public MainWindowSuite {
         const QModelIndex top = rows()->index(r, 0);
         return child < 0 ? top : rows()->index(child, 0, top);
     }
-    void open(const std::string& path) { ASSERT_TRUE(window->openFile(QString::fromStdString(path))) << path; }
+    void open(const std::string& path) {
+        ASSERT_TRUE(window->openFile(QString::fromStdString(path))) << path;
+    }
     // A click on the row's text toggles its selection (the tree selects many rows).
     void click(const QModelIndex& index) {
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, tree()->visualRect(index).center());
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree()->visualRect(index).center());
     }
     void click_check_box(const QModelIndex& index) {
         QStyleOptionViewItem option;
         option.initFrom(tree());
         option.rect = tree()->visualRect(index);
         option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = tree()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree());
+        const QRect box =
+            tree()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree());
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
     }
     void press(const char* button) {
@@ -124,7 +131,8 @@ class LayerManagerWindow : public MainWindowSuite {
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const tag_graphics_layer& e : gl_man.graphics_layers) out.push_back(e.layer ? e.layer->filename() : "");
+        for (const tag_graphics_layer& e : gl_man.graphics_layers)
+            out.push_back(e.layer ? e.layer->filename() : "");
         return out;
     }
 
@@ -151,7 +159,8 @@ TEST_F(LayerManagerWindow, TreeKeysSelectionAndPicture) {
     QTextCodec* gbk = QTextCodec::codecForName("GBK");
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(row(i).data(Qt::UserRole).toInt(), i << 16);
-        EXPECT_EQ(row(i).data().toString(), gbk->toUnicode(gl_man.graphics_layers[i].layer->name().c_str()));
+        EXPECT_EQ(row(i).data().toString(),
+                  gbk->toUnicode(gl_man.graphics_layers[i].layer->name().c_str()));
         EXPECT_EQ(rows()->itemFromIndex(row(i))->checkState(), Qt::Checked);
     }
     ASSERT_EQ(rows()->rowCount(row(2)), subs->layer_count());
@@ -177,7 +186,8 @@ TEST_F(LayerManagerWindow, TreeKeysSelectionAndPicture) {
     click(row(2, 1));
     const std::string trace = testing::internal::GetCapturedStdout();
     EXPECT_NE(trace.find("Selected Indexes:(    1,     0), \n"), std::string::npos) << trace;
-    EXPECT_NE(trace.find("Selected Indexes:(    1,     0), (    2,     2), \n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Selected Indexes:(    1,     0), (    2,     2), \n"), std::string::npos)
+        << trace;
     EXPECT_FALSE(gl_man.is_layer_selected(0, 0));
     EXPECT_TRUE(gl_man.is_layer_selected(1, 0));
     EXPECT_FALSE(gl_man.is_layer_selected(2, 0));
@@ -205,9 +215,9 @@ TEST_F(LayerManagerWindow, TreeKeysSelectionAndPicture) {
 
 // The selection model's order is the order of the clicks: any order deletes exactly those.
 TEST_F(LayerManagerWindow, DeletingThreeSelectedRowsInAnyOrder) {
-    const std::vector<std::string> files = {sample("type4/15021208.000"), sample("type4/17033108.240"),
-                                            sample("type4/23041808.024"), sample("type11/17041020.000"),
-                                            sample("type11/17041720.048")};
+    const std::vector<std::string> files = {
+        sample("type4/15021208.000"), sample("type4/17033108.240"), sample("type4/23041808.024"),
+        sample("type11/17041020.000"), sample("type11/17041720.048")};
     const std::vector<std::vector<int>> orders = {{0, 2, 4}, {4, 0, 2}, {3, 1, 2}, {2, 3, 4}};
     for (const std::vector<int>& order : orders) {
         gl_man.remove_all_layers();
@@ -224,7 +234,8 @@ TEST_F(LayerManagerWindow, DeletingThreeSelectedRowsInAnyOrder) {
         EXPECT_TRUE(questions.isEmpty());
         // The session file was written again with the layers left.
         std::ifstream in(perf_man.path());
-        const std::string session((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string session((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
         for (int i = 0; i < 5; ++i) {
             const bool deleted = std::find(order.begin(), order.end(), i) != order.end();
             EXPECT_EQ(session.find(files[i]) == std::string::npos, deleted) << files[i];
@@ -285,7 +296,8 @@ TEST_F(LayerManagerWindow, ChartsAskBeforeGoingAndTheLastStopsTheAutosave) {
     press("Reload");
     ASSERT_EQ(gl_man.layer_count(), 2);
     EXPECT_EQ(gl_man.graphics_layers[1].layer, fresh);
-    EXPECT_TRUE(window->statusMessage().startsWith("Cannot open")) << window->statusMessage().toStdString();
+    EXPECT_TRUE(window->statusMessage().startsWith("Cannot open"))
+        << window->statusMessage().toStdString();
 
     questions.clear();
     click(row(1));
@@ -306,7 +318,9 @@ TEST_F(LayerManagerWindow, ANewChartWithNothingDrawnGoesWithoutAQuestion) {
         answer_yes = true;
         window->action("&New")->trigger();
         ASSERT_EQ(gl_man.layer_count(), 1);
-        if (drawn) { ASSERT_NE(gl_man.add_graphic_element(112, 116.0f, 40.0f), nullptr); }
+        if (drawn) {
+            ASSERT_NE(gl_man.add_graphic_element(112, 116.0f, 40.0f), nullptr);
+        }
         click(row(0));
         press("Delete");
         EXPECT_EQ(questions.size(), drawn ? 1 : 0);
@@ -379,14 +393,17 @@ TEST_F(LayerManagerWindow, GridWithoutContoursOpensNoDialog) {
         delete timer;
         return opened;
     };
-    auto double_click_row = [&] { double_click(tree()->viewport(), tree()->visualRect(row(0)).center()); };
+    auto double_click_row = [&] {
+        double_click(tree()->viewport(), tree()->visualRect(row(0)).center());
+    };
     EXPECT_TRUE(dialog_opened(double_click_row));  // the contour dialog
     // The same grid read without analysis: a layer without contour entries.
     gl_man.remove_all_layers();
     micaps_data4 grid;
     ASSERT_EQ(read_datatype4(sample("type4/15021208.000").c_str(), grid), 0);
     gl_man.add_graphic_layer(4, new mGraphicLayerGrid(sample("type4/15021208.000").c_str(), grid));
-    ASSERT_TRUE(dynamic_cast<mGraphicLayerGrid*>(gl_man.graphics_layers[0].layer)->contours.empty());
+    ASSERT_TRUE(
+        dynamic_cast<mGraphicLayerGrid*>(gl_man.graphics_layers[0].layer)->contours.empty());
     manager()->updateGraphicsLayers();
     EXPECT_FALSE(dialog_opened(double_click_row));
     EXPECT_FALSE(dialog_opened([&] {

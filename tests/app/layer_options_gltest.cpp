@@ -48,7 +48,8 @@ int rainbow_pixels(const QImage& image) {
             const QRgb p = image.pixel(x, y);
             for (unsigned int c : MCOLOR_SHADE_RAINBOW)
                 if (std::abs(qRed(p) - int((c >> 16) & 0xff)) <= 8 &&
-                    std::abs(qGreen(p) - int((c >> 8) & 0xff)) <= 8 && std::abs(qBlue(p) - int(c & 0xff)) <= 8) {
+                    std::abs(qGreen(p) - int((c >> 8) & 0xff)) <= 8 &&
+                    std::abs(qBlue(p) - int(c & 0xff)) <= 8) {
                     ++n;
                     break;
                 }
@@ -119,9 +120,11 @@ TEST(LayerOptions, StationValuesShadedFromTheLayerList) {
     window.action("2D Plane")->trigger();
     ASSERT_TRUE(window.openFile(QString::fromStdString(sample)));
     ASSERT_EQ(gl_man.layer_count(), 1);
-    mGraphicLayerStation* station = dynamic_cast<mGraphicLayerStation*>(gl_man.graphics_layers[0].layer);
+    mGraphicLayerStation* station =
+        dynamic_cast<mGraphicLayerStation*>(gl_man.graphics_layers[0].layer);
     ASSERT_NE(station, nullptr);
-    left_drag(window.canvas(), QPoint(850, 250), QPoint(350, 400));  // China from the right edge to the middle
+    left_drag(window.canvas(), QPoint(850, 250),
+              QPoint(350, 400));  // China from the right edge to the middle
     QApplication::processEvents();
     const QImage before = window.canvas()->grabFrameBuffer();
     before.save(QString::fromStdString(gltest_output_dir() + "/station_options_before.png"));
@@ -148,13 +151,16 @@ TEST(LayerOptions, StationValuesShadedFromTheLayerList) {
             levels->findChild<QLineEdit*>("lineEdit_isolineStart")->setText("1");
             levels->findChild<QLineEdit*>("lineEdit_isolineInterval")->setText("2");
             levels->findChild<QLineEdit*>("lineEdit_isolineEnd")->setText("9");
-            levels->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+            levels->findChild<QDialogButtonBox*>("buttonBox")
+                ->button(QDialogButtonBox::Ok)
+                ->click();
         });
         QPushButton* more = modal->findChild<QPushButton*>("pushButton_moreContourOptions");
         if (more) more->click();
         QCheckBox* shade = modal->findChild<QCheckBox*>("checkBox_shadeIsoline");
         if (shade) shade->click();
-        modal->grab().save(QString::fromStdString(gltest_output_dir() + "/station_options_dialog.png"));
+        modal->grab().save(
+            QString::fromStdString(gltest_output_dir() + "/station_options_dialog.png"));
         QDialogButtonBox* box = modal->findChild<QDialogButtonBox*>("buttonBox");
         if (box) box->button(QDialogButtonBox::Apply)->click();
         after = window.canvas()->grabFrameBuffer();
@@ -176,7 +182,8 @@ TEST(LayerOptions, StationValuesShadedFromTheLayerList) {
     // dots are a Rainbow colour too, so pixels are compared, not counted by colour).
     const int bar = 24;
     EXPECT_GT(changed_pixels(before, after, QRect(0, 0, after.width(), after.height() - bar)), 800);
-    EXPECT_GT(changed_pixels(before, after, QRect(0, after.height() - bar, after.width(), bar)), after.width() * 8);
+    EXPECT_GT(changed_pixels(before, after, QRect(0, after.height() - bar, after.width(), bar)),
+              after.width() * 8);
     gl_man.remove_all_layers();
 }
 
@@ -184,7 +191,9 @@ TEST(LayerOptions, NothingOpensWithoutADialogForTheLayer) {
     start_app();
     QWidget parent;
     micaps_data4 g;
-    ASSERT_EQ(read_datatype4((std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000").c_str(), g), 0);
+    ASSERT_EQ(
+        read_datatype4((std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000").c_str(), g),
+        0);
     gl_man.add_graphic_layer(4, new mGraphicLayerGrid("no entries", g));  // never analysed
     int repaints = 0;
     dialog_shell().repaint = [&] { ++repaints; };

@@ -60,7 +60,9 @@ class ListOpener : public testing::Test {
         testing::internal::GetCapturedStdout();
         return ok;
     }
-    std::string opened(int index) const { return gl_man.graphics_layers[size_t(index)].layer->filename(); }
+    std::string opened(int index) const {
+        return gl_man.graphics_layers[size_t(index)].layer->filename();
+    }
 
     static int runs;
     char saved_root[260];
@@ -92,7 +94,8 @@ TEST_F(ListOpener, EachEntryHasItsOwnSuffixFilter) {
 
 // Folders named without a separator, or relative ones, lie beside the list.
 TEST_F(ListOpener, RelativeFoldersLieBesideTheList) {
-    const std::string lists = folder("lists"), plain = folder("lists/plain"), deeper = folder("lists/obs/sfc");
+    const std::string lists = folder("lists"), plain = folder("lists/plain"),
+                      deeper = folder("lists/obs/sfc");
     copy_sample(plain + "15012908.000");
     copy_sample(deeper + "15012909.000");
     ASSERT_TRUE(open(list(lists, "plain .000 0\nobs/sfc .000 0\n", 2))) << messages;
@@ -107,8 +110,10 @@ TEST_F(ListOpener, AListInItsOwnDirectoryAndTooLongDirectoriesStopWithAMessage) 
     // The newest name of the folder is the list itself: it is not opened again.
     EXPECT_FALSE(open(list(here, here + " NoSuffix 0\n", 1)));
     EXPECT_EQ(gl_man.layer_count(), 0);
-    EXPECT_NE(messages.find("found while opening a list is skipped"), std::string::npos) << messages;
-    EXPECT_NE(messages.find("no entry of the list gave a file that opened"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("found while opening a list is skipped"), std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("no entry of the list gave a file that opened"), std::string::npos)
+        << messages;
 
     std::string deep = "/" + std::string(290, 'd');
     std::snprintf(gAppPreferences.data_directory, 260, "%s", deep.substr(0, 255).c_str());
@@ -123,13 +128,17 @@ TEST_F(ListOpener, ListWhoseFoldersAreMissingIsRefused) {
     const std::string gone = root + "gone/", here = folder("some");
     EXPECT_FALSE(open(list(folder("missing"), gone + " NoSuffix 0\n" + gone + "b/ .000 1\n", 2)));
     EXPECT_EQ(gl_man.layer_count(), 0);
-    EXPECT_NE(messages.find("the folder " + gone + " does not exist; entry skipped."), std::string::npos) << messages;
-    EXPECT_NE(messages.find("no entry of the list gave a file that opened"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("the folder " + gone + " does not exist; entry skipped."),
+              std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("no entry of the list gave a file that opened"), std::string::npos)
+        << messages;
     // One folder there and one missing: the list opens, with the missing one named.
     copy_sample(here + "1");
     EXPECT_TRUE(open(list(folder("half"), gone + " NoSuffix 0\n" + here + " NoSuffix 1\n", 2)));
     EXPECT_EQ(gl_man.layer_count(), 1);
-    EXPECT_NE(messages.find("the folder " + gone + " does not exist"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("the folder " + gone + " does not exist"), std::string::npos)
+        << messages;
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ void install_script() {
         ADD_FAILURE() << "an open dialog was shown";
         return QString();
     };
-    s.save_file_name = [](QWidget*, const QString&, const QString&, const QString&, const QString&) {
+    s.save_file_name = [](QWidget*, const QString&, const QString&, const QString&,
+                          const QString&) {
         ++script->save_dialogs;
         return script->save_answers.isEmpty() ? QString() : script->save_answers.takeFirst();
     };
@@ -85,14 +86,18 @@ void install_script() {
     s.region = [] { return script->region; };
 }
 
-std::string fixture(const char* name) { return std::string(TALVIX_FIXTURE_DIR) + "/micaps/" + name; }
+std::string fixture(const char* name) {
+    return std::string(TALVIX_FIXTURE_DIR) + "/micaps/" + name;
+}
 
 // A copy of a sample in a folder of the test's own (created with its parents).
 QString copy_of(const char* sample, const QString& folder) {
     QDir().mkpath(folder);
-    const QString target = folder + "/" + QFileInfo(QString::fromStdString(fixture(sample))).fileName();
+    const QString target =
+        folder + "/" + QFileInfo(QString::fromStdString(fixture(sample))).fileName();
     QFile::remove(target);
-    EXPECT_TRUE(QFile::copy(QString::fromStdString(fixture(sample)), target)) << target.toStdString();
+    EXPECT_TRUE(QFile::copy(QString::fromStdString(fixture(sample)), target))
+        << target.toStdString();
     return target;
 }
 
@@ -122,7 +127,7 @@ bool close_accepted(MainWindow* window) {
 }
 
 class MainWindowCommandsTest : public MainWindowSuite {
-protected:
+  protected:
     static void SetUpTestSuite() { open_window(1000, 700); }
     static void TearDownTestSuite() { close_window(); }
     void SetUp() override {
@@ -192,7 +197,7 @@ TEST_F(MainWindowCommandsTest, SaveWritesBackSaveAsAlwaysAsks) {
     EXPECT_EQ(answers.save_dialogs, 1);
     EXPECT_TRUE(QFile::exists(other));
     EXPECT_EQ(QFile::decodeName(editFilename), other);  // the chart is named by its new file
-    window->action("&Save As")->trigger();  // cancelled: nothing happens
+    window->action("&Save As")->trigger();              // cancelled: nothing happens
     EXPECT_EQ(answers.save_dialogs, 2);
     EXPECT_EQ(QFile::decodeName(editFilename), other);
 }
@@ -204,7 +209,8 @@ TEST_F(MainWindowCommandsTest, SavedChartsReadBackElementByElement) {
         SCOPED_TRACE(name);
         gl_man.remove_all_layers();
         testing::internal::CaptureStderr();  // the charts' unknown codes are named
-        ASSERT_TRUE(window->fileOpen(copy_of((std::string("type14/") + name).c_str(), scratch("saved_charts"))));
+        ASSERT_TRUE(window->fileOpen(
+            copy_of((std::string("type14/") + name).c_str(), scratch("saved_charts"))));
         auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics());
         ASSERT_NE(chart, nullptr);
         const QString target = scratch("saved_charts/again_") + name;
@@ -214,7 +220,8 @@ TEST_F(MainWindowCommandsTest, SavedChartsReadBackElementByElement) {
         ASSERT_EQ(read_datatype14(QFile::encodeName(target).constData(), back), 0);
         mGraphicSynopticChart again(QFile::encodeName(target).constData(), back);
         testing::internal::GetCapturedStderr();
-        again.set_contour_param(-1, chart->contours.front().param);  // the isolines' colour is the chart's
+        again.set_contour_param(
+            -1, chart->contours.front().param);  // the isolines' colour is the chart's
         EXPECT_GT(chart->children.size(), 3u);
         EXPECT_EQ(chart_elements(again), chart_elements(*chart));
     }
@@ -256,7 +263,8 @@ TEST_F(MainWindowCommandsTest, FailedSaveSaysSoAndTheChartStaysUnsaved) {
     window->action("&Save")->trigger();
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(answers.messages.size(), 2);
-    EXPECT_TRUE(answers.messages[1].contains("could not be saved")) << answers.messages[1].toStdString();
+    EXPECT_TRUE(answers.messages[1].contains("could not be saved"))
+        << answers.messages[1].toStdString();
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_EQ(chart->layer_name, "");  // not named by a file it is not in
     EXPECT_STREQ(editFilename, "");
@@ -264,8 +272,10 @@ TEST_F(MainWindowCommandsTest, FailedSaveSaysSoAndTheChartStaysUnsaved) {
     answers.yes = false;
     EXPECT_FALSE(close_accepted(window));
     ASSERT_EQ(answers.questions.size(), 1);
-    EXPECT_EQ(answers.questions[0],
-              QString("Save your work: Some edited synoptic charts are not saved, are you sure to quit?"));
+    EXPECT_EQ(
+        answers.questions[0],
+        QString(
+            "Save your work: Some edited synoptic charts are not saved, are you sure to quit?"));
     EXPECT_TRUE(window->isVisible());
     answers.yes = true;
     EXPECT_TRUE(close_accepted(window));
@@ -286,7 +296,7 @@ TEST_F(MainWindowCommandsTest, ClosingAsksOnlyForUnsavedCharts) {
 namespace {
 
 class NoOpEdit : public mCommand {
-public:
+  public:
     NoOpEdit() : mCommand(true) {}
     void Execute() override {}
     void UnExecute() override {}
@@ -328,12 +338,16 @@ TEST_F(MainWindowCommandsTest, DimensionsAreExclusiveAndTheSameOneChangesNothing
     EXPECT_FLOAT_EQ(viewer3d.translation[0], 0.1f);
     window->updateWindow();
     EXPECT_EQ(changed_pixels(before, window->canvas()->grabFrameBuffer(), before.rect()), 0);
-    struct Step { const char* action; int dimension; } steps[] = {{"3D Sphere", 2}, {"2D Plane", 0}, {"3D Cube", 1}};
+    struct Step {
+        const char* action;
+        int dimension;
+    } steps[] = {{"3D Sphere", 2}, {"2D Plane", 0}, {"3D Cube", 1}};
     for (const Step& s : steps) {
         window->action(s.action)->trigger();
         EXPECT_EQ(gViewDimension, s.dimension);
         int checked = 0;
-        for (const char* a : {"2D Plane", "3D Cube", "3D Sphere"}) checked += window->action(a)->isChecked();
+        for (const char* a : {"2D Plane", "3D Cube", "3D Sphere"})
+            checked += window->action(a)->isChecked();
         EXPECT_EQ(checked, 1) << s.action;
         EXPECT_TRUE(window->action(s.action)->isChecked());
     }
@@ -341,8 +355,10 @@ TEST_F(MainWindowCommandsTest, DimensionsAreExclusiveAndTheSameOneChangesNothing
 }
 
 TEST_F(MainWindowCommandsTest, TimeStepsAreOneOfFour) {
-    struct Step { const char* action; int hours; } steps[] = {{"6 Hours", 6}, {"24 Hours", 24}, {"12 Hours", 12},
-                                                              {"12 Hours", 12}, {"Auto", 0}};
+    struct Step {
+        const char* action;
+        int hours;
+    } steps[] = {{"6 Hours", 6}, {"24 Hours", 24}, {"12 Hours", 12}, {"12 Hours", 12}, {"Auto", 0}};
     for (const Step& s : steps) {
         window->action(s.action)->trigger();
         EXPECT_EQ(gAppPreferences.AnimationInterval, s.hours) << s.action;
@@ -416,7 +432,8 @@ TEST_F(MainWindowCommandsTest, FullScreenTwiceAndEscapeBringTheBarsBack) {
         EXPECT_TRUE(bars_visible());
         EXPECT_EQ(window->layerList()->isVisible(), list_shown);
     }
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);  // outside full screen: nothing
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape,
+                     Qt::NoModifier);  // outside full screen: nothing
     QApplication::sendEvent(window, &escape);
     EXPECT_TRUE(bars_visible());
 }
@@ -425,7 +442,9 @@ TEST_F(MainWindowCommandsTest, FullScreenTwiceAndEscapeBringTheBarsBack) {
 // Ctrl+Meta+F leave full screen again and the other shortcuts (undo here) still work.
 TEST_F(MainWindowCommandsTest, FullScreenKeepsEveryShortcut) {
     for (QAction* a : window->findChildren<QAction*>())
-        if (!a->shortcut().isEmpty()) { EXPECT_TRUE(window->actions().contains(a)) << a->text().toStdString(); }
+        if (!a->shortcut().isEmpty()) {
+            EXPECT_TRUE(window->actions().contains(a)) << a->text().toStdString();
+        }
     window->activateWindow();
     QApplication::setActiveWindow(window);
     QApplication::processEvents();
@@ -454,7 +473,8 @@ TEST_F(MainWindowCommandsTest, HelpPagesAndTheWebHost) {
     EXPECT_EQ(answers.launched[0].first, "Safari");
     for (int i = 0; i < 2; ++i) {
         const std::string& page = answers.launched[i].second;
-        EXPECT_EQ(page.substr(page.rfind('/') + 1), i == 0 ? "tvuserguide_cn.html" : "tvuserguide.html");
+        EXPECT_EQ(page.substr(page.rfind('/') + 1),
+                  i == 0 ? "tvuserguide_cn.html" : "tvuserguide.html");
         EXPECT_TRUE(QFile::exists(QFile::decodeName(page.c_str()))) << page;
     }
     answers.launched.clear();
@@ -465,7 +485,8 @@ TEST_F(MainWindowCommandsTest, HelpPagesAndTheWebHost) {
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(answers.launched.empty());
     EXPECT_NE(said.find("No web host"), std::string::npos) << said;
-    EXPECT_TRUE(window->statusMessage().contains("web_host")) << window->statusMessage().toStdString();
+    EXPECT_TRUE(window->statusMessage().contains("web_host"))
+        << window->statusMessage().toStdString();
     std::ofstream(hosts_file_path()) << "web_host = www.example.org\n";
     window->action("&Talvora Home Page")->trigger();
     window->action("&View Update")->trigger();
@@ -479,7 +500,8 @@ TEST_F(MainWindowCommandsTest, HelpPagesAndTheWebHost) {
     std::ofstream(hosts_file_path()) << "web_host = www.example.org\n";
     window->action("&Talvora Home Page")->trigger();
     std::remove(hosts_file_path().c_str());
-    EXPECT_TRUE(window->statusMessage().contains("xdg-open")) << window->statusMessage().toStdString();
+    EXPECT_TRUE(window->statusMessage().contains("xdg-open"))
+        << window->statusMessage().toStdString();
     EXPECT_TRUE(window->statusMessage().contains("http://www.example.org/software/talvix.html"));
 }
 
@@ -500,8 +522,10 @@ TEST_F(MainWindowCommandsTest, FrameRateAtTheTopRightAndTheCanvasPicture) {
     // The preference is set here, not through the modal dialog.
     const auto dialog = option_dialogs().preferences;
     option_dialogs().preferences = nullptr;
-    struct View { const char* action; const char* name; } views[] = {{"2D Plane", "fps_flat.png"},
-                                                                    {"3D Sphere", "fps_globe.png"}};
+    struct View {
+        const char* action;
+        const char* name;
+    } views[] = {{"2D Plane", "fps_flat.png"}, {"3D Sphere", "fps_globe.png"}};
     for (const View& v : views) {
         window->action(v.action)->trigger();
         gAppPreferences.show_fps = false;
@@ -523,7 +547,8 @@ TEST_F(MainWindowCommandsTest, FrameRateAtTheTopRightAndTheCanvasPicture) {
         const int w = shown.width();
         EXPECT_GT(changed_pixels(plain, shown, QRect(w - 85, 5, 80, 40)), 30) << v.name;
         // Nothing else of the frame is touched by the text.
-        EXPECT_LT(changed_pixels(plain, shown, QRect(0, 60, w - 100, shown.height() - 60)), 50) << v.name;
+        EXPECT_LT(changed_pixels(plain, shown, QRect(0, 60, w - 100, shown.height() - 60)), 50)
+            << v.name;
     }
     gAppPreferences.show_fps = false;
     window->optionPreferences();
@@ -549,7 +574,7 @@ namespace {
 
 // A window started over a settings file that holds a flat map and a 12-hour step.
 class MainWindowStartTest : public MainWindowSuite {
-protected:
+  protected:
     static void SetUpTestSuite() {
         start_app();
         gViewDimension = 0;

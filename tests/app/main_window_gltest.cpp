@@ -41,7 +41,7 @@
 namespace {
 
 class MainWindowTest : public MainWindowSuite {
-protected:
+  protected:
     static void SetUpTestSuite() {
         // HOME is the test process's own directory: the settings file goes there.
         start_app();
@@ -85,13 +85,28 @@ int painted_pixels(const QImage& image, QRgb background) {
 TEST_F(MainWindowTest, ActionsMenusAndTimers) {
     ASSERT_TRUE(window->canvas()->isValid());
     ASSERT_TRUE(window->canvas()->initialised());
-    struct Case { const char* text; const char* shortcut; bool checkable; } cases[] = {
-        {"&New", "Ctrl+N", false},   {"&Open", "Ctrl+O", false},       {"&Save", "Ctrl+S", false},
-        {"&Save As", "Ctrl+A", false}, {"E&xit", "Ctrl+Q", false},      {"Undo", "Ctrl+Z", false},
-        {"Redo", "Ctrl+Y", false},   {"Copy", "Ctrl+C", false},        {"Previous Time Instance", "Alt+Left", false},
-        {"Next Time Instance", "Alt+Right", false}, {"Lower Level", "Alt+Down", false},
-        {"Higher Level", "Alt+Up", false}, {"&Help Contents", "F1", false}, {"Show Data Menu", "", true},
-        {"Auto", "", true},          {"2D Plane", "", true},           {"Full Screen", "Ctrl+Meta+F", true},
+    struct Case {
+        const char* text;
+        const char* shortcut;
+        bool checkable;
+    } cases[] = {
+        {"&New", "Ctrl+N", false},
+        {"&Open", "Ctrl+O", false},
+        {"&Save", "Ctrl+S", false},
+        {"&Save As", "Ctrl+A", false},
+        {"E&xit", "Ctrl+Q", false},
+        {"Undo", "Ctrl+Z", false},
+        {"Redo", "Ctrl+Y", false},
+        {"Copy", "Ctrl+C", false},
+        {"Previous Time Instance", "Alt+Left", false},
+        {"Next Time Instance", "Alt+Right", false},
+        {"Lower Level", "Alt+Down", false},
+        {"Higher Level", "Alt+Up", false},
+        {"&Help Contents", "F1", false},
+        {"Show Data Menu", "", true},
+        {"Auto", "", true},
+        {"2D Plane", "", true},
+        {"Full Screen", "Ctrl+Meta+F", true},
     };
     for (auto& c : cases) {
         QAction* a = window->action(c.text);
@@ -122,7 +137,11 @@ TEST_F(MainWindowTest, ActionsMenusAndTimers) {
 }
 
 TEST_F(MainWindowTest, BaseMapInTheThreeViews) {
-    struct View { const char* action; const char* file; QRgb background; } views[] = {
+    struct View {
+        const char* action;
+        const char* file;
+        QRgb background;
+    } views[] = {
         {"2D Plane", "canvas_flat.png", 0xffffffff},
         {"3D Cube", "canvas_box.png", 0xff000000},
         {"3D Sphere", "canvas_globe.png", 0xff000000},
@@ -134,7 +153,8 @@ TEST_F(MainWindowTest, BaseMapInTheThreeViews) {
         ASSERT_TRUE(window->exportImage(QString::fromStdString(path))) << v.file;
         QImage image(QString::fromStdString(path));
         ASSERT_FALSE(image.isNull());
-        EXPECT_GT(painted_pixels(image, v.background), image.width() * image.height() / 50) << v.file;
+        EXPECT_GT(painted_pixels(image, v.background), image.width() * image.height() / 50)
+            << v.file;
     }
 }
 
@@ -183,14 +203,16 @@ std::string scratch_file(const std::string& name, const std::string& bytes) {
 void save_window_picture(MainWindow* window, const std::string& name) {
     QPixmap picture = window->grab();
     QPainter painter(&picture);
-    painter.drawImage(window->canvas()->mapTo(window, QPoint(0, 0)), window->canvas()->grabFrameBuffer());
+    painter.drawImage(window->canvas()->mapTo(window, QPoint(0, 0)),
+                      window->canvas()->grabFrameBuffer());
     painter.end();
     picture.save(QString::fromStdString(gltest_output_dir() + "/" + name));
 }
 
 void move_pointer_over_canvas(MainWindow* window) {
     for (int x = 100; x < 400; x += 50) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, 200), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 200), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(window->canvas(), &move);
     }
     QApplication::processEvents();
@@ -202,15 +224,20 @@ void move_pointer_over_canvas(MainWindow* window) {
 // (the coordinates have a place of their own); a good file says what opened.
 TEST_F(MainWindowTest, OpeningTellsTheReasonInTheWindow) {
     window->action("2D Plane")->trigger();
-    const std::string truncated4 = "diamond 4 t\n15 2 12 8 0 500\n1 1 0 2 10 12 3 3 4 480 588 0 5880\n1 2 3 4\n";
+    const std::string truncated4 =
+        "diamond 4 t\n15 2 12 8 0 500\n1 1 0 2 10 12 3 3 4 480 588 0 5880\n1 2 3 4\n";
     std::string binary(256, '\0');
     for (int i = 0; i < 256; ++i) binary[i] = char(i * 37 + 11);
-    struct Case { std::string path; const char* reason; } cases[] = {
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {
         {scratch_file("open_empty.000", ""), "the file is empty"},
         {scratch_file("open_truncated.000", truncated4), "too short for 3 x 3 values"},
         {scratch_file("open_binary.bin", binary), "not a micaps data file"},
         {testing::TempDir(), "a folder, not a data file"},
-        {scratch_file("open_type6.000", "diamond 6 a kind with no opener\n1 2 3\n"), "not formally supported"},
+        {scratch_file("open_type6.000", "diamond 6 a kind with no opener\n1 2 3\n"),
+         "not formally supported"},
         {"/nonexistent/grid.000", "no such file"},
     };
     const int layers = gl_man.layer_count();
@@ -224,7 +251,8 @@ TEST_F(MainWindowTest, OpeningTellsTheReasonInTheWindow) {
         EXPECT_TRUE(shown.startsWith("Cannot open ")) << shown.toStdString();
         EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString() << " | stderr: " << err;
         EXPECT_FALSE(shown.contains("(): ")) << shown.toStdString();  // no function names
-        EXPECT_FALSE(err.empty()) << c.path;  // the reason still goes to the standard error stream too
+        EXPECT_FALSE(err.empty())
+            << c.path;  // the reason still goes to the standard error stream too
         save_window_picture(window, "status_refusal_" + std::to_string(shot++) + ".png");
     }
     EXPECT_EQ(gl_man.layer_count(), layers);
@@ -237,7 +265,8 @@ TEST_F(MainWindowTest, OpeningTellsTheReasonInTheWindow) {
     move_pointer_over_canvas(window);
     const QString shown = window->statusMessage();
     EXPECT_TRUE(shown.startsWith("17041020.000: ")) << shown.toStdString();
-    const QString count = layers + 1 == 1 ? QString(", 1 layer") : QString(", %1 layers").arg(layers + 1);
+    const QString count =
+        layers + 1 == 1 ? QString(", 1 layer") : QString(", %1 layers").arg(layers + 1);
     EXPECT_TRUE(shown.endsWith(count)) << shown.toStdString();
     EXPECT_GT(shown.size(), QString("17041020.000: , 2 layers").size()) << shown.toStdString();
     save_window_picture(window, "status_opened.png");
@@ -246,13 +275,41 @@ TEST_F(MainWindowTest, OpeningTellsTheReasonInTheWindow) {
 
 // Only the commands the window carries out are enabled; Undo and Redo follow the undo list.
 TEST_F(MainWindowTest, UnbuiltCommandsAreGreyed) {
-    const QStringList enabled_expected = {
-        "&New", "&Open", "&Save", "&Save As", "&Save As Image", "E&xit", "Default View", "Graph Layer Manager",
-        "Browse View", "Image Export View", "Thumbnails View", "Copy", "2D Plane", "3D Cube", "3D Sphere", "Previous Time Instance",
-        "Next Time Instance", "Lower Level", "Higher Level", "Animation", "Auto", "6 Hours", "12 Hours", "24 Hours",
-        "Full Screen", "&Help Contents", "&Talvora Home Page", "&About Talvora", "&View Update",
-        "Synoptic-scale Toolbox", "Projection and Map", "Preferences", "Show Data Menu", "Zoom to Area",
-        "Page Layout"};
+    const QStringList enabled_expected = {"&New",
+                                          "&Open",
+                                          "&Save",
+                                          "&Save As",
+                                          "&Save As Image",
+                                          "E&xit",
+                                          "Default View",
+                                          "Graph Layer Manager",
+                                          "Browse View",
+                                          "Image Export View",
+                                          "Thumbnails View",
+                                          "Copy",
+                                          "2D Plane",
+                                          "3D Cube",
+                                          "3D Sphere",
+                                          "Previous Time Instance",
+                                          "Next Time Instance",
+                                          "Lower Level",
+                                          "Higher Level",
+                                          "Animation",
+                                          "Auto",
+                                          "6 Hours",
+                                          "12 Hours",
+                                          "24 Hours",
+                                          "Full Screen",
+                                          "&Help Contents",
+                                          "&Talvora Home Page",
+                                          "&About Talvora",
+                                          "&View Update",
+                                          "Synoptic-scale Toolbox",
+                                          "Projection and Map",
+                                          "Preferences",
+                                          "Show Data Menu",
+                                          "Zoom to Area",
+                                          "Page Layout"};
     QStringList enabled;
     for (QAction* a : window->findChildren<QAction*>()) {
         if (a->menu() || a->isSeparator() || a->text().isEmpty() || !a->isEnabled()) continue;
@@ -294,7 +351,8 @@ TEST_F(MainWindowTest, GridAndWindInTheBoxAndOnTheGlobe) {
     };
     tilt();
     window->updateWindow();
-    window->canvas()->grabFrameBuffer().save(QString::fromStdString(gltest_output_dir() + "/views_box_map.png"));
+    window->canvas()->grabFrameBuffer().save(
+        QString::fromStdString(gltest_output_dir() + "/views_box_map.png"));
     ASSERT_TRUE(window->openFile(QString::fromStdString(grid)));
     window->updateWindow();
     const QImage grid_only = window->canvas()->grabFrameBuffer();
@@ -317,16 +375,19 @@ TEST_F(MainWindowTest, GridAndWindInTheBoxAndOnTheGlobe) {
     viewer3d.translation[0] = -bx * zoom;
     viewer3d.translation[1] = by * zoom;
     window->updateWindow();
-    window->canvas()->grabFrameBuffer().save(QString::fromStdString(gltest_output_dir() + "/views_box_wind.png"));
+    window->canvas()->grabFrameBuffer().save(
+        QString::fromStdString(gltest_output_dir() + "/views_box_wind.png"));
     viewer3d.translation[0] = viewer3d.translation[1] = 0;
     window->action("3D Sphere")->trigger();
     viewer3d.quaternion[0] = viewer3d.quaternion[1] = viewer3d.quaternion[2] = 0;
     viewer3d.quaternion[3] = 1;
     viewer3d.scale = 1;
     window->updateWindow();
-    window->canvas()->grabFrameBuffer().save(QString::fromStdString(gltest_output_dir() + "/views_globe.png"));
+    window->canvas()->grabFrameBuffer().save(
+        QString::fromStdString(gltest_output_dir() + "/views_globe.png"));
     window->action("2D Plane")->trigger();
-    window->canvas()->grabFrameBuffer().save(QString::fromStdString(gltest_output_dir() + "/views_flat.png"));
+    window->canvas()->grabFrameBuffer().save(
+        QString::fromStdString(gltest_output_dir() + "/views_flat.png"));
     gl_man.remove_all_layers();
     proj_param = saved;
     centre_chart(window, saved.ProjectionCenterLon, saved.ProjectionCenterLat);

@@ -15,7 +15,8 @@
 
 namespace {
 
-mgui_event make(mgui_event_type type, mgui_button button = BUTTON_NULL, mgui_modifier modifier = MODIFIER_NULL) {
+mgui_event make(mgui_event_type type, mgui_button button = BUTTON_NULL,
+                mgui_modifier modifier = MODIFIER_NULL) {
     mgui_event e(type);
     e.button = button;
     e.modifier = modifier;
@@ -74,10 +75,18 @@ TEST(MguiEvent, NewAndKeyHelpers) {
 }
 
 TEST(MguiEventCondition, KeyRulesOfTheConstructors) {
-    struct Case { mgui_key key; mgui_modifier given; mgui_key want_key; mgui_modifier want_modifier; } cases[] = {
-        {1, MODIFIER_NULL, 'a', MODIFIER_CTRL},   {1, MODIFIER_ALT, 'a', MODIFIER_CTRL},
-        {26, MODIFIER_NULL, 'z', MODIFIER_CTRL},  {'Q', MODIFIER_NULL, 'q', MODIFIER_SHIFT},
-        {'Q', MODIFIER_ALT, 'q', MODIFIER_SHIFT}, {'q', MODIFIER_ALT, 'q', MODIFIER_ALT},
+    struct Case {
+        mgui_key key;
+        mgui_modifier given;
+        mgui_key want_key;
+        mgui_modifier want_modifier;
+    } cases[] = {
+        {1, MODIFIER_NULL, 'a', MODIFIER_CTRL},
+        {1, MODIFIER_ALT, 'a', MODIFIER_CTRL},
+        {26, MODIFIER_NULL, 'z', MODIFIER_CTRL},
+        {'Q', MODIFIER_NULL, 'q', MODIFIER_SHIFT},
+        {'Q', MODIFIER_ALT, 'q', MODIFIER_SHIFT},
+        {'q', MODIFIER_ALT, 'q', MODIFIER_ALT},
         {CURSOR_UP, MODIFIER_META, CURSOR_UP, MODIFIER_META},
     };
     for (const Case& c : cases) {
@@ -110,7 +119,12 @@ TEST(MguiEventCondition, Matching) {
         e.modifier = m;
         return e;
     };
-    struct Case { const char* what; const mgui_event_condition& c; mgui_event e; bool match; } cases[] = {
+    struct Case {
+        const char* what;
+        const mgui_event_condition& c;
+        mgui_event e;
+        bool match;
+    } cases[] = {
         {"left press", left, make(BUTTON_DOWN, BUTTON_LEFT), true},
         {"right press on a left condition", left, make(BUTTON_DOWN, BUTTON_RIGHT), false},
         {"left release on a press condition", left, make(BUTTON_UP, BUTTON_LEFT), false},
@@ -137,7 +151,9 @@ TEST(MguiEventCondition, Matching) {
 }
 
 TEST(MguiEvent, PrintedForms) {
-    struct Case { std::string got, want; } cases[] = {
+    struct Case {
+        std::string got, want;
+    } cases[] = {
         {text(BUTTON_DOWN), "BUTTON_DOWN"},
         {text(DRAW_OVERLAY), "DRAW_OVERLAY"},
         {text(OTHER), "OTHER"},
@@ -163,14 +179,17 @@ TEST(MguiEvent, PrintedForms) {
     press.wx = 12;
     press.wy = 34;
     press.time = 56;
-    EXPECT_EQ(text(press), "[type:BUTTON_DOWN, button:right, modifiers:shift, w(12,34), time:56ms]");
+    EXPECT_EQ(text(press),
+              "[type:BUTTON_DOWN, button:right, modifiers:shift, w(12,34), time:56ms]");
     mgui_event stroke(KEY_PRESS);
     stroke.key = 1;
     stroke.ascii_char = 'a';
     stroke.str = "hi";
-    EXPECT_EQ(text(stroke), "[type:KEY_PRESS, key:1/^A, ascii_char: 97/a, w(0,0), time:0ms, vcl_string:\"hi\"]");
+    EXPECT_EQ(text(stroke),
+              "[type:KEY_PRESS, key:1/^A, ascii_char: 97/a, w(0,0), time:0ms, vcl_string:\"hi\"]");
 
-    mgui_event_condition ctrl_right(BUTTON_RIGHT, mgui_modifier(MODIFIER_CTRL | MODIFIER_SHIFT), true);
+    mgui_event_condition ctrl_right(BUTTON_RIGHT, mgui_modifier(MODIFIER_CTRL | MODIFIER_SHIFT),
+                                    true);
     EXPECT_EQ(ctrl_right.as_string(), "shift ctrl right");
     EXPECT_EQ(mgui_event_condition(1, MODIFIER_NULL, true).as_string(), "ctrl 97/a");
     EXPECT_EQ(mgui_event_condition(mgui_key('%'), true).as_string(), "37/%");
@@ -188,24 +207,43 @@ struct TracingView : mguiView {
     bool draw() override { return note("draw"); }
     bool resize() override { return note("resize"); }
     bool mouse_down(int x, int y, mgui_button b, mgui_modifier m) override {
-        return note("down " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(b) + " " + std::to_string(m));
+        return note("down " + std::to_string(x) + " " + std::to_string(y) + " " +
+                    std::to_string(b) + " " + std::to_string(m));
     }
     bool mouse_double_down(int, int, mgui_button, mgui_modifier) override { return note("double"); }
     bool mouse_up(int, int, mgui_button, mgui_modifier) override { return note("up"); }
-    bool mouse_motion(int x, int y) override { return note("motion " + std::to_string(x) + " " + std::to_string(y)); }
-    bool mouse_wheel(int, int, mgui_event_type t) override { return note("wheel " + std::to_string(t)); }
-    bool key_press(int, int, mgui_key k, mgui_modifier) override { return note("key " + std::to_string(k)); }
+    bool mouse_motion(int x, int y) override {
+        return note("motion " + std::to_string(x) + " " + std::to_string(y));
+    }
+    bool mouse_wheel(int, int, mgui_event_type t) override {
+        return note("wheel " + std::to_string(t));
+    }
+    bool key_press(int, int, mgui_key k, mgui_modifier) override {
+        return note("key " + std::to_string(k));
+    }
     bool key_release(int, int, mgui_key, mgui_modifier) override { return note("key up"); }
 };
 }  // namespace
 
 TEST(MguiView, HandleDispatchesByType) {
-    struct Case { mgui_event_type type; const char* want; } cases[] = {
-        {BUTTON_DOWN, "down 7 9 4 8"}, {BUTTON_DOUBLE_DOWN, "double"}, {BUTTON_UP, "up"},
-        {MOTION, "motion 7 9"},       {KEY_PRESS, "key 120"},        {KEY_RELEASE, "key up"},
-        {RESHAPE, "resize"},          {DRAW, "draw"},                {WHEEL_UP, "wheel 21"},
-        {WHEEL_DOWN, "wheel 22"},     {TIMER, nullptr},              {ENTER, nullptr},
-        {DRAW_OVERLAY, nullptr},      {STRING, nullptr},
+    struct Case {
+        mgui_event_type type;
+        const char* want;
+    } cases[] = {
+        {BUTTON_DOWN, "down 7 9 4 8"},
+        {BUTTON_DOUBLE_DOWN, "double"},
+        {BUTTON_UP, "up"},
+        {MOTION, "motion 7 9"},
+        {KEY_PRESS, "key 120"},
+        {KEY_RELEASE, "key up"},
+        {RESHAPE, "resize"},
+        {DRAW, "draw"},
+        {WHEEL_UP, "wheel 21"},
+        {WHEEL_DOWN, "wheel 22"},
+        {TIMER, nullptr},
+        {ENTER, nullptr},
+        {DRAW_OVERLAY, nullptr},
+        {STRING, nullptr},
     };
     for (const Case& c : cases) {
         TracingView view;
@@ -229,15 +267,25 @@ TEST(MguiView, HandleDispatchesByType) {
 
 TEST(CanvasEvents, QtMouseEventsBecomeViewEvents) {
     struct Case {
-        QEvent::Type qt; Qt::MouseButton button; Qt::KeyboardModifiers modifiers;
-        mgui_event_type type; mgui_button want_button; mgui_modifier want_modifier;
+        QEvent::Type qt;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        mgui_event_type type;
+        mgui_button want_button;
+        mgui_modifier want_modifier;
     } cases[] = {
-        {QEvent::MouseButtonPress, Qt::LeftButton, Qt::NoModifier, BUTTON_DOWN, BUTTON_LEFT, MODIFIER_NULL},
-        {QEvent::MouseButtonDblClick, Qt::MiddleButton, Qt::ControlModifier, BUTTON_DOUBLE_DOWN, BUTTON_MIDDLE, MODIFIER_CTRL},
-        {QEvent::MouseButtonRelease, Qt::RightButton, Qt::ShiftModifier, BUTTON_UP, BUTTON_RIGHT, MODIFIER_SHIFT},
-        {QEvent::MouseButtonPress, Qt::RightButton, Qt::AltModifier, BUTTON_DOWN, BUTTON_RIGHT, MODIFIER_ALT},
-        {QEvent::MouseButtonPress, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, BUTTON_DOWN, BUTTON_LEFT, MODIFIER_NULL},
-        {QEvent::MouseButtonPress, Qt::LeftButton, Qt::MetaModifier, BUTTON_DOWN, BUTTON_LEFT, MODIFIER_NULL},
+        {QEvent::MouseButtonPress, Qt::LeftButton, Qt::NoModifier, BUTTON_DOWN, BUTTON_LEFT,
+         MODIFIER_NULL},
+        {QEvent::MouseButtonDblClick, Qt::MiddleButton, Qt::ControlModifier, BUTTON_DOUBLE_DOWN,
+         BUTTON_MIDDLE, MODIFIER_CTRL},
+        {QEvent::MouseButtonRelease, Qt::RightButton, Qt::ShiftModifier, BUTTON_UP, BUTTON_RIGHT,
+         MODIFIER_SHIFT},
+        {QEvent::MouseButtonPress, Qt::RightButton, Qt::AltModifier, BUTTON_DOWN, BUTTON_RIGHT,
+         MODIFIER_ALT},
+        {QEvent::MouseButtonPress, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier,
+         BUTTON_DOWN, BUTTON_LEFT, MODIFIER_NULL},
+        {QEvent::MouseButtonPress, Qt::LeftButton, Qt::MetaModifier, BUTTON_DOWN, BUTTON_LEFT,
+         MODIFIER_NULL},
         {QEvent::MouseMove, Qt::NoButton, Qt::NoModifier, MOTION, BUTTON_NULL, MODIFIER_NULL},
     };
     for (const Case& c : cases) {

@@ -89,7 +89,8 @@ TEST(ModelBrowser, GradsSampleBrowsedAndAHeightContourMade) {
         time_rows = times->count();
         for (int r = 0; r < levels->count(); ++r) level_rows << levels->item(r)->text();
         if (levels->currentItem()) picked_level = levels->currentItem()->text();
-        browser->grab().save(QString::fromStdString(gltest_output_dir() + "/model_browser_grads.png"));
+        browser->grab().save(
+            QString::fromStdString(gltest_output_dir() + "/model_browser_grads.png"));
 
         // The map alone, then the heights made again from the browser.
         subs->remove_all_layers();

@@ -35,11 +35,14 @@
 namespace {
 
 // Temperature (K) of a smooth field of geographic position, several isolines across China.
-double field_at(double lat, double lon) { return 273.15 + 12 * std::sin(lon / 9) + 10 * std::cos(lat / 7); }
+double field_at(double lat, double lon) {
+    return 273.15 + 12 * std::sin(lon / 9) + 10 * std::cos(lat / 7);
+}
 
 // The field on a grid of ecCodes' edition 2 sample made by keys; its values from each point's
 // latitude and longitude as ecCodes places them.
-std::string field_grib2(const std::string& path, const std::vector<std::pair<const char*, double>>& keys,
+std::string field_grib2(const std::string& path,
+                        const std::vector<std::pair<const char*, double>>& keys,
                         const char* grid_type, long points) {
     grib_handle* h = grib_handle_new_from_samples(nullptr, "GRIB2");
     if (!h) return "";
@@ -73,13 +76,15 @@ std::vector<QPoint> drawn_pixels(const QImage& shown, const QImage& base) {
 }
 
 // Share of the pixels of a that have a pixel of b within r pixels.
-double matched_share(const std::vector<QPoint>& a, const std::vector<QPoint>& b, const QSize& size, int r) {
+double matched_share(const std::vector<QPoint>& a, const std::vector<QPoint>& b, const QSize& size,
+                     int r) {
     std::vector<char> near(size_t(size.width() * size.height()), 0);
     for (const QPoint& p : b)
         for (int dy = -r; dy <= r; ++dy)
             for (int dx = -r; dx <= r; ++dx) {
                 int x = p.x() + dx, y = p.y() + dy;
-                if (x >= 0 && y >= 0 && x < size.width() && y < size.height()) near[size_t(y * size.width() + x)] = 1;
+                if (x >= 0 && y >= 0 && x < size.width() && y < size.height())
+                    near[size_t(y * size.width() + x)] = 1;
             }
     size_t hit = 0;
     for (const QPoint& p : a) hit += near[size_t(p.y() * size.width() + p.x())];
@@ -149,19 +154,30 @@ TEST_F(ModelLayersWindow, PolarStereographicFieldInItsOwnProjection) {
 // The same field on a Lambert grid (its own parallels 25 and 47 N, orientation 120 E) and on a
 // 0.5 degree lon-lat grid: their isolines fall on the same pixels of the chart.
 TEST_F(ModelLayersWindow, LambertFieldIsDrawnWhereTheLonLatFieldIs) {
-    const std::string lambert = field_grib2(
-        testing::TempDir() + "lambert_t.grib2",
-        {{"Nx", 60}, {"Ny", 45}, {"DxInMetres", 60000}, {"DyInMetres", 60000},
-         {"latitudeOfFirstGridPointInDegrees", 15}, {"longitudeOfFirstGridPointInDegrees", 85},
-         {"LoVInDegrees", 120}, {"LaDInDegrees", 25}, {"Latin1InDegrees", 25}, {"Latin2InDegrees", 47},
-         {"jScansPositively", 1}, {"shapeOfTheEarth", 6}},
-        "lambert", 60 * 45);
-    const std::string lonlat = field_grib2(
-        testing::TempDir() + "lonlat_t.grib2",
-        {{"Ni", 171}, {"Nj", 111}, {"iDirectionIncrementInDegrees", 0.5}, {"jDirectionIncrementInDegrees", 0.5},
-         {"latitudeOfFirstGridPointInDegrees", 60}, {"longitudeOfFirstGridPointInDegrees", 65},
-         {"latitudeOfLastGridPointInDegrees", 5}, {"longitudeOfLastGridPointInDegrees", 150}},
-        "regular_ll", 171 * 111);
+    const std::string lambert = field_grib2(testing::TempDir() + "lambert_t.grib2",
+                                            {{"Nx", 60},
+                                             {"Ny", 45},
+                                             {"DxInMetres", 60000},
+                                             {"DyInMetres", 60000},
+                                             {"latitudeOfFirstGridPointInDegrees", 15},
+                                             {"longitudeOfFirstGridPointInDegrees", 85},
+                                             {"LoVInDegrees", 120},
+                                             {"LaDInDegrees", 25},
+                                             {"Latin1InDegrees", 25},
+                                             {"Latin2InDegrees", 47},
+                                             {"jScansPositively", 1},
+                                             {"shapeOfTheEarth", 6}},
+                                            "lambert", 60 * 45);
+    const std::string lonlat = field_grib2(testing::TempDir() + "lonlat_t.grib2",
+                                           {{"Ni", 171},
+                                            {"Nj", 111},
+                                            {"iDirectionIncrementInDegrees", 0.5},
+                                            {"jDirectionIncrementInDegrees", 0.5},
+                                            {"latitudeOfFirstGridPointInDegrees", 60},
+                                            {"longitudeOfFirstGridPointInDegrees", 65},
+                                            {"latitudeOfLastGridPointInDegrees", 5},
+                                            {"longitudeOfLastGridPointInDegrees", 150}},
+                                           "regular_ll", 171 * 111);
     ASSERT_FALSE(lambert.empty());
     ASSERT_FALSE(lonlat.empty());
     use_projection(1, 105, 35, 40);
@@ -174,8 +190,10 @@ TEST_F(ModelLayersWindow, LambertFieldIsDrawnWhereTheLonLatFieldIs) {
     // The box and the globe, for the eye.
     for (const char* view : {"3D Cube", "3D Sphere"}) {
         switch_view(window, view);
-        EXPECT_FALSE(save((std::string("model_lambert_t_") + (view[3] == 'C' ? "box" : "globe") + ".png").c_str())
-                         .isNull());
+        EXPECT_FALSE(
+            save((std::string("model_lambert_t_") + (view[3] == 'C' ? "box" : "globe") + ".png")
+                     .c_str())
+                .isNull());
     }
     switch_view(window, "2D Plane");
     gl_man.remove_all_layers();
@@ -213,35 +231,37 @@ TEST_F(ModelLayersWindow, GoToStepsTheOpenedSubLayers) {
 // Lower Level and Higher Level step the model's sub-layer through the levels of its element
 // and say which field is shown; at the last level the status bar says there is none further.
 TEST_F(ModelLayersWindow, LevelStepsOfASubLayerChangeItAndSaySo) {
-  window->viewGraphslayerManager();  // as at start: the layer window shows the list
-  for (const char* file : {kGfs, kGrads}) {
-    SCOPED_TRACE(file);
-    gl_man.remove_all_layers();
-    use_projection(1, 105, 35, 40);
-    ASSERT_TRUE(window->openFile(file));
-    graphicsLayerManager* subs = sub_layers_of_first();
-    ASSERT_NE(subs, nullptr);
-    ASSERT_GE(subs->layer_count(), 1);
-    const std::string first = subs->graphics_layers[0].layer->name();
-    window->action("Lower Level")->trigger();
-    const std::string lower = subs->graphics_layers[0].layer->name();
-    EXPECT_NE(lower, first);
-    EXPECT_TRUE(window->statusMessage().contains(QString::fromStdString(lower)))
-        << window->statusMessage().toStdString() << " / " << lower;
-    window->action("Higher Level")->trigger();
-    EXPECT_EQ(subs->graphics_layers[0].layer->name(), first);
-    for (int i = 0; i < 40; ++i) window->action("Higher Level")->trigger();
-    EXPECT_TRUE(window->statusMessage().contains("No higher level")) << window->statusMessage().toStdString();
+    window->viewGraphslayerManager();  // as at start: the layer window shows the list
+    for (const char* file : {kGfs, kGrads}) {
+        SCOPED_TRACE(file);
+        gl_man.remove_all_layers();
+        use_projection(1, 105, 35, 40);
+        ASSERT_TRUE(window->openFile(file));
+        graphicsLayerManager* subs = sub_layers_of_first();
+        ASSERT_NE(subs, nullptr);
+        ASSERT_GE(subs->layer_count(), 1);
+        const std::string first = subs->graphics_layers[0].layer->name();
+        window->action("Lower Level")->trigger();
+        const std::string lower = subs->graphics_layers[0].layer->name();
+        EXPECT_NE(lower, first);
+        EXPECT_TRUE(window->statusMessage().contains(QString::fromStdString(lower)))
+            << window->statusMessage().toStdString() << " / " << lower;
+        window->action("Higher Level")->trigger();
+        EXPECT_EQ(subs->graphics_layers[0].layer->name(), first);
+        for (int i = 0; i < 40; ++i) window->action("Higher Level")->trigger();
+        EXPECT_TRUE(window->statusMessage().contains("No higher level"))
+            << window->statusMessage().toStdString();
 
-    // The model's own row selected (its sub-layers with it), and no level directories beside
-    // its file: the sub-layers step inside the dataset.
-    const std::string top = subs->graphics_layers[0].layer->name();
-    gl_man.toggle_layer_selection_state(0, 0);
-    ASSERT_TRUE(gl_man.graphics_layers[0].selected);
-    window->action("Lower Level")->trigger();
-    subs = sub_layers_of_first();
-    ASSERT_NE(subs, nullptr);
-    EXPECT_NE(subs->graphics_layers[0].layer->name(), top);
-    EXPECT_TRUE(window->statusMessage().startsWith("Lower level: ")) << window->statusMessage().toStdString();
-  }
+        // The model's own row selected (its sub-layers with it), and no level directories beside
+        // its file: the sub-layers step inside the dataset.
+        const std::string top = subs->graphics_layers[0].layer->name();
+        gl_man.toggle_layer_selection_state(0, 0);
+        ASSERT_TRUE(gl_man.graphics_layers[0].selected);
+        window->action("Lower Level")->trigger();
+        subs = sub_layers_of_first();
+        ASSERT_NE(subs, nullptr);
+        EXPECT_NE(subs->graphics_layers[0].layer->name(), top);
+        EXPECT_TRUE(window->statusMessage().startsWith("Lower level: "))
+            << window->statusMessage().toStdString();
+    }
 }

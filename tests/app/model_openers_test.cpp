@@ -82,7 +82,10 @@ TEST_F(ModelOpeners, OpenedDatasetNamesItsFirstSubLayer) {
 // not the fall-back chain's.
 TEST_F(ModelOpeners, ARefusedGribFileGivesTheGribReadersReason) {
     const std::string path = testing::TempDir() + "reduced.000";
-    ASSERT_EQ(std::system(("cp /usr/share/eccodes/samples/reduced_gg_pl_32_grib2.tmpl '" + path + "'").c_str()), 0);
+    ASSERT_EQ(
+        std::system(
+            ("cp /usr/share/eccodes/samples/reduced_gg_pl_32_grib2.tmpl '" + path + "'").c_str()),
+        0);
     testing::internal::CaptureStderr();
     const OpenedFile opened = open_data_file(path.c_str(), true);
     messages = testing::internal::GetCapturedStderr();

@@ -27,7 +27,7 @@
 namespace {
 
 class MouseNavigation : public MainWindowSuite {
-protected:
+  protected:
     static void SetUpTestSuite() { open_window(1000, 700); }
     static void TearDownTestSuite() { close_window(); }
     void SetUp() override { ASSERT_TRUE(window->canvas()->initialised()); }
@@ -37,9 +37,10 @@ protected:
 
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::NoButton,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(held_ | button);
-        QMouseEvent event(type, at, canvas()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held,
-                          modifiers);
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(held_ | button);
+        QMouseEvent event(type, at, canvas()->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
         QApplication::sendEvent(canvas(), &event);
         held_ = held;
     }
@@ -47,12 +48,13 @@ protected:
     void drag(Qt::MouseButton button, QPoint from, QPoint to, int steps = 4,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool release = true) {
         mouse(QEvent::MouseButtonPress, from, button, modifiers);
-        for (int i = 1; i <= steps; ++i) mouse(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, modifiers);
+        for (int i = 1; i <= steps; ++i)
+            mouse(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, modifiers);
         if (release) mouse(QEvent::MouseButtonRelease, to, button, modifiers);
     }
     void wheel(QPoint at, int delta) {
-        QWheelEvent event(QPointF(at), QPointF(canvas()->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(at), QPointF(canvas()->mapToGlobal(at)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(canvas(), &event);
     }
     // The status text after the pointer comes to rest at `at`.
@@ -63,7 +65,8 @@ protected:
         return place ? place->text() : QString();
     }
     bool lon_lat(const QString& text, double* lon, double* lat) {
-        QRegularExpressionMatch m = QRegularExpression("lon\\s?=\\s*(-?[0-9.]+), lat\\s?=\\s*(-?[0-9.]+)").match(text);
+        QRegularExpressionMatch m =
+            QRegularExpression("lon\\s?=\\s*(-?[0-9.]+), lat\\s?=\\s*(-?[0-9.]+)").match(text);
         if (!m.hasMatch()) return false;
         *lon = m.captured(1).toDouble();
         *lat = m.captured(2).toDouble();
@@ -122,8 +125,10 @@ TEST_F(MouseNavigation, LeftDragMovesTheFlatMapByTheDragAndTheWheelZoomsAboutThe
     const QImage before = frame("nav_flat_before.png");
     const QPoint from = centre(), by(70, -45);
     const QString under = readout(from);
-    EXPECT_TRUE(QRegularExpression("^\\(x = \\d+, y = \\d+\\), \\(lon = -?\\d+\\.\\d, lat = -?\\d+\\.\\d\\)$")
-                    .match(under).hasMatch())
+    EXPECT_TRUE(QRegularExpression(
+                    "^\\(x = \\d+, y = \\d+\\), \\(lon = -?\\d+\\.\\d, lat = -?\\d+\\.\\d\\)$")
+                    .match(under)
+                    .hasMatch())
         << under.toStdString();
     drag(Qt::LeftButton, from, from + by);
     const QImage after = frame("nav_flat_dragged.png");
@@ -164,8 +169,10 @@ TEST_F(MouseNavigation, BandPreviewIsDrawnIntoTheWindowAndZooms) {
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shown.bits());
     shown = shown.mirrored();
     shown.save(QString::fromStdString(gltest_output_dir() + "/nav_band_preview.png"));
-    const int band_w = viewer.band_corner_x - viewer.band_start_x, band_h = viewer.band_corner_y - viewer.band_start_y;
-    EXPECT_NEAR(double(band_w) / band_h, double(w) / h, 0.02) << "the band keeps the window's shape";
+    const int band_w = viewer.band_corner_x - viewer.band_start_x,
+              band_h = viewer.band_corner_y - viewer.band_start_y;
+    EXPECT_NEAR(double(band_w) / band_h, double(w) / h, 0.02)
+        << "the band keeps the window's shape";
     EXPECT_GT(count_red(shown), band_w + band_h) << "the red band outline";
     const QRgb top = shown.pixel(viewer.band_start_x + band_w / 2, viewer.band_start_y);
     EXPECT_GT(qRed(top), qGreen(top) + 80) << "on the band's top edge";
@@ -180,9 +187,12 @@ TEST_F(MouseNavigation, GlobeTurnsAndPansUnderThePointerAndReadsOutTheSurface) {
     frame("nav_globe_home.png");
     const QPoint c = centre();
     const QString at_centre = readout(c);
-    EXPECT_TRUE(QRegularExpression("^x=[ -]?\\d\\.\\d\\d, y=[ -]?\\d\\.\\d\\d, z=[ -]?\\d\\.\\d\\d, lon=[ -]*\\d+\\.\\d, "
-                                   "lat=[ -]*\\d+\\.\\d, alt= *\\d+\\.\\d, distance=\\d+km$")
-                    .match(at_centre).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(
+            "^x=[ -]?\\d\\.\\d\\d, y=[ -]?\\d\\.\\d\\d, z=[ -]?\\d\\.\\d\\d, lon=[ -]*\\d+\\.\\d, "
+            "lat=[ -]*\\d+\\.\\d, alt= *\\d+\\.\\d, distance=\\d+km$")
+            .match(at_centre)
+            .hasMatch())
         << at_centre.toStdString();
     EXPECT_TRUE(readout(QPoint(3, 3)).isEmpty()) << "off the globe";
 
@@ -212,9 +222,11 @@ TEST_F(MouseNavigation, BoxReadout) {
     show("3D Cube");
     frame("nav_box.png");
     const QString text = readout(centre());
-    EXPECT_TRUE(QRegularExpression("^\\(x=[ -]?\\d+\\.\\d\\d, y=[ -]?\\d+\\.\\d\\d\\), \\(lon=[ -]*\\d+\\.\\d, "
-                                   "lat=[ -]*\\d+\\.\\d\\)$")
-                    .match(text).hasMatch())
+    EXPECT_TRUE(QRegularExpression(
+                    "^\\(x=[ -]?\\d+\\.\\d\\d, y=[ -]?\\d+\\.\\d\\d\\), \\(lon=[ -]*\\d+\\.\\d, "
+                    "lat=[ -]*\\d+\\.\\d\\)$")
+                    .match(text)
+                    .hasMatch())
         << text.toStdString();
     double lon, lat;
     ASSERT_TRUE(lon_lat(text, &lon, &lat));

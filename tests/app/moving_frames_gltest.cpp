@@ -29,7 +29,8 @@ class MovingFrames : public MainWindowSuite {
         open_window(1000, 700);
         const std::string grid = std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.000";
         const std::string wind = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type11/17041020.000";
-        opened = window->openFile(QString::fromStdString(grid)) && window->openFile(QString::fromStdString(wind));
+        opened = window->openFile(QString::fromStdString(grid)) &&
+                 window->openFile(QString::fromStdString(wind));
     }
     static void TearDownTestSuite() {
         economies(true);
@@ -43,8 +44,9 @@ class MovingFrames : public MainWindowSuite {
     }
     GLWidget* canvas() const { return window->canvas(); }
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, canvas()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          held, Qt::NoModifier);
+        QMouseEvent event(type, at, canvas()->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                          Qt::NoModifier);
         QApplication::sendEvent(canvas(), &event);
     }
     // The flat Lambert chart of China, or the box or the globe at its home view.
@@ -63,7 +65,9 @@ bool MovingFrames::opened = false;
 TEST_F(MovingFrames, StillPicturesAreThoseOfTheFullDrawing) {
     const struct {
         const char *view, *name;
-    } views[] = {{"2D Plane", "moving_frames_flat"}, {"3D Cube", "moving_frames_box"}, {"3D Sphere", "moving_frames_globe"}};
+    } views[] = {{"2D Plane", "moving_frames_flat"},
+                 {"3D Cube", "moving_frames_box"},
+                 {"3D Sphere", "moving_frames_globe"}};
     for (const auto& [view, picture] : views) {
         show(view);
         const std::string name = picture;
@@ -98,7 +102,8 @@ TEST_F(MovingFrames, ADragDrawsAliasedFramesAndTheStillOneMultisampled) {
     // The pointer stands with the button held: the settled frame comes by itself.
     QElapsedTimer waited;
     waited.start();
-    while (canvas()->lastFrameAliased() && waited.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (canvas()->lastFrameAliased() && waited.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(canvas()->lastFrameAliased());
     mouse(QEvent::MouseMove, from + QPoint(40, 20), Qt::LeftButton);
     EXPECT_TRUE(canvas()->lastFrameAliased());

@@ -79,14 +79,15 @@ bool send(mguiView& view, mgui_event_type type, mgui_button button, int x, int y
     return view.handle(e);
 }
 
-void drag(mguiView& view, mgui_button button, int x0, int y0, int x1, int y1, mgui_modifier modifier = MODIFIER_NULL) {
+void drag(mguiView& view, mgui_button button, int x0, int y0, int x1, int y1,
+          mgui_modifier modifier = MODIFIER_NULL) {
     send(view, BUTTON_DOWN, button, x0, y0, modifier);
     send(view, MOTION, BUTTON_NULL, x1, y1);
     send(view, BUTTON_UP, button, x1, y1, modifier);
 }
 
 class FlatView : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         rec = mgral_recording::install();
         mgral::setDimension(0);
@@ -130,9 +131,15 @@ TEST_F(FlatView, DoubleClicksZoomAboutThePointer) {
 }
 
 TEST_F(FlatView, ZoomStopsAtTheLimits) {
-    struct Case { float scale; mgui_button button; float want; } cases[] = {
-        {0.04f, BUTTON_RIGHT, 0.04f}, {0.04f, BUTTON_LEFT, 0.048f},
-        {60000, BUTTON_LEFT, 60000},  {60000, BUTTON_RIGHT, 50000},
+    struct Case {
+        float scale;
+        mgui_button button;
+        float want;
+    } cases[] = {
+        {0.04f, BUTTON_RIGHT, 0.04f},
+        {0.04f, BUTTON_LEFT, 0.048f},
+        {60000, BUTTON_LEFT, 60000},
+        {60000, BUTTON_RIGHT, 50000},
     };
     for (const Case& c : cases) {
         view.scale = c.scale;
@@ -192,14 +199,17 @@ TEST_F(FlatView, MiddleDragZoomsInRoamModeAndPansOutsideIt) {
 }
 
 TEST_F(FlatView, APanEndsOnTheReleaseOfItsButton) {
-    struct Case { bool roam; mgui_button button; } cases[] = {
-        {true, BUTTON_LEFT}, {false, BUTTON_LEFT}, {false, BUTTON_MIDDLE}};
+    struct Case {
+        bool roam;
+        mgui_button button;
+    } cases[] = {{true, BUTTON_LEFT}, {false, BUTTON_LEFT}, {false, BUTTON_MIDDLE}};
     for (const Case& c : cases) {
         view.roam = c.roam;
         view.offset_x = 30;
         view.offset_y = -40;
         send(view, BUTTON_DOWN, c.button, 100, 100);
-        EXPECT_FALSE(mGraphicComponent::update_content) << "layers skip content updates while dragging";
+        EXPECT_FALSE(mGraphicComponent::update_content)
+            << "layers skip content updates while dragging";
         send(view, MOTION, BUTTON_NULL, 150, 120);
         EXPECT_FLOAT_EQ(view.offset_x, 80);
         EXPECT_FLOAT_EQ(view.offset_y, -20);
@@ -218,7 +228,7 @@ TEST_F(FlatView, APanEndsOnTheReleaseOfItsButton) {
 namespace {
 
 class GlobeView : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         rec = new GlobePicker;
         mgral::_instance = rec;
@@ -234,7 +244,9 @@ protected:
         adaptor.load();
     }
     void TearDown() override { mgral::toolkit(0, nullptr); }
-    bool model_point(int x, int y, float* p) { return view.convert_coordinate_screen2viewspace(x, y, p, p + 1, p + 2, 0); }
+    bool model_point(int x, int y, float* p) {
+        return view.convert_coordinate_screen2viewspace(x, y, p, p + 1, p + 2, 0);
+    }
     float eye_distance() {
         float e[4];
         rec->view.eyeInModel(e);
@@ -273,7 +285,8 @@ TEST_F(GlobeView, TheSurfaceFollowsThePointer) {
     send(view, MOTION, BUTTON_NULL, 470, 350);
     float now[3];
     ASSERT_TRUE(model_point(470, 350, now));
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(now[i], grabbed[i], 1e-3f) << "the grabbed point is under the pointer";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(now[i], grabbed[i], 1e-3f) << "the grabbed point is under the pointer";
     // The turn between the two views is the angle between the two points.
     const float inverse_before[4] = {-before[0], -before[1], -before[2], before[3]};
     float change[4];
@@ -290,7 +303,8 @@ TEST_F(GlobeView, UprightHorizontalDragTurnsAboutThePolarAxisOnly) {
     adaptor.load();
     auto polar = [&](float* p) {
         const float* q = view.quaternion;
-        vset(p, 2 * (q[0] * q[1] + q[2] * q[3]), 1 - 2 * (q[0] * q[0] + q[2] * q[2]), 2 * (q[1] * q[2] - q[0] * q[3]));
+        vset(p, 2 * (q[0] * q[1] + q[2] * q[3]), 1 - 2 * (q[0] * q[0] + q[2] * q[2]),
+             2 * (q[1] * q[2] - q[0] * q[3]));
     };
     float axis_before[3], axis_after[3], q_before[4];
     polar(axis_before);
@@ -302,8 +316,10 @@ TEST_F(GlobeView, UprightHorizontalDragTurnsAboutThePolarAxisOnly) {
         send(view, MOTION, BUTTON_NULL, 390, y);
         send(view, BUTTON_UP, BUTTON_LEFT, 390, y);
         polar(axis_after);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(axis_after[i], axis_before[i], 1e-4f) << "on globe " << on_globe;
-        EXPECT_LT(std::fabs(vdot(view.quaternion, q_before) + view.quaternion[3] * q_before[3]), 0.9999f)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(axis_after[i], axis_before[i], 1e-4f) << "on globe " << on_globe;
+        EXPECT_LT(std::fabs(vdot(view.quaternion, q_before) + view.quaternion[3] * q_before[3]),
+                  0.9999f)
             << "the globe turned";
         std::copy(view.quaternion, view.quaternion + 4, q_before);
     }
@@ -313,7 +329,8 @@ TEST_F(GlobeView, ADragOffTheGlobeUsesTheTrackball) {
     send(view, BUTTON_DOWN, BUTTON_LEFT, 400, 300);
     send(view, MOTION, BUTTON_NULL, 10, 10);  // off the globe
     float q[4];
-    trackball(q, 400 * 2.0f / W - 1, (H - 300) * 2.0f / H - 1, 10 * 2.0f / W - 1, (H - 10) * 2.0f / H - 1);
+    trackball(q, 400 * 2.0f / W - 1, (H - 300) * 2.0f / H - 1, 10 * 2.0f / W - 1,
+              (H - 10) * 2.0f / H - 1);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(view.quaternion[i], q[i], 1e-5f);
 }
 
@@ -357,7 +374,8 @@ TEST_F(GlobeView, RightDragPans) {
     EXPECT_NEAR(view.translation[1], 0, 1e-4f);
     float now[3];
     ASSERT_TRUE(model_point(460, 300, now));
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(now[i], grabbed[i], 0.05f) << "the centre point moved with the pointer";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(now[i], grabbed[i], 0.05f) << "the centre point moved with the pointer";
     // Off the globe the pan is proportional to the window.
     const float x0 = view.translation[0];
     drag(view, BUTTON_RIGHT, 10, 10, 50, 30);

@@ -36,7 +36,10 @@ std::string folder(const std::string& name) {
 }
 
 void copy(const std::string& from, const std::string& to) {
-    ASSERT_EQ(std::system(("mkdir -p \"$(dirname '" + to + "')\" && cp '" + from + "' '" + to + "'").c_str()), 0);
+    ASSERT_EQ(
+        std::system(
+            ("mkdir -p \"$(dirname '" + to + "')\" && cp '" + from + "' '" + to + "'").c_str()),
+        0);
 }
 
 bool exists(const std::string& path) {
@@ -84,7 +87,8 @@ class Navigation : public testing::Test {
 
 TEST_F(Navigation, IntervalShiftsTheTimeInTheFileName) {
     const std::string dir = folder("interval");
-    for (const char* n : {"16063020.000", "16070108.000", "16070120.000"}) copy(kGrid, dir + "/" + n);
+    for (const char* n : {"16063020.000", "16070108.000", "16070120.000"})
+        copy(kGrid, dir + "/" + n);
     gAppPreferences.AnimationInterval = 12;
     open(dir + "/16070108.000");
     step_time(true);
@@ -101,7 +105,8 @@ TEST_F(Navigation, IntervalShiftsTheTimeInTheFileName) {
 
 TEST_F(Navigation, NeighbouringFileWrapsAtBothEnds) {
     const std::string dir = folder("wrap");
-    for (const char* n : {"16063020.000", "16070108.000", "16070120.000"}) copy(kGrid, dir + "/" + n);
+    for (const char* n : {"16063020.000", "16070108.000", "16070120.000"})
+        copy(kGrid, dir + "/" + n);
     gAppPreferences.AnimationInterval = 0;
     open(dir + "/16070108.000");
     const std::vector<std::string> forward = {"16070120.000", "16063020.000", "16070108.000"};
@@ -159,7 +164,8 @@ TEST_F(Navigation, GradsLayerStepsAmongDescriptorsAndAMicapsLayerAmongAllItsFile
 
 TEST_F(Navigation, LevelStepsToTheSameNameInTheNeighbouringLevelFolder) {
     const std::string root = folder("levels");
-    for (const char* level : {"500", "700", "850"}) copy(kGrid, root + "/" + level + "/15021208.000");
+    for (const char* level : {"500", "700", "850"})
+        copy(kGrid, root + "/" + level + "/15021208.000");
     open(root + "/850/15021208.000");
     step_level(true);
     EXPECT_EQ(name(), root + "/700/15021208.000");
@@ -180,8 +186,8 @@ TEST_F(Navigation, SelectedModelLayerIsReplacedWithItsSubLayersRecreated) {
     ASSERT_NE(before, nullptr);
     const UniversalModel& m = before->model;
     const tagUniversalModelElement& e = m.elements[3];
-    ASSERT_TRUE(before->CreateGraphicsLayer(m.MakeCommonIndex(e.id, e.level_type, 0, 0), _upperair_oa_param,
-                                            isoline_analysis_param()));
+    ASSERT_TRUE(before->CreateGraphicsLayer(m.MakeCommonIndex(e.id, e.level_type, 0, 0),
+                                            _upperair_oa_param, isoline_analysis_param()));
     std::vector<std::uint64_t> ids;
     for (const tag_graphics_layer& s : before->layers->graphics_layers) ids.push_back(s.layer->id);
     ASSERT_EQ(ids.size(), 2u);
@@ -191,26 +197,29 @@ TEST_F(Navigation, SelectedModelLayerIsReplacedWithItsSubLayersRecreated) {
     EXPECT_EQ(name(), dir + "/b.grib2");
     EXPECT_EQ(gl_man.get_layer_type(0), 108);
     ASSERT_EQ(after->layers->layer_count(), 2);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(after->layers->graphics_layers[size_t(i)].layer->id, ids[size_t(i)]);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(after->layers->graphics_layers[size_t(i)].layer->id, ids[size_t(i)]);
 }
 
 TEST_F(Navigation, NetcdfVolumeSubLayerIsRecreatedInTheNextFile) {
     const std::string dir = folder("netcdf");
     const std::string cdl = dir + "/model.cdl";
-    std::ofstream(cdl) << "netcdf model {\n"
-                          "dimensions: time = UNLIMITED ; lev = 3 ; lat = 3 ; lon = 4 ;\n"
-                          "variables:\n"
-                          " double time(time) ; time:units = \"hours since 2024-03-01 00:00:00\" ;\n"
-                          " float lev(lev) ; lev:units = \"millibar\" ;\n"
-                          " float lat(lat) ; lat:units = \"degrees_north\" ;\n"
-                          " float lon(lon) ; lon:units = \"degrees_east\" ;\n"
-                          " float T(time, lev, lat, lon) ; T:units = \"K\" ;\n"
-                          "data:\n time = 0 ;\n lev = 850, 700, 500 ;\n lat = 30, 32.5, 35 ;\n"
-                          " lon = 100, 102.5, 105, 107.5 ;\n T = "
-                          "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, "
-                          "25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36.5 ;\n}\n";
-    ASSERT_EQ(std::system(("ncgen -o '" + dir + "/a.nc' '" + cdl + "' && cp '" + dir + "/a.nc' '" + dir +
-                           "/b.nc' && rm '" + cdl + "'").c_str()),
+    std::ofstream(cdl)
+        << "netcdf model {\n"
+           "dimensions: time = UNLIMITED ; lev = 3 ; lat = 3 ; lon = 4 ;\n"
+           "variables:\n"
+           " double time(time) ; time:units = \"hours since 2024-03-01 00:00:00\" ;\n"
+           " float lev(lev) ; lev:units = \"millibar\" ;\n"
+           " float lat(lat) ; lat:units = \"degrees_north\" ;\n"
+           " float lon(lon) ; lon:units = \"degrees_east\" ;\n"
+           " float T(time, lev, lat, lon) ; T:units = \"K\" ;\n"
+           "data:\n time = 0 ;\n lev = 850, 700, 500 ;\n lat = 30, 32.5, 35 ;\n"
+           " lon = 100, 102.5, 105, 107.5 ;\n T = "
+           "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, "
+           "25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36.5 ;\n}\n";
+    ASSERT_EQ(std::system(("ncgen -o '" + dir + "/a.nc' '" + cdl + "' && cp '" + dir + "/a.nc' '" +
+                           dir + "/b.nc' && rm '" + cdl + "'")
+                              .c_str()),
               0);
     open(dir + "/a.nc");
     auto* before = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.graphics_layers[0].layer);
@@ -238,8 +247,9 @@ TEST_F(Navigation, UnselectedModelLayerStepsItsSelectedSubLayersInsideItsDataset
     step_time(true);
     ASSERT_EQ(gl_man.graphics_layers[0].layer, layer);  // not replaced
     int id, level_type, time, level;
-    model->model.InterpretCommonIndex(int(static_cast<unsigned>(model->layers->graphics_layers[0].layer->id)), id,
-                                      level_type, time, level);
+    model->model.InterpretCommonIndex(
+        int(static_cast<unsigned>(model->layers->graphics_layers[0].layer->id)), id, level_type,
+        time, level);
     EXPECT_EQ(time, 1);
     EXPECT_NE(model->layers->graphics_layers[0].layer->id, first);
 }
@@ -296,7 +306,8 @@ TEST(ModelRunTime, RunOfTheHourMinusEightAcrossDaysMonthsAndYears) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(wrfmas_run_time(c.year, c.month, c.day, c.local_hour, c.hour), c.run)
-            << c.year << "-" << c.month << "-" << c.day << " " << c.local_hour << " h, run " << c.hour;
+            << c.year << "-" << c.month << "-" << c.day << " " << c.local_hour << " h, run "
+            << c.hour;
     // Every local hour of one day: the run never lies ahead of the clock.
     for (int hour = 0; hour < 24; ++hour)
         for (int local = 0; local < 24; ++local) {
@@ -305,7 +316,8 @@ TEST(ModelRunTime, RunOfTheHourMinusEightAcrossDaysMonthsAndYears) {
             const int run_day = std::stoi(run.substr(6, 2)), run_hour = std::stoi(run.substr(8, 2));
             EXPECT_EQ(run_hour, (hour + 16) % 24);
             const bool today = run.compare(0, 8, "20160101") == 0;
-            EXPECT_TRUE(today ? run_hour <= local : run.compare(0, 6, "201512") == 0 && run_day >= 30)
+            EXPECT_TRUE(today ? run_hour <= local
+                              : run.compare(0, 6, "201512") == 0 && run_day >= 30)
                 << local << " " << hour << " " << run;
         }
     EXPECT_EQ(wrfmas_run_time(2016, 1, 1, 5, 24), "");
@@ -318,15 +330,15 @@ TEST(ModelRunOpener, OpensTheRunOnceAndAddsFieldsToIt) {
     const std::string run = wrfmas_run_time(year, month, day, hour, 8);
     copy("/usr/share/doc/grads/examples/model.ctl", root + "/" + run + "/3km/wrfout_d02.ctl");
     copy("/usr/share/doc/grads/examples/model.dat", root + "/" + run + "/3km/model.dat");
-    std::snprintf(gAppPreferences.model_run_directory, sizeof gAppPreferences.model_run_directory, "%s",
-                  root.c_str());
+    std::snprintf(gAppPreferences.model_run_directory, sizeof gAppPreferences.model_run_directory,
+                  "%s", root.c_str());
     hMP = GetMP(5, 400, 300, 110, 0, 0.1f);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     EXPECT_TRUE(process_wrfmas_file(1, 100, 8, 500));
     EXPECT_FALSE(process_wrfmas_file(1, 100, 8, 500));  // that field is shown already
     EXPECT_TRUE(process_wrfmas_file(1, 100, 8, 850));
-    EXPECT_FALSE(process_wrfmas_file(1, 100, 8, 925));  // no such level
+    EXPECT_FALSE(process_wrfmas_file(1, 100, 8, 925));   // no such level
     EXPECT_FALSE(process_wrfmas_file(1, 100, 20, 500));  // no run of that hour
     testing::internal::GetCapturedStderr();
     testing::internal::GetCapturedStdout();

@@ -47,8 +47,10 @@ TEST(NumericLocale, DecimalCommaUserReadsAndWritesPoints) {
     const std::string path = testing::TempDir() + "locale_grid.000";
     FILE* f = fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    fputs("diamond 4 t\n15 2 12 8 0 500\n0.5 0.25 100.5 101 30 30.5 2 3 0.5 1 3 1 2\n"
-          "1.5 2.25 3 4.75 5 6.125\n", f);
+    fputs(
+        "diamond 4 t\n15 2 12 8 0 500\n0.5 0.25 100.5 101 30 30.5 2 3 0.5 1 3 1 2\n"
+        "1.5 2.25 3 4.75 5 6.125\n",
+        f);
     fclose(f);
     micaps_data4 g;
     ASSERT_EQ(read_datatype4(path.c_str(), g), 0);

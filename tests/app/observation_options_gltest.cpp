@@ -46,7 +46,8 @@ struct tagContourRun {
 };
 
 template <class Dialog>
-tagContourRun contour_through_dialog(const char* sample, int element_row, const char* picture, QPoint pan_to) {
+tagContourRun contour_through_dialog(const char* sample, int element_row, const char* picture,
+                                     QPoint pan_to) {
     tagContourRun run;
     start_app();
     MainWindow window;
@@ -54,7 +55,8 @@ tagContourRun contour_through_dialog(const char* sample, int element_row, const 
     window.action("2D Plane")->trigger();
     EXPECT_TRUE(window.openFile(QString::fromStdString(std::string(TALVIX_FIXTURE_DIR) + sample)));
     if (gl_man.layer_count() != 1) return run;
-    mGraphicLayerContour* layer = dynamic_cast<mGraphicLayerContour*>(gl_man.graphics_layers[0].layer);
+    mGraphicLayerContour* layer =
+        dynamic_cast<mGraphicLayerContour*>(gl_man.graphics_layers[0].layer);
     if (!layer) return run;
     run.shown_before = unsigned(layer->contours.size());
     left_drag(window.canvas(), QPoint(850, 250), pan_to);  // China to the middle
@@ -76,7 +78,8 @@ tagContourRun contour_through_dialog(const char* sample, int element_row, const 
         QCheckBox* contours = modal->findChild<QCheckBox*>("checkBox_showContour");
         if (!contours->isChecked()) contours->click();
         box->button(QDialogButtonBox::Apply)->click();
-        modal->grab().save(QString::fromStdString(gltest_output_dir() + "/" + picture + "_dialog.png"));
+        modal->grab().save(
+            QString::fromStdString(gltest_output_dir() + "/" + picture + "_dialog.png"));
         run.after = window.canvas()->grabFrameBuffer();
         box->button(QDialogButtonBox::Ok)->click();
     });
@@ -92,9 +95,8 @@ tagContourRun contour_through_dialog(const char* sample, int element_row, const 
 }
 
 TEST(ObservationOptions, SurfaceTemperatureContouredFromTheLayerList) {
-    tagContourRun run =
-        contour_through_dialog<surfaceOptionDialog>("/micaps/type1/15031214.000", 1, "surface_temperature",
-                                                    QPoint(350, 400));
+    tagContourRun run = contour_through_dialog<surfaceOptionDialog>(
+        "/micaps/type1/15031214.000", 1, "surface_temperature", QPoint(350, 400));
     EXPECT_TRUE(run.right_dialog);
     EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join("; ").toStdString();
     EXPECT_NE(std::find(run.kinds.begin(), run.kinds.end(), 2), run.kinds.end());
@@ -102,9 +104,8 @@ TEST(ObservationOptions, SurfaceTemperatureContouredFromTheLayerList) {
 }
 
 TEST(ObservationOptions, UpperAirIsotachsContouredFromTheLayerList) {
-    tagContourRun run =
-        contour_through_dialog<upperairOptionDialog>("/micaps/type2/19082108.000", 3, "upperair_isotachs",
-                                                     QPoint(800, 300));
+    tagContourRun run = contour_through_dialog<upperairOptionDialog>(
+        "/micaps/type2/19082108.000", 3, "upperair_isotachs", QPoint(800, 300));
     EXPECT_TRUE(run.right_dialog);
     EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join("; ").toStdString();
     EXPECT_NE(std::find(run.kinds.begin(), run.kinds.end(), 8), run.kinds.end());

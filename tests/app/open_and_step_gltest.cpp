@@ -42,7 +42,8 @@ class OpenAndStep : public MainWindowSuite {
 
     // Opens the first file, selects its layer, saves a picture, steps to the next file and
     // saves another; the two pictures and the names the layer had.
-    void open_and_step(const std::string& first, const std::string& picture, QImage& opened, QImage& stepped) {
+    void open_and_step(const std::string& first, const std::string& picture, QImage& opened,
+                       QImage& stepped) {
         ASSERT_TRUE(window->openFile(QString::fromStdString(first))) << first;
         ASSERT_EQ(gl_man.layer_count(), 1);
         gl_man.graphics_layers[0].selected = true;
@@ -62,8 +63,10 @@ TEST_F(OpenAndStep, GribFileStepsToTheNextFileOfItsFolder) {
     window->action("2D Plane")->trigger();
     const QImage empty = window->canvas()->grabFrameBuffer();
     const std::string dir = folder("gfs");
-    ASSERT_EQ(std::system(("cp '" + std::string(kGfs) + "' '" + dir + "/gfs_120.grib2' && grib_copy -w level=500 '" +
-                           kGfs + "' '" + dir + "/gfs_132.grib2'").c_str()),
+    ASSERT_EQ(std::system(("cp '" + std::string(kGfs) + "' '" + dir +
+                           "/gfs_120.grib2' && grib_copy -w level=500 '" + kGfs + "' '" + dir +
+                           "/gfs_132.grib2'")
+                              .c_str()),
               0);
     gAppPreferences.AnimationInterval = 0;
     QImage opened, stepped;
@@ -71,7 +74,8 @@ TEST_F(OpenAndStep, GribFileStepsToTheNextFileOfItsFolder) {
     EXPECT_GT(changed_pixels(empty, opened), 2000);  // isolines over the chart
     EXPECT_EQ(gl_man.get_layer_filename(0), dir + "/gfs_132.grib2");
     EXPECT_EQ(gl_man.get_layer_type(0), 108);
-    EXPECT_TRUE(window->statusMessage().startsWith("Showing gfs_132.grib2")) << window->statusMessage().toStdString();
+    EXPECT_TRUE(window->statusMessage().startsWith("Showing gfs_132.grib2"))
+        << window->statusMessage().toStdString();
     // The same sub-layer (heights, first level) of the next file: 500 hPa, other isolines.
     EXPECT_GT(changed_pixels(opened, stepped), 500);
 }
@@ -81,16 +85,19 @@ TEST_F(OpenAndStep, AwxPictureStepsToTheNextFileOfItsFolder) {
     const std::string dir = folder("awx");
     // Both over 0..30 E, 0..40 N, the second with its pixels in reverse order.
     BinaryWriter first = awx_test_image(), second = awx_test_image();
-    for (BinaryWriter* w : {&first, &second}) w->put_i16(72, 4000).put_i16(74, 0).put_i16(76, 0).put_i16(78, 3000);
+    for (BinaryWriter* w : {&first, &second})
+        w->put_i16(72, 4000).put_i16(74, 0).put_i16(76, 0).put_i16(78, 3000);
     const size_t pixels = second.size() - 8;
     for (size_t k = 0; k < 8; k += 2)
-        second.put_i16(pixels + k, first.data()[pixels + 7 - k] | (first.data()[pixels + 6 - k] << 8));
+        second.put_i16(pixels + k,
+                       first.data()[pixels + 7 - k] | (first.data()[pixels + 6 - k] << 8));
     std::rename(first.save().c_str(), (dir + "/a.awx").c_str());
     std::rename(second.save().c_str(), (dir + "/b.awx").c_str());
     QImage opened, stepped;
     open_and_step(dir + "/a.awx", "step_awx", opened, stepped);
     EXPECT_EQ(gl_man.get_layer_filename(0), dir + "/b.awx");
-    EXPECT_TRUE(window->statusMessage().startsWith("Showing b.awx")) << window->statusMessage().toStdString();
+    EXPECT_TRUE(window->statusMessage().startsWith("Showing b.awx"))
+        << window->statusMessage().toStdString();
     EXPECT_EQ(gl_man.get_layer_type(0), 101);
     EXPECT_GT(changed_pixels(opened, stepped), 50);
 }

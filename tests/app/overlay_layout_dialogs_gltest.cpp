@@ -59,21 +59,22 @@ std::string polygon_shapefile() {
 
 std::string kml_file() {
     const std::string path = vector_fixture::path("line.kml");
-    vector_fixture::write_text(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
-                                "<Placemark><name>coast</name>\n"
-                                "<LineString>\n"
-                                "<coordinates>\n"
-                                "102,25 108,35 116,38 119,42\n"
-                                "</coordinates>\n"
-                                "</LineString>\n"
-                                "</Placemark>\n"
-                                "</kml>\n");
+    vector_fixture::write_text(path,
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+                               "<Placemark><name>coast</name>\n"
+                               "<LineString>\n"
+                               "<coordinates>\n"
+                               "102,25 108,35 116,38 119,42\n"
+                               "</coordinates>\n"
+                               "</LineString>\n"
+                               "</Placemark>\n"
+                               "</kml>\n");
     return path;
 }
 
 class OverlayLayoutWindow : public MainWindowSuite {
-protected:
+  protected:
     static void SetUpTestSuite() { open_window(1000, 700); }
     static void TearDownTestSuite() { close_window(); }
     void SetUp() override {
@@ -98,8 +99,9 @@ TEST_F(OverlayLayoutWindow, StyleDialogsFromTheLayerList) {
             titles << modal->windowTitle();
             QLineEdit* width = modal->findChild<QLineEdit*>("lineEdit_lineWidth");
             if (width) width->setText("4");
-            modal->grab().save(QString::fromStdString(gltest_output_dir() + "/" +
-                                                      own_file_name(modal->objectName().toStdString() + ".png")));
+            modal->grab().save(
+                QString::fromStdString(gltest_output_dir() + "/" +
+                                       own_file_name(modal->objectName().toStdString() + ".png")));
             press(modal, QDialogButtonBox::Ok);
         });
         double_click(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
@@ -109,12 +111,15 @@ TEST_F(OverlayLayoutWindow, StyleDialogsFromTheLayerList) {
     EXPECT_EQ(titles, (QStringList{"ESRI Shape Properties", "Google KML Properties"}));
     for (int i = 0; i < 2; ++i) {
         mGraphicLayer* layer = gl_man.graphics_layers[i].layer;
-        if (auto* shape = dynamic_cast<mGraphicLayerEsriShape*>(layer)) EXPECT_EQ(shape->get_shape_param().line_width, 4);
-        else if (auto* kml = dynamic_cast<mGraphicLayerGoogleKml*>(layer)) EXPECT_EQ(kml->get_kml_param().line_width, 4);
+        if (auto* shape = dynamic_cast<mGraphicLayerEsriShape*>(layer))
+            EXPECT_EQ(shape->get_shape_param().line_width, 4);
+        else if (auto* kml = dynamic_cast<mGraphicLayerGoogleKml*>(layer))
+            EXPECT_EQ(kml->get_kml_param().line_width, 4);
         else ADD_FAILURE() << "layer " << i << " is no overlay";
     }
     QApplication::processEvents();
-    window->canvas()->grabFrameBuffer().save(QString::fromStdString(gltest_output_dir() + "/" + own_file_name("overlays_styled.png")));
+    window->canvas()->grabFrameBuffer().save(
+        QString::fromStdString(gltest_output_dir() + "/" + own_file_name("overlays_styled.png")));
 }
 
 // The four edits typed in: the canvas then shows that range, its larger extent filling the canvas.
@@ -125,12 +130,13 @@ TEST_F(OverlayLayoutWindow, ZoomToAreaShowsTheTypedRange) {
     bool right_dialog = false;
     QTimer* timer = when_modal([&](QWidget* modal) {
         right_dialog = qobject_cast<zoomToAreaDialog*>(modal) != nullptr;
-        const char* edits[4] = {"lineEdit_zoomLonStart", "lineEdit_zoomLonEnd", "lineEdit_zoomLatStart",
-                                "lineEdit_zoomLatEnd"};
+        const char* edits[4] = {"lineEdit_zoomLonStart", "lineEdit_zoomLonEnd",
+                                "lineEdit_zoomLatStart", "lineEdit_zoomLatEnd"};
         const char* values[4] = {"100", "120", "20", "45"};
         for (int i = 0; i < 4; ++i)
             if (QLineEdit* e = modal->findChild<QLineEdit*>(edits[i])) e->setText(values[i]);
-        modal->grab().save(QString::fromStdString(gltest_output_dir() + "/" + own_file_name("zoom_dialog.png")));
+        modal->grab().save(
+            QString::fromStdString(gltest_output_dir() + "/" + own_file_name("zoom_dialog.png")));
         press(modal, QDialogButtonBox::Ok);
     });
     zoom->trigger();
@@ -138,7 +144,8 @@ TEST_F(OverlayLayoutWindow, ZoomToAreaShowsTheTypedRange) {
     EXPECT_TRUE(right_dialog);
     QApplication::processEvents();
     const QImage picture = window->canvas()->grabFrameBuffer();
-    picture.save(QString::fromStdString(gltest_output_dir() + "/" + own_file_name("zoom_to_area_100_120E_20_45N.png")));
+    picture.save(QString::fromStdString(gltest_output_dir() + "/" +
+                                        own_file_name("zoom_to_area_100_120E_20_45N.png")));
     // The range's edge midpoints on the canvas: inside it, and one pair of edges on its border.
     window->canvas()->makeCurrent();
     const tagLayoutRect c = gMainWindowLayoutMan.GetActualCanvasRect();
@@ -148,11 +155,14 @@ TEST_F(OverlayLayoutWindow, ZoomToAreaShowsTheTypedRange) {
         convert_coordinate_im2gl(ix, iy, &tx, &ty, viewer.offset_x, viewer.offset_y, viewer.scale);
         return QPointF(tx, ty);
     };
-    const QPointF w = device(100, 32.5), e = device(120, 32.5), s = device(110, 20), n = device(110, 45);
-    const double wide = std::hypot(e.x() - w.x(), e.y() - w.y()), high = std::hypot(n.x() - s.x(), n.y() - s.y());
+    const QPointF w = device(100, 32.5), e = device(120, 32.5), s = device(110, 20),
+                  n = device(110, 45);
+    const double wide = std::hypot(e.x() - w.x(), e.y() - w.y()),
+                 high = std::hypot(n.x() - s.x(), n.y() - s.y());
     EXPECT_LE(wide, c.width + 1.0);
     EXPECT_LE(high, c.height + 1.0);
-    EXPECT_TRUE(std::fabs(wide - c.width) < 1.0 || std::fabs(high - c.height) < 1.0) << wide << " " << high;
+    EXPECT_TRUE(std::fabs(wide - c.width) < 1.0 || std::fabs(high - c.height) < 1.0)
+        << wide << " " << high;
     const QPointF centre = device(110, 32.5);
     EXPECT_NEAR(centre.x(), c.x + c.width / 2.0, 2.0);
     // The shapefile's square (105..115 E, 22..30 N) is on the chart in its fill colour 0xBE4444,
@@ -163,7 +173,8 @@ TEST_F(OverlayLayoutWindow, ZoomToAreaShowsTheTypedRange) {
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb p = picture.pixel(x, y);
-            filled += std::abs(qRed(p) - 0xBE) < 6 && std::abs(qGreen(p) - 0x44) < 6 && std::abs(qBlue(p) - 0x44) < 6;
+            filled += std::abs(qRed(p) - 0xBE) < 6 && std::abs(qGreen(p) - 0x44) < 6 &&
+                      std::abs(qBlue(p) - 0x44) < 6;
         }
     EXPECT_GT(filled, 0.8 * side);
     EXPECT_LT(filled, 1.2 * side);
@@ -193,8 +204,10 @@ TEST_F(OverlayLayoutWindow, PageLayoutFromItsMenu) {
     bool right_dialog = false;
     QTimer* timer = when_modal([&](QWidget* modal) {
         right_dialog = qobject_cast<layoutDialog*>(modal) != nullptr;
-        if (QSpinBox* s = modal->findChild<QSpinBox*>("spinBox_legendWidth")) s->setValue(width + 15);
-        modal->grab().save(QString::fromStdString(gltest_output_dir() + "/" + own_file_name("page_layout_dialog.png")));
+        if (QSpinBox* s = modal->findChild<QSpinBox*>("spinBox_legendWidth"))
+            s->setValue(width + 15);
+        modal->grab().save(QString::fromStdString(gltest_output_dir() + "/" +
+                                                  own_file_name("page_layout_dialog.png")));
         press(modal, QDialogButtonBox::Ok);
     });
     layout->trigger();

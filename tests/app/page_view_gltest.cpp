@@ -35,7 +35,8 @@ template <class Test>
 int count(const QImage& img, int x0, int y0, int x1, int y1, Test test) {
     int n = 0;
     for (int y = std::max(0, y0); y < std::min(img.height(), y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x) n += test(img.pixel(x, y));
+        for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x)
+            n += test(img.pixel(x, y));
     return n;
 }
 
@@ -123,7 +124,8 @@ TEST_F(PageViewTest, ShadedGridWithTitleLegendAndTicksInEveryTheme) {
                              [](QRgb p) { return !white(p) && !dark(p); });
         EXPECT_GT(coloured, (l.width - 4) * (l.height - 4) / 2) << names[theme];
         // Tick labels under the canvas's bottom edge.
-        EXPECT_GT(count(img, c.x, c.y + c.height + 2, c.x + c.width, c.y + c.height + 30, dark), 100)
+        EXPECT_GT(count(img, c.x, c.y + c.height + 2, c.x + c.width, c.y + c.height + 30, dark),
+                  100)
             << names[theme];
     }
     gl_man.set_graphics_theme(tagGraphicsTheme(2));

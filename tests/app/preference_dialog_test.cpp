@@ -35,8 +35,12 @@ struct Preferences {
 };
 
 Preferences current() {
-    return {mGraphicComponent::apply_dynamic_content, viewer3d.meridian_upright, gAppPreferences.draw_layer_titles,
-            gAppPreferences.show_fps, gDrawIsolinePreview, gAppPreferences.AnimationPeriod,
+    return {mGraphicComponent::apply_dynamic_content,
+            viewer3d.meridian_upright,
+            gAppPreferences.draw_layer_titles,
+            gAppPreferences.show_fps,
+            gDrawIsolinePreview,
+            gAppPreferences.AnimationPeriod,
             gAppPreferences.data_directory};
 }
 
@@ -47,12 +51,14 @@ void set(const Preferences& p) {
     gAppPreferences.show_fps = p.fps;
     gDrawIsolinePreview = p.preview;
     gAppPreferences.AnimationPeriod = p.period;
-    std::snprintf(gAppPreferences.data_directory, sizeof gAppPreferences.data_directory, "%s", p.directory.c_str());
+    std::snprintf(gAppPreferences.data_directory, sizeof gAppPreferences.data_directory, "%s",
+                  p.directory.c_str());
 }
 
 bool same(const Preferences& a, const Preferences& b) {
-    return a.dynamic == b.dynamic && a.upright == b.upright && a.titles == b.titles && a.fps == b.fps &&
-           a.preview == b.preview && a.period == b.period && a.directory == b.directory;
+    return a.dynamic == b.dynamic && a.upright == b.upright && a.titles == b.titles &&
+           a.fps == b.fps && a.preview == b.preview && a.period == b.period &&
+           a.directory == b.directory;
 }
 
 class PreferenceDialog : public testing::Test {
@@ -63,7 +69,8 @@ class PreferenceDialog : public testing::Test {
     void SetUp() override {
         kept = current();
         set({false, false, false, false, 1, 4, "/data/micaps"});
-        preferenceDialog::directory_chooser() = [this](QWidget*, const QString& caption, const QString& start) {
+        preferenceDialog::directory_chooser() = [this](QWidget*, const QString& caption,
+                                                       const QString& start) {
             chooser_calls.push_back(caption + "|" + start);
             return chooser_answer;
         };
@@ -95,11 +102,16 @@ TEST_F(PreferenceDialog, OpensShowingTheSettingsInItsForm) {
     struct Widget {
         const char* name;
         QRect geometry;
-    } widgets[] = {{"checkBox_applyDynamicContent", {10, 20, 301, 23}}, {"checkBox_meridianUpright", {10, 54, 291, 16}},
-                   {"checkBox_smoothLinestrip", {10, 80, 310, 23}},     {"checkBox_showLayerTitle", {10, 110, 300, 23}},
-                   {"checkBox_showBenchmark", {10, 140, 291, 20}},      {"label_2", {10, 172, 151, 18}},
-                   {"comboBox_animationPeriod", {170, 170, 101, 27}},   {"label", {10, 202, 161, 18}},
-                   {"lineEdit_dataDir", {10, 232, 261, 26}},            {"pushButton_dataDir", {280, 230, 32, 32}},
+    } widgets[] = {{"checkBox_applyDynamicContent", {10, 20, 301, 23}},
+                   {"checkBox_meridianUpright", {10, 54, 291, 16}},
+                   {"checkBox_smoothLinestrip", {10, 80, 310, 23}},
+                   {"checkBox_showLayerTitle", {10, 110, 300, 23}},
+                   {"checkBox_showBenchmark", {10, 140, 291, 20}},
+                   {"label_2", {10, 172, 151, 18}},
+                   {"comboBox_animationPeriod", {170, 170, 101, 27}},
+                   {"label", {10, 202, 161, 18}},
+                   {"lineEdit_dataDir", {10, 232, 261, 26}},
+                   {"pushButton_dataDir", {280, 230, 32, 32}},
                    {"buttonBox", {10, 270, 301, 32}}};
     for (const Widget& w : widgets) {
         QWidget* found = dialog.findChild<QWidget*>(w.name);

@@ -61,7 +61,9 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void put(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 // Sets a file's times an hour back.
 void age(const std::string& path) {
@@ -82,7 +84,8 @@ class SessionFile : public testing::Test {
         hMP = GetMP(5, 400, 300, 110, 0, 0.1f);
         register_volume_layer_makers();
         register_drawing_layer_makers();
-        dir = testing::TempDir() + "session " + testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        dir = testing::TempDir() + "session " +
+              testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         fs::create_directories(dir);
         ASSERT_TRUE(perf_man.claim());
     }
@@ -193,7 +196,8 @@ TEST_F(SessionFile, GridAndWindLayersComeBackWithTheirSettings) {
 
 TEST_F(SessionFile, SoundingLayerKeepsItsDiagramSettings) {
     tag_micaps_data5 soundings;
-    if (!ncarg_test_sounding(soundings, true, true)) GTEST_SKIP() << "libncarg-data is not installed";
+    if (!ncarg_test_sounding(soundings, true, true))
+        GTEST_SKIP() << "libncarg-data is not installed";
     const std::string path = dir + "sounding.000";
     ASSERT_EQ(write_datatype5(path.c_str(), soundings), 0);
     ASSERT_TRUE(open(path)) << messages;
@@ -247,7 +251,8 @@ TEST_F(SessionFile, ImageLayerKeepsItsPalette) {
 TEST_F(SessionFile, ImageLayerTakesItsProjectionOnRestore) {
     const micapsproj_param kept = proj_param;
     const std::string path = dir + "lambert13.000";
-    put(path, "diamond 13 cloud 15 3 12 8 3 2 100 40 1 0.5 1 abc  110 30\n\x01\x02\x03\x04\x05\x06");
+    put(path,
+        "diamond 13 cloud 15 3 12 8 3 2 100 40 1 0.5 1 abc  110 30\n\x01\x02\x03\x04\x05\x06");
     proj_param.ProjectionType = 2;  // Mercator
     testing::internal::CaptureStdout();
     ASSERT_TRUE(open(path)) << messages;
@@ -257,7 +262,8 @@ TEST_F(SessionFile, ImageLayerTakesItsProjectionOnRestore) {
     proj_param.ProjectionType = 2;  // the next start's settings
     graphicsLayerManager back;
     ASSERT_EQ(restore(back), 1) << messages;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Change projection type to 1\nChange projection type to 1\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Change projection type to 1\nChange projection type to 1\n");
     EXPECT_EQ(back.get_layer_type(0), 13);
     EXPECT_EQ(proj_param.ProjectionType, 1);
     proj_param = kept;
@@ -281,8 +287,10 @@ TEST_F(SessionFile, GribModelLayerRebuildsItsSubLayers) {
     model.AddDerivedGridField();
     model.FindCommonIndexBitCounts();
     auto* layer = new mGraphicLayerUniversalModel(kGfs, model);
-    const int t = field(layer->model, {"t", "TMP"}, 100), h = field(layer->model, {"gh", "HGT"}, 100);
-    const int flow[3] = {field(layer->model, {"u", "UGRD"}, 100), field(layer->model, {"v", "VGRD"}, 100),
+    const int t = field(layer->model, {"t", "TMP"}, 100),
+              h = field(layer->model, {"gh", "HGT"}, 100);
+    const int flow[3] = {field(layer->model, {"u", "UGRD"}, 100),
+                         field(layer->model, {"v", "VGRD"}, 100),
                          field(layer->model, {"w", "VVEL"}, 100)};
     ASSERT_TRUE(t >= 0 && h >= 0 && flow[0] >= 0 && flow[1] >= 0 && flow[2] >= 0);
     isoline_analysis_param ia;
@@ -309,7 +317,8 @@ TEST_F(SessionFile, GribModelLayerRebuildsItsSubLayers) {
     list.add_graphic_layer(108, layer);
 
     const std::string text = log(list);
-    EXPECT_NE(text.find("No.0 108 0 1\n" + std::string(kGfs) + "\nGraphicsLayerCount 5\n"), std::string::npos);
+    EXPECT_NE(text.find("No.0 108 0 1\n" + std::string(kGfs) + "\nGraphicsLayerCount 5\n"),
+              std::string::npos);
     graphicsLayerManager back;
     ASSERT_EQ(restore(back), 1) << messages;
     EXPECT_EQ(back.graphics_layers[0].layer_type, 108);
@@ -340,7 +349,8 @@ TEST_F(SessionFile, ModelLayerWithoutItsDatasetIsSkippedInStep) {
     model.FindCommonIndexBitCounts();
     auto* layer = new mGraphicLayerUniversalModel(gfs.c_str(), model);
     const int t = field(layer->model, {"t", "TMP"}, 100);
-    const int flow[3] = {field(layer->model, {"u", "UGRD"}, 100), field(layer->model, {"v", "VGRD"}, 100),
+    const int flow[3] = {field(layer->model, {"u", "UGRD"}, 100),
+                         field(layer->model, {"v", "VGRD"}, 100),
                          field(layer->model, {"w", "VVEL"}, 100)};
     ASSERT_TRUE(layer->CreateGraphicsLayer(t, _upperair_oa_param, isoline_analysis_param()));
     ASSERT_TRUE(layer->CreateVolumeLayer(t, 121));
@@ -362,9 +372,11 @@ TEST_F(SessionFile, DeletedDataAndKmlRecordsAreSkippedInStep) {
     const std::string city = copy(kFixtures + "/micaps/type8/15031220.024", "city.024");
     const std::string kml = dir + "track.kml";
     put(kml,
-        "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><LineString><coordinates>100,30 110,35"
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><LineString><coordinates>100,30 "
+        "110,35"
         "</coordinates></LineString></Placemark></kml>\n");
-    for (const std::string& path : {a, kml, b, city, c}) ASSERT_TRUE(open(path)) << path << messages;
+    for (const std::string& path : {a, kml, b, city, c})
+        ASSERT_TRUE(open(path)) << path << messages;
     ASSERT_EQ(gl_man.get_layer_type(1), 113);
     const std::string text = log(gl_man);
     EXPECT_NE(text.find("No.1 113 0 1\n" + kml + "\nNo.2 4 0 1\n"), std::string::npos) << text;
@@ -375,7 +387,8 @@ TEST_F(SessionFile, DeletedDataAndKmlRecordsAreSkippedInStep) {
     EXPECT_EQ(back.get_layer_filename(0), a);
     EXPECT_EQ(back.get_layer_filename(1), c);
     EXPECT_EQ(back.get_layer_type(1), 11);
-    EXPECT_EQ(messages.find("read_graphics_layers"), std::string::npos) << "no record read out of step";
+    EXPECT_EQ(messages.find("read_graphics_layers"), std::string::npos)
+        << "no record read out of step";
 }
 
 // Lines other than the drawing toolkit's (no toolkit runs in these tests).
@@ -395,7 +408,8 @@ TEST_F(SessionFile, DamagedSessionsKeepTheLayersBeforeTheDamage) {
     const size_t second = text.find("No.1 ");
     const size_t block = text.find("ContourCount", second);
     ASSERT_NE(block, std::string::npos);
-    const std::string damaged_block = text.substr(0, block) + "ContourCount x\n" + text.substr(block + 15);
+    const std::string damaged_block =
+        text.substr(0, block) + "ContourCount x\n" + text.substr(block + 15);
     struct Case {
         const char* what;
         std::string text;
@@ -433,7 +447,9 @@ TEST_F(SessionFile, FifoNamedInTheSessionIsLeftOut) {
     EXPECT_EQ(restore(back), 1);
     ASSERT_EQ(back.layer_count(), 1);
     EXPECT_EQ(back.get_layer_filename(0), b);
-    EXPECT_NE(messages.find(fifo + ": not a regular file; its layer is not restored.\n"), std::string::npos) << messages;
+    EXPECT_NE(messages.find(fifo + ": not a regular file; its layer is not restored.\n"),
+              std::string::npos)
+        << messages;
 }
 
 // A session write first autosaves the charts with unsaved edits; the restore reads a chart
@@ -462,7 +478,8 @@ TEST_F(SessionFile, ChartsComeBackFromTheirNewerAutosaves) {
     const std::string text = log(gl_man);
     ASSERT_TRUE(fs::exists(fresh->autosave_path())) << "autosaved before the session was written";
     ASSERT_EQ(fresh->children.size(), 2u) << slurp(fresh->autosave_path());
-    EXPECT_NE(text.find(std::to_string(fresh->id) + "\nContourCount 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(fresh->id) + "\nContourCount 1\n"), std::string::npos)
+        << text;
 
     graphicsLayerManager back;
     ASSERT_EQ(restore(back), 3) << messages;
@@ -500,7 +517,8 @@ TEST_F(SessionFile, ChartsKeepTheirStyle) {
     style.annotation_color = 0xff445566u;
     styled->set_chart_param(style);
     const std::string text = log(gl_man);
-    EXPECT_NE(text.find("ChartStyle 1.5 2.25 1 4279312947 4282668390\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("ChartStyle 1.5 2.25 1 4279312947 4282668390\n"), std::string::npos)
+        << text;
 
     graphicsLayerManager back;
     ASSERT_EQ(restore(back), 2) << messages;
@@ -513,7 +531,8 @@ TEST_F(SessionFile, ChartsKeepTheirStyle) {
     EXPECT_EQ(again->chart_param.annotation_color, 0xff445566u);
     for (mGraphicComponent* child : again->children) {
         if (auto* symbol = dynamic_cast<mGraphicWhetherSymbol*>(child)) {
-            EXPECT_FLOAT_EQ(symbol->symbol_size, 2.25f * symbol->reference_size) << "the style is applied";
+            EXPECT_FLOAT_EQ(symbol->symbol_size, 2.25f * symbol->reference_size)
+                << "the style is applied";
         }
     }
     EXPECT_EQ(back.get_layer_filename(1), kGrid);
@@ -524,8 +543,8 @@ TEST_F(SessionFile, ForeignAutosavePathsAreLeftAlone) {
     const std::string chart = copy(kChart, "chart.000");
     const std::string foreign = copy(kChart, "m14_2026010100_1.tmp");
     age(chart);
-    put(perf_man.path(), "GraphicsLayerCount 2\nNo.0 14 1 1\n" + chart + "\nContourCount 0\n" + foreign +
-                             "\nNo.1 14 1 1\n57\nContourCount 0\n" + foreign + "\n");
+    put(perf_man.path(), "GraphicsLayerCount 2\nNo.0 14 1 1\n" + chart + "\nContourCount 0\n" +
+                             foreign + "\nNo.1 14 1 1\n57\nContourCount 0\n" + foreign + "\n");
     graphicsLayerManager back;
     ASSERT_EQ(restore(back), 2) << messages;
     auto* read = layer_at<mGraphicSynopticChart>(back, 0);
@@ -584,8 +603,10 @@ TEST_F(SessionFile, LockFileNamingNoProcessIsStale) {
     EXPECT_TRUE(perf_man.claim()) << perf_man.claim_failure();
     perf_man.release();
     put(lock, "");
-    EXPECT_FALSE(perf_man.claim()) << "a lock file just made may be another instance's, being written";
-    EXPECT_EQ(perf_man.claim_failure(), "another talvix keeps the session file " + std::string(perf_man.path()));
+    EXPECT_FALSE(perf_man.claim())
+        << "a lock file just made may be another instance's, being written";
+    EXPECT_EQ(perf_man.claim_failure(),
+              "another talvix keeps the session file " + std::string(perf_man.path()));
     fs::remove(lock);
     ASSERT_TRUE(perf_man.claim());
 }
@@ -605,7 +626,9 @@ TEST_F(SessionFile, UnlockableSessionFileSaysWhy) {
     const std::string why = perf_man.claim_failure();
     setenv("HOME", saved_home.c_str(), 1);
     fs::current_path(saved_dir);
-    EXPECT_EQ(why, "the session file tvperf.log cannot be locked (HOME is not set: it would lie in the working directory)");
+    EXPECT_EQ(why,
+              "the session file tvperf.log cannot be locked (HOME is not set: it would lie in the "
+              "working directory)");
     ASSERT_TRUE(perf_man.claim());
 }
 

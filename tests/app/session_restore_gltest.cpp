@@ -174,7 +174,8 @@ Child start(const std::string& test, const std::string& home) {
         dup2(fd, 2);
         setenv("TALVIX_SESSION_HOME", home.c_str(), 1);
         setenv("TALVIX_SESSION_ROLE", test.c_str(), 1);
-        execl("/proc/self/exe", "session_child", "--gtest_filter=SessionWindows.KilledSessionIsRestoredOnYes",
+        execl("/proc/self/exe", "session_child",
+              "--gtest_filter=SessionWindows.KilledSessionIsRestoredOnYes",
               static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -205,7 +206,8 @@ TEST(SessionWindows, KilledSessionIsRestoredOnYes) {
     Child first = start("DrawThenWaitForTheKill", home);
     for (int i = 0; i < 1200 && !fs::exists(home + "/ready"); ++i) {
         int status = 0;
-        if (waitpid(first.pid, &status, WNOHANG) == first.pid) FAIL() << "the first window ended:\n" << slurp(first.log);
+        if (waitpid(first.pid, &status, WNOHANG) == first.pid)
+            FAIL() << "the first window ended:\n" << slurp(first.log);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_TRUE(fs::exists(home + "/ready")) << slurp(first.log);
@@ -225,7 +227,8 @@ TEST(SessionWindows, KilledSessionIsRestoredOnYes) {
     EXPECT_EQ(finish(restore), 0) << slurp(restore.log);
     EXPECT_FALSE(fs::exists(session)) << "a normal exit leaves no session file";
     for (const auto& entry : fs::directory_iterator(home))
-        EXPECT_NE(entry.path().filename().string().rfind("m14_", 0), 0u) << entry.path() << " left behind";
+        EXPECT_NE(entry.path().filename().string().rfind("m14_", 0), 0u)
+            << entry.path() << " left behind";
 }
 
 }  // namespace

@@ -154,9 +154,14 @@ TEST(SettingsFile, DamagedFilesLeaveTheSettings) {
     extra[1] = "ViewDimension 1 2";
     std::vector<std::string> trailing = lines;  // a torn save: the tail of another file
     trailing.insert(trailing.end(), lines.begin() + 70, lines.end());
-    struct Case { const char* name; std::vector<std::string> lines; } cases[] = {
-        {"truncated", truncated}, {"reordered", reordered}, {"garbled", garbled}, {"extra value", extra},
-        {"trailing lines", trailing}};
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+    } cases[] = {{"truncated", truncated},
+                 {"reordered", reordered},
+                 {"garbled", garbled},
+                 {"extra value", extra},
+                 {"trailing lines", trailing}};
     for (auto& c : cases) {
         clear_values();
         std::string path = path_of("tvconfig_bad.ini");
@@ -178,7 +183,8 @@ TEST(SettingsFile, FailedProjectionKeepsThePreviousOne) {
     proj_param.ProjectionType = 99;  // no such projection
     testing::internal::CaptureStderr();
     EXPECT_FALSE(get_proj_handle(0.25));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Fail to get projection handle."), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Fail to get projection handle."),
+              std::string::npos);
     proj_param = before;
 }
 
@@ -235,8 +241,10 @@ TEST(SettingsFile, TwoProcessesSavingAtOnceLeaveOneWholeFile) {
                 (void)!read(gate[0], &go, 1);  // both start when the gate closes
                 set_sample_values();
                 // Files of different lengths, so a mix of the two shows.
-                gMainWindowLayoutMan.SetPrimaryTitle(c == 0 ? "a" : "a much longer primary title of the other");
-                snprintf(gAppPreferences.data_directory, 260, c == 0 ? "/d" : "/data/of/the/second/program/here");
+                gMainWindowLayoutMan.SetPrimaryTitle(
+                    c == 0 ? "a" : "a much longer primary title of the other");
+                snprintf(gAppPreferences.data_directory, 260,
+                         c == 0 ? "/d" : "/data/of/the/second/program/here");
                 viewer.scale = c == 0 ? 1.5f : 2.5f;
                 _exit(save_app_data(path.c_str()) ? 0 : 1);
             }
@@ -252,9 +260,10 @@ TEST(SettingsFile, TwoProcessesSavingAtOnceLeaveOneWholeFile) {
         testing::internal::CaptureStderr();
         const bool read = load_app_data(path.c_str(), false);
         testing::internal::GetCapturedStderr();
-        const bool first = viewer.scale == 1.5f && std::string(gAppPreferences.data_directory) == "/d";
-        const bool second =
-            viewer.scale == 2.5f && std::string(gAppPreferences.data_directory) == "/data/of/the/second/program/here";
+        const bool first =
+            viewer.scale == 1.5f && std::string(gAppPreferences.data_directory) == "/d";
+        const bool second = viewer.scale == 2.5f && std::string(gAppPreferences.data_directory) ==
+                                                        "/data/of/the/second/program/here";
         if (!read || !(first || second)) ++torn;
     }
     EXPECT_EQ(torn, 0);

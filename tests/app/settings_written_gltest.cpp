@@ -79,7 +79,8 @@ TEST_F(SettingsWritten, ConfirmedPreferencesAreInTheFileAtOnce) {
         modal->findChild<QCheckBox*>("checkBox_applyDynamicContent")->setChecked(!was);
         modal->findChild<QComboBox*>("comboBox_animationPeriod")->setCurrentIndex(3);
     });
-    EXPECT_EQ(line_with(path, "ApplyDynamicContent"), std::string("ApplyDynamicContent ") + (was ? "0" : "1"));
+    EXPECT_EQ(line_with(path, "ApplyDynamicContent"),
+              std::string("ApplyDynamicContent ") + (was ? "0" : "1"));
     EXPECT_EQ(line_with(path, "AnimationPeriod"), "AnimationPeriod 4");
     mGraphicComponent::apply_dynamic_content = was;
     gAppPreferences.AnimationPeriod = 2;
@@ -100,7 +101,8 @@ TEST_F(SettingsWritten, ConfirmedMapSettingsAndLayoutAreInTheFileAtOnce) {
         modal->findChild<QCheckBox*>("checkBox_showGrid")->setChecked(false);
     });
     EXPECT_EQ(line_with(path, "ShowLonLatGrid"), "ShowLonLatGrid 0");
-    EXPECT_EQ(line_with(path, "TitleLayerIndex"), "TitleLayerIndex -1") << "the layers are this run's";
+    EXPECT_EQ(line_with(path, "TitleLayerIndex"), "TitleLayerIndex -1")
+        << "the layers are this run's";
     std::remove(path.c_str());
     confirm_dialog(window->action("Page Layout"), [](QWidget*) {});
     EXPECT_EQ(lines_of(path).size(), 82u);

@@ -78,7 +78,9 @@ class SiteAndTrackOpeners : public testing::Test {
         EXPECT_EQ(gl_man.get_layer_type(gl_man.layer_count() - 1), code);
         Layer* layer = dynamic_cast<Layer*>(gl_man.get_current_graphics());
         EXPECT_NE(layer, nullptr) << path;
-        if (layer) { EXPECT_EQ(layer->layout, &gMainWindowLayoutMan); }
+        if (layer) {
+            EXPECT_EQ(layer->layout, &gMainWindowLayoutMan);
+        }
         return layer;
     }
 };

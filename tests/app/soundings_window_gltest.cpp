@@ -44,9 +44,11 @@ std::string write_file(const std::string& name, const std::string& text) {
 const char* const kTwoStations =
     "diamond 5 soundings\n16 07 21 08 2\n"
     "54511 116.47 39.80 31 30\n"
-    "1000 11 25 20 180 4 850 150 18 12 200 8 700 310 9 2 240 12 500 584 -6 -20 260 18 300 960 -30 -42 270 26\n"
+    "1000 11 25 20 180 4 850 150 18 12 200 8 700 310 9 2 240 12 500 584 -6 -20 260 18 300 960 -30 "
+    "-42 270 26\n"
     "58238 118.80 32.00 7 30\n"
-    "1000 10 28 24 160 3 850 151 20 15 190 6 700 312 10 4 220 9 500 586 -5 -15 250 14 300 962 -29 -40 260 21\n";
+    "1000 10 28 24 160 3 850 151 20 15 190 6 700 312 10 4 220 9 500 586 -5 -15 250 14 300 962 -29 "
+    "-40 260 21\n";
 
 const char* const kOtherStations =
     "diamond 5 other soundings\n16 07 21 20 2\n"
@@ -75,8 +77,9 @@ class SoundingsInTheWindow : public MainWindowSuite {
     QImage window_picture() {
         QImage image = soundings()->grab().toImage();
         QPainter painter(&image);
-        for (tlogpCanvas* canvas : {static_cast<tlogpCanvas*>(soundings()->display()->diagramCanvas()),
-                                    static_cast<tlogpCanvas*>(soundings()->display()->physicsCanvas())}) {
+        for (tlogpCanvas* canvas :
+             {static_cast<tlogpCanvas*>(soundings()->display()->diagramCanvas()),
+              static_cast<tlogpCanvas*>(soundings()->display()->physicsCanvas())}) {
             if (!canvas->isVisible()) continue;
             painter.drawImage(canvas->mapTo(soundings(), QPoint(0, 0)), canvas->captureFrame());
         }
@@ -94,7 +97,8 @@ TEST_F(SoundingsInTheWindow, ATypeFiveFileOpensTheWindowAndStationsFillThePanes)
     soundings()->stationList()->setCurrentIndex(1);
     EXPECT_EQ(current_diagram()->current_station, 58238);
     const int rows[7] = {4, 23, 5, 7, 6, 20, 11};
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(soundings()->indexTable()->pageModel(k)->rowCount(), rows[k]);
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(soundings()->indexTable()->pageModel(k)->rowCount(), rows[k]);
     EXPECT_EQ(soundings()->display()->strataTable()->model()->rowCount(), 5 + 1 + 8);
 }
 
@@ -155,8 +159,10 @@ TEST_F(SoundingsInTheWindow, PicturesOfEachTab) {
     soundings()->resize(1100, 560);
     soundings()->action("Wind Analysis")->trigger();
     current_diagram()->param[TLOGP_WIND].visible = true;
-    current_diagram()->setShowFlag(current_diagram()->show_flag | TLOGP_SHOW_THETA | TLOGP_SHOW_THETA_SE);
-    const char* names[] = {"soundings_window_diagram", "soundings_window_physics", "soundings_window_strata"};
+    current_diagram()->setShowFlag(current_diagram()->show_flag | TLOGP_SHOW_THETA |
+                                   TLOGP_SHOW_THETA_SE);
+    const char* names[] = {"soundings_window_diagram", "soundings_window_physics",
+                           "soundings_window_strata"};
     for (int tab = 0; tab < 3; ++tab) {
         soundings()->display()->setCurrentIndex(tab);
         soundings()->update();
@@ -226,7 +232,8 @@ TEST_F(SoundingsInTheWindow, PaneEditsReachTheCanvases) {
     QApplication::processEvents();
     const QImage after = canvas->captureFrame();
     gltest_save_png(window_picture(), "soundings_pane_styles");
-    EXPECT_GT(gltest_count_near(after, qRgb(255, 0, 255), 50), magentaBefore + 300) << "the state curve, wide";
+    EXPECT_GT(gltest_count_near(after, qRgb(255, 0, 255), 50), magentaBefore + 300)
+        << "the state curve, wide";
     EXPECT_GT(gltest_count_near(after, qRgb(0, 150, 255), 50), 300) << "the dew-point curve";
     EXPECT_GT(gltest_count_near(after, qRgb(255, 250, 225), 4), after.width() * after.height() / 3)
         << "the new background";

@@ -47,8 +47,7 @@ class StationOpeners : public testing::Test {
 };
 
 TEST_F(StationOpeners, RealSamplesOpenAsTheirLayers) {
-    mGraphicLayerSurface* surface =
-        open<mGraphicLayerSurface>(fixture("type1/15031214.000"), 1);
+    mGraphicLayerSurface* surface = open<mGraphicLayerSurface>(fixture("type1/15031214.000"), 1);
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->data.stations.size(), 4693u);
     EXPECT_TRUE(surface->contours.empty()) << "97 has neither bit 16 nor bit 17";
@@ -65,7 +64,9 @@ TEST_F(StationOpeners, RealSamplesOpenAsTheirLayers) {
     EXPECT_TRUE(values->contours.empty()) << "its header lists no contour level";
     // Temperatures, not rainfall: frost is printed as its value, never as a trace "T".
     ASSERT_EQ(values->data.stations[0].value, -3.2);
-    EXPECT_EQ(mGraphicLayerStation::value_label(values->data.stations[0].value, values->data.level, 1), "-3.2");
+    EXPECT_EQ(
+        mGraphicLayerStation::value_label(values->data.stations[0].value, values->data.level, 1),
+        "-3.2");
 
     mGraphicLayerStation* snow = open<mGraphicLayerStation>(fixture("type3/15012908.dat"), 3);
     ASSERT_NE(snow, nullptr);
@@ -79,7 +80,8 @@ TEST_F(StationOpeners, RealSamplesOpenAsTheirLayers) {
     testing::internal::CaptureStdout();
     ASSERT_TRUE(process_micaps_file(fixture("type3/15012908.dat").c_str(), false));
     testing::internal::GetCapturedStdout();
-    mGraphicLayerStation* again = dynamic_cast<mGraphicLayerStation*>(gl_man.get_current_graphics());
+    mGraphicLayerStation* again =
+        dynamic_cast<mGraphicLayerStation*>(gl_man.get_current_graphics());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(gl_man.layer_count(), 4);
     EXPECT_EQ(again->param.decimals, 0);
@@ -88,8 +90,9 @@ TEST_F(StationOpeners, RealSamplesOpenAsTheirLayers) {
     std::ostringstream session;
     session << gl_man;
     EXPECT_NE(session.str().find("ContourCount 1"), std::string::npos);
-    EXPECT_NE(session.str().find("\n15 1 4278255615 4290822336 4278255615 0 0 0 0 0 0 0 0 0 1 0 0\n"),
-              std::string::npos)
+    EXPECT_NE(
+        session.str().find("\n15 1 4278255615 4290822336 4278255615 0 0 0 0 0 0 0 0 0 1 0 0\n"),
+        std::string::npos)
         << session.str().substr(0, 2000);
 }
 

@@ -100,9 +100,8 @@ TEST(StreamOptions, BarbsBecomeStreamlinesFromTheLayerList) {
 // A wheel step over the canvas's centre: zooms in by one step.
 void zoom_in(GLWidget* canvas) {
     const QPoint centre(canvas->width() / 2, canvas->height() / 2);
-    QWheelEvent wheel(QPointF(centre), QPointF(canvas->mapToGlobal(centre)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(centre), QPointF(canvas->mapToGlobal(centre)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(canvas, &wheel);
     canvas->grabFrameBuffer();
 }

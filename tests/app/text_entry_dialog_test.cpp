@@ -31,7 +31,8 @@ void start_app() {
 QTextCodec* gbk() { return QTextCodec::codecForName("GBK"); }
 
 // Runs the adaptor's prompt; once it is up, `act` works on its line edit and buttons.
-int prompt(char* buffer, const std::function<void(QLineEdit*, QDialogButtonBox*)>& act, QString* shown = nullptr) {
+int prompt(char* buffer, const std::function<void(QLineEdit*, QDialogButtonBox*)>& act,
+           QString* shown = nullptr) {
     QTimer::singleShot(0, [&]() {
         textEntryDialog* dialog = qobject_cast<textEntryDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -71,8 +72,10 @@ TEST(TextEntryDialog, TypingHundredCharactersStoresSeventyNine) {
 TEST(TextEntryDialog, ChineseTextIsCutAtACharacterBoundary) {
     start_app();
     // 80 GBK bytes whose 79th is the first half of a character.
-    const QString text = QString::fromUtf8("\u4e2d").repeated(30) + QString::fromUtf8("a\u5317\u4eac").repeated(4);
-    const QByteArray cut = textEntryDialog::encode_whole_characters(text, textEntryDialog::kBufferSize);
+    const QString text =
+        QString::fromUtf8("\u4e2d").repeated(30) + QString::fromUtf8("a\u5317\u4eac").repeated(4);
+    const QByteArray cut =
+        textEntryDialog::encode_whole_characters(text, textEntryDialog::kBufferSize);
     EXPECT_LE(cut.size(), 79);
     const QString back = gbk()->toUnicode(cut);
     EXPECT_TRUE(text.startsWith(back));
@@ -84,11 +87,15 @@ TEST(TextEntryDialog, ChineseTextIsCutAtACharacterBoundary) {
     const QByteArray beijing = gbk()->fromUnicode(QString::fromUtf8("\u5317\u4eac"));
     strcpy(buffer, beijing.constData());
     QString shown;
-    const int result = prompt(buffer, [&](QLineEdit* edit, QDialogButtonBox* buttons) {
-        edit->setText(text);
-        click(buttons, QDialogButtonBox::Ok);
-    }, &shown);
-    EXPECT_EQ(shown, QString::fromUtf8("\u5317\u4eac")) << "the dialog opens on the previous GBK text";
+    const int result = prompt(
+        buffer,
+        [&](QLineEdit* edit, QDialogButtonBox* buttons) {
+            edit->setText(text);
+            click(buttons, QDialogButtonBox::Ok);
+        },
+        &shown);
+    EXPECT_EQ(shown, QString::fromUtf8("\u5317\u4eac"))
+        << "the dialog opens on the previous GBK text";
     EXPECT_EQ(result, 1);
     EXPECT_EQ(QByteArray(buffer), cut);
 }

@@ -28,72 +28,72 @@
 namespace {
 
 class TileLayersWindow : public MainWindowSuite {
- protected:
-  static void SetUpTestSuite() { open_window(1000, 700); }
-  static void TearDownTestSuite() { close_window(); }
-  void SetUp() override {
-    if (finest_shipped_level(2) < 2) GTEST_SKIP() << "no tile pyramids built";
-    ASSERT_NE(map_graph, nullptr);
-  }
-  void TearDown() override {
-    if (!map_graph) return;
-    window->canvas()->makeCurrent();
-    tagGraphicMapParam p = map_graph->get_map_graph_param();
-    p.MapTileResource = 0;
-    p.ShowTerrain = false;
-    map_graph->set_map_graph_param(p);
-  }
-  void tiles(int resource, bool terrain) {
-    window->canvas()->makeCurrent();
-    tagGraphicMapParam p = map_graph->get_map_graph_param();
-    p.MapTileResource = resource;
-    p.ShowTerrain = terrain;
-    map_graph->set_map_graph_param(p);
-  }
-  void use_projection(int type, float lon, float lat, int ruler) {
-    ::use_projection(window, type, lon, lat, ruler);
-  }
-  QImage save(const char* name) { return export_picture(window, name); }
+  protected:
+    static void SetUpTestSuite() { open_window(1000, 700); }
+    static void TearDownTestSuite() { close_window(); }
+    void SetUp() override {
+        if (finest_shipped_level(2) < 2) GTEST_SKIP() << "no tile pyramids built";
+        ASSERT_NE(map_graph, nullptr);
+    }
+    void TearDown() override {
+        if (!map_graph) return;
+        window->canvas()->makeCurrent();
+        tagGraphicMapParam p = map_graph->get_map_graph_param();
+        p.MapTileResource = 0;
+        p.ShowTerrain = false;
+        map_graph->set_map_graph_param(p);
+    }
+    void tiles(int resource, bool terrain) {
+        window->canvas()->makeCurrent();
+        tagGraphicMapParam p = map_graph->get_map_graph_param();
+        p.MapTileResource = resource;
+        p.ShowTerrain = terrain;
+        map_graph->set_map_graph_param(p);
+    }
+    void use_projection(int type, float lon, float lat, int ruler) {
+        ::use_projection(window, type, lon, lat, ruler);
+    }
+    QImage save(const char* name) { return export_picture(window, name); }
 };
 
 TEST_F(TileLayersWindow, BlueMarbleAndGtopoUnderTheFlatMaps) {
-  EXPECT_EQ(gMapTileMan.GetScreenDPI(), 227);
-  struct Map {
-    const char* name;
-    int type;
-    float lon, lat;
-    int ruler;
-  } maps[] = {{"lambert", 1, 105, 35, 60}, {"world", 5, 105, 0, 27}};
-  for (const Map& m : maps) {
-    use_projection(m.type, m.lon, m.lat, m.ruler);
-    const QImage base = save((std::string("tiles_none_") + m.name + ".png").c_str());
-    tiles(2, false);
-    ASSERT_NE(map_graph->tile_layer, nullptr);
-    EXPECT_EQ(map_graph->tile_layer->name(), "Blue-Marble Next Generation");
-    const QImage marble = save((std::string("tiles_bluemarble_") + m.name + ".png").c_str());
-    EXPECT_GT(changed_share(marble, base), 0.4) << m.name;
-    tiles(1, false);
-    EXPECT_EQ(map_graph->tile_layer->name(), "GTOPO 30");
-    const QImage gtopo = save((std::string("tiles_gtopo30_") + m.name + ".png").c_str());
-    EXPECT_GT(changed_share(gtopo, base), 0.1) << m.name;
-    tiles(0, false);
-  }
-  EXPECT_EQ(gMapTileMan.GetScreenDPI(), 227);  // a tile set chosen late keeps it
+    EXPECT_EQ(gMapTileMan.GetScreenDPI(), 227);
+    struct Map {
+        const char* name;
+        int type;
+        float lon, lat;
+        int ruler;
+    } maps[] = {{"lambert", 1, 105, 35, 60}, {"world", 5, 105, 0, 27}};
+    for (const Map& m : maps) {
+        use_projection(m.type, m.lon, m.lat, m.ruler);
+        const QImage base = save((std::string("tiles_none_") + m.name + ".png").c_str());
+        tiles(2, false);
+        ASSERT_NE(map_graph->tile_layer, nullptr);
+        EXPECT_EQ(map_graph->tile_layer->name(), "Blue-Marble Next Generation");
+        const QImage marble = save((std::string("tiles_bluemarble_") + m.name + ".png").c_str());
+        EXPECT_GT(changed_share(marble, base), 0.4) << m.name;
+        tiles(1, false);
+        EXPECT_EQ(map_graph->tile_layer->name(), "GTOPO 30");
+        const QImage gtopo = save((std::string("tiles_gtopo30_") + m.name + ".png").c_str());
+        EXPECT_GT(changed_share(gtopo, base), 0.1) << m.name;
+        tiles(0, false);
+    }
+    EXPECT_EQ(gMapTileMan.GetScreenDPI(), 227);  // a tile set chosen late keeps it
 }
 
 TEST_F(TileLayersWindow, BlueMarbleDrapedOnTheGlobe) {
-  window->action("3D Sphere")->trigger();  // the start's view: the command changes nothing
-  window->canvas()->stopViewAnimation();    // the home view's animation holds content updates back
-  QApplication::processEvents();
-  const QImage base = save("tiles_none_globe.png");
-  tiles(2, true);
-  const QImage draped = save("tiles_bluemarble_draped_globe.png");
-  mTiledElevationModel* model = map_graph->elevation_model();
-  ASSERT_NE(model, nullptr);
-  EXPECT_EQ(model->global_tile().columns, 2048);
-  EXPECT_FALSE(model->terrain_ids().empty());
-  EXPECT_GT(changed_share(draped, base), 0.1);
-  switch_view(window, "2D Plane");
+    window->action("3D Sphere")->trigger();  // the start's view: the command changes nothing
+    window->canvas()->stopViewAnimation();   // the home view's animation holds content updates back
+    QApplication::processEvents();
+    const QImage base = save("tiles_none_globe.png");
+    tiles(2, true);
+    const QImage draped = save("tiles_bluemarble_draped_globe.png");
+    mTiledElevationModel* model = map_graph->elevation_model();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->global_tile().columns, 2048);
+    EXPECT_FALSE(model->terrain_ids().empty());
+    EXPECT_GT(changed_share(draped, base), 0.1);
+    switch_view(window, "2D Plane");
 }
 
 }  // namespace

@@ -87,8 +87,9 @@ TEST(ToolboxWindow, ProjectionAndMapThroughTheMenu) {
         dialog->findChild<QLineEdit*>("lineEdit_projectionLatitude")->setText("90");
         QTest::mouseClick(dialog->findChild<QPushButton*>("pushButton_colorOcean"), Qt::LeftButton);
         gltest_save_png(dialog->grab().toImage(), "projection_dialog");
-        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+            Qt::LeftButton);
     });
     window.action("Projection and Map")->trigger();
     reset_dialog_seams();

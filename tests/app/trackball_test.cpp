@@ -15,20 +15,26 @@ namespace {
 
 glm::quat to_glm(const float* q) { return glm::quat(q[3], q[0], q[1], q[2]); }  // w first
 
-float length4(const float* q) { return std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]); }
+float length4(const float* q) {
+    return std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+}
 
 glm::vec3 rotate(const float* q, glm::vec3 v) {
     float m[4][4];
     build_rotmatrix(m, q);
-    return glm::vec3(m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+    return glm::vec3(m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
+                     m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
                      m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z);
 }
 
 }  // namespace
 
 TEST(Trackball, RotationMatrixIsGlmsMatrixOfTheQuaternion) {
-    const float quats[][4] = {{0, 0, 0, 1}, {0.2f, -0.4f, 0.1f, 0.888819f}, {0.5f, 0.5f, 0.5f, 0.5f},
-                              {0, 0.7071068f, 0, 0.7071068f}, {-0.3f, 0.1f, 0.9f, 0.3f}};
+    const float quats[][4] = {{0, 0, 0, 1},
+                              {0.2f, -0.4f, 0.1f, 0.888819f},
+                              {0.5f, 0.5f, 0.5f, 0.5f},
+                              {0, 0.7071068f, 0, 0.7071068f},
+                              {-0.3f, 0.1f, 0.9f, 0.3f}};
     for (const auto& q : quats) {
         float m[4][4];
         build_rotmatrix(m, q);

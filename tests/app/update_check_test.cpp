@@ -26,8 +26,9 @@ void ensure_application() {
 
 // Answers each request with the body, or says nothing when silent; counts connections.
 class VersionServer : public QTcpServer {
-public:
-    explicit VersionServer(QByteArray body, bool silent = false) : body_(std::move(body)), silent_(silent) {
+  public:
+    explicit VersionServer(QByteArray body, bool silent = false)
+        : body_(std::move(body)), silent_(silent) {
         listen(QHostAddress::LocalHost, 0);
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = nextPendingConnection()) {
@@ -45,7 +46,7 @@ public:
     int connections = 0;
     QByteArray request;
 
-private:
+  private:
     QByteArray body_;
     bool silent_;
 };
@@ -55,32 +56,48 @@ void set_hosts(const std::string& text) { std::ofstream(hosts_file_path()) << te
 void wait_for(const CheckUpdateThread& check, int ms) {
     QElapsedTimer clock;
     clock.start();
-    while (!check.finished() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!check.finished() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 }  // namespace
 
 TEST(UpdateCheck, VersionTexts) {
-    struct Case { const char* text; bool newer; } cases[] = {
-        {"talvora-unix 2.2.702.", true},   {"talvora-unix 2.3.#", true},      {"talvora-unix 2.2.701.", false},
-        {"talvora-unix 3.0", false},       {"talvora-unix 3.#", true},        {"talvora-unix #", false},
-        {"talvora-mac 9.9.9.", false},     {"x\ntalvora-unix:2.2.1000.\n", true}, {"talvora-unix 1.99.99.", false},
-        {"talvora-unix", false},           {"", false},
+    struct Case {
+        const char* text;
+        bool newer;
+    } cases[] = {
+        {"talvora-unix 2.2.702.", true},
+        {"talvora-unix 2.3.#", true},
+        {"talvora-unix 2.2.701.", false},
+        {"talvora-unix 3.0", false},
+        {"talvora-unix 3.#", true},
+        {"talvora-unix #", false},
+        {"talvora-mac 9.9.9.", false},
+        {"x\ntalvora-unix:2.2.1000.\n", true},
+        {"talvora-unix 1.99.99.", false},
+        {"talvora-unix", false},
+        {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(CheckUpdateThread::is_newer_version(c.text), c.newer) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckUpdateThread::is_newer_version(c.text), c.newer) << c.text;
 }
 
 TEST(UpdateCheck, AgainstALocalServer) {
     ensure_application();
     const std::string cwd_version = "version.txt";
     std::remove(cwd_version.c_str());
-    struct Case { const char* body; bool newer; } cases[] = {{"talvora-unix 2.2.702.\n", true},
-                                                             {"talvora-unix 2.3.#\n", true},
-                                                             {"talvora-unix 2.2.701.\n", false},
-                                                             {"talvora-unix 3.0\n", false}};
+    struct Case {
+        const char* body;
+        bool newer;
+    } cases[] = {{"talvora-unix 2.2.702.\n", true},
+                 {"talvora-unix 2.3.#\n", true},
+                 {"talvora-unix 2.2.701.\n", false},
+                 {"talvora-unix 3.0\n", false}};
     for (const Case& c : cases) {
         VersionServer server(c.body);
-        set_hosts("update_host = 127.0.0.1\nupdate_port = " + std::to_string(server.serverPort()) + "\n");
+        set_hosts("update_host = 127.0.0.1\nupdate_port = " + std::to_string(server.serverPort()) +
+                  "\n");
         CheckUpdateThread check;
         int signals_seen = 0;
         QObject::connect(&check, &CheckUpdateThread::updateCheckFinished, [&] { ++signals_seen; });
@@ -89,7 +106,8 @@ TEST(UpdateCheck, AgainstALocalServer) {
         ASSERT_TRUE(check.finished()) << c.body;
         EXPECT_EQ(check.update_available(), c.newer) << c.body;
         EXPECT_EQ(signals_seen, c.newer ? 1 : 0) << c.body;
-        EXPECT_TRUE(server.request.startsWith("GET /software/talvix/version.txt ")) << server.request.constData();
+        EXPECT_TRUE(server.request.startsWith("GET /software/talvix/version.txt "))
+            << server.request.constData();
         EXPECT_EQ(server.connections, 1);
     }
     EXPECT_NE(access(cwd_version.c_str(), F_OK), 0);  // the answer is kept in memory only

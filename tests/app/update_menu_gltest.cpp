@@ -41,16 +41,19 @@ TEST(UpdateMenu, NewerVersionAddsTheMenu) {
         QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
             s->readAll();
             const QByteArray body = "talvora-unix 2.2.702.\n";
-            s->write("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            s->write("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+                     "\r\n\r\n" + body);
             s->disconnectFromHost();
         });
     });
-    std::ofstream(hosts_file_path()) << "update_host = 127.0.0.1\nupdate_port = " << server.serverPort() << "\n";
+    std::ofstream(hosts_file_path())
+        << "update_host = 127.0.0.1\nupdate_port = " << server.serverPort() << "\n";
     MainWindow* window = new MainWindow;
     window->show();
     QElapsedTimer clock;
     clock.start();
-    while (!window->updateCheck()->finished() && clock.elapsed() < 10000) QApplication::processEvents();
+    while (!window->updateCheck()->finished() && clock.elapsed() < 10000)
+        QApplication::processEvents();
     ASSERT_TRUE(window->updateCheck()->finished());
     const QStringList titles = menu_titles(window);
     ASSERT_EQ(titles.size(), 7) << titles.join(",").toStdString();

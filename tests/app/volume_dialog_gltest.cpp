@@ -129,13 +129,15 @@ TEST(VolumeDialogWindow, BrowserMakesATemperatureVolumeAndItsDialogRecoloursIt) 
         QComboBox* schemes = dialog->findChild<QComboBox*>("comboBox_colorSchemes");
         schemeBefore = schemes->currentIndex();
         schemes->setCurrentIndex(schemeBefore == 1 ? 2 : 1);
-        dialog->grab().save(QString::fromStdString(gltest_output_dir() + "/dvr_dialog_grads_t.png"));
+        dialog->grab().save(
+            QString::fromStdString(gltest_output_dir() + "/dvr_dialog_grads_t.png"));
         dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Apply)->click();
         canvas->updateGL();
         after = canvas->grabFrameBuffer();
         dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
     });
-    double_click(list->viewport(), list->visualRect(list->model()->index(0, 0, list->model()->index(0, 0))).center());
+    double_click(list->viewport(),
+                 list->visualRect(list->model()->index(0, 0, list->model()->index(0, 0))).center());
     delete timer;
     ASSERT_TRUE(wasDialog);
     EXPECT_EQ(volume->param.transferFunction.id, schemeBefore == 1 ? 2 : 1);

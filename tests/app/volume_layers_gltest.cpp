@@ -53,9 +53,12 @@ class VolumeLayersWindow : public MainWindowSuite {
         model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.graphics_layers[0].layer);
         ASSERT_NE(model, nullptr);
         // Only the 3D sub-layers made here are shown.
-        for (int i = 0; i < model->layers->layer_count(); ++i) model->layers->graphics_layers[i].visible = false;
+        for (int i = 0; i < model->layers->layer_count(); ++i)
+            model->layers->graphics_layers[i].visible = false;
         for (const auto& e : model->model.elements)
-            if ((std::string(e.name) == "TMP" || std::string(e.name) == "t") && e.level_type == 100 && t < 0) t = model->model.MakeCommonIndex(e.id, 100, 0, 0);
+            if ((std::string(e.name) == "TMP" || std::string(e.name) == "t") &&
+                e.level_type == 100 && t < 0)
+                t = model->model.MakeCommonIndex(e.id, 100, 0, 0);
         ASSERT_GE(t, 0);
     }
     void TearDown() override {
@@ -78,7 +81,8 @@ class VolumeLayersWindow : public MainWindowSuite {
     template <class T>
     T* add(int kind) {
         EXPECT_TRUE(model->CreateVolumeLayer(t, kind));
-        return dynamic_cast<T*>(model->layers->graphics_layers[model->layers->layer_count() - 1].layer);
+        return dynamic_cast<T*>(
+            model->layers->graphics_layers[model->layers->layer_count() - 1].layer);
     }
     static void east_asia(mGraphicLayerVolume* v, int renderer) {
         tagGraphicVolumeParam p = v->param;
@@ -116,7 +120,8 @@ TEST_F(VolumeLayersWindow, GlobalTemperatureFollowsTheGlobeOnAShell) {
         tagGraphicVolumeParam p = v->param;
         p.rendererType = renderer;
         v->setVolumeParam(p);
-        QImage shown = save("volume_gfs_temperature_globe_kind" + std::to_string(renderer) + ".png");
+        QImage shown =
+            save("volume_gfs_temperature_globe_kind" + std::to_string(renderer) + ".png");
         ASSERT_NE(v->grid(), nullptr);
         EXPECT_EQ(v->param.rendererType, renderer + 1) << "a shell for the visible hemisphere";
         EXPECT_GT(changed_share(shown, base), 0.05) << renderer;

@@ -9,7 +9,8 @@
 namespace {
 
 // First header of an AWX file; the lengths balance unless told otherwise.
-void header1(BinaryWriter& w, int category, int header2, int fill, int extension, bool big, int skew = 0) {
+void header1(BinaryWriter& w, int category, int header2, int fill, int extension, bool big,
+             int skew = 0) {
     w.text("TEST.AWX", 12);
     w.i16(big ? 1 : 0);
     int total = 40 + header2 + fill + extension + 128 + skew;
@@ -31,8 +32,9 @@ BinaryWriter image_file(bool big, bool calibration, int skew = 0) {
     int header2 = 64 + 768 + (calibration ? 2048 : 0) + 16;
     header1(w, 1, header2, 2, 5, big, skew);
     w.text("FY2E", 8);
-    int n[28] = {2014, 8, 1, 12, 30, 1, 1, 3, 2, 0, 0, 0, 5000, 1000, 8000, 14000,
-                 0, 0, 0, 0, 0, 0, 0, 0, 1, calibration ? 1 : 0, 1, 0};
+    int n[28] = {2014, 8,    1,     12, 30, 1, 1, 3, 2, 0, 0, 0, 5000,
+                 1000, 8000, 14000, 0,  0,  0, 0, 0, 0, 0, 0, 1, calibration ? 1 : 0,
+                 1,    0};
     for (int v : n) w.i16(v);
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < 256; ++i) w.bytes(std::string(1, char(c == 0 ? i : 255 - i)).data(), 1);
@@ -50,8 +52,9 @@ BinaryWriter grid_file(bool big, int bytes_per_value, int scale, int columns = 2
     BinaryWriter w(big);
     header1(w, 3, 80, 0, 0, big);
     w.text("FY2E", 8);
-    int n[36] = {9, bytes_per_value, 0, scale, 0, 2014, 8, 1, 12, 0, 2014, 8, 1, 13, 0,
-                 4000, 9000, 1000, 12000, 0, 25, 25, columns, rows};
+    int n[36] = {
+        9,    bytes_per_value, 0, scale, 0,  2014,    8,   1, 12, 0, 2014, 8, 1, 13, 0, 4000, 9000,
+        1000, 12000,           0, 25,    25, columns, rows};
     for (int v : n) w.i16(v);
     w.fill(0);
     extension(w, 0);
@@ -127,11 +130,11 @@ TEST(Awx, InconsistentHeaderWarnsAndUsesComputedExtension) {
 TEST(Awx, GridValuesInBothByteOrders) {
     AWX_DATA big;
     ASSERT_EQ(read(grid_file(true, 2, 10), big), 0);
-    EXPECT_NEAR(big.values()[0], 25.6f, 1e-5);          // 0x0100 / 10
+    EXPECT_NEAR(big.values()[0], 25.6f, 1e-5);  // 0x0100 / 10
     EXPECT_NEAR(big.values()[1], (3 * 256 + 3) / 10.0f, 1e-4);
     AWX_DATA little;
     ASSERT_EQ(read(grid_file(false, 2, 10), little), 0);
-    EXPECT_NEAR(little.values()[0], 0.1f, 1e-6);        // 0x0001 / 10
+    EXPECT_NEAR(little.values()[0], 0.1f, 1e-6);  // 0x0001 / 10
     EXPECT_EQ(little.grid.columns, 2);
     EXPECT_EQ(little.grid.upper_left_lon, 9000);
 }
@@ -165,9 +168,19 @@ TEST(Awx, CopiesShareValuesAndTables) {
 }
 
 TEST(Awx, BadFilesFailCleanly) {
-    struct Case { const char* name; BinaryWriter file; size_t truncate; const char* message; } cases[] = {
-        {"category 9", [] { BinaryWriter w; header1(w, 9, 0, 0, 0, false); return w; }(), size_t(-1),
-         "Invalid AWX file format\n"},
+    struct Case {
+        const char* name;
+        BinaryWriter file;
+        size_t truncate;
+        const char* message;
+    } cases[] = {
+        {"category 9",
+         [] {
+             BinaryWriter w;
+             header1(w, 9, 0, 0, 0, false);
+             return w;
+         }(),
+         size_t(-1), "Invalid AWX file format\n"},
         {"unknown element", wind_file(false, 7, 1), size_t(-1), "Unknown AWX station element\n"},
         {"truncated image", image_file(false, true), 3000, ""},
         {"truncated header", image_file(false, true), 30, ""},

@@ -32,17 +32,18 @@ TEST(GlobalGridSeamRule, OnlyGridsOneStepShortOfTheGlobeAreOpenGlobal) {
         int nx, projection;
         bool open;
     } cases[] = {
-        {0, 2.5, 144, 0, true},      // 0 to 357.5
-        {-180, 1, 360, 0, true},     // -180 to 179
-        {0, 0.25, 1440, 0, true},    // fine steps
-        {0, 2.5, 145, 0, false},     // 0 to 360: closed already
-        {0, 2.5, 143, 0, false},     // 0 to 355: two steps short
-        {0, 0.3, 1199, 0, false},    // 359.7 round: the repeated column would not fall on 360
-        {0, 2.5, 144, 20, false},    // not on longitudes and latitudes
-        {0, 0, 144, 0, false},       // no step
+        {0, 2.5, 144, 0, true},    // 0 to 357.5
+        {-180, 1, 360, 0, true},   // -180 to 179
+        {0, 0.25, 1440, 0, true},  // fine steps
+        {0, 2.5, 145, 0, false},   // 0 to 360: closed already
+        {0, 2.5, 143, 0, false},   // 0 to 355: two steps short
+        {0, 0.3, 1199, 0, false},  // 359.7 round: the repeated column would not fall on 360
+        {0, 2.5, 144, 20, false},  // not on longitudes and latitudes
+        {0, 0, 144, 0, false},     // no step
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.start) + " by " + std::to_string(c.step) + " x " + std::to_string(c.nx));
+        SCOPED_TRACE(std::to_string(c.start) + " by " + std::to_string(c.step) + " x " +
+                     std::to_string(c.nx));
         micaps_data4 g = columns(c.start, c.step, c.nx, c.projection);
         EXPECT_EQ(grid_is_open_global(g), c.open);
         micaps_data4 closed = closed_global_grid(g);
@@ -54,7 +55,8 @@ TEST(GlobalGridSeamRule, OnlyGridsOneStepShortOfTheGlobeAreOpenGlobal) {
         ASSERT_EQ(closed.nx, c.nx + 1);
         EXPECT_DOUBLE_EQ(closed.lon_end, c.start + 360);
         for (int r = 0; r < 3; ++r)
-            EXPECT_EQ(closed.gridPtr()[r * closed.nx + c.nx], closed.gridPtr()[r * closed.nx]) << "row " << r;
+            EXPECT_EQ(closed.gridPtr()[r * closed.nx + c.nx], closed.gridPtr()[r * closed.nx])
+                << "row " << r;
     }
 }
 

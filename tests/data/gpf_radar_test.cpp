@@ -34,7 +34,7 @@ TEST(Gpf, CalibratesOneAndTwoByteChannels) {
     EXPECT_EQ(gpf.projection(), 3);
     EXPECT_FLOAT_EQ(gpf.north(), 55.0f);
     EXPECT_FLOAT_EQ(gpf.west(), 70.0f);
-    EXPECT_FLOAT_EQ(gpf.get_channel_data(0)[0], 0.5f);     // 1-byte: 50000 x 0.00001
+    EXPECT_FLOAT_EQ(gpf.get_channel_data(0)[0], 0.5f);  // 1-byte: 50000 x 0.00001
     EXPECT_FLOAT_EQ(gpf.get_channel_data(0)[2], 0.02f);
     EXPECT_FLOAT_EQ(gpf.get_channel_data(1)[0], 250.0f);   // 2-byte: 250000 x 0.001
     EXPECT_FLOAT_EQ(gpf.get_channel_data(1)[1], 9999.0f);  // count beyond the table
@@ -52,7 +52,11 @@ TEST(Gpf, EdgeFiles) {
     EXPECT_EQ(read(gpf_file({7, 7}, 0, 5), zero), 0);
     EXPECT_EQ(zero.channels.size(), 2u);
 
-    struct Case { const char* name; BinaryWriter file; size_t truncate; } bad[] = {
+    struct Case {
+        const char* name;
+        BinaryWriter file;
+        size_t truncate;
+    } bad[] = {
         {"nine channels", gpf_file({7, 7, 7, 7, 7, 7, 7, 7, 7}, 2, 2), size_t(-1)},
         {"short header", gpf_file({7}, 2, 2), 1000},
         {"short tables", gpf_file({7}, 2, 2), 2048 + 100},
@@ -80,7 +84,8 @@ TEST(RadarMosaic, FullRasterScalesRawValues) {
 
 TEST(RadarMosaic, RunsFillOnlyTheirCells) {
     RADAR_MOSAIC m;
-    ASSERT_EQ(read(radar_file(true, 8, 16, 1, {5, 10, 3, 11, 21, 31, 7, 15, 2, 41, 51, -1, 0, 0}), m), 0);
+    ASSERT_EQ(
+        read(radar_file(true, 8, 16, 1, {5, 10, 3, 11, 21, 31, 7, 15, 2, 41, 51, -1, 0, 0}), m), 0);
     const short* c = m.cells();
     EXPECT_EQ(c[5 * 16 + 10], 10);
     EXPECT_EQ(c[5 * 16 + 12], 30);
@@ -111,7 +116,8 @@ TEST(RadarMosaic, LengthsAndDivisorOfBadFiles) {
     RADAR_MOSAIC m;
     testing::internal::CaptureStderr();
     EXPECT_EQ(read(wrong, m), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "DataLabel is inconsistent in read_radarmosaic().\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "DataLabel is inconsistent in read_radarmosaic().\n");
     testing::internal::CaptureStderr();
     EXPECT_EQ(read(radar_file(false, -5, 3, 1, {}), m), -1);
     EXPECT_EQ(read(radar_file(false, 1, 1, 1, {}), m, 100), -1);
@@ -140,7 +146,8 @@ TEST(RadarMosaic, EdgesOffTheEarthAreRefused) {
     struct Case {
         int offset;
         float value;
-    } cases[] = {{192, 8.5e6f}, {184, -361.f}, {180, -90.5f}, {188, std::nanf("")}, {192, HUGE_VALF}};
+    } cases[] = {
+        {192, 8.5e6f}, {184, -361.f}, {180, -90.5f}, {188, std::nanf("")}, {192, HUGE_VALF}};
     for (const Case& c : cases) {
         BinaryWriter w = radar_file(false, 1, 2, 1, {3, 5});
         w.put_f32(c.offset, c.value);

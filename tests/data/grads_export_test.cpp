@@ -83,8 +83,8 @@ TEST(GradsExport, ScalarGridReadsBackInGradsAndOurReader) {
     EXPECT_EQ(back->gridPtr()[7], 9999.0);
 
     if (!grads_available()) GTEST_SKIP() << "grads binary not installed: values not compared";
-    std::vector<double> peer = grads_values(
-        ctl, {"set lon 110.5", "set lat 40.25", "d height", "set lon 110.25", "set lat 40.125", "d height"});
+    std::vector<double> peer = grads_values(ctl, {"set lon 110.5", "set lat 40.25", "d height",
+                                                  "set lon 110.25", "set lat 40.125", "d height"});
     ASSERT_EQ(peer.size(), 2u);
     EXPECT_EQ(peer[0], 5004.0);
     EXPECT_EQ(peer[1], -9.99e8);  // GrADS prints missing cells as its own undef
@@ -131,7 +131,9 @@ TEST(GradsExport, WindGridAndIncrements) {
     EXPECT_NE(read_text(dir + "/f0.gs").find("'set cint 4.000000'"), std::string::npos);
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(convert_datatype4_gxgrid((dir + "/" + std::string(300, 'a') + ".ctl").c_str(), g), -1);
+    EXPECT_EQ(convert_datatype4_gxgrid((dir + "/" + std::string(300, 'a') + ".ctl").c_str(), g),
+              -1);
     EXPECT_EQ(convert_datatype4_gxgrid("/nonexistent/dir/x.ctl", g), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Fail to open files."), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Fail to open files."),
+              std::string::npos);
 }

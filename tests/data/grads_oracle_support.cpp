@@ -13,7 +13,8 @@ bool grads_available() { return system("command -v grads >/dev/null 2>&1") == 0;
 std::vector<double> grads_values(const std::string& ctl, const std::vector<std::string>& commands) {
     static int serial = 0;
     const std::string dir = testing::TempDir();
-    const std::string script = dir + "/oracle" + std::to_string(getpid()) + "_" + std::to_string(serial++) + ".gs";
+    const std::string script =
+        dir + "/oracle" + std::to_string(getpid()) + "_" + std::to_string(serial++) + ".gs";
     {
         std::ofstream out(script);
         out << "function main(args)\n'open " << ctl << "'\n";
@@ -23,7 +24,8 @@ std::vector<double> grads_values(const std::string& ctl, const std::vector<std::
         }
         out << "'quit'\n";
     }
-    const std::string command = "cd '" + dir + "' && timeout 30 grads -blc 'run " + script + "' 2>&1";
+    const std::string command =
+        "cd '" + dir + "' && timeout 30 grads -blc 'run " + script + "' 2>&1";
     std::vector<double> values;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return values;

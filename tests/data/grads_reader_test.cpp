@@ -24,7 +24,9 @@ std::string temp_dir(const char* name) {
     return d;
 }
 
-void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void write_text(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 void write_floats(const std::string& path, const std::vector<float>& values, bool swap = false,
                   const std::string& before = "") {
@@ -81,8 +83,9 @@ TEST(GradsReader, ExampleDataSetAgreesWithGrads) {
     struct Probe {
         int lon, lat, id, level_type, t, level;
         const char* field;
-    } probes[] = {{10, 22, 1, 100, 1, 500, "z"},     {0, -90, 46, 1, 0, 0, "ps"},   {355, 90, 49, 100, 4, 850, "t"},
-                  {120, 30, 50, 100, 1, 300, "q"}, {200, -46, 51, 1, 4, 0, "ts"}, {65, 2, 47, 100, 2, 200, "u"}};
+    } probes[] = {{10, 22, 1, 100, 1, 500, "z"},   {0, -90, 46, 1, 0, 0, "ps"},
+                  {355, 90, 49, 100, 4, 850, "t"}, {120, 30, 50, 100, 1, 300, "q"},
+                  {200, -46, 51, 1, 4, 0, "ts"},   {65, 2, 47, 100, 2, 200, "u"}};
     if (!grads_available()) GTEST_SKIP() << "grads binary not installed: values not compared";
     std::vector<std::string> commands;
     for (const Probe& p : probes) {
@@ -127,7 +130,7 @@ TEST(GradsReader, DeferredGridsLoadTheSameValues) {
     EXPECT_EQ(g->contour_interval, w->contour_interval);
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(read_grads_direct(kModelCtl, 3, 0, 49, g), 1);  // no such data file
+    EXPECT_EQ(read_grads_direct(kModelCtl, 3, 0, 49, g), 1);        // no such data file
     EXPECT_EQ(read_grads_direct(kModelCtl, 0, 2384640, 49, g), 4);  // past the end
     EXPECT_EQ(read_grads_direct("/nonexistent.ctl", 0, 0, 49, g), -1);
     testing::internal::GetCapturedStderr();
@@ -183,12 +186,15 @@ TEST(GradsReader, TemplatesByteOrderRowOrderAndHeaders) {
     micaps_data4* lazy = index.FindGridField(2, 100, 1, 1);
     ASSERT_NE(lazy, nullptr);
     EXPECT_EQ(lazy->contour_first, 1.0);
-    ASSERT_EQ(read_grads_direct(ctl.c_str(), 1, (long long)lazy->contour_interval, int(lazy->contour_last), lazy), 0);
+    ASSERT_EQ(read_grads_direct(ctl.c_str(), 1, (long long)lazy->contour_interval,
+                                int(lazy->contour_last), lazy),
+              0);
     EXPECT_EQ(memcmp(lazy->gridPtr(), g.gridPtr(), sizeof(double) * 6), 0);
 
     if (!grads_available()) GTEST_SKIP() << "grads binary not installed: values not compared";
-    std::vector<double> peer = grads_values(ctl, {"set t 2", "set lev 850", "set lon 100", "set lat 30", "d tk",
-                                                  "set lon 100.25", "set lat 30.125", "d tk"});
+    std::vector<double> peer =
+        grads_values(ctl, {"set t 2", "set lev 850", "set lon 100", "set lat 30", "d tk",
+                           "set lon 100.25", "set lat 30.125", "d tk"});
     ASSERT_EQ(peer.size(), 2u);
     EXPECT_NEAR(g.gridPtr()[0] + 273.15, peer[0], 1e-3);
     EXPECT_NEAR(g.gridPtr()[5] + 273.15, peer[1], 1e-3);
@@ -198,10 +204,12 @@ TEST(GradsReader, MissingValueScreeningFollowsTheMagnitudeOfUndef) {
     struct Case {
         float undef, value;
         bool valid;
-    } cases[] = {{1e35f, 1e35f, false},     {1e35f, 1e30f, true},      {1e35f, -5.f, true},
-                 {-2.56e33f, -2.56e33f, false}, {-2.56e33f, 5790.f, true}, {-9.99e8f, -9.99e8f, false},
-                 {-9.99e8f, 12.f, true},    {9999.f, 9999.f, false},   {9999.f, 5880.f, true},
-                 {-999.f, -999.f, false},   {-999.f, 0.f, true},       {0.f, 0.f, false},
+    } cases[] = {{1e35f, 1e35f, false},     {1e35f, 1e30f, true},
+                 {1e35f, -5.f, true},       {-2.56e33f, -2.56e33f, false},
+                 {-2.56e33f, 5790.f, true}, {-9.99e8f, -9.99e8f, false},
+                 {-9.99e8f, 12.f, true},    {9999.f, 9999.f, false},
+                 {9999.f, 5880.f, true},    {-999.f, -999.f, false},
+                 {-999.f, 0.f, true},       {0.f, 0.f, false},
                  {0.f, 1.5f, true},         {9999.f, NAN, false}};
     for (const Case& c : cases)
         EXPECT_EQ(grads_value_is_valid(c.value, c.undef), c.valid) << c.undef << " " << c.value;
@@ -226,7 +234,8 @@ TEST(GradsReader, AxesTimesAndMembers) {
     UniversalModel m;
     ASSERT_EQ(read_grads(ctl.c_str(), m, false), 0);
     EXPECT_EQ(m.elements.size(), 4u);
-    const tagUniversalModelElement* h1 = m.FindModelElement(47, 107);  // member p01 of the first variable
+    const tagUniversalModelElement* h1 =
+        m.FindModelElement(47, 107);  // member p01 of the first variable
     ASSERT_NE(h1, nullptr);
     EXPECT_EQ(h1->times[0].levels, (std::vector<int>{7950, 8950, 9950}));
     EXPECT_EQ(h1->times[1].day, 6);
@@ -242,7 +251,8 @@ TEST(GradsReader, AxesTimesAndMembers) {
 
 TEST(GradsReader, BadDescriptorsAndDataFilesAreRefused) {
     const std::string dir = temp_dir("bad");
-    const std::string good_head = "DSET ^x.bin\nUNDEF 1e35\nXDEF 2 LINEAR 0 1\nYDEF 2 LINEAR 0 1\nZDEF 1 LEVELS 500\n";
+    const std::string good_head =
+        "DSET ^x.bin\nUNDEF 1e35\nXDEF 2 LINEAR 0 1\nYDEF 2 LINEAR 0 1\nZDEF 1 LEVELS 500\n";
     const std::string vars = "VARS 1\nz 0 99 z\nENDVARS\n";
     write_floats(dir + "/x.bin", ramp(4, 0));
     struct Case {
@@ -251,21 +261,32 @@ TEST(GradsReader, BadDescriptorsAndDataFilesAreRefused) {
         int result;
         const char* message;
     } cases[] = {
-        {"gaussian", "DSET ^x.bin\nXDEF 2 LINEAR 0 1\nYDEF 2 GAUST62 1\nTDEF 1 LINEAR 1jan2000 1hr\n" + vars, -1,
-         "Gaussian"},
-        {"grib", good_head + "DTYPE grib\nTDEF 1 LINEAR 1jan2000 1hr\n" + vars, -1, "not supported"},
-        {"pdef", good_head + "PDEF 10 10 NPS 1 1 1 1\nTDEF 1 LINEAR 1jan2000 1hr\n" + vars, -1, "PDEF"},
+        {"gaussian",
+         "DSET ^x.bin\nXDEF 2 LINEAR 0 1\nYDEF 2 GAUST62 1\nTDEF 1 LINEAR 1jan2000 1hr\n" + vars,
+         -1, "Gaussian"},
+        {"grib", good_head + "DTYPE grib\nTDEF 1 LINEAR 1jan2000 1hr\n" + vars, -1,
+         "not supported"},
+        {"pdef", good_head + "PDEF 10 10 NPS 1 1 1 1\nTDEF 1 LINEAR 1jan2000 1hr\n" + vars, -1,
+         "PDEF"},
         {"no vars", good_head + "TDEF 1 LINEAR 1jan2000 1hr\n", -1, "missing"},
-        {"short vars", good_head + "TDEF 1 LINEAR 1jan2000 1hr\nVARS 2\nz 0 99 z\n", -1, "fewer variables"},
+        {"short vars", good_head + "TDEF 1 LINEAR 1jan2000 1hr\nVARS 2\nz 0 99 z\n", -1,
+         "fewer variables"},
         {"bad time", good_head + "TDEF 1 LINEAR 1xyz2000 1hr\n" + vars, -1, "bad TDEF"},
         {"bad unit", good_head + "TDEF 1 LINEAR 1jan2000 1wk\n" + vars, -1, "bad TDEF"},
         {"edef", good_head + "EDEF 2\nTDEF 1 LINEAR 1jan2000 1hr\n" + vars, -1, "EDEF"},
-        {"bad template", "DSET ^x%q9.bin\nOPTIONS template\nXDEF 2 LINEAR 0 1\nYDEF 2 LINEAR 0 1\n"
-                         "TDEF 1 LINEAR 1jan2000 1hr\n" + vars, -1, "bad template"},
-        {"too many levels", good_head + "TDEF 1 LINEAR 1jan2000 1hr\nVARS 1\nz 3 99 z\nENDVARS\n", -1, "more levels"},
-        {"short data", good_head + "TDEF 2 LINEAR 1jan2000 1hr\n" + vars, 4, "the descriptor needs"},
-        {"missing data", "DSET ^nothere.bin\nXDEF 2 LINEAR 0 1\nYDEF 2 LINEAR 0 1\nTDEF 1 LINEAR 1jan2000 1hr\n" +
-                             vars, 1, "fail to open file"},
+        {"bad template",
+         "DSET ^x%q9.bin\nOPTIONS template\nXDEF 2 LINEAR 0 1\nYDEF 2 LINEAR 0 1\n"
+         "TDEF 1 LINEAR 1jan2000 1hr\n" +
+             vars,
+         -1, "bad template"},
+        {"too many levels", good_head + "TDEF 1 LINEAR 1jan2000 1hr\nVARS 1\nz 3 99 z\nENDVARS\n",
+         -1, "more levels"},
+        {"short data", good_head + "TDEF 2 LINEAR 1jan2000 1hr\n" + vars, 4,
+         "the descriptor needs"},
+        {"missing data",
+         "DSET ^nothere.bin\nXDEF 2 LINEAR 0 1\nYDEF 2 LINEAR 0 1\nTDEF 1 LINEAR 1jan2000 1hr\n" +
+             vars,
+         1, "fail to open file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -293,8 +314,9 @@ TEST(GradsReader, HeaderBytesAndSequentialRecordsAgreeWithGrads) {
         const char* name;
         const char* head;
         int file_header, time_header, xy_header, trailer, marker;
-    } layouts[] = {{"headers", "FILEHEADER 4\nTHEADER 8\nXYHEADER 4\nTRAILERBYTES 4\n", 4, 8, 4, 4, 0},
-                   {"sequential", "OPTIONS sequential zrev\n", 0, 0, 0, 0, 8}};
+    } layouts[] = {
+        {"headers", "FILEHEADER 4\nTHEADER 8\nXYHEADER 4\nTRAILERBYTES 4\n", 4, 8, 4, 4, 0},
+        {"sequential", "OPTIONS sequential zrev\n", 0, 0, 0, 0, 8}};
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
         std::string bytes(size_t(layout.file_header), 'F');
@@ -314,25 +336,32 @@ TEST(GradsReader, HeaderBytesAndSequentialRecordsAgreeWithGrads) {
         }
         const std::string base = dir + "/" + layout.name;
         write_text(base + ".bin", bytes);
-        write_text(base + ".ctl", std::string("DSET ^") + layout.name + ".bin\n" + layout.head + tail);
+        write_text(base + ".ctl",
+                   std::string("DSET ^") + layout.name + ".bin\n" + layout.head + tail);
         UniversalModel m;
         ASSERT_EQ(read_grads((base + ".ctl").c_str(), m, false), 0);
         struct Probe {
             int x, t, level;
             const char* var;
-        } probes[] = {{1, 1, 1000, "a"}, {2, 2, 500, "a"}, {2, 1, 500, "a"}, {1, 2, 1000, "b"}, {2, 1, 1000, "b"}};
+        } probes[] = {{1, 1, 1000, "a"},
+                      {2, 2, 500, "a"},
+                      {2, 1, 500, "a"},
+                      {1, 2, 1000, "b"},
+                      {2, 1, 1000, "b"}};
         std::vector<double> ours;
         std::vector<std::string> commands;
         for (const Probe& p : probes) {
             const bool surface = p.var[0] == 'b';
-            const tagUniversalModelElement* e = m.FindModelElement(surface ? 47 : 46, surface ? 1 : 100);
+            const tagUniversalModelElement* e =
+                m.FindModelElement(surface ? 47 : 46, surface ? 1 : 100);
             ASSERT_NE(e, nullptr);
             const tagUniversalModelTemporalData& td = e->times[size_t(p.t - 1)];
             const size_t l = surface ? 0 : (p.level == 500 ? 0 : 1);
             ours.push_back(td.grids[l].gridPtr()[p.x - 1]);
-            for (const std::string& c : {"set x " + std::to_string(p.x), std::string("set y 1"),
-                                         "set t " + std::to_string(p.t), "set lev " + std::to_string(p.level),
-                                         std::string("d ") + p.var})
+            for (const std::string& c :
+                 {"set x " + std::to_string(p.x), std::string("set y 1"),
+                  "set t " + std::to_string(p.t), "set lev " + std::to_string(p.level),
+                  std::string("d ") + p.var})
                 commands.push_back(c);
         }
         if (!grads_available()) GTEST_SKIP() << "grads binary not installed: values not compared";

@@ -66,7 +66,8 @@ Bytes encode(const Field& f, std::vector<double>* decoded = nullptr) {
     const void* buf;
     size_t size;
     codes_get_message(h, &buf, &size);
-    Bytes out(static_cast<const unsigned char*>(buf), static_cast<const unsigned char*>(buf) + size);
+    Bytes out(static_cast<const unsigned char*>(buf),
+              static_cast<const unsigned char*>(buf) + size);
     codes_handle_delete(h);
     return out;
 }
@@ -106,10 +107,16 @@ TEST(ReadGrib1, IndexesAndLoadsMatchingEccodes) {
     UniversalModel model;
     testing::internal::CaptureStderr();
     ASSERT_EQ(read_grib1(path.c_str(), model, true), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Unsupported grid type: 5\n"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Unsupported grid type: 5\n"),
+              std::string::npos);
     EXPECT_EQ(model.source, 106);
     EXPECT_EQ(std::string(model.title),
-              "2011\xC4\xEA" "07\xD4\xC2" "18\xC8\xD5" "00\xCA\xB1" "00\xB7\xD6" "NCEP-FNL\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD");
+              "2011\xC4\xEA"
+              "07\xD4\xC2"
+              "18\xC8\xD5"
+              "00\xCA\xB1"
+              "00\xB7\xD6"
+              "NCEP-FNL\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD");
     const tagUniversalModelElement* h = model.FindModelElement(1, 100);
     ASSERT_NE(h, nullptr);
     EXPECT_STREQ(h->name, "HGT");
@@ -118,7 +125,7 @@ TEST(ReadGrib1, IndexesAndLoadsMatchingEccodes) {
     EXPECT_EQ(h->times[0].day, 19);  // valid time: 24 h after the reference
     EXPECT_EQ(g.forecast_hour, 24);
     EXPECT_EQ(g.gridPtr(), nullptr);
-    EXPECT_EQ(g.contour_first, 0);             // the locator: offset and length
+    EXPECT_EQ(g.contour_first, 0);  // the locator: offset and length
     EXPECT_EQ(g.contour_interval, double(a.size()));
     EXPECT_EQ(g.nx, 4);
     EXPECT_EQ(g.ny, 3);
@@ -235,11 +242,17 @@ TEST(ReadGrib1, BadFiles) {
     Bytes garbage(500, 0x47);
     Bytes bad_end = m;
     bad_end[bad_end.size() - 1] = 'x';
-    struct Case { const char* name; std::string path; int result; const char* message; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string path;
+        int result;
+        const char* message;
+    } cases[] = {
         {"edition 2 only", write_file({g2}), 3, "missing GRIB record(s)\n"},
         {"empty", write_file({}), 3, "missing GRIB record(s)\n"},
         {"garbage", write_file({garbage}), 3, "missing GRIB record(s)\n"},
-        {"truncated", write_file({m, m}, m.size() / 2), 1, "error, could not read to end of record 1\n"},
+        {"truncated", write_file({m, m}, m.size() / 2), 1,
+         "error, could not read to end of record 1\n"},
         {"bad end section", write_file({bad_end}), 4, nullptr},
         {"no file", "/nonexistent.grb", 1, "could not open file: /nonexistent.grb\n"},
     };

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-FakeField::FakeField()
-{
+FakeField::FakeField() {
     s[0].assign(16, 0);
     memcpy(s[0].data(), "GRIB", 4);
     s[0][7] = 2;
@@ -23,47 +22,43 @@ FakeField::FakeField()
     s[8].assign({'7', '7', '7', '7'});
 }
 
-void FakeField::resize(int n, unsigned length)
-{
+void FakeField::resize(int n, unsigned length) {
     s[n].resize(length, 0);
     u32(n, 1, length);
     s[n][4] = static_cast<unsigned char>(n);
 }
 
-void FakeField::u8(int n, int octet, unsigned v) { s[n][size_t(octet - 1)] = static_cast<unsigned char>(v); }
-void FakeField::u16(int n, int octet, unsigned v)
-{
+void FakeField::u8(int n, int octet, unsigned v) {
+    s[n][size_t(octet - 1)] = static_cast<unsigned char>(v);
+}
+void FakeField::u16(int n, int octet, unsigned v) {
     u8(n, octet, v >> 8);
     u8(n, octet + 1, v & 0xff);
 }
-void FakeField::u32(int n, int octet, uint32_t v)
-{
+void FakeField::u32(int n, int octet, uint32_t v) {
     u16(n, octet, v >> 16);
     u16(n, octet + 2, v & 0xffff);
 }
-void FakeField::s32(int n, int octet, int v)
-{
+void FakeField::s32(int n, int octet, int v) {
     u32(n, octet, v < 0 ? (0x80000000u | uint32_t(-v)) : uint32_t(v));
 }
-void FakeField::f32(int n, int octet, float v)
-{
+void FakeField::f32(int n, int octet, float v) {
     uint32_t bits;
     memcpy(&bits, &v, 4);
     u32(n, octet, bits);
 }
 
-unsigned char** FakeField::table()
-{
+unsigned char** FakeField::table() {
     for (int i = 0; i < 9; i++) sec[i] = s[i].empty() ? nullptr : s[i].data();
     return sec;
 }
 
-std::vector<unsigned char> fake_message(FakeField& f)
-{
+std::vector<unsigned char> fake_message(FakeField& f) {
     std::vector<unsigned char> out(f.s[0]);
     for (int n = 1; n <= 7; n++) out.insert(out.end(), f.s[n].begin(), f.s[n].end());
     out.insert(out.end(), f.s[8].begin(), f.s[8].end());
     uint64_t length = out.size();
-    for (int i = 0; i < 8; i++) out[size_t(8 + i)] = static_cast<unsigned char>(length >> (56 - 8 * i));
+    for (int i = 0; i < 8; i++)
+        out[size_t(8 + i)] = static_cast<unsigned char>(length >> (56 - 8 * i));
     return out;
 }

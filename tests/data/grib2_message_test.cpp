@@ -19,8 +19,7 @@ namespace {
 typedef std::vector<unsigned char> Bytes;
 
 // A message with three fields: the second repeats sections 4-7, the third 4-7 with bitmap 254.
-Bytes three_field_message(bool first_bitmap_254 = false)
-{
+Bytes three_field_message(bool first_bitmap_254 = false) {
     FakeField f;
     f.resize(6, 7);
     f.u8(6, 6, first_bitmap_254 ? 254 : 0);
@@ -33,12 +32,12 @@ Bytes three_field_message(bool first_bitmap_254 = false)
     f.u8(6, 6, 254);
     for (int n = 4; n <= 7; n++) m.insert(m.end(), f.s[n].begin(), f.s[n].end());
     m.insert(m.end(), {'7', '7', '7', '7'});
-    for (int i = 0; i < 8; i++) m[size_t(8 + i)] = static_cast<unsigned char>(uint64_t(m.size()) >> (56 - 8 * i));
+    for (int i = 0; i < 8; i++)
+        m[size_t(8 + i)] = static_cast<unsigned char>(uint64_t(m.size()) >> (56 - 8 * i));
     return m;
 }
 
-std::string write_file(const std::string& name, const Bytes& bytes)
-{
+std::string write_file(const std::string& name, const Bytes& bytes) {
     std::string path = scratch_dir() + "/" + name;
     FILE* f = fopen(path.c_str(), "wb");
     fwrite(bytes.data(), 1, bytes.size(), f);
@@ -47,8 +46,7 @@ std::string write_file(const std::string& name, const Bytes& bytes)
 }
 
 // Offsets of the messages found in the file.
-std::vector<long> message_offsets(const std::string& path, std::string* errors = nullptr)
-{
+std::vector<long> message_offsets(const std::string& path, std::string* errors = nullptr) {
     std::vector<long> found;
     FILE* f = fopen(path.c_str(), "rb");
     long pos = 0, len = 0;
@@ -65,13 +63,13 @@ std::vector<long> message_offsets(const std::string& path, std::string* errors =
 
 }  // namespace
 
-TEST(Grib2Message, SearchSkipsGarbageAndEditionOneAndCrossesBlocks)
-{
+TEST(Grib2Message, SearchSkipsGarbageAndEditionOneAndCrossesBlocks) {
     FakeField f;
     Bytes one = fake_message(f);
     Bytes grib1 = {'G', 'R', 'I', 'B', 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     Bytes file(2040, 'x');  // the first "GRIB" starts 8 octets before the end of a 2048-octet block
-    file.reserve(file.size() + one.size() + 2 * grib1.size() + 3);  // GCC 12 misreads the growth as overflow
+    file.reserve(file.size() + one.size() + 2 * grib1.size() +
+                 3);  // GCC 12 misreads the growth as overflow
     file.insert(file.end(), one.begin(), one.end());
     file.insert(file.end(), grib1.begin(), grib1.end());
     file.insert(file.end(), grib1.begin(), grib1.end());
@@ -87,8 +85,7 @@ TEST(Grib2Message, SearchSkipsGarbageAndEditionOneAndCrossesBlocks)
     EXPECT_EQ(errors.find("grib1 message ignored"), errors.rfind("grib1 message ignored"));
 }
 
-TEST(Grib2Message, ThreeFieldsInheritSectionsAndBitmap)
-{
+TEST(Grib2Message, ThreeFieldsInheritSectionsAndBitmap) {
     std::string path = write_file("three.grb", three_field_message());
     FILE* file = fopen(path.c_str(), "rb");
     long pos = 0, len = 0;
@@ -110,8 +107,7 @@ TEST(Grib2Message, ThreeFieldsInheritSectionsAndBitmap)
     EXPECT_EQ(parse_next_msg(sec), 1);
 }
 
-TEST(Grib2Message, FirstFieldWithBitmap254IsAnError)
-{
+TEST(Grib2Message, FirstFieldWithBitmap254IsAnError) {
     std::string path = write_file("b254.grb", three_field_message(true));
     FILE* file = fopen(path.c_str(), "rb");
     long pos = 0, len = 0;
@@ -124,8 +120,7 @@ TEST(Grib2Message, FirstFieldWithBitmap254IsAnError)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("table 6.0=254"), std::string::npos);
 }
 
-TEST(Grib2Message, DamagedMessagesAreReportedAndSkipped)
-{
+TEST(Grib2Message, DamagedMessagesAreReportedAndSkipped) {
     FakeField f;
     Bytes good = fake_message(f);
     struct Case {
@@ -145,7 +140,8 @@ TEST(Grib2Message, DamagedMessagesAreReportedAndSkipped)
     Bytes zero_section = good;
     zero_section[16 + 3] = 0;
     std::vector<Case> cases = {
-        {"truncated last message", truncated, "rd_grib2_msg, read outside of file, bad grib file", 0},
+        {"truncated last message", truncated, "rd_grib2_msg, read outside of file, bad grib file",
+         0},
         {"missing 7777", no_end, "missing end section ('7777')", 0},
         {"length below 20", short_length, "", 0},
         {"section beyond the message", bad_section, "bad grib format", 0},
@@ -160,6 +156,8 @@ TEST(Grib2Message, DamagedMessagesAreReportedAndSkipped)
         EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
         size_t expected = c.bytes.size() == truncated.size() ? 0 : 1;
         EXPECT_EQ(offsets.size(), expected);
-        if (expected) { EXPECT_EQ(offsets[0], long(c.bytes.size())); }
+        if (expected) {
+            EXPECT_EQ(offsets[0], long(c.bytes.size()));
+        }
     }
 }

@@ -18,33 +18,32 @@ struct Added {
     int year, month, day, hour;
 };
 
-int read_all(const std::string& path, std::vector<Added>* out, std::string* title, std::string* errors = nullptr)
-{
+int read_all(const std::string& path, std::vector<Added>* out, std::string* title,
+             std::string* errors = nullptr) {
     if (errors) testing::internal::CaptureStderr();
-    int result = read_grib2_fields(path.c_str(), true,
-                                   [out](const Grib2ModelField& f) {
-                                       out->push_back({f.element_id, f.level, f.level_type, f.name, f.long_name,
-                                                       f.level_type_name, f.level_unit, f.year, f.month, f.day,
-                                                       f.hour});
-                                   },
-                                   title);
+    int result = read_grib2_fields(
+        path.c_str(), true,
+        [out](const Grib2ModelField& f) {
+            out->push_back({f.element_id, f.level, f.level_type, f.name, f.long_name,
+                            f.level_type_name, f.level_unit, f.year, f.month, f.day, f.hour});
+        },
+        title);
     if (errors) *errors = testing::internal::GetCapturedStderr();
     return result;
 }
 
-std::string write_bytes(const std::string& name, const std::vector<unsigned char>& bytes)
-{
+std::string write_bytes(const std::string& name, const std::vector<unsigned char>& bytes) {
     std::string path = scratch_dir() + "/" + name;
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return path;
-    if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);  // an empty vector's data() may be null
+    if (!bytes.empty())
+        fwrite(bytes.data(), 1, bytes.size(), f);  // an empty vector's data() may be null
     fclose(f);
     return path;
 }
 
 // 2 x 2 lat-lon field with product template 40 (chemical constituent) on the surface.
-std::vector<unsigned char> chemical_field(int constituent, int process)
-{
+std::vector<unsigned char> chemical_field(int constituent, int process) {
     FakeField f;
     f.u32(3, 7, 4);
     f.u32(3, 31, 2);
@@ -66,8 +65,7 @@ std::vector<unsigned char> chemical_field(int constituent, int process)
 
 }  // namespace
 
-TEST(Grib2ModelFields, RealFileElementsLevelsAndTitle)
-{
+TEST(Grib2ModelFields, RealFileElementsLevelsAndTitle) {
     std::string path = grib_doc_file("gfs.t12z.pgrbf120.2p5deg.grib2");
     if (path.empty()) GTEST_SKIP() << "python-grib-doc is not installed";
     std::vector<Added> fields;
@@ -75,7 +73,13 @@ TEST(Grib2ModelFields, RealFileElementsLevelsAndTitle)
     ASSERT_EQ(read_all(path, &fields, &title), 0);
     EXPECT_EQ(fields.size(), 343u) << "every field of the 307 messages, pairs included";
     // Reference 2011-01-10 12 UTC plus 120 hours.
-    EXPECT_EQ(title, "2011\xC4\xEA" "01\xD4\xC2" "10\xC8\xD5" "12\xCA\xB1" "00\xB7\xD6" "NCEP\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD");
+    EXPECT_EQ(title,
+              "2011\xC4\xEA"
+              "01\xD4\xC2"
+              "10\xC8\xD5"
+              "12\xCA\xB1"
+              "00\xB7\xD6"
+              "NCEP\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD");
     const Added& hgt = fields[0];
     EXPECT_EQ(hgt.id, 1);
     EXPECT_EQ(hgt.name, "HGT");
@@ -95,8 +99,7 @@ TEST(Grib2ModelFields, RealFileElementsLevelsAndTitle)
     for (const Added& f : fields) EXPECT_LT(f.id, 46 + int(unlisted.size()));
 }
 
-TEST(Grib2ModelFields, LongExtendedNamesStayDistinct)
-{
+TEST(Grib2ModelFields, LongExtendedNamesStayDistinct) {
     std::vector<unsigned char> a = chemical_field(60007, 0), b = chemical_field(60007, 6);
     a.insert(a.end(), b.begin(), b.end());
     std::vector<Added> fields;
@@ -110,8 +113,7 @@ TEST(Grib2ModelFields, LongExtendedNamesStayDistinct)
     EXPECT_LE(fields[1].name.size(), 31u);
 }
 
-TEST(Grib2ModelFields, FilesWithoutFieldsFail)
-{
+TEST(Grib2ModelFields, FilesWithoutFieldsFail) {
     std::vector<unsigned char> truncated = chemical_field(3, 0);
     truncated.resize(60);
     struct Case {
@@ -130,7 +132,9 @@ TEST(Grib2ModelFields, FilesWithoutFieldsFail)
         EXPECT_EQ(read_all(write_bytes("bad.grb", c.bytes), &fields, &title, &errors), c.result);
         EXPECT_TRUE(fields.empty());
         EXPECT_EQ(title, "untouched");
-        EXPECT_NE(errors.find("read_grib2: no GRIB edition 2 field could be read"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("read_grib2: no GRIB edition 2 field could be read"),
+                  std::string::npos)
+            << errors;
     }
     std::vector<Added> fields;
     std::string errors;
@@ -139,8 +143,7 @@ TEST(Grib2ModelFields, FilesWithoutFieldsFail)
 }
 
 // The whole path the shell takes: index a real file into a model, find a grid, load it alone.
-TEST(Grib2ModelFields, FileOpensAsModelAndGridsLoadOnDemand)
-{
+TEST(Grib2ModelFields, FileOpensAsModelAndGridsLoadOnDemand) {
     std::string path = grib_doc_file("gfs.t12z.pgrbf120.2p5deg.grib2");
     if (path.empty()) GTEST_SKIP() << "python-grib-doc is not installed";
     UniversalModel model;
@@ -179,13 +182,13 @@ TEST(Grib2ModelFields, FileOpensAsModelAndGridsLoadOnDemand)
     }
     fclose(f);
     ASSERT_EQ(oracle.size(), size_t(loaded.nx * loaded.ny));
-    for (size_t k = 0; k < oracle.size(); k++) ASSERT_NEAR(loaded.gridPtr()[k], float(oracle[k]) * 0.1, 1e-3) << k;
+    for (size_t k = 0; k < oracle.size(); k++)
+        ASSERT_NEAR(loaded.gridPtr()[k], float(oracle[k]) * 0.1, 1e-3) << k;
     EXPECT_LT(loaded.contour_first, loaded.contour_last);
 }
 
 // NCEP's 80 km Lambert grid: kept in its own projection, with its standard parallels and sphere.
-TEST(Grib2ModelFields, LambertFileKeepsItsOwnProjection)
-{
+TEST(Grib2ModelFields, LambertFileKeepsItsOwnProjection) {
     std::string path = grib_doc_file("eta.grb");
     if (path.empty()) GTEST_SKIP() << "python-grib-doc is not installed";
     UniversalModel model;

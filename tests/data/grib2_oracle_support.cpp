@@ -11,8 +11,7 @@
 #include "data/grib2/grib2_message.h"
 #include "data/grib2/grib2_unpack.h"
 
-std::vector<DecodedField> eccodes_fields(const std::string& path, size_t max_fields)
-{
+std::vector<DecodedField> eccodes_fields(const std::string& path, size_t max_fields) {
     std::vector<DecodedField> out;
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) return out;
@@ -40,8 +39,7 @@ std::vector<DecodedField> eccodes_fields(const std::string& path, size_t max_fie
     return out;
 }
 
-std::vector<DecodedField> our_fields(const std::string& path, size_t max_fields)
-{
+std::vector<DecodedField> our_fields(const std::string& path, size_t max_fields) {
     std::vector<DecodedField> out;
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) return out;
@@ -65,16 +63,14 @@ std::vector<DecodedField> our_fields(const std::string& path, size_t max_fields)
     return out;
 }
 
-std::string grib_doc_file(const std::string& name)
-{
+std::string grib_doc_file(const std::string& name) {
     std::string path = "/usr/share/doc/python-grib-doc/examples/" + name;
     return access(path.c_str(), R_OK) == 0 ? path : std::string();
 }
 
 bool run_tool(const std::string& command) { return std::system(command.c_str()) == 0; }
 
-std::string scratch_dir()
-{
+std::string scratch_dir() {
     static std::string dir;
     if (dir.empty()) {
         char pattern[] = "/tmp/talvix_grib2_XXXXXX";

@@ -20,9 +20,8 @@ namespace {
 
 // All fields of a file as read_grib2_common delivers them in index-only mode; results
 // other than 0 and 1 end the walk and are returned in *last.
-std::vector<micaps_data4> index_fields(const std::string& path, int* last = nullptr, std::string* errors = nullptr,
-                                       size_t max_fields = 100000)
-{
+std::vector<micaps_data4> index_fields(const std::string& path, int* last = nullptr,
+                                       std::string* errors = nullptr, size_t max_fields = 100000) {
     std::vector<micaps_data4> grids;
     FILE* f = fopen(path.c_str(), "rb");
     micaps_data4 grid;
@@ -44,8 +43,7 @@ std::vector<micaps_data4> index_fields(const std::string& path, int* last = null
 }
 
 // 2 x 2 regular lat-lon field of TMP at 500 hPa, constant 288.15 K, forecast hour 24.
-FakeField small_field()
-{
+FakeField small_field() {
     FakeField f;
     f.u32(3, 7, 4);
     f.u32(3, 31, 2);
@@ -69,8 +67,7 @@ FakeField small_field()
     return f;
 }
 
-std::string write_messages(const std::string& name, std::vector<FakeField> fields)
-{
+std::string write_messages(const std::string& name, std::vector<FakeField> fields) {
     std::string path = scratch_dir() + "/" + name;
     FILE* f = fopen(path.c_str(), "wb");
     for (FakeField& field : fields) {
@@ -83,8 +80,7 @@ std::string write_messages(const std::string& name, std::vector<FakeField> field
 
 }  // namespace
 
-TEST(Grib2Reader, HeaderOfAHandMadeField)
-{
+TEST(Grib2Reader, HeaderOfAHandMadeField) {
     std::string path = write_messages("small.grb", {small_field()});
     std::vector<micaps_data4> grids = index_fields(path);
     ASSERT_EQ(grids.size(), 1u);
@@ -108,21 +104,37 @@ TEST(Grib2Reader, HeaderOfAHandMadeField)
     EXPECT_NEAR(loaded.gridPtr()[3], 15.0, 1e-4);
 }
 
-TEST(Grib2Reader, LevelsAndTimes)
-{
+TEST(Grib2Reader, LevelsAndTimes) {
     struct Case {
         const char* name;
         void (*set)(FakeField&);
         int level, level_type, forecast;
         const char* description_end;
     } cases[] = {
-        {"0.5 hPa stays apart from 0 hPa", [](FakeField& f) { f.s32(4, 25, 50); }, 50, 99, 24, "_50PaTMP"},
+        {"0.5 hPa stays apart from 0 hPa", [](FakeField& f) { f.s32(4, 25, 50); }, 50, 99, 24,
+         "_50PaTMP"},
         {"surface without a value", [](FakeField& f) { f.u8(4, 24, 255); }, 0, 100, 24, "_0hPaTMP"},
-        {"PV surface", [](FakeField& f) { f.u8(4, 23, 109); f.u8(4, 24, 6); f.s32(4, 25, 2); }, 2, 109, 24, "TMP"},
-        {"layer below ground", [](FakeField& f) { f.u8(4, 23, 106); f.u8(4, 24, 1); f.s32(4, 25, 0);
-                                                  f.u8(4, 29, 106); f.u8(4, 30, 1); f.s32(4, 31, 1); }, 0, 106, 24, "_0cmTMP"},
-        {"negative forecast hour", [](FakeField& f) { f.s32(4, 19, -6); }, 500, 100, 0, "_000NCEP_500hPaTMP"},
-        {"dew point stays listed", [](FakeField& f) { f.u8(4, 11, 6); }, 500, 100, 24, "_500hPaDPT"},
+        {"PV surface",
+         [](FakeField& f) {
+             f.u8(4, 23, 109);
+             f.u8(4, 24, 6);
+             f.s32(4, 25, 2);
+         },
+         2, 109, 24, "TMP"},
+        {"layer below ground",
+         [](FakeField& f) {
+             f.u8(4, 23, 106);
+             f.u8(4, 24, 1);
+             f.s32(4, 25, 0);
+             f.u8(4, 29, 106);
+             f.u8(4, 30, 1);
+             f.s32(4, 31, 1);
+         },
+         0, 106, 24, "_0cmTMP"},
+        {"negative forecast hour", [](FakeField& f) { f.s32(4, 19, -6); }, 500, 100, 0,
+         "_000NCEP_500hPaTMP"},
+        {"dew point stays listed", [](FakeField& f) { f.u8(4, 11, 6); }, 500, 100, 24,
+         "_500hPaDPT"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,18 +150,17 @@ TEST(Grib2Reader, LevelsAndTimes)
     }
 }
 
-TEST(Grib2Reader, ConvertsUnitsOnLoad)
-{
+TEST(Grib2Reader, ConvertsUnitsOnLoad) {
     struct Case {
         int category, number;
         float stored;
         double loaded;
     } cases[] = {
-        {0, 0, 288.15f, 15.0},      // TMP
-        {0, 6, 273.15f, 0.0},       // DPT: converted like temperature
-        {3, 5, 5640.0f, 564.0},     // HGT in dagpm
-        {3, 1, 101325.0f, 1013.25}, // PRMSL in hPa
-        {1, 1, 55.0f, 55.0},        // RH unchanged
+        {0, 0, 288.15f, 15.0},       // TMP
+        {0, 6, 273.15f, 0.0},        // DPT: converted like temperature
+        {3, 5, 5640.0f, 564.0},      // HGT in dagpm
+        {3, 1, 101325.0f, 1013.25},  // PRMSL in hPa
+        {1, 1, 55.0f, 55.0},         // RH unchanged
     };
     for (const Case& c : cases) {
         FakeField f = small_field();
@@ -164,8 +175,7 @@ TEST(Grib2Reader, ConvertsUnitsOnLoad)
     }
 }
 
-TEST(Grib2Reader, RefusesWhatItCannotPlace)
-{
+TEST(Grib2Reader, RefusesWhatItCannotPlace) {
     FakeField rotated = small_field();
     rotated.u16(3, 13, 1);
     FakeField wrong_count = small_field();
@@ -174,14 +184,14 @@ TEST(Grib2Reader, RefusesWhatItCannotPlace)
     int last = 0;
     std::string errors;
     std::vector<micaps_data4> grids = index_fields(
-        write_messages("mixed.grb", {small_field(), rotated, wrong_count, small_field()}), &last, &errors);
+        write_messages("mixed.grb", {small_field(), rotated, wrong_count, small_field()}), &last,
+        &errors);
     EXPECT_EQ(grids.size(), 2u) << "unsupported fields are skipped, later fields still read";
     EXPECT_EQ(last, -1);
     EXPECT_NE(errors.find("does not hold the 6 values"), std::string::npos) << errors;
 }
 
-TEST(Grib2Reader, DirectReaderChecksItsLocator)
-{
+TEST(Grib2Reader, DirectReaderChecksItsLocator) {
     std::string path = write_messages("locator.grb", {small_field(), small_field()});
     std::vector<micaps_data4> grids = index_fields(path);
     ASSERT_EQ(grids.size(), 2u);
@@ -211,13 +221,14 @@ TEST(Grib2Reader, DirectReaderChecksItsLocator)
     micaps_data4 missing = grids[0];
     testing::internal::CaptureStderr();
     EXPECT_EQ(read_grib2_direct("/nonexistent/file.grb", &missing), 1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not open file"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not open file"),
+              std::string::npos);
 }
 
 // Real files: every field loads on demand and agrees with ecCodes after unit conversion.
-TEST(Grib2Reader, RealFieldsLoadLikeEccodes)
-{
-    for (const char* name : {"gfs.t12z.pgrbf120.2p5deg.grib2", "ngm.grb", "regular_latlon_surface.grib2"}) {
+TEST(Grib2Reader, RealFieldsLoadLikeEccodes) {
+    for (const char* name :
+         {"gfs.t12z.pgrbf120.2p5deg.grib2", "ngm.grb", "regular_latlon_surface.grib2"}) {
         std::string path = grib_doc_file(name);
         if (path.empty()) GTEST_SKIP() << "python-grib-doc is not installed";
         SCOPED_TRACE(name);
@@ -229,21 +240,24 @@ TEST(Grib2Reader, RealFieldsLoadLikeEccodes)
             ASSERT_EQ(read_grib2_direct(path.c_str(), &g), 0) << i;
             std::string d = g.description;
             double scale = 1.0, offset = 0.0;
-            if (d.find("hPaTMP") != std::string::npos || d.rfind("TMP") == d.size() - 3) offset = -273.15;
+            if (d.find("hPaTMP") != std::string::npos || d.rfind("TMP") == d.size() - 3)
+                offset = -273.15;
             if (d.rfind("HGT") == d.size() - 3) scale = 0.1;
             if (d.rfind("PRES") == d.size() - 4 || d.rfind("PRMSL") == d.size() - 5) scale = 0.01;
             int bad = 0;
             for (size_t k = 0; k < oracle[i].values.size(); k++) {
-                double want = oracle[i].values[k] > 9e20 ? 9999.0 : float(oracle[i].values[k]) * scale + offset;
+                double want = oracle[i].values[k] > 9e20
+                                  ? 9999.0
+                                  : float(oracle[i].values[k]) * scale + offset;
                 if (std::fabs(g.gridPtr()[k] - want) > 1e-5 * std::fabs(want) + 1e-4 && bad++ < 3)
-                    ADD_FAILURE() << d << " point " << k << ": " << g.gridPtr()[k] << " vs " << want;
+                    ADD_FAILURE() << d << " point " << k << ": " << g.gridPtr()[k] << " vs "
+                                  << want;
             }
         }
     }
 }
 
-TEST(Grib2Reader, GeometryOfRealGrids)
-{
+TEST(Grib2Reader, GeometryOfRealGrids) {
     std::string gfs = grib_doc_file("gfs.t12z.pgrbf120.2p5deg.grib2");
     std::string ngm = grib_doc_file("ngm.grb");
     if (gfs.empty() || ngm.empty()) GTEST_SKIP() << "python-grib-doc is not installed";
@@ -275,9 +289,9 @@ TEST(Grib2Reader, GeometryOfRealGrids)
 }
 
 // A damaged message with data representation template 5.37: refused, never handed on.
-TEST(Grib2Reader, UnknownPackingOfADamagedMessageIsRefused)
-{
-    std::string path = std::string(TALVIX_SOURCE_DIR) + "/tests/data/fixtures/grib2_unknown_packing.grb";
+TEST(Grib2Reader, UnknownPackingOfADamagedMessageIsRefused) {
+    std::string path =
+        std::string(TALVIX_SOURCE_DIR) + "/tests/data/fixtures/grib2_unknown_packing.grb";
     std::string errors;
     std::vector<micaps_data4> grids = index_fields(path, nullptr, &errors);
     ASSERT_FALSE(grids.empty());
@@ -293,12 +307,12 @@ TEST(Grib2Reader, UnknownPackingOfADamagedMessageIsRefused)
 // Found by fuzzing: a quasi-regular grid declaring some 1.7e9 rows whose list of row lengths
 // section 3 does not hold made the decoder allocate 6.8 GB of zeros for it. Read under an
 // address-space limit a gigabyte above the start, the file ends without that allocation.
-TEST(Grib2Reader, RowListPastSection3AllocatesNothingForIt)
-{
+TEST(Grib2Reader, RowListPastSection3AllocatesNothingForIt) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer needs its own address space";
 #endif
-    const std::string path = std::string(TALVIX_SOURCE_DIR) + "/tests/data/fixtures/grib2_row_list_past_section3.grb";
+    const std::string path =
+        std::string(TALVIX_SOURCE_DIR) + "/tests/data/fixtures/grib2_row_list_past_section3.grb";
     fflush(nullptr);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -330,5 +344,6 @@ TEST(Grib2Reader, RowListPastSection3AllocatesNothingForIt)
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status));
 }

@@ -14,8 +14,8 @@ using namespace grib2;
 
 namespace {
 
-std::string text(int (*writer)(int, unsigned char**, float*, unsigned, char*, void**), FakeField& f)
-{
+std::string text(int (*writer)(int, unsigned char**, float*, unsigned, char*, void**),
+                 FakeField& f) {
     char out[30000] = "";
     testing::internal::CaptureStderr();
     writer(0, f.table(), nullptr, 0, out, nullptr);
@@ -24,9 +24,8 @@ std::string text(int (*writer)(int, unsigned char**, float*, unsigned, char*, vo
 }
 
 // Product template 0 with the given surfaces; value given unless scale is 255.
-FakeField surfaces(int type1, int scale1, int value1, int type2 = 255, int scale2 = 255, int value2 = 0,
-                   int center = 7)
-{
+FakeField surfaces(int type1, int scale1, int value1, int type2 = 255, int scale2 = 255,
+                   int value2 = 0, int center = 7) {
     FakeField f;
     f.u16(1, 6, unsigned(center));
     f.u16(4, 8, 0);
@@ -41,8 +40,7 @@ FakeField surfaces(int type1, int scale1, int value1, int type2 = 255, int scale
 
 }  // namespace
 
-TEST(Grib2Texts, LatLonGridText)
-{
+TEST(Grib2Texts, LatLonGridText) {
     FakeField f;
     f.u32(3, 7, 1038240);
     f.u16(3, 13, 0);
@@ -63,8 +61,10 @@ TEST(Grib2Texts, LatLonGridText)
     EXPECT_EQ(ny, 721);
     set_output_order(1);
     EXPECT_EQ(text(f_grid, f),
-              "grid_template=0:winds(N/S):\n\tlat-lon grid:(1440 x 721) units 1e-06 input WE:NS output WE:SN res 48"
-              "\n\tlat 90.000000 to -90.000000 by 0.250000\n\tlon 0.000000 to 359.750000 by 0.250000 #points=1038240");
+              "grid_template=0:winds(N/S):\n\tlat-lon grid:(1440 x 721) units 1e-06 input WE:NS "
+              "output WE:SN res 48"
+              "\n\tlat 90.000000 to -90.000000 by 0.250000\n\tlon 0.000000 to 359.750000 by "
+              "0.250000 #points=1038240");
     f.u8(3, 55, 16);  // no i-direction increment given
     EXPECT_NE(text(f_grid, f).find("by 0.000000 #points"), std::string::npos);
     f.u32(3, 39, 1);  // basic angle 1 with 0 subdivisions: micro-degrees, no division by zero
@@ -72,8 +72,7 @@ TEST(Grib2Texts, LatLonGridText)
     EXPECT_NE(text(f_grid, f).find("units 1e-06"), std::string::npos);
 }
 
-TEST(Grib2Texts, LambertGridText)
-{
+TEST(Grib2Texts, LambertGridText) {
     FakeField f;
     f.resize(3, 81);
     f.u16(3, 13, 30);
@@ -83,11 +82,12 @@ TEST(Grib2Texts, LambertGridText)
     f.s32(3, 60, 3000000);
     std::string t = text(f_grid, f);
     EXPECT_NE(t.find("Lambert Conformal: (10 x 20)"), std::string::npos) << t;
-    EXPECT_NE(t.find("North Pole (10 x 20) Dx 3000.000000 m Dy 3000.000000 m mode 0"), std::string::npos) << t;
+    EXPECT_NE(t.find("North Pole (10 x 20) Dx 3000.000000 m Dy 3000.000000 m mode 0"),
+              std::string::npos)
+        << t;
 }
 
-TEST(Grib2Texts, LevelTexts)
-{
+TEST(Grib2Texts, LevelTexts) {
     struct Case {
         FakeField f;
         const char* expected;
@@ -109,8 +109,7 @@ TEST(Grib2Texts, LevelTexts)
     for (Case& c : cases) EXPECT_EQ(text(f_lev, c.f), c.expected);
 }
 
-TEST(Grib2Texts, ShortNames)
-{
+TEST(Grib2Texts, ShortNames) {
     FakeField f;  // discipline 0, category 0, number 0 (temperature), centre 7
     EXPECT_EQ(text(f_ext_name, f), "TMP");
     f.u8(1, 10, 15);  // current master tables still name WMO parameters
@@ -129,8 +128,7 @@ TEST(Grib2Texts, ShortNames)
     EXPECT_EQ(text(f_ext_name, f), "TMP") << "gribtab wins over the TIGGE table";
 }
 
-TEST(Grib2Texts, ExtendedNames)
-{
+TEST(Grib2Texts, ExtendedNames) {
     struct Case {
         const char* name;
         int pdt;
@@ -138,16 +136,41 @@ TEST(Grib2Texts, ExtendedNames)
         const char* expected;
     } cases[] = {
         {"derived forecast 0", 2, [](FakeField& f) { f.u8(4, 35, 0); }, "TMP.ens-mean"},
-        {"ensemble +5", 1, [](FakeField& f) { f.u8(4, 35, 3); f.u8(4, 36, 5); }, "TMP.+5"},
+        {"ensemble +5", 1,
+         [](FakeField& f) {
+             f.u8(4, 35, 3);
+             f.u8(4, 36, 5);
+         },
+         "TMP.+5"},
         {"probability above", 5,
-         [](FakeField& f) { f.u8(4, 37, 1); f.u8(4, 43, 2); f.s32(4, 44, 27315); }, "TMP.prob_>273.15"},
+         [](FakeField& f) {
+             f.u8(4, 37, 1);
+             f.u8(4, 43, 2);
+             f.s32(4, 44, 27315);
+         },
+         "TMP.prob_>273.15"},
         {"probability equal", 5,
-         [](FakeField& f) { f.u8(4, 37, 2); f.s32(4, 39, 5); f.s32(4, 44, 5); }, "TMP.5"},
+         [](FakeField& f) {
+             f.u8(4, 37, 2);
+             f.s32(4, 39, 5);
+             f.s32(4, 44, 5);
+         },
+         "TMP.5"},
         {"spatial average of an error", 15,
-         [](FakeField& f) { f.u8(4, 35, 0); f.u8(4, 12, 6); }, "TMP.spatial_ave._analysis/forecast_error"},
+         [](FakeField& f) {
+             f.u8(4, 35, 0);
+             f.u8(4, 12, 6);
+         },
+         "TMP.spatial_ave._analysis/forecast_error"},
         {"chemical 3", 40, [](FakeField& f) { f.u16(4, 12, 3); }, "TMP.Carbon_Dioxide"},
-        {"chemical without a name", 40, [](FakeField& f) { f.u16(4, 12, 999); }, "TMP.chemical_999"},
-        {"old ECMWF chemistry table", 40, [](FakeField& f) { f.u16(4, 12, 3); f.u16(1, 6, 98); f.u8(1, 10, 4); },
+        {"chemical without a name", 40, [](FakeField& f) { f.u16(4, 12, 999); },
+         "TMP.chemical_999"},
+        {"old ECMWF chemistry table", 40,
+         [](FakeField& f) {
+             f.u16(4, 12, 3);
+             f.u16(1, 6, 98);
+             f.u8(1, 10, 4);
+         },
          "TMP.chemical_3"},
         {"chemical 60007", 40, [](FakeField& f) { f.u16(4, 12, 60007); },
          "TMP.Total_Inorganic_Chlorine_Except_HCl,_ClONO2.__ClOx"},
@@ -166,8 +189,7 @@ TEST(Grib2Texts, ExtendedNames)
     }
 }
 
-TEST(Grib2Texts, GettersFollowTheTemplates)
-{
+TEST(Grib2Texts, GettersFollowTheTemplates) {
     FakeField f;
     f.u16(3, 13, 32768);
     f.u8(3, 55, 0x30);
@@ -202,7 +224,8 @@ TEST(Grib2Texts, GettersFollowTheTemplates)
     s.u16(4, 8, 48);
     testing::internal::CaptureStderr();
     fixed_surfaces(s.table(), &t1, &v1, &u1, &t2, &v2, &u2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "levels: product definition template #48 not supported\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "levels: product definition template #48 not supported\n");
     EXPECT_EQ(t1, 255);
     s.u16(4, 8, 254);
     testing::internal::CaptureStderr();
@@ -230,8 +253,7 @@ TEST(Grib2Texts, GettersFollowTheTemplates)
     EXPECT_EQ(y + mo + d + h + mi + se, 0);
 }
 
-TEST(Grib2Texts, AddTime)
-{
+TEST(Grib2Texts, AddTime) {
     struct Case {
         int date[6];
         int amount, unit;
@@ -254,12 +276,13 @@ TEST(Grib2Texts, AddTime)
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(r, c.result);
         EXPECT_EQ(std::vector<int>(t, t + 6), std::vector<int>(c.expected, c.expected + 6));
-        if (c.result) { EXPECT_EQ(err, "add_time: undefined time unit 9\n"); }
+        if (c.result) {
+            EXPECT_EQ(err, "add_time: undefined time unit 9\n");
+        }
     }
 }
 
-TEST(Grib2Texts, ReferenceTimeTextAndWarningOnce)
-{
+TEST(Grib2Texts, ReferenceTimeTextAndWarningOnce) {
     FakeField f;
     EXPECT_EQ(text(f_t, f), "d=2024010200");
     f.u8(1, 12, 2);

@@ -59,7 +59,8 @@ Bytes encode(const Spec& s, std::vector<double>* decoded = nullptr) {
     const void* buf;
     size_t size;
     grib_get_message(h, &buf, &size);
-    Bytes out(static_cast<const unsigned char*>(buf), static_cast<const unsigned char*>(buf) + size);
+    Bytes out(static_cast<const unsigned char*>(buf),
+              static_cast<const unsigned char*>(buf) + size);
     grib_handle_delete(h);
     return out;
 }
@@ -69,7 +70,8 @@ Bytes sample_message(const char* sample) {
     const void* buf;
     size_t size;
     grib_get_message(h, &buf, &size);
-    Bytes out(static_cast<const unsigned char*>(buf), static_cast<const unsigned char*>(buf) + size);
+    Bytes out(static_cast<const unsigned char*>(buf),
+              static_cast<const unsigned char*>(buf) + size);
     grib_handle_delete(h);
     return out;
 }
@@ -178,8 +180,8 @@ TEST(ReadGribApi, SameModelAsTheGrib1Reader) {
         EXPECT_EQ(a.elements[i].times[0].levels, b.elements[i].times[0].levels);
         EXPECT_EQ(a.elements[i].times[0].hour, b.elements[i].times[0].hour);
         for (int k = 0; k < 12; ++k)
-            EXPECT_NEAR(a.elements[i].times[0].grids[0].gridPtr()[k], b.elements[i].times[0].grids[0].gridPtr()[k],
-                        1e-3);
+            EXPECT_NEAR(a.elements[i].times[0].grids[0].gridPtr()[k],
+                        b.elements[i].times[0].grids[0].gridPtr()[k], 1e-3);
     }
 }
 
@@ -209,17 +211,20 @@ Bytes with_bytes(Bytes b, size_t at, const Bytes& put) {
 // Sections that run past their message made ecCodes free a buffer twice or loop: each such file
 // is refused with one line, before ecCodes reads it, by all three ways in.
 TEST(ReadGribApi, DamagedSectionsAreRefusedBeforeEcCodesReadsThem) {
-    const Bytes good = read_bytes("/usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib2");
+    const Bytes good =
+        read_bytes("/usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib2");
     ASSERT_EQ(good.size(), 1188u) << "python-grib-doc is not installed";
     struct Case {
         const char* what;
         Bytes file;
         const char* fault;
     } cases[] = {
-        {"section 4 length", with_bytes(good, 127, {0x7f, 0xff, 0xff, 0xff}), "message 1 at byte 0 has a section"},
+        {"section 4 length", with_bytes(good, 127, {0x7f, 0xff, 0xff, 0xff}),
+         "message 1 at byte 0 has a section"},
         {"section 6 length", with_bytes(good, 178, {0xff, 0xff, 0xff, 0xff}), "runs past its end"},
         {"section 7 length 0", with_bytes(good, 187, {0, 0, 0, 0}), "runs past its end"},
-        {"section 5 length", with_bytes(good, 157, {0xff, 0xff, 0xff, 0xff}), "has a section 5 that runs past"},
+        {"section 5 length", with_bytes(good, 157, {0xff, 0xff, 0xff, 0xff}),
+         "has a section 5 that runs past"},
         {"section 5 numbered 3", with_bytes(good, 164, {3}), "has a section 3 out of order"},
         {"cut short", Bytes(good.begin(), good.end() - 100), "is cut short"},
         {"no 7777", with_bytes(good, 1184, {'7', '7', '7', 'x'}), "does not end in 7777"},
@@ -236,7 +241,8 @@ TEST(ReadGribApi, DamagedSectionsAreRefusedBeforeEcCodesReadsThem) {
         std::vector<int> ids;
         EXPECT_EQ(read_grib_gribapi(path.c_str(), grids, ids, ""), -1);
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("read_grib_gribapi(): " + path + " is damaged: "), std::string::npos) << said;
+        EXPECT_NE(said.find("read_grib_gribapi(): " + path + " is damaged: "), std::string::npos)
+            << said;
         EXPECT_NE(said.find(c.fault), std::string::npos) << said;
         EXPECT_TRUE(index.elements.empty());
         EXPECT_TRUE(grids.empty());

@@ -136,7 +136,8 @@ TEST(Hdf4, MissingFileFails) {
     HDF4_DATA hdf;
     testing::internal::CaptureStderr();
     EXPECT_EQ(read_hdf4("/nonexistent.hdf", hdf), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "SDstart fails: could not open file: /nonexistent.hdf\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "SDstart fails: could not open file: /nonexistent.hdf\n");
 }
 
 TEST(Hdf4, RealAvhrrFileReads) {
@@ -147,6 +148,8 @@ TEST(Hdf4, RealAvhrrFileReads) {
     EXPECT_GT(hdf.datasets.size(), 0u);
     for (const HDF_DATASET& set : hdf.datasets) {
         EXPECT_GT(std::string(set.name).size(), 0u);
-        if (set.data) { EXPECT_GT(set.element_count(), 0); }
+        if (set.data) {
+            EXPECT_GT(set.element_count(), 0);
+        }
     }
 }

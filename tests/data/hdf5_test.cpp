@@ -26,7 +26,10 @@ void write_info(hid_t file) {
     H5Tset_size(s12, 12);
     H5Tinsert(t, "Satellite", 0, s12);
     H5Tinsert(t, "NOMCenterLon", 12, H5T_NATIVE_FLOAT);
-    struct { char sat[12]; float lon; } info = {"FY2E", 104.5f};
+    struct {
+        char sat[12];
+        float lon;
+    } info = {"FY2E", 104.5f};
     hsize_t one = 1;
     hid_t space = H5Screate_simple(1, &one, nullptr);
     hid_t set = H5Dcreate2(file, "NomFileInfo", t, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
@@ -45,7 +48,8 @@ std::string make_file(bool with_vis_table) {
     std::vector<float> table(1024);
     for (int k = 0; k < 4; ++k) {
         for (int i = 0; i < 1024; ++i) table[i] = 100.f * k + i * 0.1f;
-        write_1d(file, ("CALChannelIR" + std::to_string(k + 1)).c_str(), H5T_NATIVE_FLOAT, 1024, table.data());
+        write_1d(file, ("CALChannelIR" + std::to_string(k + 1)).c_str(), H5T_NATIVE_FLOAT, 1024,
+                 table.data());
     }
     if (with_vis_table) {
         for (int i = 0; i < 64; ++i) table[i] = i * 0.01f;
@@ -58,7 +62,8 @@ std::string make_file(bool with_vis_table) {
     vis[0] = 63;
     vis[1] = 64;
     for (int k = 0; k < 4; ++k)
-        write_1d(file, ("NOMChannelIR" + std::to_string(k + 1)).c_str(), H5T_NATIVE_USHORT, ir.size(), ir.data());
+        write_1d(file, ("NOMChannelIR" + std::to_string(k + 1)).c_str(), H5T_NATIVE_USHORT,
+                 ir.size(), ir.data());
     write_1d(file, "NOMChannelVIS", H5T_NATIVE_UCHAR, vis.size(), vis.data());
     H5Fclose(file);
     return name;
@@ -78,8 +83,8 @@ TEST(Hdf5, CalibratesFiveChannels) {
     EXPECT_FLOAT_EQ(hdf.get_channel_data(2)[0], 200.f + 102.3f);  // IR3, count 1023
     EXPECT_FLOAT_EQ(hdf.get_channel_data(2)[1], 9999.f);          // count 1024
     EXPECT_FLOAT_EQ(hdf.get_channel_data(2)[2], 200.5f);
-    EXPECT_FLOAT_EQ(hdf.get_channel_data(4)[0], 0.63f);           // VIS, count 63
-    EXPECT_FLOAT_EQ(hdf.get_channel_data(4)[1], 9999.f);          // count 64
+    EXPECT_FLOAT_EQ(hdf.get_channel_data(4)[0], 0.63f);   // VIS, count 63
+    EXPECT_FLOAT_EQ(hdf.get_channel_data(4)[1], 9999.f);  // count 64
     EXPECT_EQ(hdf.get_channel_data(5), nullptr);
     HDF5_DATA copy = hdf;
     EXPECT_EQ(copy.get_channel_data(0), hdf.get_channel_data(0));
@@ -90,7 +95,8 @@ TEST(Hdf5, MissingVisTableStopsAfterTheIrTables) {
     HDF5_DATA hdf;
     testing::internal::CaptureStderr();
     EXPECT_EQ(read_hdf5(path.c_str(), hdf), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "H5Dopen2 fails: fail to open data set: CALChannelVIS\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "H5Dopen2 fails: fail to open data set: CALChannelVIS\n");
     remove(path.c_str());
     EXPECT_TRUE(hdf.channels.empty());
     EXPECT_FLOAT_EQ(hdf.tables[3][10], 301.f);

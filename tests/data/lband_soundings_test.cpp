@@ -19,32 +19,34 @@ std::string temp_file(const std::string& name, const std::string& content) {
 std::string key(int station, const char* eol = "\n") {
     std::string e = eol;
     return "LBAND_FILE V1.0" + e + "A B 2023 07 01 07 X" + e + "a b c" + e + "d e" + e + "STN 1 " +
-           std::to_string(station) + " 39.80 116.47" + e + "31.3 1 2 3 4 5.5" + e + "1 2 3 4 5 6" + e +
-           "1 2 3 4 5 6" + e + "1 2 3 4 5 6" + e + "1 2 3 4 5 6" + e + "1 2 3 4 5 6" + e + "1 2 3 4 5 6" + e +
-           "1 2 3 4 5" + e;
+           std::to_string(station) + " 39.80 116.47" + e + "31.3 1 2 3 4 5.5" + e + "1 2 3 4 5 6" +
+           e + "1 2 3 4 5 6" + e + "1 2 3 4 5 6" + e + "1 2 3 4 5 6" + e + "1 2 3 4 5 6" + e +
+           "1 2 3 4 5 6" + e + "1 2 3 4 5" + e;
 }
 
 // t, p, rh, direction, speed, height as written.
 std::string second(const char* t, const char* p, const char* rh, const char* dir, const char* speed,
                    const char* z, const char* eol = "\n") {
     std::string e = eol;
-    return std::string("T1 T2 T3 T4") + e + "S 1 " + t + " " + p + " " + rh + " 0" + e + "0 0 0 0 " + dir + " " +
-           speed + e + z + " 1 1 1 1 1 1 1 1 1 1 1" + e;
+    return std::string("T1 T2 T3 T4") + e + "S 1 " + t + " " + p + " " + rh + " 0" + e +
+           "0 0 0 0 " + dir + " " + speed + e + z + " 1 1 1 1 1 1 1 1 1 1 1" + e;
 }
 
 std::string minute(const char* t, const char* p, const char* rh, const char* dir, const char* speed,
                    const char* z) {
-    return std::string("M1 M2 M3 M4\n") + "M 1 " + t + " " + p + " " + rh + " " + dir + "\n" + speed + " " + z +
-           " 0 0 1 1 1 1 1 1 1 1\n";
+    return std::string("M1 M2 M3 M4\n") + "M 1 " + t + " " + p + " " + rh + " " + dir + "\n" +
+           speed + " " + z + " 0 0 1 1 1 1 1 1 1 1\n";
 }
 
-const std::string kSecondData = "--L\xb2\xa8\xb6\xce\xcc\xbd\xbf\xd5\xb9\xdb\xb2\xe2\xc3\xeb\xca\xfd\xbe\xdd";
-const std::string kMinuteData = "--L\xb2\xa8\xb6\xce\xcc\xbd\xbf\xd5\xb9\xdb\xb2\xe2\xb7\xd6\xca\xfd\xbe\xdd";
+const std::string kSecondData =
+    "--L\xb2\xa8\xb6\xce\xcc\xbd\xbf\xd5\xb9\xdb\xb2\xe2\xc3\xeb\xca\xfd\xbe\xdd";
+const std::string kMinuteData =
+    "--L\xb2\xa8\xb6\xce\xcc\xbd\xbf\xd5\xb9\xdb\xb2\xe2\xb7\xd6\xca\xfd\xbe\xdd";
 
 TEST(LBandSoundings, SecondSamplesOfTwoStations) {
-    const std::string text = key(54511) + second("25.3", "1000.2", "80", "180", "5.5", "35.0") + key(54511) +
-                             second("999999", "990.7", "70", "185", "6.1", "120.9") + key(58362) +
-                             second("20.0", "1005", "999999", "90", "3", "12");
+    const std::string text = key(54511) + second("25.3", "1000.2", "80", "180", "5.5", "35.0") +
+                             key(54511) + second("999999", "990.7", "70", "185", "6.1", "120.9") +
+                             key(58362) + second("20.0", "1005", "999999", "90", "3", "12");
     LBandSoundings s;
     ASSERT_EQ(read_lbandsoundings(temp_file("lb_second.txt", text).c_str(), s), 0);
     EXPECT_EQ(s.mode, 1);
@@ -57,7 +59,11 @@ TEST(LBandSoundings, SecondSamplesOfTwoStations) {
     tag_micaps_data5 d;
     ASSERT_EQ(convert_lbandsoundings2data5(s, d), 0);
     EXPECT_EQ(std::string(d.description),
-              "2023\xc4\xea" "07\xd4\xc2" "01\xc8\xd5" "07\xca\xb1" + kSecondData);
+              "2023\xc4\xea"
+              "07\xd4\xc2"
+              "01\xc8\xd5"
+              "07\xca\xb1" +
+                  kSecondData);
     EXPECT_EQ(d.year, 2023);
     EXPECT_EQ(d.hour, 7);
     ASSERT_EQ(d.station_count, 2);
@@ -96,8 +102,8 @@ TEST(LBandSoundings, SecondSamplesOfTwoStations) {
 }
 
 TEST(LBandSoundings, MinuteSamples) {
-    const std::string text =
-        key(54511) + minute("25.3", "1000.2", "80", "180", "5.5", "35") + key(54511) + minute("24", "990", "75", "190", "7", "110");
+    const std::string text = key(54511) + minute("25.3", "1000.2", "80", "180", "5.5", "35") +
+                             key(54511) + minute("24", "990", "75", "190", "7", "110");
     LBandSoundings s;
     ASSERT_EQ(read_lbandsoundings(temp_file("lb_minute.txt", text).c_str(), s), 0);
     EXPECT_EQ(s.mode, 2);
@@ -119,13 +125,16 @@ TEST(LBandSoundings, DirtyAndBrokenSampleFiles) {
         int result;
         size_t samples;
     } cases[] = {
-        {"no final line end", one + key(54511) + "T1 T2 T3 T4\nS 1 24 990 70 0\n0 0 0 0 185 6\n100 1 1 1 1 1 1 1 1 1 1 1",
+        {"no final line end",
+         one + key(54511) +
+             "T1 T2 T3 T4\nS 1 24 990 70 0\n0 0 0 0 185 6\n100 1 1 1 1 1 1 1 1 1 1 1",
          0, 2},
-        {"CR LF lines with blank ones", key(54511, "\r\n") + "\r\n" + second("25", "1000", "80", "180", "5", "35", "\r\n"),
-         0, 1},
+        {"CR LF lines with blank ones",
+         key(54511, "\r\n") + "\r\n" + second("25", "1000", "80", "180", "5", "35", "\r\n"), 0, 1},
         {"blank lines with tabs", one + " \t\n\n" + one, 0, 2},
         {"last block cut short by the end", one + key(54511) + "T1 T2 T3 T4\n", 0, 1},
-        {"garbage inside a block", one + key(54511) + "T1 T2 T3 T4\nS 1 abc 990 70 0\n0 0 0 0 185 6\n" + one, -1, 0},
+        {"garbage inside a block",
+         one + key(54511) + "T1 T2 T3 T4\nS 1 abc 990 70 0\n0 0 0 0 185 6\n" + one, -1, 0},
         {"empty file", "", -1, 0},
         {"key alone", key(54511), -1, 0},
         {"short key line", "LBAND\n", -1, 0},
@@ -145,7 +154,8 @@ TEST(LBandSoundings, DirtyAndBrokenSampleFiles) {
     LBandSoundings s;
     testing::internal::CaptureStderr();
     EXPECT_EQ(read_lbandsoundings("/nonexistent/lband.txt", s), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fail to open file /nonexistent/lband.txt.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Fail to open file /nonexistent/lband.txt.\n");
 }
 
 const char* kZuparHeader =
@@ -180,7 +190,12 @@ TEST(LBandZupar, SectionsAndMissingValues) {
     EXPECT_EQ(d.year, 2023);
     EXPECT_EQ(d.month, 7);
     EXPECT_EQ(d.hour, 7);
-    EXPECT_EQ(std::string(d.description), "2023\xc4\xea" "07\xd4\xc2" "01\xc8\xd5" "07\xca\xb1" + kSecondData);
+    EXPECT_EQ(std::string(d.description),
+              "2023\xc4\xea"
+              "07\xd4\xc2"
+              "01\xc8\xd5"
+              "07\xca\xb1" +
+                  kSecondData);
     const tag_tlogp_station& st = d.stations[1];
     EXPECT_EQ(st.id, 54511);
     EXPECT_FLOAT_EQ(st.lon, 116.47f);
@@ -201,12 +216,16 @@ TEST(LBandZupar, BrokenFiles) {
         size_t minutes;
     } cases[] = {
         {"only seconds", h + "ZCZC SECOND\n000001 1 2 3 4 5 6 7 8 9 10 11\nNNNN\n", 0, 0},
-        {"trailing text after the sections", h + "ZCZC MINUTE\n000100 25 1000 80 180 5 35 0 0\nNNNN\nend\n", 0, 1},
-        {"CR LF", "ZUPAR 1.0\r\n54511 116.47 39.80 31.3\r\nT 1.5 T11 T13 1 2 3 4 5 6\r\n1 2 3 4 5 6 7 8 9 10\r\n"
-                  "a 2023070107 c d e f g h 1 2 3 4 5 6 7 i j k l m n o p 1 2 3\r\nZCZC MINUTE\r\n"
-                  "000100 25 1000 80 180 5 35 0 0\r\nNNNN\r\n",
+        {"trailing text after the sections",
+         h + "ZCZC MINUTE\n000100 25 1000 80 180 5 35 0 0\nNNNN\nend\n", 0, 1},
+        {"CR LF",
+         "ZUPAR 1.0\r\n54511 116.47 39.80 31.3\r\nT 1.5 T11 T13 1 2 3 4 5 6\r\n1 2 3 4 5 6 7 8 9 "
+         "10\r\n"
+         "a 2023070107 c d e f g h 1 2 3 4 5 6 7 i j k l m n o p 1 2 3\r\nZCZC MINUTE\r\n"
+         "000100 25 1000 80 180 5 35 0 0\r\nNNNN\r\n",
          0, 1},
-        {"a minute line of 8 tokens", h + "ZCZC MINUTE\n000100 25 1000 80 180 5 35 0\nNNNN\n", -1, 0},
+        {"a minute line of 8 tokens", h + "ZCZC MINUTE\n000100 25 1000 80 180 5 35 0\nNNNN\n", -1,
+         0},
         {"no NNNN", h + "ZCZC MINUTE\n000100 25 1000 80 180 5 35 0 0\n", -1, 0},
         {"no section", h + "SECOND\n", -1, 0},
         {"short header", "ZUPAR 1.0\n54511 116.47\n", -1, 0},
@@ -218,7 +237,9 @@ TEST(LBandZupar, BrokenFiles) {
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(r, c.result) << c.what;
         EXPECT_EQ(err.empty(), r == 0) << c.what << ": " << err;
-        if (r == 0) { EXPECT_EQ(z.minutes.size(), c.minutes) << c.what; }
+        if (r == 0) {
+            EXPECT_EQ(z.minutes.size(), c.minutes) << c.what;
+        }
     }
     LBandSoundingsZUPAR z;
     ASSERT_EQ(read_lbandsoundings_zupar(temp_file("zczc_sec.txt", cases[0].text).c_str(), z), 0);

@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string fixture(const char* name) { return std::string(TALVIX_FIXTURE_DIR) + "/micaps/type14/" + name; }
+std::string fixture(const char* name) {
+    return std::string(TALVIX_FIXTURE_DIR) + "/micaps/type14/" + name;
+}
 
 std::string temp_path() {
     char name[] = "/tmp/micaps14_XXXXXX";
@@ -41,12 +43,17 @@ tag_isoline_node node(double x, double y) {
 micaps_data14 sample_chart() {
     micaps_data14 c;
     snprintf(c.description, sizeof c.description, "chart of two words");
-    c.year = 2014; c.month = 11; c.day = 5; c.hour = 8; c.forecast_period = 24;
+    c.year = 2014;
+    c.month = 11;
+    c.day = 5;
+    c.hour = 8;
+    c.forecast_period = 24;
     tag_isolinex line;
     line.line_width = 2;
     for (int i = 0; i < 6; ++i) line.nodes.push_back(node(100 + i, 30 + 0.5 * i));
     tag_isoline_label label;
-    label.x = 101; label.y = 30.5;
+    label.x = 101;
+    label.y = 30.5;
     snprintf(label.text, sizeof label.text, "5880");
     line.labels = {label, label};
     line.value = 5880;
@@ -57,13 +64,17 @@ micaps_data14 sample_chart() {
     closed.value = 0;
     c.closed_contours.push_back(closed);
     tag_linesymbol front;
-    front.type = 2; front.line_width = 3;
+    front.type = 2;
+    front.line_width = 3;
     front.nodes = {node(110, 40), node(112, 41), node(114, 40)};
     snprintf(label.text, sizeof label.text, "A");
     front.labels = {label};
     c.line_symbols.push_back(front);
     tag_pointsymbol high;
-    high.type = 60; high.x = 115; high.y = 45; high.value = 1035;
+    high.type = 60;
+    high.x = 115;
+    high.y = 45;
+    high.value = 1035;
     snprintf(high.text, sizeof high.text, "H 1035");
     c.point_symbols.push_back(high);
     tag_pointsymbol storm = high;
@@ -74,19 +85,28 @@ micaps_data14 sample_chart() {
     last.type = 61;
     c.point_symbols.push_back(last);
     tag_textsymbol note;
-    note.type = 48; note.x = 120; note.y = 35; note.text_length = 11;
+    note.type = 48;
+    note.x = 120;
+    note.y = 35;
+    note.text_length = 11;
     snprintf(note.text, sizeof note.text, "heavy rain here");
     snprintf(note.font, sizeof note.font, "\xcb\xce\xcc\xe5");
-    note.text_size = 16; note.color = 0xff102030;
+    note.text_size = 16;
+    note.color = 0xff102030;
     c.notes.push_back(note);
     tag_linesymbolex prop;
-    prop.type = 0; prop.line_width = 4; prop.color = 0xff0000ff; prop.line_style = 5; prop.value = 3;
+    prop.type = 0;
+    prop.line_width = 4;
+    prop.color = 0xff0000ff;
+    prop.line_style = 5;
+    prop.value = 3;
     prop.nodes = {node(90, 20), node(95, 25)};
     c.property_lines.push_back(prop);
     return c;
 }
 
-void expect_nodes_equal(const std::vector<tag_isoline_node>& a, const std::vector<tag_isoline_node>& b) {
+void expect_nodes_equal(const std::vector<tag_isoline_node>& a,
+                        const std::vector<tag_isoline_node>& b) {
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         EXPECT_NEAR(a[i].x, b[i].x, 1e-3);
@@ -97,7 +117,10 @@ void expect_nodes_equal(const std::vector<tag_isoline_node>& a, const std::vecto
 }  // namespace
 
 TEST(MicapsChart, RealSamplesRead) {
-    struct Case { const char* file; size_t lines, line_symbols, symbols, closed, notes, props; } cases[] = {
+    struct Case {
+        const char* file;
+        size_t lines, line_symbols, symbols, closed, notes, props;
+    } cases[] = {
         {"14110508.000", 37, 2, 22, 0, 2, 0},
         {"rr041508.024", 0, 4, 18, 7, 3, 2},
         {"wt020508.024", 0, 0, 0, 4, 0, 0},
@@ -122,7 +145,8 @@ TEST(MicapsChart, RealSamplesRead) {
     ASSERT_EQ(read_datatype14(fixture("14110508.000").c_str(), chart), 0);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(chart.year, 2014);
-    EXPECT_EQ(chart.lines[0].value, atof(chart.lines[0].labels.empty() ? "0" : chart.lines[0].labels[0].text));
+    EXPECT_EQ(chart.lines[0].value,
+              atof(chart.lines[0].labels.empty() ? "0" : chart.lines[0].labels[0].text));
     EXPECT_STREQ(chart.notes[1].text, "Analyser:Yinsh");
 }
 
@@ -175,7 +199,8 @@ TEST(MicapsChart, RegionsAreDroppedAndFillAreasBecomeLineSymbols) {
                         "FILLAREA: 1\n5 4\n110 30 0 111 31 0 112 30 0 110 30 0\n"
                         "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n"
                         "NOTES_SYMBOL: 0\n",
-                        chart), 0);
+                        chart),
+              0);
     ASSERT_EQ(chart.line_symbols.size(), 1u);
     EXPECT_EQ(chart.line_symbols[0].type, 5);
     EXPECT_EQ(chart.line_symbols[0].line_width, 1);
@@ -184,7 +209,10 @@ TEST(MicapsChart, RegionsAreDroppedAndFillAreasBecomeLineSymbols) {
 }
 
 TEST(MicapsChart, CorruptChartsFail) {
-    struct Case { const char* name; std::string text; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
         {"count beyond the file", "diamond 14 x\n2014 1 1 0 0\nLINES: 99999999\n1 2\n"},
         {"negative count", "diamond 14 x\n2014 1 1 0 0\nSYMBOLS: -4\n"},
         {"short entry", "diamond 14 x\n2014 1 1 0 0\nLINES: 1\n1 3\n110 30 0 111 31\n"},
@@ -196,7 +224,9 @@ TEST(MicapsChart, CorruptChartsFail) {
         micaps_data14 chart;
         testing::internal::CaptureStderr();
         EXPECT_EQ(read_text(c.text, chart), -1) << c.name;
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("read_datatype14()"), std::string::npos) << c.name;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("read_datatype14()"),
+                  std::string::npos)
+            << c.name;
         EXPECT_TRUE(chart.lines.empty()) << c.name;
     }
     micaps_data14 chart;
@@ -250,9 +280,11 @@ TEST(MicapsChart, NextSaveClearsStaleTemporaries) {
         return p;
     };
     const std::string stale = make("c.024.a1B2c3", 3600), fresh = make("c.024.Zz9yX8", 0),
-                      other = make("c.024.notmkstemp", 3600), neighbour = make("d.024.a1B2c3", 3600);
+                      other = make("c.024.notmkstemp", 3600),
+                      neighbour = make("d.024.a1B2c3", 3600);
     micaps_data14 chart;
     ASSERT_EQ(write_datatype14(target.c_str(), chart), 0);
     EXPECT_NE(access(stale.c_str(), F_OK), 0);
-    for (const std::string& kept : {fresh, other, neighbour}) EXPECT_EQ(access(kept.c_str(), F_OK), 0) << kept;
+    for (const std::string& kept : {fresh, other, neighbour})
+        EXPECT_EQ(access(kept.c_str(), F_OK), 0) << kept;
 }

@@ -34,7 +34,10 @@ bool same_levels(const tag_tlogp_station& a, const tag_tlogp_station& b) {
 
 // Two stations, CRLF, tabs, a GBK description and two-digit year.
 const char* kTwoStations =
-    "diamond 5 08\xc4\xea" "07\xd4\xc2" "21\xc8\xd5" "08\xca\xb1\xcc\xbd\xbf\xd5\r\n"
+    "diamond 5 08\xc4\xea"
+    "07\xd4\xc2"
+    "21\xc8\xd5"
+    "08\xca\xb1\xcc\xbd\xbf\xd5\r\n"
     "08 07 21 08 2\r\n"
     "54511 116.47 39.80 31 18\r\n"
     "  1000   100    28    20   180     4   850  1500    18\t12   200    10\r\n"
@@ -45,7 +48,11 @@ const char* kTwoStations =
 TEST(MicapsDatatype5, ReadsStationsAndLevels) {
     tag_micaps_data5 d;
     ASSERT_EQ(read_datatype5(temp_file("t5_two.txt", kTwoStations).c_str(), d), 0);
-    EXPECT_STREQ(d.description, "08\xc4\xea" "07\xd4\xc2" "21\xc8\xd5" "08\xca\xb1\xcc\xbd\xbf\xd5");
+    EXPECT_STREQ(d.description,
+                 "08\xc4\xea"
+                 "07\xd4\xc2"
+                 "21\xc8\xd5"
+                 "08\xca\xb1\xcc\xbd\xbf\xd5");
     EXPECT_EQ(d.year, 2008);
     EXPECT_EQ(d.month, 7);
     EXPECT_EQ(d.hour, 8);
@@ -70,23 +77,44 @@ TEST(MicapsDatatype5, ShortAndOddFiles) {
         size_t stations;
         std::vector<int> levels;
     } cases[] = {
-        {"three announced, two held", "diamond 5 x\n20 1 2 3 3\n1 1 1 1 6\n1000 0 1 1 0 0\n2 2 2 2 6\n900 1 2 2 0 0\n",
-         0, 2, {1, 1}},
+        {"three announced, two held",
+         "diamond 5 x\n20 1 2 3 3\n1 1 1 1 6\n1000 0 1 1 0 0\n2 2 2 2 6\n900 1 2 2 0 0\n",
+         0,
+         2,
+         {1, 1}},
         {"no station", "diamond 5 x\n2020 1 2 3 0\n", 0, 0, {}},
         // 13 values: two levels and one value left over, which is skipped.
-        {"values beyond whole levels", "diamond 5 x\n20 1 2 3 2\n1 1 1 1 13\n1000 0 1 1 0 0 900 1 2 2 0 0 77\n"
-                                       "2 2 2 2 6\n850 1 2 2 0 0\n",
-         0, 2, {2, 1}},
-        {"reals where integers belong", "diamond 5 x\n20 1 2 3 1\n1 1.5 1 1.0 6\n1000.0 0 12.7 -3.2 0 0\n", 0, 1, {1}},
-        {"later station header garbage", "diamond 5 x\n20 1 2 3 2\n1 1 1 1 6\n1000 0 1 1 0 0\nxyz 2 2 2 6\n", 0, 1,
+        {"values beyond whole levels",
+         "diamond 5 x\n20 1 2 3 2\n1 1 1 1 13\n1000 0 1 1 0 0 900 1 2 2 0 0 77\n"
+         "2 2 2 2 6\n850 1 2 2 0 0\n",
+         0,
+         2,
+         {2, 1}},
+        {"reals where integers belong",
+         "diamond 5 x\n20 1 2 3 1\n1 1.5 1 1.0 6\n1000.0 0 12.7 -3.2 0 0\n",
+         0,
+         1,
+         {1}},
+        {"later station header garbage",
+         "diamond 5 x\n20 1 2 3 2\n1 1 1 1 6\n1000 0 1 1 0 0\nxyz 2 2 2 6\n",
+         0,
+         1,
          {1}},
         {"first station header missing", "diamond 5 x\n20 1 2 3 2\n", -1, 0, {}},
-        {"level cut short", "diamond 5 x\n20 1 2 3 1\n1 1 1 1 12\n1000 0 1 1 0 0 900 1 2\n", -1, 0, {}},
+        {"level cut short",
+         "diamond 5 x\n20 1 2 3 1\n1 1 1 1 12\n1000 0 1 1 0 0 900 1 2\n",
+         -1,
+         0,
+         {}},
         {"level garbage", "diamond 5 x\n20 1 2 3 1\n1 1 1 1 6\n1000 0 abc 1 0 0\n", -1, 0, {}},
         {"short date line", "diamond 5 x\n20 1 2\n", -1, 0, {}},
         {"negative station count", "diamond 5 x\n20 1 2 3 -4\n", -1, 0, {}},
         {"negative value count", "diamond 5 x\n20 1 2 3 1\n1 1 1 1 -6\n", -1, 0, {}},
-        {"huge value count", "diamond 5 x\n20 1 2 3 1\n1 1 1 1 2000000000\n1000 0 1 1 0 0\n", -1, 0, {}},
+        {"huge value count",
+         "diamond 5 x\n20 1 2 3 1\n1 1 1 1 2000000000\n1000 0 1 1 0 0\n",
+         -1,
+         0,
+         {}},
     };
     for (const Case& c : cases) {
         tag_micaps_data5 d;
@@ -99,14 +127,16 @@ TEST(MicapsDatatype5, ShortAndOddFiles) {
         EXPECT_EQ(d.stations.size(), c.stations) << c.what;
         EXPECT_EQ(size_t(d.station_count), d.stations.size()) << c.what;
         for (size_t i = 0; i < c.levels.size() && i < d.stations.size(); ++i)
-            EXPECT_EQ(d.stations[i].levels.size(), size_t(c.levels[i])) << c.what << " station " << i;
+            EXPECT_EQ(d.stations[i].levels.size(), size_t(c.levels[i]))
+                << c.what << " station " << i;
     }
 }
 
 TEST(MicapsDatatype5, ValuesBeyondWholeLevelsDoNotShiftTheNextStation) {
     tag_micaps_data5 d;
-    ASSERT_EQ(read_datatype5(temp_file("t5_extra.txt", "diamond 5 x\n20 1 2 3 2\n11 1 1 1 7\n1000 0 1 1 0 0 77\n"
-                                                       "22 2 2 2 6\n850 1 2 2 0 0\n")
+    ASSERT_EQ(read_datatype5(temp_file("t5_extra.txt",
+                                       "diamond 5 x\n20 1 2 3 2\n11 1 1 1 7\n1000 0 1 1 0 0 77\n"
+                                       "22 2 2 2 6\n850 1 2 2 0 0\n")
                                  .c_str(),
                              d),
               0);

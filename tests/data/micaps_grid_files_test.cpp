@@ -172,7 +172,8 @@ TEST(WriteDatatype4, PreprojectedGridKeepsItsProjection) {
     EXPECT_EQ(back.projection, 20);
     // A smoothing coefficient in that place is no projection.
     micaps_data4 smoothed;
-    const std::string two = "diamond 4 t\n15 2 12 8 0 500\n1 1 0 2 10 12 3 3 4 480 588 2 5880\n" + values(9, 0, 1);
+    const std::string two =
+        "diamond 4 t\n15 2 12 8 0 500\n1 1 0 2 10 12 3 3 4 480 588 2 5880\n" + values(9, 0, 1);
     ASSERT_EQ(read_datatype4(temp_file("smooth4.000", two).c_str(), smoothed), 0);
     EXPECT_EQ(smoothed.projection, 0);
 }

@@ -7,7 +7,9 @@
 
 namespace {
 
-std::string fixture(const char* name) { return std::string(TALVIX_FIXTURE_DIR) + "/micaps/" + name; }
+std::string fixture(const char* name) {
+    return std::string(TALVIX_FIXTURE_DIR) + "/micaps/" + name;
+}
 
 std::string write_file(const std::string& text) {
     char name[] = "/tmp/micaps_station_XXXXXX";
@@ -43,7 +45,11 @@ TEST(MicapsStationFiles, RealSamplesRead) {
     EXPECT_EQ(upper.level, 500);
     EXPECT_EQ(upper.stations.size(), 451u);
 
-    struct Type3 { const char* file; int level, contours, smoothing, bold, clip, stations; double first; } t3[] = {
+    struct Type3 {
+        const char* file;
+        int level, contours, smoothing, bold, clip, stations;
+        double first;
+    } t3[] = {
         {"type3/15012108.000", -1, 3, 1, 0, 39, 303, 10},
         {"type3/15012908.dat", 1000, 1, 1, 0, 0, 749, 0},
         {"type3/17011418.000", -1, 0, 1, 25, 0, 1621, 0},
@@ -58,7 +64,9 @@ TEST(MicapsStationFiles, RealSamplesRead) {
         EXPECT_EQ(values.clip_point_count, c.clip) << c.file;
         EXPECT_EQ(values.station_count, c.stations) << c.file;
         EXPECT_EQ(int(values.stations.size()), c.stations) << c.file;
-        if (c.contours) { EXPECT_EQ(values.contour_levels[0], c.first) << c.file; }
+        if (c.contours) {
+            EXPECT_EQ(values.contour_levels[0], c.first) << c.file;
+        }
     }
 
     micaps_data8 city;
@@ -92,9 +100,11 @@ TEST(MicapsStationFiles, SurfaceFlagsAndCloudRounding) {
     // A high-cloud code beyond int is missing.
     for (const char* code : {"1e300", "-1e300", "3e9"}) {
         micaps_data1 odd;
-        std::string line = std::string("diamond 1 test\n15 3 12 14 1\n"
-                                       "54511 116.47 39.8 31 1 8 270 4 123 -1.5 1 2 0.5 3 4 5 -2.1 15 10 5.5 2 ") +
-                           code + " 0 0\n";
+        std::string line =
+            std::string(
+                "diamond 1 test\n15 3 12 14 1\n"
+                "54511 116.47 39.8 31 1 8 270 4 123 -1.5 1 2 0.5 3 4 5 -2.1 15 10 5.5 2 ") +
+            code + " 0 0\n";
         ASSERT_EQ(read_text(line.c_str(), odd, read_datatype1), 0) << code;
         ASSERT_EQ(odd.stations.size(), 1u) << code;
         EXPECT_EQ(odd.stations[0].high_cloud_type, 9999) << code;
@@ -103,8 +113,10 @@ TEST(MicapsStationFiles, SurfaceFlagsAndCloudRounding) {
 
 TEST(MicapsStationFiles, DecodePressure) {
     // Codes above 500 belong to 950.1 to 999.9 hPa: deep lows (750 = 975.0) stay below 1000.
-    struct Case { double code, hpa; } cases[] = {
-        {985, 998.5}, {123, 1012.3}, {800, 980.0}, {750, 975.0}, {500, 1050.0}, {0, 1000.0}, {9999, 9999}};
+    struct Case {
+        double code, hpa;
+    } cases[] = {{985, 998.5},  {123, 1012.3}, {800, 980.0}, {750, 975.0},
+                 {500, 1050.0}, {0, 1000.0},   {9999, 9999}};
     for (auto& c : cases) EXPECT_NEAR(decode_datatype1_pressure(c.code), c.hpa, 1e-9) << c.code;
 }
 
@@ -123,9 +135,11 @@ TEST(MicapsStationFiles, StationValuesEdgeCases) {
     testing::internal::CaptureStderr();
     ASSERT_EQ(read_text("diamond 3 rain\n15 1 21 8 -1 2 0.1 10\n1 0 0\n1 5\n"
                         "1 110 30 0 1\n2 111 31 0 2\n3 112 32 0 3\n4 113 33 0 4\n",
-                        short_file, read_datatype3), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Warning: inconsistent data found in file"),
-              std::string::npos);
+                        short_file, read_datatype3),
+              0);
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("Warning: inconsistent data found in file"),
+        std::string::npos);
     EXPECT_EQ(short_file.station_count, 4);
     EXPECT_DOUBLE_EQ(short_file.contour_levels[0], 0.1);  // a real level does not shift the record
     EXPECT_EQ(short_file.contour_count, 2);
@@ -146,7 +160,8 @@ TEST(MicapsStationFiles, TyphoonDirectoriesAndForecastOrder) {
     ASSERT_EQ(read_text("diamond 7 track\nRAMMASUN 1409 9 5\n\n"
                         "2014 7 18 8 0 110.5 19.5 935 60 300 100 1 2\n\t\n"
                         "2014 7 18 14 6 109.5 20.5 950 50 250 80 3 4\n",
-                        t, read_datatype7), 0);
+                        t, read_datatype7),
+              0);
     EXPECT_STREQ(t.name, "RAMMASUN");
     EXPECT_EQ(t.number, 9);
     EXPECT_EQ(t.point_count, 2);
@@ -154,20 +169,26 @@ TEST(MicapsStationFiles, TyphoonDirectoriesAndForecastOrder) {
     EXPECT_FLOAT_EQ(t.points[1].values[1], 50.f);
 
     tag_micaps_data10 d;
-    ASSERT_EQ(read_text("diamond 10 4\n/data/a *.000 1\nC:\\data\\b NoSuffix 2\n/data/c/ .024 3\nplain x 4\n",
-                        d, read_datatype10), 0);
+    ASSERT_EQ(
+        read_text(
+            "diamond 10 4\n/data/a *.000 1\nC:\\data\\b NoSuffix 2\n/data/c/ .024 3\nplain x 4\n",
+            d, read_datatype10),
+        0);
     ASSERT_EQ(d.entries.size(), 4u);
     EXPECT_STREQ(d.entries[0].directory, "/data/a/");
     EXPECT_STREQ(d.entries[1].directory, "C:\\data\\b\\");
     EXPECT_STREQ(d.entries[2].directory, "/data/c/");
     EXPECT_STREQ(d.entries[3].directory, "plain/");  // a folder named without a separator
     tag_micaps_data10 longdir;
-    ASSERT_EQ(read_text("diamond 10 1\n/" + std::string(300, 'a') + " x 1\n", longdir, read_datatype10), 0);
+    ASSERT_EQ(
+        read_text("diamond 10 1\n/" + std::string(300, 'a') + " x 1\n", longdir, read_datatype10),
+        0);
     EXPECT_TRUE(longdir.entries.empty());
 
     micaps_data8 f;
     ASSERT_EQ(read_text("diamond 8 city\n15 3 12 20 24 1\n54511 116.4 39.9 31 1 2 3 4 5 6 7 8\n", f,
-                        read_datatype8), 0);
+                        read_datatype8),
+              0);
     const micapsData8Record& r = f.stations[0];
     EXPECT_EQ(r.weather1, 1);
     EXPECT_EQ(r.wind_direction1, 2);
@@ -181,7 +202,11 @@ TEST(MicapsStationFiles, TyphoonDirectoriesAndForecastOrder) {
 }
 
 TEST(MicapsStationFiles, MalformedFilesFail) {
-    struct Case { const char* name; std::string text; const char* message; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
         {"wrong word", "diamant 1 x\n15 1 1 1 0\n", "Invalid file header.\n"},
         {"wrong type", "diamond 2 x\n15 1 1 1 0\n", "Invalid file header.\n"},
         {"short header", "diamond 1 x\n15 1 1\n", ""},

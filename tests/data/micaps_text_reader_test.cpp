@@ -86,9 +86,13 @@ TEST(MicapsTextReader, NumbersAreStrictAndLocaleFree) {
         double d = -1;
         int i = -1;
         EXPECT_EQ(in.readDouble(d), c.is_double) << c.token;
-        if (c.is_double) { EXPECT_EQ(d, c.value) << c.token; }
+        if (c.is_double) {
+            EXPECT_EQ(d, c.value) << c.token;
+        }
         EXPECT_EQ(in.readInt(i), c.is_int) << c.token;
-        if (c.is_int) { EXPECT_EQ(i, c.int_value) << c.token; }
+        if (c.is_int) {
+            EXPECT_EQ(i, c.int_value) << c.token;
+        }
     }
 }
 

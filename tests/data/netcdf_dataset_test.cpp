@@ -108,7 +108,8 @@ TEST(NetcdfDataset, ClassicFileAsNcdumpShowsIt) {
     ASSERT_EQ(ds.ngatts, 3);
     EXPECT_STREQ(ds.gatts[0].name, "history");
     EXPECT_EQ(ds.gatts[0].type, 2);
-    EXPECT_STREQ(static_cast<const char*>(ds.gatts[0].get_attribute_value_address()), "made by ncgen\nfor a test");
+    EXPECT_STREQ(static_cast<const char*>(ds.gatts[0].get_attribute_value_address()),
+                 "made by ncgen\nfor a test");
     EXPECT_EQ(ds.gatts[1].type, 5);
     EXPECT_EQ(ds.gatts[1].count, 3u);
     EXPECT_EQ(ds.gatts[1].get_attribute_value_address(), ds.gatts[1].value.bytes);
@@ -121,7 +122,8 @@ TEST(NetcdfDataset, ClassicFileAsNcdumpShowsIt) {
     EXPECT_EQ(t.ndims, 4);
     EXPECT_EQ(t.dimids[3], 3);
     EXPECT_EQ(t.natts, 3);
-    EXPECT_FLOAT_EQ(float(t.find_attribute("scale_factor")->get_attribute_value_as_double()), 0.01f);
+    EXPECT_FLOAT_EQ(float(t.find_attribute("scale_factor")->get_attribute_value_as_double()),
+                    0.01f);
     for (const nc_variable& v : ds.vars)
         if (v.type != 2) expect_matches_ncdump(path, v);
     EXPECT_EQ(ds.vars[3].get_var_value_as_double(0), -56.0);
@@ -187,7 +189,8 @@ TEST(NetcdfDataset, RealFileFromNcarGraphics) {
     ASSERT_NE(range, nullptr);
     EXPECT_EQ(range->count, 2u);
     EXPECT_EQ(range->get_attribute_value_as_double(), 0.0);  // several values: none kept
-    EXPECT_STREQ(static_cast<const char*>(u.find_attribute("units")->get_attribute_value_address()), "meters/second");
+    EXPECT_STREQ(static_cast<const char*>(u.find_attribute("units")->get_attribute_value_address()),
+                 "meters/second");
     for (const nc_variable& v : ds.vars) expect_matches_ncdump(path, v);
 }
 
@@ -233,7 +236,8 @@ TEST(NetcdfDataset, DamagedFilesFailCleanly) {
         std::string bytes;
         int dataset_result, model_result;
         const char* message;
-    } cases[] = {{"cut in the data", bytes.substr(0, bytes.size() - 100), -1, -1, "is cut short: its values reach byte"},
+    } cases[] = {{"cut in the data", bytes.substr(0, bytes.size() - 100), -1, -1,
+                  "is cut short: its values reach byte"},
                  {"cut in the header", bytes.substr(0, 60), 0, -1, "no longitude"},
                  {"not NetCDF", std::string(200, 'x'), -1, -1, "Fail to open file"}};
     for (const Case& c : cases) {
@@ -259,9 +263,14 @@ TEST(NetcdfDataset, TimeDimensionNeedsATimeVariable) {
         const char* cdl;
         int time_dimid;
     } cases[] = {
-        {"netcdf a {\ndimensions:\n rec = UNLIMITED ;\n x = 2 ;\nvariables:\n float v(rec, x) ;\ndata:\n v = 1, 2 ;\n}\n", -1},
-        {"netcdf b {\ndimensions:\n x = 2 ;\n rec = UNLIMITED ;\nvariables:\n float valid_time(rec) ;\ndata:\n valid_time = 1 ;\n}\n", 1},
-        {"netcdf c {\ndimensions:\n x = 2 ;\n time = 3 ;\nvariables:\n double time(time) ;\n}\n", 1},
+        {"netcdf a {\ndimensions:\n rec = UNLIMITED ;\n x = 2 ;\nvariables:\n float v(rec, x) "
+         ";\ndata:\n v = 1, 2 ;\n}\n",
+         -1},
+        {"netcdf b {\ndimensions:\n x = 2 ;\n rec = UNLIMITED ;\nvariables:\n float "
+         "valid_time(rec) ;\ndata:\n valid_time = 1 ;\n}\n",
+         1},
+        {"netcdf c {\ndimensions:\n x = 2 ;\n time = 3 ;\nvariables:\n double time(time) ;\n}\n",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cdl);

@@ -15,8 +15,8 @@ namespace {
 std::string temp_path(const std::string& name) { return testing::TempDir() + "/" + name; }
 
 // A CF-style file: time, lev, lat, lon; T packed as shorts.
-std::string cf_file(const std::string& time_units, const std::string& time_values, const std::string& lev_units,
-                    const std::string& extra = "") {
+std::string cf_file(const std::string& time_units, const std::string& time_values,
+                    const std::string& lev_units, const std::string& extra = "") {
     std::string cdl = R"(netcdf cf {
 dimensions:
   time = UNLIMITED ;
@@ -37,10 +37,12 @@ variables:
     T:scale_factor = 0.01 ;
     T:add_offset = 273.15 ;
     T:_fillvalue = -32767s ;
-)" + extra + R"(
+)" + extra +
+           R"(
 :title = "test run" ;
 data:
-  time = )" + time_values + R"( ;
+  time = )" +
+           time_values + R"( ;
   lev = 1000, 850, 500 ;
   lat = 30, 32.5 ;
   lon = 100, 102.5, 105 ;
@@ -48,7 +50,8 @@ data:
     int n = 0;
     for (size_t i = 0; i < time_values.size(); ++i)
         if (time_values[i] == ',') ++n;
-    for (int i = 0; i < (n + 1) * 18; ++i) cdl += (i ? ", " : "") + std::to_string(i == 4 ? -32767 : i * 10 - 500);
+    for (int i = 0; i < (n + 1) * 18; ++i)
+        cdl += (i ? ", " : "") + std::to_string(i == 4 ? -32767 : i * 10 - 500);
     cdl += " ;\n}\n";
     return cdl;
 }
@@ -59,7 +62,8 @@ struct Opened {
     int result = -1;
 };
 
-Opened open_cdl(const std::string& cdl, const std::string& name, bool index_only = true, const char* kind = "classic") {
+Opened open_cdl(const std::string& cdl, const std::string& name, bool index_only = true,
+                const char* kind = "classic") {
     Opened o;
     const std::string path = temp_path(name);
     EXPECT_TRUE(ncgen_file(cdl, path, kind));
@@ -74,7 +78,8 @@ Opened open_cdl(const std::string& cdl, const std::string& name, bool index_only
 }  // namespace
 
 TEST(NetcdfModel, CfFileOpensWithTimesLevelsAndPackedValues) {
-    Opened o = open_cdl(cf_file("hours since 2012-07-01 00:00:00", "0, 6, 12, 18", "millibar"), "cf.nc");
+    Opened o =
+        open_cdl(cf_file("hours since 2012-07-01 00:00:00", "0, 6, 12, 18", "millibar"), "cf.nc");
     ASSERT_EQ(o.result, 0) << o.errors;
     UniversalModel& m = o.model;
     EXPECT_EQ(m.source, 105);
@@ -103,14 +108,16 @@ TEST(NetcdfModel, CfFileOpensWithTimesLevelsAndPackedValues) {
     EXPECT_EQ(g->gridPtr(), nullptr);
     ASSERT_EQ(read_netcdf_direct(temp_path("cf.nc").c_str(), g), 0);
     const int base = 2 * 18 + 6;
-    for (int i = 0; i < 6; ++i) EXPECT_NEAR(g->gridPtr()[i], ((base + i) * 10 - 500) * 0.01 + 273.15, 1e-9) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(g->gridPtr()[i], ((base + i) * 10 - 500) * 0.01 + 273.15, 1e-9) << i;
     // The fill value (attribute named in any letter case) is missing.
     micaps_data4* f = m.FindGridField(46, 100, 0, 2);
     ASSERT_EQ(read_netcdf_direct(temp_path("cf.nc").c_str(), f), 0);
     EXPECT_EQ(f->gridPtr()[4], 9999.0);
     EXPECT_LT(f->contour_first, 300.0);
 
-    Opened whole = open_cdl(cf_file("hours since 2012-07-01 00:00:00", "0, 6, 12, 18", "millibar"), "cf2.nc", false);
+    Opened whole = open_cdl(cf_file("hours since 2012-07-01 00:00:00", "0, 6, 12, 18", "millibar"),
+                            "cf2.nc", false);
     ASSERT_EQ(whole.result, 0);
     const micaps_data4* w = whole.model.FindGridField(46, 100, 2, 1);
     EXPECT_EQ(memcmp(w->gridPtr(), g->gridPtr(), 6 * sizeof(double)), 0);
@@ -140,14 +147,19 @@ TEST(NetcdfModel, TimeUnitsAndOffsets) {
         }
         const size_t warnings = o.errors.find("time data is inconsistent");
         EXPECT_EQ(warnings != std::string::npos, c.warning);
-        if (c.warning) { EXPECT_EQ(o.errors.find("time data is inconsistent", warnings + 1), std::string::npos); }
+        if (c.warning) {
+            EXPECT_EQ(o.errors.find("time data is inconsistent", warnings + 1), std::string::npos);
+        }
     }
-    Opened minutes = open_cdl(cf_file("minutes since 2012-07-01 00:00", "0, 30, 60", "Pa"), "minutes.nc");
+    Opened minutes =
+        open_cdl(cf_file("minutes since 2012-07-01 00:00", "0, 30, 60", "Pa"), "minutes.nc");
     ASSERT_EQ(minutes.result, 0);
     EXPECT_EQ(minutes.model.elements[0].times[1].minute, 30);
-    EXPECT_EQ(minutes.model.elements[0].times[0].levels, (std::vector<int>{5, 8, 10}));  // Pa in hPa
+    EXPECT_EQ(minutes.model.elements[0].times[0].levels,
+              (std::vector<int>{5, 8, 10}));  // Pa in hPa
 
-    Opened months = open_cdl(cf_file("months since 2012-5-1 00:00:00", "1, 2, 3", "mb"), "months.nc");
+    Opened months =
+        open_cdl(cf_file("months since 2012-5-1 00:00:00", "1, 2, 3", "mb"), "months.nc");
     EXPECT_EQ(months.model.elements[0].times[2].month, 8);
 
     Opened no_units = open_cdl(cf_file("", "0, 6", "hPa"), "nounits.nc");
@@ -205,7 +217,8 @@ data:
     EXPECT_EQ(g.lon_end, 102.5);
     EXPECT_EQ(g.lat_start, 30.0);
     EXPECT_EQ(g.lat_end, 31.0);
-    EXPECT_STREQ(g.description, "2013-07-01_00:00:00_SigmaLevel_perturbation potential temperature [K]");
+    EXPECT_STREQ(g.description,
+                 "2013-07-01_00:00:00_SigmaLevel_perturbation potential temperature [K]");
     micaps_data4* later = m.FindGridField(46, 107, 1, 0);  // 0.5 sigma at 03
     ASSERT_EQ(read_netcdf_direct(temp_path("wrf.nc").c_str(), later), 0);
     EXPECT_EQ(later->gridPtr()[0], 19.0);
@@ -238,7 +251,8 @@ data:
     Opened o = open_cdl(cdl, "fortran.nc", true, "nc4");
     ASSERT_EQ(o.result, 0) << o.errors;
     ASSERT_EQ(o.model.elements.size(), 1u);
-    micaps_data4* g = o.model.FindGridField(46, 100, 1, 0);  // 12 h, 500 hPa: lev index 1, time index 1
+    micaps_data4* g =
+        o.model.FindGridField(46, 100, 1, 0);  // 12 h, 500 hPa: lev index 1, time index 1
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(read_netcdf_direct(temp_path("fortran.nc").c_str(), g), 0);
     // V[lon][lat][lev][time] = lon*100 + lat*10 + lev*2 + time
@@ -246,7 +260,9 @@ data:
     for (int i = 0; i < 6; ++i) EXPECT_EQ(g->gridPtr()[i], expected[i]) << i;
     Opened whole = open_cdl(cdl, "fortran2.nc", false, "nc4");
     ASSERT_EQ(whole.result, 0);
-    EXPECT_EQ(memcmp(whole.model.FindGridField(46, 100, 1, 0)->gridPtr(), g->gridPtr(), sizeof expected), 0);
+    EXPECT_EQ(
+        memcmp(whole.model.FindGridField(46, 100, 1, 0)->gridPtr(), g->gridPtr(), sizeof expected),
+        0);
 }
 
 TEST(NetcdfModel, FillValuesNaNAndFilesWithoutTime) {
@@ -274,13 +290,14 @@ data:
     const micaps_data4& a = o.model.elements[0].times[0].grids[0];
     EXPECT_EQ(o.model.elements[0].times[0].year, 2000);
     EXPECT_EQ(a.level_type, 1);
-    EXPECT_EQ(a.lat_step, -10.0);  // rows north to south
+    EXPECT_EQ(a.lat_step, -10.0);       // rows north to south
     EXPECT_EQ(a.gridPtr()[1], 9999.0);  // the library's default fill
     EXPECT_EQ(a.gridPtr()[3], 9999.0);  // NaN
     EXPECT_LT(a.contour_last, 100.0);
     EXPECT_EQ(o.model.elements[1].times[0].grids[0].gridPtr()[0], 9999.0);
 
-    Opened none = open_cdl("netcdf n {\ndimensions:\n x = 2 ;\nvariables:\n float v(x, x) ;\n}\n", "nolon.nc");
+    Opened none = open_cdl("netcdf n {\ndimensions:\n x = 2 ;\nvariables:\n float v(x, x) ;\n}\n",
+                           "nolon.nc");
     EXPECT_EQ(none.result, -1);
     EXPECT_NE(none.errors.find("no longitude or latitude"), std::string::npos);
 }
@@ -288,7 +305,8 @@ data:
 TEST(NetcdfModel, RealFilesFromNcarGraphics) {
     const std::string uv = "/usr/share/ncarg/data/cdf/941110_UV.cdf";
     const std::string hgt = "/usr/share/ncarg/data/cdf/hgt.nc";
-    if (access(uv.c_str(), R_OK) != 0 || access(hgt.c_str(), R_OK) != 0) GTEST_SKIP() << "libncarg-data not installed";
+    if (access(uv.c_str(), R_OK) != 0 || access(hgt.c_str(), R_OK) != 0)
+        GTEST_SKIP() << "libncarg-data not installed";
     UniversalModel m;
     ASSERT_EQ(read_netcdf(uv.c_str(), m, true), 0);
     EXPECT_STREQ(m.title, "NCL-created netCDF of UV winds");
@@ -300,7 +318,9 @@ TEST(NetcdfModel, RealFilesFromNcarGraphics) {
     const std::vector<std::string> dumped = ncdump_values(uv, "u");
     ASSERT_EQ(dumped.size(), 73u * 73u);
     for (size_t i = 0; i < dumped.size(); i += 97)
-        EXPECT_EQ(u->gridPtr()[i], dumped[i] == "_" ? 9999.0 : double(strtof(dumped[i].c_str(), nullptr))) << i;
+        EXPECT_EQ(u->gridPtr()[i],
+                  dumped[i] == "_" ? 9999.0 : double(strtof(dumped[i].c_str(), nullptr)))
+            << i;
 
     UniversalModel h;
     testing::internal::CaptureStderr();
@@ -309,7 +329,7 @@ TEST(NetcdfModel, RealFilesFromNcarGraphics) {
     const tagUniversalModelElement& e = h.elements[0];
     EXPECT_STREQ(e.long_name, "Geopotential Height [gpm]");
     ASSERT_EQ(e.times.size(), 21u);
-    EXPECT_EQ(e.times[1].month, 2);   // 1 month after 1958-01
+    EXPECT_EQ(e.times[1].month, 2);    // 1 month after 1958-01
     EXPECT_EQ(e.times[2].year, 1959);  // 13 months
     EXPECT_EQ(e.times[2].month, 2);
 }

@@ -7,7 +7,8 @@
 bool ncgen_file(const std::string& cdl, const std::string& path, const char* kind) {
     const std::string cdl_path = path + ".cdl";
     std::ofstream(cdl_path) << cdl;
-    const std::string command = std::string("ncgen -k ") + kind + " -o '" + path + "' '" + cdl_path + "' 2>&1";
+    const std::string command =
+        std::string("ncgen -k ") + kind + " -o '" + path + "' '" + cdl_path + "' 2>&1";
     return system(command.c_str()) == 0;
 }
 

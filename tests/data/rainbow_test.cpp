@@ -49,8 +49,8 @@ UniversalModel small_model(int nx = 4, int ny = 3, double lon_step = 2.5) {
     for (int t = 0; t < 3; ++t)
         for (int level : {850, 500}) {
             micaps_data4 g = make_grid(nx, ny, lon_step, level, 6 * t, 100 * t + level);
-            m.AddGridField(2, "T", "Temperature", level, 100, "isobaricInhPa", "hPa", 1, "unit", 2013, 1, 1, 8 + 6 * t,
-                           0, 0, g);
+            m.AddGridField(2, "T", "Temperature", level, 100, "isobaricInhPa", "hPa", 1, "unit",
+                           2013, 1, 1, 8 + 6 * t, 0, 0, g);
         }
     return m;
 }
@@ -65,7 +65,9 @@ void write_bytes(const std::string& path, const std::string& bytes) {
 }
 
 // Offset of the two size words of a one-variable file with the given time and level counts.
-size_t sizes_offset(int times, int levels) { return 7 + 4 + 128 + 20 + 4 + 4 * times + 4 + 68 + 8 * levels + 8; }
+size_t sizes_offset(int times, int levels) {
+    return 7 + 4 + 128 + 20 + 4 + 4 * times + 4 + 68 + 8 * levels + 8;
+}
 
 }  // namespace
 
@@ -114,7 +116,8 @@ TEST(RainbowType1, ModelWrittenAndReadBackGivesTheSameGrids) {
 TEST(RainbowType1, GlobalRowsCloseWithTheirFirstValue) {
     UniversalModel model;
     micaps_data4 g = make_grid(360, 2, 1.0, 500, 0, 0);
-    model.AddGridField(1, "H", "", 500, 100, "isobaricInhPa", "hPa", 1, "unit", 2013, 1, 1, 8, 0, 0, g);
+    model.AddGridField(1, "H", "", 500, 100, "isobaricInhPa", "hPa", 1, "unit", 2013, 1, 1, 8, 0, 0,
+                       g);
     rainbow_data1 record;
     ASSERT_EQ(convert_universalmodel_rainbow1(model, record), 0);
     const std::string path = temp_path("global.rb1");
@@ -125,7 +128,7 @@ TEST(RainbowType1, GlobalRowsCloseWithTheirFirstValue) {
     EXPECT_EQ(v.nx, 361);
     EXPECT_DOUBLE_EQ(v.lon_end, 360.0);
     EXPECT_EQ(back.data_size, 361 * 2 * 8);
-    EXPECT_EQ(back.dataPtr()[360], 0.0);        // row 0 closes with its value at 0 degrees
+    EXPECT_EQ(back.dataPtr()[360], 0.0);          // row 0 closes with its value at 0 degrees
     EXPECT_EQ(back.dataPtr()[361 + 360], 360.0);  // row 1 likewise
 
     // Already closed rows get no second closing column.
@@ -205,7 +208,8 @@ TEST(RainbowType1, DamagedFilesAreRefused) {
 TEST(RainbowType1, ModelsOneRecordCannotHoldAreRefused) {
     UniversalModel model = small_model();
     micaps_data4 g = make_grid(4, 3, 2.5, 0, 0, 0);
-    model.AddGridField(0, "P", "", 0, 1, "surface", "", 1, "unit", 2013, 1, 1, 8, 0, 0, g);  // one time only
+    model.AddGridField(0, "P", "", 0, 1, "surface", "", 1, "unit", 2013, 1, 1, 8, 0, 0,
+                       g);  // one time only
     rainbow_data1 record;
     testing::internal::CaptureStderr();
     EXPECT_EQ(convert_universalmodel_rainbow1(model, record), -1);
@@ -237,7 +241,8 @@ TEST(RainbowGridList, SortsByForecastHourThenLevel) {
     EXPECT_EQ(convert_datatype4_rainbow1({}, variables, {0}, {500}, untouched), -1);
     EXPECT_EQ(untouched.year, 1);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(convert_datatype4_rainbow1(grids, variables, {0}, {500}, untouched), -1);  // 6 grids for 1
+    EXPECT_EQ(convert_datatype4_rainbow1(grids, variables, {0}, {500}, untouched),
+              -1);  // 6 grids for 1
     EXPECT_NE(testing::internal::GetCapturedStderr().find("6 grids"), std::string::npos);
 }
 
@@ -288,7 +293,8 @@ TEST(RainbowEnsemble, MembersOfOneFieldComeOutWithTheirIds) {
     e.time_count = 2;
     e.times = {0, 12};
     rainbow_data1_variable a, b;
-    a.element_id = 1, a.level_type = 100, a.nx = 2, a.ny = 1, a.level_count = 2, a.levels = {500, 850};
+    a.element_id = 1, a.level_type = 100, a.nx = 2, a.ny = 1, a.level_count = 2,
+    a.levels = {500, 850};
     b.element_id = 2, b.level_type = 100, b.nx = 1, b.ny = 1, b.level_count = 1, b.levels = {850};
     e.variables = {a, b};
     e.variable_count = 2;

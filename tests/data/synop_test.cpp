@@ -12,11 +12,11 @@
 namespace {
 
 // A station-list line in the fixed columns of "worldstations.txt".
-std::string station_line(const char* name, int id, int lat_d, int lat_m, char ns, int lon_d, int lon_m,
-                         char ew, int alt) {
+std::string station_line(const char* name, int id, int lat_d, int lat_m, char ns, int lon_d,
+                         int lon_m, char ew, int alt) {
     char line[80];
-    snprintf(line, sizeof line, "   %-17s            %05d  %02d %02d%c  %03d %02d%c %4d", name, id, lat_d, lat_m,
-             ns, lon_d, lon_m, ew, alt);
+    snprintf(line, sizeof line, "   %-17s            %05d  %02d %02d%c  %03d %02d%c %4d", name, id,
+             lat_d, lat_m, ns, lon_d, lon_m, ew, alt);
     return line;
 }
 
@@ -41,8 +41,9 @@ struct TempDir {
 };
 
 std::string stations_file() {
-    return "heading line of the station list\n" + station_line("BEIJING", 54511, 39, 48, 'N', 116, 28, 'E', 31) +
-           "\n" + station_line("SOUTHWEST", 12345, 33, 30, 'S', 70, 45, 'W', 500) + "\n";
+    return "heading line of the station list\n" +
+           station_line("BEIJING", 54511, 39, 48, 'N', 116, 28, 'E', 31) + "\n" +
+           station_line("SOUTHWEST", 12345, 33, 30, 'S', 70, 45, 'W', 500) + "\n";
 }
 
 }  // namespace
@@ -118,17 +119,19 @@ TEST(Synop, LandReportDecodes) {
 
 TEST(Synop, ShipsAndBuoys) {
     TempDir dir;
-    std::string path = dir.write("09010512.txt",
-                                 "001\nSMVD01 KWBC 051200\nBBXX\n"
-                                 "WLGT 05124 99352 31234 41598 70510 10150 22235=\n"
-                                 "SHIP1 05124 41598 70510 10150=\n\n"
-                                 "002\nSSVX01 KWBC 051200\nZZYY\n"
-                                 "ZZYY 21523 05121 1200/ 735601 100000 6112/ 11104 00510 10150=\n\n");
+    std::string path =
+        dir.write("09010512.txt",
+                  "001\nSMVD01 KWBC 051200\nBBXX\n"
+                  "WLGT 05124 99352 31234 41598 70510 10150 22235=\n"
+                  "SHIP1 05124 41598 70510 10150=\n\n"
+                  "002\nSSVX01 KWBC 051200\nZZYY\n"
+                  "ZZYY 21523 05121 1200/ 735601 100000 6112/ 11104 00510 10150=\n\n");
     micaps_data1 s;
     testing::internal::CaptureStderr();
     ASSERT_EQ(read_synop(path.c_str(), dir.path.c_str(), s), 0);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Warning: 99 is not found in the record (SHIP1 05124 41598 70510 10150)"), std::string::npos);
+    EXPECT_NE(err.find("Warning: 99 is not found in the record (SHIP1 05124 41598 70510 10150)"),
+              std::string::npos);
     EXPECT_NE(err.find("Fail to open file"), std::string::npos);  // no station list here
     ASSERT_EQ(s.station_count, 3);
     const micapsData1Record& ship = s.stations[0];
@@ -148,8 +151,11 @@ TEST(Synop, ShipsAndBuoys) {
 }
 
 TEST(Synop, CodeTablesAndShortInput) {
-    struct Case { const char* vv; double km; } vis[] = {
-        {"15", 1.5}, {"65", 15}, {"85", 55}, {"90", 0.02}, {"97", 10}, {"99", 50}, {"//", 9999}, {"5", 9999}};
+    struct Case {
+        const char* vv;
+        double km;
+    } vis[] = {{"15", 1.5}, {"65", 15}, {"85", 55},   {"90", 0.02},
+               {"97", 10},  {"99", 50}, {"//", 9999}, {"5", 9999}};
     for (auto& c : vis) EXPECT_NEAR(decodeVisibility(c.vv), c.km, 1e-9) << c.vv;
     EXPECT_EQ(decodePrecipitation("001"), 1);
     EXPECT_NEAR(decodePrecipitation("993"), 0.3, 1e-9);
@@ -166,7 +172,8 @@ TEST(Synop, CodeTablesAndShortInput) {
     micaps_data1 none;
     testing::internal::CaptureStderr();
     EXPECT_EQ(read_synop("/nonexistent/09010512.txt", dir.path.c_str(), none), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fail to open file /nonexistent/09010512.txt.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Fail to open file /nonexistent/09010512.txt.\n");
 }
 
 // The shipped station list, written at build time from ecCodes' WMO station table.

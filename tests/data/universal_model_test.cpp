@@ -24,8 +24,8 @@ micaps_data4 grid_at(int level, double first_value = 0) {
 }
 
 void add(UniversalModel& m, int id, int level_type, int level, int hour, int day = 1) {
-    m.AddGridField(id, "X", "long", level, level_type, "Isobaric", "hPa", 1, "unit", 2024, 1, day, hour, 0, 0,
-                   grid_at(level, level));
+    m.AddGridField(id, "X", "long", level, level_type, "Isobaric", "hPa", 1, "unit", 2024, 1, day,
+                   hour, 0, 0, grid_at(level, level));
 }
 
 }  // namespace
@@ -62,7 +62,8 @@ TEST(UniversalModel, TimesIntervalAndWarnings) {
     EXPECT_EQ(m.elements[0].time_interval, 600);
     testing::internal::CaptureStderr();
     add(m, 2, 100, 500, 6, 2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning, in UniversalModel::AddGridField(), duplicate data\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Warning, in UniversalModel::AddGridField(), duplicate data\n");
     EXPECT_EQ(m.elements[0].times.size(), 4u);
 }
 
@@ -75,7 +76,8 @@ TEST(UniversalModel, CommonIndexLayouts) {
     EXPECT_EQ(index, (2 << 22) | (100 << 14) | (0 << 7) | 1);
     EXPECT_EQ(m.FindGridField(index)->level, 850);
     int id, lt, year, month, day, hour, minute, second, level;
-    m.InterpretCommonIndex(m.MakeCommonIndex(2, 100, 5, 0), id, lt, year, month, day, hour, minute, second, level);
+    m.InterpretCommonIndex(m.MakeCommonIndex(2, 100, 5, 0), id, lt, year, month, day, hour, minute,
+                           second, level);
     EXPECT_EQ(id, 2);
     EXPECT_EQ(lt, 100);
     EXPECT_EQ(year, 0);
@@ -97,7 +99,8 @@ TEST(UniversalModel, CommonIndexLayouts) {
     EXPECT_EQ(big_id.FindCommonIndexBitCounts(), 0);
     EXPECT_EQ(big_id.variable_layout, 1);
     EXPECT_NE(big_id.MakeCommonIndex(600, 100, 0, 0), big_id.MakeCommonIndex(88, 100, 0, 0));
-    EXPECT_EQ(big_id.FindGridField(big_id.MakeCommonIndex(600, 100, 0, 0)), &big_id.elements[0].times[0].grids[0]);
+    EXPECT_EQ(big_id.FindGridField(big_id.MakeCommonIndex(600, 100, 0, 0)),
+              &big_id.elements[0].times[0].grids[0]);
 }
 
 TEST(UniversalModel, PointersStayValidAsTheModelGrows) {
@@ -172,8 +175,9 @@ TEST(UniversalModel, DerivedPlaceholders) {
     std::vector<std::string> names;
     for (const tagUniversalModelElement& e : m.elements)
         if (e.derived) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"TDIFF850_500", "TDIFF700_500", "POT", "POTSE", "ISOTACH", "WIND",
-                                               "TADV", "DIV", "VOR", "ABSVOR", "VORADV", "PV", "IPV", "TVAR"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"TDIFF850_500", "TDIFF700_500", "POT", "POTSE",
+                                               "ISOTACH", "WIND", "TADV", "DIV", "VOR", "ABSVOR",
+                                               "VORADV", "PV", "IPV", "TVAR"}));
     const tagUniversalModelElement* ipv = m.FindModelElement(28, 113);
     ASSERT_NE(ipv, nullptr);
     EXPECT_STREQ(ipv->level_type_name, "IsentropicLevel");
@@ -181,8 +185,8 @@ TEST(UniversalModel, DerivedPlaceholders) {
     EXPECT_EQ(ipv->times[0].levels, (std::vector<int>{300, 315, 330, 350}));
     const micaps_data4& g = ipv->times[0].grids[3];
     EXPECT_EQ(g.gridPtr(), nullptr);
-    EXPECT_EQ(g.level, 350);           // the target level, not the template's
-    EXPECT_EQ(g.contour_first, 0);     // no file locator of the template
+    EXPECT_EQ(g.level, 350);        // the target level, not the template's
+    EXPECT_EQ(g.contour_first, 0);  // no file locator of the template
     EXPECT_EQ(g.nx, 2);
     const tagUniversalModelElement* tdiff = m.FindModelElement(33, 200);
     ASSERT_NE(tdiff, nullptr);
@@ -216,8 +220,8 @@ TEST(ModelTimeText, RoundTripAndMissingSeparator) {
     EXPECT_EQ(y * 10000 + mo * 100 + d, 20090105);
     EXPECT_EQ(mi, 30);
     // No terminator needed after the given length.
-    const char unterminated[19] = {'2', '0', '1', '0', '-', '1', '2', '-', '3', '1', '_',
-                                   '2', '3', ':', '5', '9', ':', '5', '8'};
+    const char unterminated[19] = {'2', '0', '1', '0', '-', '1', '2', '-', '3', '1',
+                                   '_', '2', '3', ':', '5', '9', ':', '5', '8'};
     EXPECT_EQ(timestring2int(unterminated, 19, &y, &mo, &d, &h, &mi, &s), 0);
     EXPECT_EQ(s, 58);
     y = mo = d = 0;

@@ -30,12 +30,15 @@ Message make_message(const char* sample, const std::vector<std::pair<const char*
         codes_set_double(h, "missingValue", 9999);
         codes_set_long(h, "bitmapPresent", 1);
     }
-    if (!values.empty()) { EXPECT_EQ(codes_set_double_array(h, "values", values.data(), values.size()), 0); }
+    if (!values.empty()) {
+        EXPECT_EQ(codes_set_double_array(h, "values", values.data(), values.size()), 0);
+    }
     const void* buf = nullptr;
     size_t size = 0;
     codes_get_message(h, &buf, &size);
     Message m;
-    m.bytes.assign(static_cast<const unsigned char*>(buf), static_cast<const unsigned char*>(buf) + size);
+    m.bytes.assign(static_cast<const unsigned char*>(buf),
+                   static_cast<const unsigned char*>(buf) + size);
     size_t n = 0;
     codes_get_size(h, "values", &n);
     m.values.resize(n);
@@ -53,7 +56,9 @@ std::string write_temp(const std::vector<Bytes>& parts) {
     return name;
 }
 
-unsigned len3(const unsigned char* p) { return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2]; }
+unsigned len3(const unsigned char* p) {
+    return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2];
+}
 
 // Sections of a message read into memory, as a reader locates them.
 struct Sections {
@@ -67,8 +72,14 @@ Sections locate(Bytes& msg) {
     Sections s;
     s.pds = msg.data() + 8;
     unsigned char* p = s.pds + len3(s.pds);
-    if (s.pds[7] & 0x80) { s.gds = p; p += len3(p); }
-    if (s.pds[7] & 0x40) { s.bms = p; p += len3(p); }
+    if (s.pds[7] & 0x80) {
+        s.gds = p;
+        p += len3(p);
+    }
+    if (s.pds[7] & 0x40) {
+        s.bms = p;
+        p += len3(p);
+    }
     s.bds = p;
     return s;
 }
@@ -101,11 +112,12 @@ std::vector<double> ramp(size_t n, double start, double step) {
 }  // namespace
 
 TEST(Wgrib, Ibm2fltDecodesKnownPatterns) {
-    struct Case { unsigned char b[4]; double value; } cases[] = {
-        {{0x41, 0x10, 0x00, 0x00}, 1.0},
-        {{0xC2, 0x76, 0xA0, 0x00}, -118.625},
-        {{0x42, 0x64, 0x00, 0x00}, 100.0},
-        {{0x00, 0x00, 0x00, 0x00}, 0.0},
+    struct Case {
+        unsigned char b[4];
+        double value;
+    } cases[] = {
+        {{0x41, 0x10, 0x00, 0x00}, 1.0},   {{0xC2, 0x76, 0xA0, 0x00}, -118.625},
+        {{0x42, 0x64, 0x00, 0x00}, 100.0}, {{0x00, 0x00, 0x00, 0x00}, 0.0},
         {{0x40, 0x80, 0x00, 0x00}, 0.5},
     };
     for (auto& c : cases) EXPECT_DOUBLE_EQ(ibm2flt(c.b), c.value);
@@ -116,13 +128,15 @@ TEST(Wgrib, Ibm2fltDecodesKnownPatterns) {
 
 TEST(Wgrib, SimplePackingMatchesEccodes) {
     for (long bits : {8L, 12L, 16L, 24L}) {
-        Message m = make_message("regular_ll_pl_grib1",
-                                 {{"Ni", 13}, {"Nj", 7}, {"bitsPerValue", bits}, {"decimalScaleFactor", 0}},
-                                 ramp(91, 250.0, 0.37));
+        Message m =
+            make_message("regular_ll_pl_grib1",
+                         {{"Ni", 13}, {"Nj", 7}, {"bitsPerValue", bits}, {"decimalScaleFactor", 0}},
+                         ramp(91, 250.0, 0.37));
         std::vector<float> ours = unpack(m.bytes);
         ASSERT_EQ(ours.size(), m.values.size());
         for (size_t i = 0; i < ours.size(); ++i)
-            EXPECT_NEAR(ours[i], m.values[i], 1e-5 * std::fabs(m.values[i]) + 1e-6) << bits << " bits, point " << i;
+            EXPECT_NEAR(ours[i], m.values[i], 1e-5 * std::fabs(m.values[i]) + 1e-6)
+                << bits << " bits, point " << i;
         Sections s = locate(m.bytes);
         EXPECT_EQ(BDS_NValues(s.bds), 91);
     }
@@ -131,22 +145,22 @@ TEST(Wgrib, SimplePackingMatchesEccodes) {
 TEST(Wgrib, BitmapPointsBecomeUndefined) {
     std::vector<double> v = ramp(60, 1000.0, 1.5);
     v[0] = v[17] = v[59] = 9999;
-    Message m = make_message("regular_ll_sfc_grib1", {{"Ni", 10}, {"Nj", 6}, {"bitsPerValue", 16}}, v, true);
+    Message m = make_message("regular_ll_sfc_grib1", {{"Ni", 10}, {"Nj", 6}, {"bitsPerValue", 16}},
+                             v, true);
     Sections s = locate(m.bytes);
     ASSERT_NE(s.bms, nullptr);
     EXPECT_EQ(missing_points(s.bms + 6, 60), 3);
     EXPECT_EQ(BDS_NValues(s.bds) + missing_points(s.bms + 6, 60), 60);
     std::vector<float> ours = unpack(m.bytes);
     for (size_t i = 0; i < ours.size(); ++i) {
-        if (m.values[i] == 9999)
-            EXPECT_FLOAT_EQ(ours[i], float(WGRIB_UNDEFINED)) << i;
-        else
-            EXPECT_NEAR(ours[i], m.values[i], 1e-3) << i;
+        if (m.values[i] == 9999) EXPECT_FLOAT_EQ(ours[i], float(WGRIB_UNDEFINED)) << i;
+        else EXPECT_NEAR(ours[i], m.values[i], 1e-3) << i;
     }
 }
 
 TEST(Wgrib, ConstantFieldHasNoPackedValues) {
-    Message m = make_message("regular_ll_sfc_grib1", {{"Ni", 4}, {"Nj", 3}}, std::vector<double>(12, 273.5));
+    Message m = make_message("regular_ll_sfc_grib1", {{"Ni", 4}, {"Nj", 3}},
+                             std::vector<double>(12, 273.5));
     Sections s = locate(m.bytes);
     EXPECT_EQ(s.bds[10], 0);
     EXPECT_EQ(BDS_NValues(s.bds), 0);
@@ -155,7 +169,8 @@ TEST(Wgrib, ConstantFieldHasNoPackedValues) {
 }
 
 TEST(Wgrib, UnpackNeverReadsPastTheSection) {
-    Message m = make_message("regular_ll_sfc_grib1", {{"Ni", 8}, {"Nj", 4}, {"bitsPerValue", 16}}, ramp(32, 5.0, 1.0));
+    Message m = make_message("regular_ll_sfc_grib1", {{"Ni", 8}, {"Nj", 4}, {"bitsPerValue", 16}},
+                             ramp(32, 5.0, 1.0));
     Sections s = locate(m.bytes);
     // Ask for more points than the section holds: the rest are undefined.
     std::vector<float> out(40, 0.f);
@@ -166,34 +181,43 @@ TEST(Wgrib, UnpackNeverReadsPastTheSection) {
 }
 
 TEST(Wgrib, ParameterNamesByTable) {
-    struct Case { const char* sample; long centre, table, param; const char* name; } cases[] = {
-        {"regular_ll_pl_grib1", 98, 128, 130, "T"},
-        {"regular_ll_pl_grib1", 98, 128, 156, "GH"},
-        {"regular_ll_sfc_grib1", 98, 128, 167, "2T"},
-        {"regular_ll_pl_grib1", 7, 2, 7, "HGT"},
-        {"regular_ll_pl_grib1", 7, 2, 11, "TMP"},
-        {"regular_ll_pl_grib1", 7, 2, 33, "UGRD"},
+    struct Case {
+        const char* sample;
+        long centre, table, param;
+        const char* name;
+    } cases[] = {
+        {"regular_ll_pl_grib1", 98, 128, 130, "T"},   {"regular_ll_pl_grib1", 98, 128, 156, "GH"},
+        {"regular_ll_sfc_grib1", 98, 128, 167, "2T"}, {"regular_ll_pl_grib1", 7, 2, 7, "HGT"},
+        {"regular_ll_pl_grib1", 7, 2, 11, "TMP"},     {"regular_ll_pl_grib1", 7, 2, 33, "UGRD"},
         {"regular_ll_pl_grib1", 7, 2, 250, "var250"},
     };
     for (auto& c : cases) {
-        Message m = make_message(c.sample, {{"centre", c.centre}, {"table2Version", c.table},
-                                            {"indicatorOfParameter", c.param}}, {});
+        Message m = make_message(
+            c.sample,
+            {{"centre", c.centre}, {"table2Version", c.table}, {"indicatorOfParameter", c.param}},
+            {});
         Sections s = locate(m.bytes);
         EXPECT_STREQ(k5toa(s.pds), c.name) << c.centre << "/" << c.table << "/" << c.param;
     }
 }
 
 TEST(Wgrib, SeekPassesGarbageAndEditionTwo) {
-    Message a = make_message("regular_ll_sfc_grib1", {{"Ni", 5}, {"Nj", 5}, {"bitsPerValue", 12}}, ramp(25, 1, 1));
-    Message b = make_message("regular_ll_pl_grib1", {{"Ni", 6}, {"Nj", 3}, {"bitsPerValue", 12}}, ramp(18, 2, 1));
+    Message a = make_message("regular_ll_sfc_grib1", {{"Ni", 5}, {"Nj", 5}, {"bitsPerValue", 12}},
+                             ramp(25, 1, 1));
+    Message b = make_message("regular_ll_pl_grib1", {{"Ni", 6}, {"Nj", 3}, {"bitsPerValue", 12}},
+                             ramp(18, 2, 1));
     codes_handle* h2 = codes_grib_handle_new_from_samples(nullptr, "GRIB2");
     const void* buf2;
     size_t size2;
     codes_get_message(h2, &buf2, &size2);
-    Bytes g2(static_cast<const unsigned char*>(buf2), static_cast<const unsigned char*>(buf2) + size2);
+    Bytes g2(static_cast<const unsigned char*>(buf2),
+             static_cast<const unsigned char*>(buf2) + size2);
     codes_handle_delete(h2);
     Bytes junk(3000, 'x');
-    junk[1000] = 'G'; junk[1001] = 'R'; junk[1002] = 'I'; junk[1003] = 'B';  // not a message
+    junk[1000] = 'G';
+    junk[1001] = 'R';
+    junk[1002] = 'I';
+    junk[1003] = 'B';  // not a message
     std::string path = write_temp({junk, a.bytes, g2, b.bytes});
 
     FILE* f = fopen(path.c_str(), "rb");
@@ -214,7 +238,8 @@ TEST(Wgrib, SeekPassesGarbageAndEditionTwo) {
 }
 
 TEST(Wgrib, TruncatedAndEmptyFilesFailCleanly) {
-    Message a = make_message("regular_ll_sfc_grib1", {{"Ni", 20}, {"Nj", 20}, {"bitsPerValue", 16}}, ramp(400, 1, 1));
+    Message a = make_message("regular_ll_sfc_grib1", {{"Ni", 20}, {"Nj", 20}, {"bitsPerValue", 16}},
+                             ramp(400, 1, 1));
     Bytes cut(a.bytes.begin(), a.bytes.begin() + a.bytes.size() / 2);
     std::string path = write_temp({cut});
     FILE* f = fopen(path.c_str(), "rb");
@@ -241,7 +266,8 @@ TEST(Wgrib, ReducedGridCountsPointsPerRow) {
     codes_get_message(h, &buf, &size);
     long expected = 0;
     codes_get_long(h, "numberOfDataPoints", &expected);
-    Bytes msg(static_cast<const unsigned char*>(buf), static_cast<const unsigned char*>(buf) + size);
+    Bytes msg(static_cast<const unsigned char*>(buf),
+              static_cast<const unsigned char*>(buf) + size);
     codes_handle_delete(h);
     Sections s = locate(msg);
     int nx, ny;

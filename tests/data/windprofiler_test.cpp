@@ -59,7 +59,11 @@ TEST(WindProfiler, ReadsHeaderAndColumns) {
 }
 
 TEST(WindProfiler, EdgeFiles) {
-    struct Case { const char* name; std::string text; size_t heights; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t heights;
+    } cases[] = {
         {"no heights", std::string(kHeader) + "NNNN\n", 0},
         {"no end marker", std::string(kHeader) + "00150 123.5 004.2 -00.30 100 080 1.0\n", 1},
         {"short line", std::string(kHeader) + "00150 12\n", 1},
@@ -81,8 +85,9 @@ TEST(WindProfiler, EdgeFiles) {
 }
 
 TEST(WindProfiler, IntegerColumnsBeyondIntAreMissing) {
-    std::string path = write_file(std::string(kHeader) + "inf   123.5 004.2 -00.30 nan inf 1.0\n"
-                                                         "-1e12 123.5 004.2 -00.30 9e9 080 1.0\n");
+    std::string path = write_file(std::string(kHeader) +
+                                  "inf   123.5 004.2 -00.30 nan inf 1.0\n"
+                                  "-1e12 123.5 004.2 -00.30 9e9 080 1.0\n");
     WindProfileRadar p;
     ASSERT_EQ(read_windprofileradar(path.c_str(), p), 0);
     remove(path.c_str());
@@ -97,7 +102,9 @@ TEST(WindProfiler, IntegerColumnsBeyondIntAreMissing) {
 }
 
 TEST(WindProfiler, OverlongHeaderTokensAreBounded) {
-    std::string path = write_file("AVERYLONGHEADERTOKEN ANOTHERLONGONE\n1 2 3 4 ABCDEFG 2014080112000012345\nLONGMODE\nNNNN\n");
+    std::string path = write_file(
+        "AVERYLONGHEADERTOKEN ANOTHERLONGONE\n1 2 3 4 ABCDEFG "
+        "2014080112000012345\nLONGMODE\nNNNN\n");
     WindProfileRadar p;
     ASSERT_EQ(read_windprofileradar(path.c_str(), p), 0);
     remove(path.c_str());
@@ -111,5 +118,6 @@ TEST(WindProfiler, MissingFileFails) {
     WindProfileRadar p;
     testing::internal::CaptureStderr();
     EXPECT_EQ(read_windprofileradar("/nonexistent/profile.txt", p), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fail to open file /nonexistent/profile.txt.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Fail to open file /nonexistent/profile.txt.\n");
 }

@@ -142,10 +142,8 @@ TEST_F(ChartDialogTest, ApplyRestylesTheChartsOwnElementsOnly) {
         const bool styled =
             dynamic_cast<const mGraphicWind*>(c) || dynamic_cast<const mGraphicWhetherSymbol*>(c) ||
             (text && text->code == 152) || (iso && (iso->code == 150 || iso->code == 156));
-        if (styled)
-            ++restyled;
-        else
-            EXPECT_EQ(look(c), before[i]) << i;
+        if (styled) ++restyled;
+        else EXPECT_EQ(look(c), before[i]) << i;
     }
     EXPECT_LT(restyled, int(sample_count));
 

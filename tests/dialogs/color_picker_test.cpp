@@ -17,7 +17,7 @@
 namespace {
 
 class ColorPickerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_dialog_app();
         picker.reset(new colorPickerWidget(nullptr));
@@ -30,9 +30,12 @@ protected:
         edit->setText(text);
         emit edit->textEdited(text);
     }
-    static void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-        QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
+    static void mouse(QWidget* w, QEvent::Type type, QPoint at,
+                      Qt::MouseButton button = Qt::LeftButton) {
+        QMouseEvent e(type, at, w->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                      Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
     int edit(QLineEdit* e) { return e->text().toInt(); }
@@ -99,7 +102,8 @@ TEST_F(ColorPickerTest, TypedComponentsAgainstQColor) {
         type(picker->blueEdit(), QString::number(c.b));
         const QColor q = QColor::fromRgb(c.r, c.g, c.b);
         EXPECT_NEAR(picker->currentHue(), q.hsvHue(), 1) << c.r << "," << c.g << "," << c.b;
-        EXPECT_NEAR(picker->currentSaturation(), q.hsvSaturation(), 1) << c.r << "," << c.g << "," << c.b;
+        EXPECT_NEAR(picker->currentSaturation(), q.hsvSaturation(), 1)
+            << c.r << "," << c.g << "," << c.b;
         EXPECT_EQ(picker->currentValue(), q.value()) << c.r << "," << c.g << "," << c.b;
         EXPECT_NEAR(edit(picker->hueEdit()), q.hsvHue(), 1);
     }

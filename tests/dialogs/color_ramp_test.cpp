@@ -27,12 +27,13 @@ QRgb opaque(unsigned int packed) { return 0xff000000u | (packed & 0xffffffu); }
 // Every row of the ramp equals the first.
 bool rows_alike(const QImage& ramp) {
     for (int y = 1; y < ramp.height(); ++y)
-        if (std::memcmp(ramp.constScanLine(0), ramp.constScanLine(y), ramp.bytesPerLine()) != 0) return false;
+        if (std::memcmp(ramp.constScanLine(0), ramp.constScanLine(y), ramp.bytesPerLine()) != 0)
+            return false;
     return true;
 }
 
 class ColorRampTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_dialog_app();
         widget.reset(new QWidget);
@@ -164,7 +165,8 @@ TEST_F(ColorRampTest, ContourDialogWithItsSchemeListOpen) {
     QWidget* popup = schemes->view()->window();
     ASSERT_TRUE(popup->isVisible());
     const QRect where(dialog.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->size());
-    QImage picture(dialog.size().expandedTo(QSize(where.right() + 1, where.bottom() + 1)), QImage::Format_ARGB32);
+    QImage picture(dialog.size().expandedTo(QSize(where.right() + 1, where.bottom() + 1)),
+                   QImage::Format_ARGB32);
     picture.fill(Qt::gray);
     QPainter painter(&picture);
     painter.drawPixmap(0, 0, dialog.grab());

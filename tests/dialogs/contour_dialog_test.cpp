@@ -27,7 +27,7 @@ namespace {
 
 // A grid layer that counts the two calls the dialog makes and can be told to fail.
 class CountingGrid : public mGraphicLayerGrid {
-public:
+  public:
     using mGraphicLayerGrid::mGraphicLayerGrid;
     bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override {
         ++computes;
@@ -61,7 +61,7 @@ T* child(QWidget* dialog, const char* name) {
 }
 
 class ContourDialogTest : public LayerFixture {
-protected:
+  protected:
     void SetUp() override {
         LayerFixture::SetUp();
         start_dialog_app();
@@ -82,7 +82,8 @@ protected:
         LayerFixture::TearDown();
     }
     contourDialog* open() {
-        dialog.reset(new contourDialog(layer.get(), entry_ia(), layer->get_contour_param(1), nullptr));
+        dialog.reset(
+            new contourDialog(layer.get(), entry_ia(), layer->get_contour_param(1), nullptr));
         dialog->show();
         return dialog.get();
     }
@@ -90,7 +91,9 @@ protected:
     QPushButton* button(QDialogButtonBox::StandardButton which) {
         return child<QDialogButtonBox>(dialog.get(), "buttonBox")->button(which);
     }
-    void set_text(const char* edit, const QString& text) { child<QLineEdit>(dialog.get(), edit)->setText(text); }
+    void set_text(const char* edit, const QString& text) {
+        child<QLineEdit>(dialog.get(), edit)->setText(text);
+    }
     QString text(const char* edit) { return child<QLineEdit>(dialog.get(), edit)->text(); }
     void click(const char* name) { child<QAbstractButton>(dialog.get(), name)->click(); }
     QComboBox* schemes() { return child<QComboBox>(dialog.get(), "comboBox_shadeScheme"); }
@@ -107,11 +110,16 @@ TEST(IsolineLevelText, DiscreteTextsGiveTheStoredLists) {
         bool valid;
         std::vector<double> levels;
     } cases[] = {
-        {"10,20,30", true, {10, 20, 30}},  {"10, 20,30", true, {10, 20, 30}},
-        {"10,20x,30", true, {10, 20, 30}}, {"5,1,3", true, {5, 1, 3}},
-        {"-2.5, 1e1", true, {-2.5, 10}},   {"0.1", true, {double(0.1f)}},
-        {"10,20,", false, {}},             {"10,,20", false, {}},
-        {"", false, {}},                   {"x10", false, {}},
+        {"10,20,30", true, {10, 20, 30}},
+        {"10, 20,30", true, {10, 20, 30}},
+        {"10,20x,30", true, {10, 20, 30}},
+        {"5,1,3", true, {5, 1, 3}},
+        {"-2.5, 1e1", true, {-2.5, 10}},
+        {"0.1", true, {double(0.1f)}},
+        {"10,20,", false, {}},
+        {"10,,20", false, {}},
+        {"", false, {}},
+        {"x10", false, {}},
         {",10", false, {}},
     };
     for (const Case& c : cases) {
@@ -137,7 +145,8 @@ TEST_F(ContourDialogTest, OpensWithTheEntrysSettings) {
     EXPECT_FALSE(child<QLineEdit>(dialog.get(), "lineEdit_isolineValues")->isEnabled());
     EXPECT_EQ(text("lineEdit_lineWidth"), QString("2"));
     // The first automatic colour's table value is 0: the button shows black.
-    EXPECT_EQ(button_color(child<QPushButton>(dialog.get(), "pushButton_lineColor")), QColor(Qt::black));
+    EXPECT_EQ(button_color(child<QPushButton>(dialog.get(), "pushButton_lineColor")),
+              QColor(Qt::black));
     // The range read back differs from the stored one: OK recomputes.
     dialog->accept();
     EXPECT_EQ(layer->computes, 1);
@@ -169,7 +178,8 @@ TEST_F(ContourDialogTest, DiscreteLevelsAndAPickedColourApplyOnce) {
     for (const tag_isoline& line : lines) {
         SCOPED_TRACE(line.value);
         ASSERT_FALSE(line.nodes.empty());
-        for (const tag_isoline_node& n : line.nodes) EXPECT_NEAR(n.x, 100 + (line.value - 5) / 10, 1e-9);
+        for (const tag_isoline_node& n : line.nodes)
+            EXPECT_NEAR(n.x, 100 + (line.value - 5) / 10, 1e-9);
     }
 }
 
@@ -241,11 +251,14 @@ TEST_F(ContourDialogTest, InvalidInputLeavesTheDialogOpenAndTheEntryAlone) {
         bool discrete;
         const char* message;
     } cases[] = {
-        {"empty token", "lineEdit_isolineValues", "10,,20", true, "Warning: Invalid input isoline values"},
-        {"reversed longitudes", "lineEdit_lonStart", "104.5", false, "Invalid input values for geographic range"},
+        {"empty token", "lineEdit_isolineValues", "10,,20", true,
+         "Warning: Invalid input isoline values"},
+        {"reversed longitudes", "lineEdit_lonStart", "104.5", false,
+         "Invalid input values for geographic range"},
         {"latitudes against the rows", "lineEdit_latStart", "34.5", false,
          "Invalid input values for geographic range"},
-        {"interval 0", "lineEdit_isolineInterval", "0", false, "Warning: Invalid input isoline values"},
+        {"interval 0", "lineEdit_isolineInterval", "0", false,
+         "Warning: Invalid input isoline values"},
         {"interval away from the end", "lineEdit_isolineInterval", "-10", false,
          "Warning: Invalid input isoline values"},
     };

@@ -14,7 +14,7 @@
 
 template <class Dialog = QDialog>
 class DialogFixture : public LayerFixture {
-protected:
+  protected:
     void SetUp() override {
         LayerFixture::SetUp();
         start_dialog_app();

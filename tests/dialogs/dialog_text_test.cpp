@@ -13,8 +13,12 @@ TEST(DialogText, NumbersShowWithTheirToleranceAndReadByTheCRules) {
     struct Case {
         double value, tolerance;
         const char* text;
-    } shown[] = {{70, 1e-6, "70"}, {0.5, 1e-6, "0.5"}, {70.12345678, 1e-6, "70.123457"},
-                 {20000, 1e-6, "2e4"}, {double(0.1f), 1e-9, "0.100000001"}, {0, 1e-6, "0"}};
+    } shown[] = {{70, 1e-6, "70"},
+                 {0.5, 1e-6, "0.5"},
+                 {70.12345678, 1e-6, "70.123457"},
+                 {20000, 1e-6, "2e4"},
+                 {double(0.1f), 1e-9, "0.100000001"},
+                 {0, 1e-6, "0"}};
     QLineEdit edit;
     for (const Case& c : shown) {
         show_number(&edit, c.value, c.tolerance);
@@ -38,7 +42,8 @@ TEST(DialogText, DataTextsAreUtf8ElseGbk) {
     EXPECT_EQ(decode_data_text("\xb1\xb1\xbe\xa9"), QString::fromUtf8("北京"));          // GBK
     EXPECT_EQ(decode_data_text("850hPa"), QString("850hPa"));
     EXPECT_EQ(decode_data_text(nullptr), QString());
-    EXPECT_EQ(file_name_bytes(QString::fromUtf8("/tmp/北京.000")), QByteArray("/tmp/\xe5\x8c\x97\xe4\xba\xac.000"));
+    EXPECT_EQ(file_name_bytes(QString::fromUtf8("/tmp/北京.000")),
+              QByteArray("/tmp/\xe5\x8c\x97\xe4\xba\xac.000"));
 }
 
 }  // namespace

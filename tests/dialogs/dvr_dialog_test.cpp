@@ -28,7 +28,7 @@
 namespace {
 
 class DvrDialogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_dialog_app();
         repaints = 0;
@@ -65,7 +65,10 @@ TEST_F(DvrDialogTest, RendererAndOpacityScaleRoundTrips) {
     struct Case {
         int stored, shown, written;
         const char* text;
-    } cases[] = {{3, 1, 2, "Ray casting"}, {1, 0, 0, "Texture slicing"}, {2, 1, 2, "Ray casting"}, {0, 0, 0, "Texture slicing"}};
+    } cases[] = {{3, 1, 2, "Ray casting"},
+                 {1, 0, 0, "Texture slicing"},
+                 {2, 1, 2, "Ray casting"},
+                 {0, 0, 0, "Texture slicing"}};
     for (const Case& c : cases) {
         layer.param.rendererType = c.stored;
         open();
@@ -110,7 +113,8 @@ TEST_F(DvrDialogTest, SchemeChangeRefreshesBoundsAndScaleAndUnbindsThePicker) {
     open();
     find<QSlider>("verticalSlider_opacityScale")->setValue(80);
     type("lineEdit_dataBoundMin", "30");
-    dialog->picker()->setColorControlPoint(&dialog->editor()->transferFunction()->colorControlPoints[1]);
+    dialog->picker()->setColorControlPoint(
+        &dialog->editor()->transferFunction()->colorControlPoints[1]);
     QComboBox* schemes = find<QComboBox>("comboBox_colorSchemes");
     ASSERT_EQ(schemes->count(), 3);
     EXPECT_EQ(schemes->itemText(1), QString::fromLatin1(stockTransferFunctions[1].name));
@@ -118,14 +122,16 @@ TEST_F(DvrDialogTest, SchemeChangeRefreshesBoundsAndScaleAndUnbindsThePicker) {
     EXPECT_EQ(dialog->picker()->colorControlPoint(), nullptr);
     EXPECT_EQ(find<QLineEdit>("lineEdit_dataBoundMin")->text(), "0");
     EXPECT_EQ(find<QLineEdit>("lineEdit_dataBoundMax")->text(), "100");
-    EXPECT_EQ(find<QSlider>("verticalSlider_opacityScale")->value(), int(stockTransferFunctions[1].opacityScale * 100));
+    EXPECT_EQ(find<QSlider>("verticalSlider_opacityScale")->value(),
+              int(stockTransferFunctions[1].opacityScale * 100));
     apply();
     const mTransferFunction& stored = layer.param.transferFunction;
     EXPECT_EQ(stored.id, 1);
     EXPECT_FLOAT_EQ(stored.dataMin, 0);
     EXPECT_FLOAT_EQ(stored.dataMax, 100);
     EXPECT_FLOAT_EQ(stored.opacityScale, int(stockTransferFunctions[1].opacityScale * 100) * 0.01f);
-    EXPECT_EQ(stored.colorControlPoints.size(), stockTransferFunctions[1].colorControlPoints.size());
+    EXPECT_EQ(stored.colorControlPoints.size(),
+              stockTransferFunctions[1].colorControlPoints.size());
     // The current scheme again changes nothing, even after an edit.
     dialog->editor()->transferFunction()->opacityControlPoints.front().opacity = 0.75f;
     schemes->setCurrentIndex(1);
@@ -142,7 +148,8 @@ TEST_F(DvrDialogTest, ApplyWritesTheRecordAndTheColourTable) {
     find<QLineEdit>("lineEdit_lonStart")->setText("75.5");
     find<QLineEdit>("lineEdit_latEnd")->setText("12.25");
     dialog->editor()->transferFunction()->opacityControlPoints[2].opacity = 0.7f;
-    dialog->picker()->setColorControlPoint(&dialog->editor()->transferFunction()->colorControlPoints[2]);
+    dialog->picker()->setColorControlPoint(
+        &dialog->editor()->transferFunction()->colorControlPoints[2]);
     dialog->picker()->hueEdit()->setText("300");
     emit dialog->picker()->hueEdit()->textEdited("300");
     apply();
@@ -166,7 +173,8 @@ TEST_F(DvrDialogTest, ApplyWritesTheRecordAndTheColourTable) {
         EXPECT_NEAR(layer.colorTable[4 * i], r, 1e-6) << i;
         EXPECT_NEAR(layer.colorTable[4 * i + 1], g, 1e-6) << i;
         EXPECT_NEAR(layer.colorTable[4 * i + 2], b, 1e-6) << i;
-        EXPECT_NEAR(layer.colorTable[4 * i + 3], p.transferFunction.mapOpacity(i / 255.0f), 1e-6) << i;
+        EXPECT_NEAR(layer.colorTable[4 * i + 3], p.transferFunction.mapOpacity(i / 255.0f), 1e-6)
+            << i;
     }
     // OK applies and closes; Cancel after changes writes nothing.
     find<QLineEdit>("lineEdit_verticalStretchFactor")->setText("5");
@@ -181,7 +189,8 @@ TEST_F(DvrDialogTest, ApplyWritesTheRecordAndTheColourTable) {
 
 TEST_F(DvrDialogTest, PictureWithHistogramCurveBarAndPicker) {
     open();
-    dialog->picker()->setColorControlPoint(&dialog->editor()->transferFunction()->colorControlPoints[2]);
+    dialog->picker()->setColorControlPoint(
+        &dialog->editor()->transferFunction()->colorControlPoints[2]);
     QApplication::processEvents();
     const QImage picture = dialog->grab().toImage();
     EXPECT_TRUE(picture.save(QString::fromStdString(dialog_output_dir() + "/dvr_dialog.png")));
@@ -191,7 +200,8 @@ TEST_F(DvrDialogTest, PictureWithHistogramCurveBarAndPicker) {
     for (int y = 0; y < view.height(); ++y)
         for (int x = 0; x < view.width(); ++x) {
             cyan += view.pixel(x, y) == qRgb(0, 201, 201);
-            green += qGreen(view.pixel(x, y)) > 200 && qRed(view.pixel(x, y)) < 60 && qBlue(view.pixel(x, y)) < 60;
+            green += qGreen(view.pixel(x, y)) > 200 && qRed(view.pixel(x, y)) < 60 &&
+                     qBlue(view.pixel(x, y)) < 60;
         }
     EXPECT_GT(cyan, 500);
     EXPECT_GT(green, 100);

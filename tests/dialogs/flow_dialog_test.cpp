@@ -41,7 +41,7 @@ tagUniversalModelTemporalData uniform(double value) {
 }
 
 class FlowDialogTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_dialog_app();
         layer.reset(new mGraphicLayerVectorFieldFlow(""));
@@ -83,7 +83,8 @@ protected:
 }  // namespace
 
 TEST_F(FlowDialogTest, DefaultForm) {
-    layer->flowParams.rakeLonStart = layer->flowParams.rakeLonEnd = 0;  // a new layer: rake not placed
+    layer->flowParams.rakeLonStart = layer->flowParams.rakeLonEnd =
+        0;  // a new layer: rake not placed
     layer->flowParams.rakeLatStart = layer->flowParams.rakeLatEnd = 0;
     open();
     dialog->grab().save(QString::fromStdString(dialog_output_dir() + "/flow_dialog.png"));
@@ -95,12 +96,23 @@ TEST_F(FlowDialogTest, DefaultForm) {
         const char* edit;
         const char* text;
     } edits[] = {
-        {"lineEdit_integrationAccuracy", "0.5"}, {"lineEdit_rakeLonStart", "0"},   {"lineEdit_rakeLonEnd", "0"},
-        {"lineEdit_rakeLatStart", "0"},          {"lineEdit_rakeLatEnd", "0"},     {"lineEdit_randomSeed", "1"},
-        {"lineEdit_seedCountTotal", "64"},       {"lineEdit_seedCountDimX", "4"},  {"lineEdit_seedCountDimY", "4"},
-        {"lineEdit_seedCountDimZ", "4"},         {"lineEdit_seedDistributionBias", "0"},
-        {"lineEdit_lineSmoothness", "20"},       {"lineEdit_flowLength", "1"},     {"lineEdit_verticalExaggeration", "10"},
-        {"lineEdit_shapeDiameter", "1"},         {"lineEdit_diamondDiameter", "2"}, {"lineEdit_arrowheadDiameter", "2"},
+        {"lineEdit_integrationAccuracy", "0.5"},
+        {"lineEdit_rakeLonStart", "0"},
+        {"lineEdit_rakeLonEnd", "0"},
+        {"lineEdit_rakeLatStart", "0"},
+        {"lineEdit_rakeLatEnd", "0"},
+        {"lineEdit_randomSeed", "1"},
+        {"lineEdit_seedCountTotal", "64"},
+        {"lineEdit_seedCountDimX", "4"},
+        {"lineEdit_seedCountDimY", "4"},
+        {"lineEdit_seedCountDimZ", "4"},
+        {"lineEdit_seedDistributionBias", "0"},
+        {"lineEdit_lineSmoothness", "20"},
+        {"lineEdit_flowLength", "1"},
+        {"lineEdit_verticalExaggeration", "10"},
+        {"lineEdit_shapeDiameter", "1"},
+        {"lineEdit_diamondDiameter", "2"},
+        {"lineEdit_arrowheadDiameter", "2"},
         {"lineEdit_shapeOpacity", "1"},
     };
     for (const auto& e : edits) EXPECT_EQ(text(e.edit), QString(e.text)) << e.edit;
@@ -108,11 +120,14 @@ TEST_F(FlowDialogTest, DefaultForm) {
         const char* combo;
         const char* text;
     } combos[] = {
-        {"comboBox_flowType", "Steady"},         {"comboBox_integrationDirection", "Bidirectional"},
-        {"comboBox_seedSource", "Random rake"}, {"comboBox_flowShape", "Tube"},
+        {"comboBox_flowType", "Steady"},
+        {"comboBox_integrationDirection", "Bidirectional"},
+        {"comboBox_seedSource", "Random rake"},
+        {"comboBox_flowShape", "Tube"},
         {"comboBox_colorMappedEntity", "Constant"},
     };
-    for (const auto& c : combos) EXPECT_EQ(child<QComboBox>(c.combo)->currentText(), QString(c.text)) << c.combo;
+    for (const auto& c : combos)
+        EXPECT_EQ(child<QComboBox>(c.combo)->currentText(), QString(c.text)) << c.combo;
     EXPECT_FALSE(child<QComboBox>("comboBox_flowType")->isEnabled());
     EXPECT_EQ(child<QComboBox>("comboBox_colorSchemes")->currentIndex(), 0);
     EXPECT_EQ(child<QComboBox>("comboBox_colorSchemes")->count(), 3);
@@ -141,13 +156,20 @@ TEST_F(FlowDialogTest, SliderAndEditPairs) {
         const char* textAfter;
         float stored;
     } cases[] = {
-        {"7.5 moves the slider from 20", "lineEdit_lineSmoothness", "horizontalSlider_lineSmoothness", 20, "7.5", 7, "7", 7},
-        {"7.5 with the slider at 7 stays", "lineEdit_lineSmoothness", "horizontalSlider_lineSmoothness", 7, "7.5", 7, "7.5", 7.5f},
-        {"2000 stops at the end", "lineEdit_lineSmoothness", "horizontalSlider_lineSmoothness", 20, "2000", 1000, "1000", 1000},
-        {"5000 with the slider at the end stays", "lineEdit_lineSmoothness", "horizontalSlider_lineSmoothness", 1000, "5000", 1000, "5000", 5000},
-        {"cleared smoothness goes to 1", "lineEdit_lineSmoothness", "horizontalSlider_lineSmoothness", 20, "", 1, "1", 1},
-        {"cleared length at 1 stores 0", "lineEdit_flowLength", "horizontalSlider_flowLength", 1, "", 1, "", 0},
-        {"bias below the range", "lineEdit_seedDistributionBias", "horizontalSlider_seedDistributionBias", 0, "-20.5", -15, "-15", -15},
+        {"7.5 moves the slider from 20", "lineEdit_lineSmoothness",
+         "horizontalSlider_lineSmoothness", 20, "7.5", 7, "7", 7},
+        {"7.5 with the slider at 7 stays", "lineEdit_lineSmoothness",
+         "horizontalSlider_lineSmoothness", 7, "7.5", 7, "7.5", 7.5f},
+        {"2000 stops at the end", "lineEdit_lineSmoothness", "horizontalSlider_lineSmoothness", 20,
+         "2000", 1000, "1000", 1000},
+        {"5000 with the slider at the end stays", "lineEdit_lineSmoothness",
+         "horizontalSlider_lineSmoothness", 1000, "5000", 1000, "5000", 5000},
+        {"cleared smoothness goes to 1", "lineEdit_lineSmoothness",
+         "horizontalSlider_lineSmoothness", 20, "", 1, "1", 1},
+        {"cleared length at 1 stores 0", "lineEdit_flowLength", "horizontalSlider_flowLength", 1,
+         "", 1, "", 0},
+        {"bias below the range", "lineEdit_seedDistributionBias",
+         "horizontalSlider_seedDistributionBias", 0, "-20.5", -15, "-15", -15},
     };
     for (const auto& c : cases) {
         open();
@@ -157,7 +179,9 @@ TEST_F(FlowDialogTest, SliderAndEditPairs) {
         EXPECT_EQ(text(c.edit), QString(c.textAfter)) << c.what;
         press(QDialogButtonBox::Apply);
         const mGraphicVectorFieldFlowParams& p = stored();
-        const float value = c.edit[9] == 'l' ? p.lineSmoothness : c.edit[9] == 'f' ? p.flowLength : p.seedDistributionBias;
+        const float value = c.edit[9] == 'l'   ? p.lineSmoothness
+                            : c.edit[9] == 'f' ? p.flowLength
+                                               : p.seedDistributionBias;
         EXPECT_FLOAT_EQ(value, c.stored) << c.what;
         child<QSlider>(c.slider)->setValue(3);  // moving the slider writes its integer
         EXPECT_EQ(text(c.edit), QString("3")) << c.what;
@@ -237,7 +261,10 @@ TEST_F(FlowDialogTest, RefusedCountsAndClampedAccuracy) {
          {"lineEdit_seedCountDimX", "lineEdit_seedCountDimY", "lineEdit_seedCountDimZ"},
          {"100000", "100000", "100000"},
          "too large"},
-        {"total past the budget", {"lineEdit_seedCountTotal", "lineEdit_lineSmoothness"}, {"62500", "1000"}, "too large"},
+        {"total past the budget",
+         {"lineEdit_seedCountTotal", "lineEdit_lineSmoothness"},
+         {"62500", "1000"},
+         "too large"},
     };
     for (const auto& r : refused) {
         seams.messages.clear();
@@ -247,7 +274,8 @@ TEST_F(FlowDialogTest, RefusedCountsAndClampedAccuracy) {
         EXPECT_NE(dialog->result(), int(QDialog::Accepted)) << r.what;
         EXPECT_TRUE(dialog->isVisible()) << r.what;
         ASSERT_EQ(seams.messages.size(), 1) << r.what;
-        EXPECT_TRUE(seams.messages[0].contains(r.message)) << r.what << ": " << seams.messages[0].toStdString();
+        EXPECT_TRUE(seams.messages[0].contains(r.message))
+            << r.what << ": " << seams.messages[0].toStdString();
         EXPECT_EQ(stored().seedCountTotal, 64u) << r.what;
         EXPECT_EQ(stored().seedCountDimX, 4u) << r.what;
         EXPECT_FLOAT_EQ(stored().lineSmoothness, 20) << r.what;

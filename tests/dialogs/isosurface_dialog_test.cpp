@@ -29,7 +29,7 @@ namespace {
 // The real layer with its value range and histogram set by hand: bins 40 and 200 hold
 // counts, bin 120 is the fullest.
 class FixtureIsosurface : public mGraphicLayerIsosurface {
-public:
+  public:
     FixtureIsosurface() : mGraphicLayerIsosurface("") {
         dataMin = -10;
         dataMax = 10;
@@ -45,7 +45,7 @@ public:
 };
 
 class IsosurfaceDialogTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_dialog_app();
         dialog_shell().repaint = [this] { ++repaints; };
@@ -71,9 +71,10 @@ protected:
         child<QDialogButtonBox>("buttonBox")->button(which)->click();
     }
     histogramWidget* histogram() { return dialog->histogram(); }
-    void mouse(QEvent::Type type, double x, double y, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(x, y), histogram()->mapToGlobal(QPointF(x, y).toPoint()), button, buttons,
-                          Qt::NoModifier);
+    void mouse(QEvent::Type type, double x, double y, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(x, y), histogram()->mapToGlobal(QPointF(x, y).toPoint()),
+                          button, buttons, Qt::NoModifier);
         QApplication::sendEvent(histogram(), &event);
     }
     // Types a value into the isovalue edit and presses Return there.
@@ -116,13 +117,18 @@ TEST_F(IsosurfaceDialogTest, ReturnMovesTheMarkerAndKeepsTheDialogOpen) {
         const char* typed;
         double value;
         double markerShare;  // along the track
-    } cases[] = {{"5", 5, 0.75}, {"-10", -10, 0}, {"10", 10, 1}, {"11", 10, 1}, {"x", 0, 0.5}};  // refused; then text without a number reads 0
+    } cases[] = {{"5", 5, 0.75},
+                 {"-10", -10, 0},
+                 {"10", 10, 1},
+                 {"11", 10, 1},
+                 {"x", 0, 0.5}};  // refused; then text without a number reads 0
     for (const auto& c : cases) {
         type_isovalue(c.typed);
         EXPECT_TRUE(dialog->isVisible()) << c.typed;
         EXPECT_EQ(dialog->result(), int(QDialog::Rejected)) << c.typed;
         EXPECT_FLOAT_EQ(dialog->workingIsovalue(), float(c.value)) << c.typed;
-        EXPECT_NEAR(h->markerCentre(), h->plotLeft() + c.markerShare * h->plotWidth(), 1.0) << c.typed;
+        EXPECT_NEAR(h->markerCentre(), h->plotLeft() + c.markerShare * h->plotWidth(), 1.0)
+            << c.typed;
     }
     EXPECT_EQ(repaints, 0);
 }
@@ -215,8 +221,10 @@ TEST_F(IsosurfaceDialogTest, ToolTipAndBarOfTheBinUnderThePointer) {
         mouse(QEvent::MouseMove, x, h->plotTop() + 5, Qt::NoButton, Qt::NoButton);
         const double value = -10 + 20 * (x - h->plotLeft()) / h->plotWidth();
         const QString count = bin == 40 ? "30" : bin == 120 ? "90" : "45";
-        EXPECT_TRUE(h->lastToolTip().startsWith("Data:" + number_text(value, 1e-9).left(4))) << h->lastToolTip().toStdString();
-        EXPECT_TRUE(h->lastToolTip().endsWith("\nHistogram:" + count)) << h->lastToolTip().toStdString();
+        EXPECT_TRUE(h->lastToolTip().startsWith("Data:" + number_text(value, 1e-9).left(4)))
+            << h->lastToolTip().toStdString();
+        EXPECT_TRUE(h->lastToolTip().endsWith("\nHistogram:" + count))
+            << h->lastToolTip().toStdString();
     }
     // The bars stand where the tool tip reads their bins.
     const QImage picture = h->grab().toImage();

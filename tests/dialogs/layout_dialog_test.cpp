@@ -35,15 +35,15 @@ bool grey(QRgb p) { return qRed(p) == 128 && qGreen(p) == 128 && qBlue(p) == 128
             for (int x = inside.left(); x <= inside.right(); ++x) {
                 const QRgb p = image.pixel(x, y);
                 if (i == current ? !grey(p) : p != qRgb(255, 255, 255))
-                    return ::testing::AssertionFailure() << "rectangle " << i << " at " << x << "," << y << ": "
-                                                         << std::hex << p;
+                    return ::testing::AssertionFailure()
+                           << "rectangle " << i << " at " << x << "," << y << ": " << std::hex << p;
             }
     }
     return ::testing::AssertionSuccess();
 }
 
 class LayoutDialogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_dialog_app();
         dialog_shell().repaint = [this] { ++repaints; };
@@ -79,15 +79,17 @@ protected:
     // The preview's picture of a layout rectangle.
     bool fill_on(const QImage& image, int current, const tagLayoutRect* canvas = nullptr) {
         const layoutManager& l = dialog->workingCopy();
-        const QRect rects[3] = {shown(l.TitleRect), shown(canvas ? *canvas : l.CanvasRect), shown(l.LegendRect)};
+        const QRect rects[3] = {shown(l.TitleRect), shown(canvas ? *canvas : l.CanvasRect),
+                                shown(l.LegendRect)};
         const ::testing::AssertionResult r = grey_only_on(image, rects, current);
         if (!r) ADD_FAILURE() << r.message();
         return bool(r);
     }
     QRect shown(const tagLayoutRect& r) {
-        const QRect paper = layoutPreviewWidget::pageRect(dialog->workingCopy(), dialog->preview()->width(),
-                                                          dialog->preview()->height());
-        return layoutPreviewWidget::mapped(dialog->workingCopy(), paper, r.x, r.y, r.width, r.height);
+        const QRect paper = layoutPreviewWidget::pageRect(
+            dialog->workingCopy(), dialog->preview()->width(), dialog->preview()->height());
+        return layoutPreviewWidget::mapped(dialog->workingCopy(), paper, r.x, r.y, r.width,
+                                           r.height);
     }
 
     layoutManager page;
@@ -116,7 +118,8 @@ TEST_F(LayoutDialogTest, FormShowsThePageAndTheSwitchesItsEdits) {
     EXPECT_EQ(style->count(), 5);
     EXPECT_EQ(style->currentIndex(), 2);
     EXPECT_EQ(style->itemText(4), QString("Blocks arranged in vertical direction"));
-    for (const char* name : {"spinBox_titleLeftMargin", "spinBox_canvasWidth", "spinBox_legendHeight"})
+    for (const char* name :
+         {"spinBox_titleLeftMargin", "spinBox_canvasWidth", "spinBox_legendHeight"})
         EXPECT_EQ(spin(name)->maximum(), 16384) << name;
 
     // Layer title on: title edits off; map grid off: axis edits on.
@@ -253,7 +256,8 @@ TEST_F(LayoutDialogTest, OkWritesTheFormAndKeepsTheRest) {
 TEST_F(LayoutDialogTest, LongChineseTitleIsCutBetweenCharacters) {
     page.SetSecondaryTitle("\xB8\xDF\xB6\xC8");  // GBK "height"
     open(&page);
-    EXPECT_EQ(child<QLineEdit>("lineEdit_secondaryTitle")->text(), QString::fromUtf8("\xE9\xAB\x98\xE5\xBA\xA6"));
+    EXPECT_EQ(child<QLineEdit>("lineEdit_secondaryTitle")->text(),
+              QString::fromUtf8("\xE9\xAB\x98\xE5\xBA\xA6"));
     child<QCheckBox>("checkBox_useLayerTitle")->setChecked(false);
     QLineEdit* primary = child<QLineEdit>("lineEdit_primaryTitle");
     EXPECT_EQ(primary->maxLength(), 127);

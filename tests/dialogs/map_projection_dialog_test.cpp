@@ -29,7 +29,7 @@
 namespace {
 
 class MapProjectionDialogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_dialog_app();
         mgral_recording::install();
@@ -55,7 +55,8 @@ protected:
         mgral::uninit();
     }
     static bool renew() {
-        return renew_projection_handles(proj_param.ProjectionType, 800, 600, proj_param.ProjectionCenterLon,
+        return renew_projection_handles(proj_param.ProjectionType, 800, 600,
+                                        proj_param.ProjectionCenterLon,
                                         proj_param.ProjectionCenterLat, 0.25f) == 0;
     }
     void open() { dialog.reset(new mapProjectionDialog(map.get(), nullptr)); }
@@ -83,7 +84,8 @@ protected:
 
 TEST_F(MapProjectionDialogTest, CentresOnTheBoundsAreTakenAndAloneRenewTheHandlesOnce) {
     open();
-    EXPECT_EQ(child<QComboBox>("comboBox_projectionType")->currentIndex(), proj_param.ProjectionType - 1);
+    EXPECT_EQ(child<QComboBox>("comboBox_projectionType")->currentIndex(),
+              proj_param.ProjectionType - 1);
     EXPECT_EQ(child<QComboBox>("comboBox_countryRegion")->currentIndex(), country_row(156));
     type("lineEdit_projectionLatitude", "90");
     type("lineEdit_projectionLongitude", "-180");
@@ -112,7 +114,8 @@ TEST_F(MapProjectionDialogTest, ACountryBringsItsDefaultsAndTheHomeView) {
     press(QDialogButtonBox::Apply);
     EXPECT_EQ(proj_param.ProjectionType, mMapCountries[row].projection_type);
     EXPECT_EQ(proj_param.ProjectionCenterLon, mMapCountries[row].center_lon);
-    EXPECT_EQ(child<QLineEdit>("lineEdit_projectionLongitude")->text().toFloat(), mMapCountries[row].center_lon);
+    EXPECT_EQ(child<QLineEdit>("lineEdit_projectionLongitude")->text().toFloat(),
+              mMapCountries[row].center_lon);
     EXPECT_EQ(map->get_map_graph_param().ShowCountry, 840);
     EXPECT_EQ(renewals, 1);
     EXPECT_EQ(homes, 1);
@@ -144,15 +147,15 @@ TEST_F(MapProjectionDialogTest, ChineseProvincesZoomToTheirBox) {
     for (const tag_mapline& line : map->country_map.raw_lines)
         if (line.region == number)
             for (const tag_mappoint& p : line.points)
-                west = std::min(west, p.x), east = std::max(east, p.x), south = std::min(south, p.y),
-                north = std::max(north, p.y);
+                west = std::min(west, p.x), east = std::max(east, p.x),
+                south = std::min(south, p.y), north = std::max(north, p.y);
     ASSERT_LT(west, east);
     EXPECT_FLOAT_EQ(float(zooms[0].x()), west);
     EXPECT_FLOAT_EQ(float(zooms[0].y()), north);
     EXPECT_FLOAT_EQ(float(zooms[0].right()), east);
     EXPECT_FLOAT_EQ(float(zooms[0].bottom()), south);
     EXPECT_LT(zooms[0].height(), 0);  // as the canvas takes it: y north, height south - north
-    press(QDialogButtonBox::Apply);  // the same province again: no zoom
+    press(QDialogButtonBox::Apply);   // the same province again: no zoom
     EXPECT_EQ(zooms.size(), 1u);
     provinces->setCurrentIndex(0);
     press(QDialogButtonBox::Apply);
@@ -175,10 +178,11 @@ TEST_F(MapProjectionDialogTest, ThemesColoursAndPicks) {
     const tagMapColor& c = dialog->workingColors();
     const unsigned want[10] = {0xFFA0A0A0, 0xFFF2EFE8, 0xFFC0C0C0, 0xFF99B3CC, 0xFF99B3CC,
                                0xFF808080, 0xFFB49688, 0xFFA0A0A0, 0xFFC0C0C0, 0xFF000000};
-    const unsigned got[10] = {c.LandBorder, c.LandFill, c.Grid,     c.Ocean,    c.River,
+    const unsigned got[10] = {c.LandBorder, c.LandFill,  c.Grid,     c.Ocean,  c.River,
                               c.Country,    c.MyCountry, c.Province, c.County, c.City};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(got[i], want[i]) << i;
-    EXPECT_EQ(button_color(child<QPushButton>("pushButton_colorLandFill")), QColor(0xF2, 0xEF, 0xE8));
+    EXPECT_EQ(button_color(child<QPushButton>("pushButton_colorLandFill")),
+              QColor(0xF2, 0xEF, 0xE8));
     QTest::mouseClick(child<QPushButton>("pushButton_colorOcean"), Qt::LeftButton);
     press(QDialogButtonBox::Apply);
     EXPECT_EQ(map->GetCurrentMapColor()->Ocean, 0x00FF0000u);
@@ -227,7 +231,8 @@ TEST_F(MapProjectionDialogTest, UnknownCountryOpensOnWorld) {
     map->param.ShowCountry = 12345;
     open();
     EXPECT_EQ(child<QComboBox>("comboBox_countryRegion")->currentIndex(), 0);
-    EXPECT_EQ(child<QComboBox>("comboBox_countryRegion")->currentText(), QString(mMapCountries[0].name));
+    EXPECT_EQ(child<QComboBox>("comboBox_countryRegion")->currentText(),
+              QString(mMapCountries[0].name));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct tagRecordedCall {
 };
 
 class RecordingModelLayer : public mGraphicLayerUniversalModel {
-public:
+  public:
     using mGraphicLayerUniversalModel::mGraphicLayerUniversalModel;
     bool CreateGraphicsLayer(int index, obj_analysis_param oa, isoline_analysis_param ia) override {
         calls.push_back({"contour", {index}});
@@ -61,7 +61,7 @@ public:
 };
 
 class ModelBrowserFixture : public LayerFixture {
-protected:
+  protected:
     void SetUp() override {
         LayerFixture::SetUp();
         start_dialog_app();
@@ -80,7 +80,8 @@ protected:
     // 5 x 4 points from 100 E, 30 N by 1 degree, values rising east and north from `base`,
     // valid `hours` after 2012-06-01 00:00, as a reader dates them.
     static micaps_data4 field(double base, int level = 0, int hours = 6) {
-        micaps_data4 g = grid(5, 4, [base](int c, int r) { return base + 2.0 * c + 3.0 * r; }, 0, 5, 100);
+        micaps_data4 g = grid(
+            5, 4, [base](int c, int r) { return base + 2.0 * c + 3.0 * r; }, 0, 5, 100);
         g.year = 2012, g.month = 6, g.day = 1, g.hour = 0, g.forecast_hour = hours;
         g.level = level;
         return g;
@@ -89,22 +90,24 @@ protected:
         UniversalModel m;
         std::snprintf(m.title, sizeof m.title, "browser test dataset");
         m.source = 109;
-        m.AddGridField(2, "TMP", kGbkTemperature, 0, 1, "surface", "", 1, "C", 2012, 6, 1, 6, 0, 0, field(20));
+        m.AddGridField(2, "TMP", kGbkTemperature, 0, 1, "surface", "", 1, "C", 2012, 6, 1, 6, 0, 0,
+                       field(20));
         for (int level : {2, 10})
-            m.AddGridField(1, "HGT", "Height", level, 105, "heightAboveGround", "m", 1, "m", 2012, 6, 1, 6, 0, 0,
-                           field(level, level));
+            m.AddGridField(1, "HGT", "Height", level, 105, "heightAboveGround", "m", 1, "m", 2012,
+                           6, 1, 6, 0, 0, field(level, level));
         const char* names[3] = {"U", "V", "W"};
         const char* long_names[3] = {"U wind", "V wind", "Vertical velocity"};
         for (int c = 0; c < 3; ++c)
             for (int level : {850, 700, 500}) {
-                m.AddGridField(5 + c, names[c], long_names[c], level, 100, "isobaricInhPa", "hPa", 1, "m/s", 2012, 6,
-                               1, 6, 0, 6, field(level / 100.0 + c, level));
-                m.AddGridField(5 + c, names[c], long_names[c], level, 100, "isobaricInhPa", "hPa", 1, "m/s", 2012, 6,
-                               1, 12, 0, 0, field(level / 100.0 + c + 1, level, 12));
+                m.AddGridField(5 + c, names[c], long_names[c], level, 100, "isobaricInhPa", "hPa",
+                               1, "m/s", 2012, 6, 1, 6, 0, 6, field(level / 100.0 + c, level));
+                m.AddGridField(5 + c, names[c], long_names[c], level, 100, "isobaricInhPa", "hPa",
+                               1, "m/s", 2012, 6, 1, 12, 0, 0,
+                               field(level / 100.0 + c + 1, level, 12));
             }
         for (int t = 0; t < 6; ++t)
-            m.AddGridField(14, "RH", "Relative humidity", 500, 100, "isobaricInhPa", "hPa", 1, "%", 2012, 6, 1 + t / 4,
-                           (t % 4) * 6, 0, 0, field(60 + t, 500, 6 * t));
+            m.AddGridField(14, "RH", "Relative humidity", 500, 100, "isobaricInhPa", "hPa", 1, "%",
+                           2012, 6, 1 + t / 4, (t % 4) * 6, 0, 0, field(60 + t, 500, 6 * t));
         m.AddDerivedGridField();
         m.FindCommonIndexBitCounts();
         return m;
@@ -140,7 +143,8 @@ protected:
     }
     void click(const QModelIndex& index, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         tree()->scrollTo(index);
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, modifiers, tree()->visualRect(index).center());
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, modifiers,
+                          tree()->visualRect(index).center());
     }
     static QStringList rows(const QListWidget* list) {
         QStringList texts;
@@ -169,7 +173,8 @@ protected:
     }
     int sublayer_count(int type) const {
         int n = 0;
-        for (const tag_graphics_layer& e : layer->layers->graphics_layers) n += e.layer_type == type;
+        for (const tag_graphics_layer& e : layer->layers->graphics_layers)
+            n += e.layer_type == type;
         return n;
     }
 

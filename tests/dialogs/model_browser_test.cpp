@@ -20,12 +20,14 @@ TEST_F(ModelBrowserTest, TheTreeHoldsTheElementsByDimensionDerivedFirst) {
     QAbstractItemModel* m = tree()->model();
     ASSERT_EQ(child_texts(m, QModelIndex()), QStringList({"2D grid", "3D grid", "4D grid"}));
     const QModelIndex two = m->index(0, 0), three = m->index(1, 0), four = m->index(2, 0);
-    EXPECT_EQ(child_texts(m, two), QStringList({QString::fromUtf8("温度 @ surface")}));  // GBK long name
+    EXPECT_EQ(child_texts(m, two),
+              QStringList({QString::fromUtf8("温度 @ surface")}));  // GBK long name
     EXPECT_EQ(child_texts(m, three), QStringList({"Height @ heightAboveGround"}));
     const QStringList fourD = child_texts(m, four);
     ASSERT_EQ(fourD.size(), 5);
     EXPECT_EQ(fourD, QStringList({"Derived", "U wind @ isobaricInhPa", "V wind @ isobaricInhPa",
-                                  "Vertical velocity @ isobaricInhPa", "Relative humidity @ isobaricInhPa"}));
+                                  "Vertical velocity @ isobaricInhPa",
+                                  "Relative humidity @ isobaricInhPa"}));
     for (const QModelIndex& branch : {two, three, four}) EXPECT_TRUE(tree()->isExpanded(branch));
     const QModelIndex derived = m->index(0, 0, four);
     EXPECT_FALSE(tree()->isExpanded(derived));
@@ -37,11 +39,13 @@ TEST_F(ModelBrowserTest, TheTreeHoldsTheElementsByDimensionDerivedFirst) {
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(child_texts(m, derived), expected);
 
-    // Element items carry their common index (time and level 0), branches none; tool tips repeat the text.
+    // Element items carry their common index (time and level 0), branches none; tool tips repeat
+    // the text.
     const QModelIndex u = m->index(1, 0, four);
     EXPECT_EQ(u.data(Qt::UserRole).toInt(), index(5, 100, 0, 0));
     EXPECT_EQ(u.data(Qt::ToolTipRole).toString(), u.data().toString());
-    EXPECT_EQ(m->index(0, 0, derived).data(Qt::UserRole).toInt(), index(layer->model.elements[6].id, 100, 0, 0));
+    EXPECT_EQ(m->index(0, 0, derived).data(Qt::UserRole).toInt(),
+              index(layer->model.elements[6].id, 100, 0, 0));
     EXPECT_LT(four.data(Qt::UserRole).toInt(), 0);
     EXPECT_LT(derived.data(Qt::UserRole).toInt(), 0);
 
@@ -55,7 +59,8 @@ TEST_F(ModelBrowserTest, TheTreeHoldsTheElementsByDimensionDerivedFirst) {
 TEST_F(ModelBrowserTest, TimesReadAsPeriodsAndLevelsWithTheirUnit) {
     open();
     click(item("U wind"));
-    EXPECT_EQ(rows(times()), QStringList({"2012-06-01_00:00:00 - 2012-06-01_06:00:00", "2012-06-01_12:00:00"}));
+    EXPECT_EQ(rows(times()),
+              QStringList({"2012-06-01_00:00:00 - 2012-06-01_06:00:00", "2012-06-01_12:00:00"}));
     EXPECT_EQ(rows(levels()), QStringList({"500 hPa", "700 hPa", "850 hPa"}));
     EXPECT_EQ(times()->item(1)->data(Qt::UserRole).toInt(), 1);
     EXPECT_EQ(levels()->item(2)->data(Qt::UserRole).toInt(), 2);
@@ -98,10 +103,13 @@ TEST_F(ModelBrowserTest, TheLastSubLayerOfTheElementPicksTheRows) {
     } const cases[] = {{3, 5, 5}, {3, 0, 0}, {5, 3, 3}};
     for (const Case& c : cases) {
         make_layer();
-        ASSERT_TRUE(layer->CreateGraphicsLayer(index(14, 100, c.first_time, 0), obj_analysis_param(), {}));
-        ASSERT_TRUE(layer->CreateGraphicsLayer(index(14, 100, c.second_time, 0), obj_analysis_param(), {}));
+        ASSERT_TRUE(
+            layer->CreateGraphicsLayer(index(14, 100, c.first_time, 0), obj_analysis_param(), {}));
+        ASSERT_TRUE(
+            layer->CreateGraphicsLayer(index(14, 100, c.second_time, 0), obj_analysis_param(), {}));
         open();
-        EXPECT_EQ(tree()->currentIndex(), item("Relative humidity")) << c.first_time << ", " << c.second_time;
+        EXPECT_EQ(tree()->currentIndex(), item("Relative humidity"))
+            << c.first_time << ", " << c.second_time;
         EXPECT_EQ(times()->count(), 6);
         EXPECT_EQ(times()->currentRow(), c.row);
         EXPECT_EQ(selected_rows(times()), std::vector<int>({c.row}));
@@ -115,7 +123,8 @@ TEST_F(ModelBrowserTest, TheLastSubLayerOfTheElementPicksTheRows) {
 
 TEST_F(ModelBrowserTest, ADerivedFirstSubLayerPicksNothing) {
     make_layer();
-    ASSERT_TRUE(layer->CreateGraphicsLayer(index(11, 100, 0, 0), obj_analysis_param(), {}));  // derived wind
+    ASSERT_TRUE(layer->CreateGraphicsLayer(index(11, 100, 0, 0), obj_analysis_param(),
+                                           {}));  // derived wind
     ASSERT_TRUE(layer->CreateGraphicsLayer(index(5, 100, 1, 2), obj_analysis_param(), {}));
     ASSERT_EQ(layer->layers->graphics_layers[0].layer_type, 11);
     open();
@@ -141,9 +150,11 @@ TEST_F(ModelBrowserTest, SubLayersListedInTheirColourOrGreyWhenHidden) {
     }
     const QColor own(QRgb(layer->layers->graphics_layers[0].layer->color() | 0xff000000u));
     EXPECT_EQ(m->index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(), own);
-    EXPECT_EQ(m->index(1, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(m->index(1, 0).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(0x80, 0x80, 0x80));
     auto picture = [](const QIcon& icon) { return icon.pixmap(24).toImage(); };
-    const QImage filled = picture(QIcon(":/images/stock-dnd.png")), empty = picture(QIcon(":/images/stock-dnd-empty.png"));
+    const QImage filled = picture(QIcon(":/images/stock-dnd.png")),
+                 empty = picture(QIcon(":/images/stock-dnd-empty.png"));
     ASSERT_FALSE(filled.isNull());
     EXPECT_NE(filled, empty);
     EXPECT_EQ(picture(m->index(0, 0).data(Qt::DecorationRole).value<QIcon>()), filled);

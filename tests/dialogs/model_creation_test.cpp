@@ -11,7 +11,7 @@
 namespace {
 
 class ModelCreationTest : public ModelBrowserFixture {
-protected:
+  protected:
     // Clicks the items one after the other, each but the first with Ctrl held.
     void pick(std::initializer_list<const char*> texts) {
         bool first = true;
@@ -21,7 +21,8 @@ protected:
         }
     }
     const mGraphicLayerVectorFieldFlow* flow_at(int position) {
-        return dynamic_cast<const mGraphicLayerVectorFieldFlow*>(layer->layers->graphics_layers[position].layer);
+        return dynamic_cast<const mGraphicLayerVectorFieldFlow*>(
+            layer->layers->graphics_layers[position].layer);
     }
 };
 
@@ -87,7 +88,8 @@ TEST_F(ModelCreationTest, VolumesAndIsosurfacesTakeEveryLevelOfEachTime) {
         EXPECT_EQ(layer->calls[t].indices, std::vector<int>({index(6, 100, t, 0), 120}));
     }
     ASSERT_EQ(sublayer_count(120), 2);
-    const mGraphicLayerVolume* volume = dynamic_cast<mGraphicLayerVolume*>(layer->layers->graphics_layers[0].layer);
+    const mGraphicLayerVolume* volume =
+        dynamic_cast<mGraphicLayerVolume*>(layer->layers->graphics_layers[0].layer);
     ASSERT_NE(volume, nullptr);
     EXPECT_EQ(volume->modelData.grids.size(), 3u);
     create("Volume Rendering");
@@ -114,8 +116,10 @@ TEST_F(ModelCreationTest, FlowSelectionsThatCannotMakeFlowLinesAreRefused) {
         {{"U wind", "V wind", "Vertical velocity", "Relative humidity"},
          "Please select 3 variables, you have selected 4."},
         {{"U wind", "V wind"}, "Please select 3 variables, you have selected 2."},
-        {{"U wind", "V wind", "\xe6\xb8\xa9\xe5\xba\xa6"}, "You have to select 3D variables, TMP is 2D."},
-        {{"U wind", "Height", "V wind"}, "The level type of selected variables has to be identical (100 != 105)."},
+        {{"U wind", "V wind", "\xe6\xb8\xa9\xe5\xba\xa6"},
+         "You have to select 3D variables, TMP is 2D."},
+        {{"U wind", "Height", "V wind"},
+         "The level type of selected variables has to be identical (100 != 105)."},
         {{"U wind", "V wind", "4D grid"}, nullptr},
     };
     open();
@@ -161,8 +165,9 @@ TEST_F(ModelCreationTest, AKeyboardSelectionMakesOneFlowLayerPerTime) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join("|").toStdString();
     ASSERT_EQ(layer->calls.size(), 2u);
     for (int t = 0; t < 2; ++t)
-        EXPECT_EQ(layer->calls[t].indices,
-                  std::vector<int>({index(5, 100, t, 0), index(6, 100, t, 0), index(7, 100, t, 0), 100}));
+        EXPECT_EQ(
+            layer->calls[t].indices,
+            std::vector<int>({index(5, 100, t, 0), index(6, 100, t, 0), index(7, 100, t, 0), 100}));
     ASSERT_EQ(sublayer_count(123), 2);
     EXPECT_EQ(flow_at(1)->componentIndices[2], index(7, 100, 1, 0));
     EXPECT_EQ(repaints, 1);
@@ -180,7 +185,8 @@ TEST_F(ModelCreationTest, TwoComponentTriplesOfEqualSumAreBothMade) {
     ASSERT_EQ(layer->calls.size(), 2u);
     EXPECT_EQ(layer->calls[1].indices[0], index(6, 100, 0, 0));
     ASSERT_EQ(sublayer_count(123), 2);
-    EXPECT_EQ(layer->layers->graphics_layers[0].layer->id, layer->layers->graphics_layers[1].layer->id);
+    EXPECT_EQ(layer->layers->graphics_layers[0].layer->id,
+              layer->layers->graphics_layers[1].layer->id);
     EXPECT_EQ(flow_at(0)->componentIndices[0], index(5, 100, 0, 0));
     EXPECT_EQ(flow_at(1)->componentIndices[0], index(6, 100, 0, 0));
 }

@@ -21,7 +21,7 @@ namespace {
 const char* const kFilters = "GrADS (*.ctl);;Talvora (*.bin);;MICAPS (*.000; *.*);;All Files (*.*)";
 
 class ModelExportTest : public ModelBrowserFixture {
-protected:
+  protected:
     void SetUp() override {
         ModelBrowserFixture::SetUp();
         ASSERT_TRUE(folder.isValid());
@@ -38,9 +38,11 @@ protected:
     void export_rows(std::initializer_list<int> rows_, const QString& name, const QString& filter) {
         QListView* list = dialog->findChild<QListView*>("listView_graphicsLayers");
         list->selectionModel()->clearSelection();
-        for (int r : rows_) list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select);
-        dialog_seams().save_file_name = [=](QWidget* parent, const QString& caption, const QString& dir,
-                                            const QString& filters, QString* chosen) {
+        for (int r : rows_)
+            list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select);
+        dialog_seams().save_file_name = [=](QWidget* parent, const QString& caption,
+                                            const QString& dir, const QString& filters,
+                                            QString* chosen) {
             ++asked;
             EXPECT_EQ(parent, dialog.get());
             EXPECT_EQ(caption, "Export selected layer to a disk data file");
@@ -59,7 +61,8 @@ protected:
     const micaps_data11& wind() const {
         return dynamic_cast<mGraphicLayerStream*>(layer->layers->graphics_layers[1].layer)->wind;
     }
-    static void expect_same_grid(const micaps_data4& read, const micaps_data4& shown, double tolerance) {
+    static void expect_same_grid(const micaps_data4& read, const micaps_data4& shown,
+                                 double tolerance) {
         ASSERT_EQ(read.nx, shown.nx);
         ASSERT_EQ(read.ny, shown.ny);
         EXPECT_NEAR(read.lon_start, shown.lon_start, 1e-6);
@@ -87,8 +90,8 @@ protected:
             for (const std::string& c : commands) out << "'" << c << "'\nsay 'RESULT 'result\n";
             out << "'quit'\n";
         }
-        const std::string command = "cd '" + folder.path().toStdString() + "' && timeout 60 grads -blc 'run " +
-                                    script + "' 2>&1";
+        const std::string command = "cd '" + folder.path().toStdString() +
+                                    "' && timeout 60 grads -blc 'run " + script + "' 2>&1";
         std::string output;
         if (FILE* p = popen(command.c_str(), "r")) {
             char line[1024];
@@ -128,7 +131,8 @@ TEST_F(ModelExportTest, AGridReadsBackFromEachFormat) {
     for (int k = 0; k < 20; ++k) EXPECT_DOUBLE_EQ(rainbow.dataPtr()[k], temperature().gridPtr()[k]);
 
     export_rows({0}, "t.ctl", "GrADS (*.ctl)");
-    EXPECT_TRUE(written().contains("t.ctl") && written().contains("t.dat") && written().contains("t.gs"));
+    EXPECT_TRUE(written().contains("t.ctl") && written().contains("t.dat") &&
+                written().contains("t.gs"));
     UniversalModel grads;
     ASSERT_EQ(read_grads(path("t.ctl").toLocal8Bit().constData(), grads, false), 0);
     const micaps_data4* height = grads_grid(grads, "height");
@@ -143,7 +147,8 @@ TEST_F(ModelExportTest, GradsDisplaysTheExportedGrid) {
     open();
     export_rows({0}, "t.ctl", "GrADS (*.ctl)");
     export_rows({1}, "w.ctl", "GrADS (*.ctl)");
-    const std::string scalar = grads_output("t.ctl", {"set gxout contour", "d height", "d max(max(height,x=1,x=5),y=1,y=4)"});
+    const std::string scalar = grads_output(
+        "t.ctl", {"set gxout contour", "d height", "d max(max(height,x=1,x=5),y=1,y=4)"});
     EXPECT_EQ(scalar.find("rror"), std::string::npos) << scalar;
     EXPECT_NE(scalar.find("Contouring"), std::string::npos) << scalar;
     char largest[64];
@@ -182,7 +187,8 @@ TEST_F(ModelExportTest, AWindReadsBackAsTypeElevenAndGrads) {
 
 // A volume is written as rainbow type 1 of its levels cut to its region.
 TEST_F(ModelExportTest, AVolumeWritesItsRegionOfEveryLevel) {
-    mGraphicLayerVolume* volume = dynamic_cast<mGraphicLayerVolume*>(layer->layers->graphics_layers[2].layer);
+    mGraphicLayerVolume* volume =
+        dynamic_cast<mGraphicLayerVolume*>(layer->layers->graphics_layers[2].layer);
     volume->param.lonStart = 101, volume->param.lonEnd = 103;
     volume->param.latStart = 31, volume->param.latEnd = 32;
     open();
@@ -206,10 +212,12 @@ TEST_F(ModelExportTest, AVolumeWritesItsRegionOfEveryLevel) {
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 2; ++j)
             for (int i = 0; i < 3; ++i)
-                EXPECT_DOUBLE_EQ(values[(k * 2 + j) * 3 + i], level_values[k] / 100.0 + 2.0 * (1 + i) + 3.0 * (1 + j));
+                EXPECT_DOUBLE_EQ(values[(k * 2 + j) * 3 + i],
+                                 level_values[k] / 100.0 + 2.0 * (1 + i) + 3.0 * (1 + j));
     // The cut is kept while the region stays.
     const tagUniversalModelTemporalData* cut = volume->getVolumeDataOfInterest();
-    EXPECT_EQ(cut->grids.front().gridPtr(), volume->getVolumeDataOfInterest()->grids.front().gridPtr());
+    EXPECT_EQ(cut->grids.front().gridPtr(),
+              volume->getVolumeDataOfInterest()->grids.front().gridPtr());
 }
 
 TEST_F(ModelExportTest, RefusedExportsWriteNothing) {
@@ -243,7 +251,8 @@ TEST_F(ModelExportTest, RefusedExportsWriteNothing) {
         asked = 0;
         export_rows(c.rows, c.name, c.filter);
         EXPECT_EQ(asked, c.asked) << c.name;
-        EXPECT_EQ(warnings.size(), c.warned ? 1 : 0) << c.name << ": " << warnings.join("|").toStdString();
+        EXPECT_EQ(warnings.size(), c.warned ? 1 : 0)
+            << c.name << ": " << warnings.join("|").toStdString();
         EXPECT_TRUE(written().isEmpty()) << c.name << ": " << written().join(" ").toStdString();
     }
 }

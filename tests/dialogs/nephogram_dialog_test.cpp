@@ -25,7 +25,7 @@
 namespace {
 
 class CountingImage : public mGraphicLayerNephogram {
-public:
+  public:
     CountingImage() : mGraphicLayerNephogram("image") {}
     void create_tex_image() override {}
     void GenBatchList() override { ++rebuilds; }
@@ -33,7 +33,7 @@ public:
 };
 
 class FakeChannels : public mGraphicLayerMultichannelNephogram {
-public:
+  public:
     FakeChannels() : mGraphicLayerMultichannelNephogram("channels") {
         add_channel(tagGraphicNephogramParam(PALETTE_THEME_INFRARED, 3));
         add_channel(tagGraphicNephogramParam(PALETTE_THEME_WATERVAPOUR, 5));
@@ -55,7 +55,7 @@ public:
 };
 
 class NephogramDialogTest : public DialogFixture<nephogramOptionDialog> {
-protected:
+  protected:
     template <class Layer>
     void open(Layer* layer) {
         dialog.reset(new nephogramOptionDialog(layer, nullptr));
@@ -176,7 +176,8 @@ TEST_F(NephogramDialogTest, PaletteRowsShowThePalettesColours) {
     open(&image);
     dialog->resize(412, 320);
     QApplication::processEvents();
-    dialog->grab().save(QString::fromStdString(dialog_output_dir() + "/nephogram_dialog_visibility.png"));
+    dialog->grab().save(
+        QString::fromStdString(dialog_output_dir() + "/nephogram_dialog_visibility.png"));
     {
         SCOPED_TRACE("V-07");
         expect_row_shows_palette(list(), 7, PALETTE_THEME_VISIBILITY, 7);

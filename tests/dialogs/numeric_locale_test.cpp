@@ -56,8 +56,8 @@ TEST(NumericLocale, GermanUserSeesAndTypesPoints) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("/proc/self/exe", {"--gtest_also_run_disabled_tests",
-                                   "--gtest_filter=DISABLED_GermanLocaleChild.*"});
+    child.start("/proc/self/exe",
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_GermanLocaleChild.*"});
     ASSERT_TRUE(child.waitForFinished(120000));
     const std::string out = child.readAll().toStdString();
     EXPECT_EQ(child.exitCode(), 0) << out;

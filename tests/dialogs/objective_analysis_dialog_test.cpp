@@ -28,7 +28,7 @@ bool same(const obj_analysis_param& a, const obj_analysis_param& b) {
 }
 
 class ObjectiveAnalysisDialogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_dialog_app();
         record = kStationDefaults;
@@ -120,8 +120,8 @@ TEST_F(ObjectiveAnalysisDialogTest, AGridTheAnalysisCannotSizeIsRefused) {
     struct Case {
         const char* edit;
         const char* text;
-    } cases[] = {{"lineEdit_lonStart", "150"},   // beyond 140
-                 {"lineEdit_latEnd", "10"},      // below 15
+    } cases[] = {{"lineEdit_lonStart", "150"},  // beyond 140
+                 {"lineEdit_latEnd", "10"},     // below 15
                  {"lineEdit_lonInterval", "0"},
                  {"lineEdit_latInterval", "-1"},
                  {"lineEdit_latInterval", "x"}};  // reads as 0

@@ -25,8 +25,12 @@
 #include "layers/station/mGraphicLayerSurface.h"
 #include "layers/station/mGraphicLayerUpperair.h"
 
-inline std::string surface_sample() { return std::string(TALVIX_FIXTURE_DIR) + "/micaps/type1/15031214.000"; }
-inline std::string upperair_sample() { return std::string(TALVIX_FIXTURE_DIR) + "/micaps/type2/19082108.000"; }
+inline std::string surface_sample() {
+    return std::string(TALVIX_FIXTURE_DIR) + "/micaps/type1/15031214.000";
+}
+inline std::string upperair_sample() {
+    return std::string(TALVIX_FIXTURE_DIR) + "/micaps/type2/19082108.000";
+}
 
 // The start-up defaults of the running program (app/appGlobals.cpp).
 inline isoline_analysis_param startup_ia(double step) {
@@ -41,7 +45,7 @@ inline isoline_analysis_param startup_ia(double step) {
 
 template <class Layer>
 class CountingLayer : public Layer {
-public:
+  public:
     using Layer::Layer;
     bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override {
         analysed.push_back(kind);
@@ -71,7 +75,7 @@ inline void when_modal(const std::function<void(QDialog*)>& act) {
 }
 
 class ObservationDialogFixture : public DialogFixture<> {
-protected:
+  protected:
     bool checked(const char* name) { return child<QAbstractButton>(name)->isChecked(); }
     void click(const char* name) { child<QAbstractButton>(name)->click(); }
     void set_text(const char* name, const char* text) { child<QLineEdit>(name)->setText(text); }

@@ -48,7 +48,7 @@ isoline_analysis_param rain_ia() { return station_ia(1, 2, 9); }
 std::string sample() { return std::string(TALVIX_FIXTURE_DIR) + "/micaps/type3/15012108.000"; }
 
 class CountingStation : public mGraphicLayerStation {
-public:
+  public:
     using mGraphicLayerStation::mGraphicLayerStation;
     bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override {
         ++computes;
@@ -78,7 +78,7 @@ void when_modal(const std::function<void(QDialog*)>& act) {
 }
 
 class StationDialogTest : public LayerFixture {
-protected:
+  protected:
     void SetUp() override {
         LayerFixture::SetUp();
         start_dialog_app();
@@ -96,7 +96,9 @@ protected:
     // The layer with a kind-1 entry of levels 1 to 9 mm when analyse is true.
     void make_layer(bool analyse = true) {
         layer.reset(new CountingStation(sample().c_str(), values));
-        if (analyse) { ASSERT_TRUE(layer->ComputeIsoline(1, kStationOa, rain_ia())); }
+        if (analyse) {
+            ASSERT_TRUE(layer->ComputeIsoline(1, kStationOa, rain_ia()));
+        }
         layer->computes = layer->sets = 0;
     }
     stationOptionDialog* open() {
@@ -148,7 +150,8 @@ TEST_F(StationDialogTest, ANewLayerShowsItsDefaults) {
     EXPECT_EQ(child<QLineEdit>("lineEdit_heightThreshold")->text(), QString("0"));
     EXPECT_EQ(child<QLineEdit>("lineEdit_decimalCount")->text(), QString("1"));
     EXPECT_EQ(child<QComboBox>("comboBox_oaAlgorithm")->currentText(), QString("Surface Fitting"));
-    EXPECT_EQ(child<QComboBox>("comboBox_backgroundModel")->currentText(), QString("No Background"));
+    EXPECT_EQ(child<QComboBox>("comboBox_backgroundModel")->currentText(),
+              QString("No Background"));
     EXPECT_EQ(child<QLineEdit>("lineEdit_lineWidth")->text(), QString("2"));
     // Single colour enables the colour button; threshold on enables its three controls.
     click("radioButton_heightSingleColor");
@@ -285,7 +288,8 @@ TEST_F(StationDialogTest, TheGridIntervalOfMoreOptionsSizesTheAnalysis) {
     micaps_data4 grid;
     tag_isoline_layer traced;
     testing::internal::CaptureStdout();
-    const bool made = do_objective_analysis(sample().c_str(), values, 2000, 1, layer->last_oa, ia, grid, traced);
+    const bool made =
+        do_objective_analysis(sample().c_str(), values, 2000, 1, layer->last_oa, ia, grid, traced);
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(made);
     EXPECT_EQ(grid.nx, 281);
@@ -343,7 +347,7 @@ TEST_F(StationDialogTest, ALayerWithoutEntriesGetsOneOnOk) {
     make_layer(false);
     mGraphicLayerContour::_contour_color_index = 3;
     open();
-    EXPECT_FALSE(checked("checkBox_showContour"));  // although bit 3 is set
+    EXPECT_FALSE(checked("checkBox_showContour"));             // although bit 3 is set
     EXPECT_EQ(mGraphicLayerContour::_contour_color_index, 3);  // read, not taken
     press(QDialogButtonBox::Apply);
     EXPECT_EQ(layer->computes, 0);

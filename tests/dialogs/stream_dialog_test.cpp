@@ -28,7 +28,7 @@ const obj_analysis_param kUpperairOa = {0, 160, 0, 80, 1.0, 3, 1, true};
 std::string sample() { return std::string(TALVIX_FIXTURE_DIR) + "/micaps/type11/17041020.000"; }
 
 class CountingStream : public mGraphicLayerStream {
-public:
+  public:
     using mGraphicLayerStream::mGraphicLayerStream;
     bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override {
         ++computes;
@@ -45,7 +45,7 @@ public:
 };
 
 class StreamDialogTest : public LayerFixture {
-protected:
+  protected:
     void SetUp() override {
         LayerFixture::SetUp();
         start_dialog_app();
@@ -253,7 +253,8 @@ TEST_F(StreamDialogTest, MoreOptionsLeavesNoChildDialogs) {
     open();
     for (int i = 0; i < 5; ++i) {
         QTimer::singleShot(0, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) static_cast<QDialog*>(modal)->reject();
+            if (QWidget* modal = QApplication::activeModalWidget())
+                static_cast<QDialog*>(modal)->reject();
         });
         click("pushButton_moreContourOptions");
     }

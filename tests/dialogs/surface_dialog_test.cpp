@@ -10,16 +10,26 @@
 
 namespace {
 
-const char* const kPlotBoxes[17] = {
-    "checkBox_showWind",           "checkBox_showCloudHighForm",  "checkBox_showTemperature",
-    "checkBox_showCloudMidForm",   "checkBox_showSeaLevelPressure", "checkBox_showWPP",
-    "checkBox_showTotalCloudAmount", "checkBox_showPressureVar3H", "checkBox_showVisibility",
-    "checkBox_showCloudLowForm",   "checkBox_showWPP1",           "checkBox_showWPP2",
-    "checkBox_showDewpoint",       "checkBox_showCloudLowAmount", "checkBox_showPrecipitation6H",
-    "checkBox_showCloudLowHeight", "checkBox_showStation"};
+const char* const kPlotBoxes[17] = {"checkBox_showWind",
+                                    "checkBox_showCloudHighForm",
+                                    "checkBox_showTemperature",
+                                    "checkBox_showCloudMidForm",
+                                    "checkBox_showSeaLevelPressure",
+                                    "checkBox_showWPP",
+                                    "checkBox_showTotalCloudAmount",
+                                    "checkBox_showPressureVar3H",
+                                    "checkBox_showVisibility",
+                                    "checkBox_showCloudLowForm",
+                                    "checkBox_showWPP1",
+                                    "checkBox_showWPP2",
+                                    "checkBox_showDewpoint",
+                                    "checkBox_showCloudLowAmount",
+                                    "checkBox_showPrecipitation6H",
+                                    "checkBox_showCloudLowHeight",
+                                    "checkBox_showStation"};
 
 class SurfaceDialogTest : public ObservationDialogFixture {
-protected:
+  protected:
     void SetUp() override {
         ObservationDialogFixture::SetUp();
         ASSERT_EQ(read_datatype1(surface_sample().c_str(), observations), 0);
@@ -79,7 +89,8 @@ TEST_F(SurfaceDialogTest, ANewLayerOpensWithTheStartupDefaults) {
     EXPECT_EQ(tabs->tabText(2), "Contour");
     dialog->grab().save(QString::fromStdString(dialog_output_dir() + "/surface_dialog.png"));
     tabs->setCurrentIndex(2);
-    dialog->grab().save(QString::fromStdString(dialog_output_dir() + "/surface_dialog_contour.png"));
+    dialog->grab().save(
+        QString::fromStdString(dialog_output_dir() + "/surface_dialog_contour.png"));
 }
 
 TEST_F(SurfaceDialogTest, SelectAllAndClearAllOnlyActWhenChecked) {
@@ -111,11 +122,12 @@ TEST_F(SurfaceDialogTest, APickOnOneCloudButtonColoursEveryCloudElement) {
     EXPECT_EQ(seams.picks, 1);
     EXPECT_EQ(seams.initial.rgb() & 0xffffff, before & 0xffffff);
     EXPECT_EQ(button_color(child<QPushButton>("pushButton_clfColor")).rgb() & 0xffffff, 0xff0000u);
-    EXPECT_EQ(button_color(child<QPushButton>("pushButton_chfColor")).rgb() & 0xffffff, before & 0xffffff);
+    EXPECT_EQ(button_color(child<QPushButton>("pushButton_chfColor")).rgb() & 0xffffff,
+              before & 0xffffff);
     press(QDialogButtonBox::Apply);
     EXPECT_EQ(layer->param.cloud_color, 16711680u);
     EXPECT_EQ(layer->param.wind_color, 0xff984807u);  // the others untouched
-    seams.answer = QColor();  // cancelled
+    seams.answer = QColor();                          // cancelled
     click("pushButton_windColor");
     press(QDialogButtonBox::Apply);
     EXPECT_EQ(layer->param.wind_color, 0xff984807u);
@@ -164,8 +176,8 @@ TEST_F(SurfaceDialogTest, ShowContourOnTemperatureAnalysesItWithTheDefaults) {
     micaps_data4 grid;
     tag_isoline_layer isolines;
     testing::internal::CaptureStdout();
-    const bool traced = do_objective_analysis(surface_sample().c_str(), temperatures, 2000, 2, layer->last_oa, ia,
-                                              grid, isolines);
+    const bool traced = do_objective_analysis(surface_sample().c_str(), temperatures, 2000, 2,
+                                              layer->last_oa, ia, grid, isolines);
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(traced);
     EXPECT_EQ(grid.nx, 161);

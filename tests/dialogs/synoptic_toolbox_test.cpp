@@ -27,7 +27,7 @@ struct DrawingState {
 };
 
 class SynopticToolboxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_dialog_app();
         dialog_shell().change_draw_state = [this](int code) {

@@ -23,7 +23,7 @@
 namespace {
 
 class TransferFunctionEditorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_dialog_app();
         tf = layer.param.transferFunction;
@@ -40,7 +40,9 @@ protected:
         QApplication::sendEvent(editor.get(), &e);
     }
     void hover(int x, int y) { send(QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton); }
-    void right_click(int x, int y) { send(QEvent::MouseButtonPress, x, y, Qt::RightButton, Qt::RightButton); }
+    void right_click(int x, int y) {
+        send(QEvent::MouseButtonPress, x, y, Qt::RightButton, Qt::RightButton);
+    }
     void drag(int x0, int y0, int x1, int y1) {
         hover(x0, y0);
         send(QEvent::MouseButtonPress, x0, y0, Qt::LeftButton, Qt::LeftButton);
@@ -175,7 +177,9 @@ TEST_F(TransferFunctionEditorTest, PickerFollowsItsPointByIndex) {
     EXPECT_FLOAT_EQ(mine.x, 0.6f);
     EXPECT_FLOAT_EQ(mine.hue, 0.25f);
     for (size_t j = 0; j < others.size(); ++j)
-        if (int(j) != at06 - 1) { EXPECT_FLOAT_EQ(tf.colorControlPoints[j].hue, others[j].hue) << j; }
+        if (int(j) != at06 - 1) {
+            EXPECT_FLOAT_EQ(tf.colorControlPoints[j].hue, others[j].hue) << j;
+        }
     // The bound point itself removed: the picker has no point any more.
     ASSERT_TRUE(choose(x06, 192, "Remove Color Control Point"));
     EXPECT_EQ(editor->boundColorIndex(), -1);

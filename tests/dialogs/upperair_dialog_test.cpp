@@ -12,7 +12,7 @@
 namespace {
 
 class UpperairDialogTest : public ObservationDialogFixture {
-protected:
+  protected:
     void SetUp() override {
         ObservationDialogFixture::SetUp();
         ASSERT_EQ(read_datatype2(upperair_sample().c_str(), observations), 0);
@@ -38,8 +38,8 @@ protected:
 TEST_F(UpperairDialogTest, DefaultsOpenAndWindClearsBitThree) {
     open();
     EXPECT_EQ(dialog->windowTitle(), "Upperair Plot Options");
-    for (const char* on : {"checkBox_showHeight", "checkBox_showTemperature", "checkBox_showDewpoint",
-                           "checkBox_showWind"})
+    for (const char* on : {"checkBox_showHeight", "checkBox_showTemperature",
+                           "checkBox_showDewpoint", "checkBox_showWind"})
         EXPECT_TRUE(checked(on)) << on;
     EXPECT_FALSE(checked("checkBox_showStationId"));
     EXPECT_FALSE(checked("checkBox_showStation"));
@@ -81,7 +81,7 @@ TEST_F(UpperairDialogTest, IsotachsAnalyseKindEightWithoutTraceLines) {
 
 // Both dialogs, each on its own sample.
 class ObservationMendedTest : public ObservationDialogFixture {
-protected:
+  protected:
     void SetUp() override {
         ObservationDialogFixture::SetUp();
         ASSERT_EQ(read_datatype1(surface_sample().c_str(), surface_data), 0);
@@ -97,15 +97,19 @@ protected:
         upper.reset();
     }
     // Runs the check on each dialog; entries (when given) are set on the fresh layer first.
-    void for_both(const std::vector<mContourData>& entries, const std::function<void(mGraphicLayerContour&)>& check) {
+    void for_both(const std::vector<mContourData>& entries,
+                  const std::function<void(mGraphicLayerContour&)>& check) {
         for (int which = 0; which < 2; ++which) {
             SCOPED_TRACE(which == 0 ? "surface" : "upper air");
             dialog.reset();
             surface.reset(new CountingSurface(surface_sample().c_str(), surface_data));
             upper.reset(new CountingUpperair(upperair_sample().c_str(), upper_data));
-            mGraphicLayerContour& layer = which == 0 ? static_cast<mGraphicLayerContour&>(*surface) : *upper;
+            mGraphicLayerContour& layer =
+                which == 0 ? static_cast<mGraphicLayerContour&>(*surface) : *upper;
             if (!entries.empty()) layer.set_contour_entries(entries);
-            if (which == 0) dialog.reset(new surfaceOptionDialog(surface.get(), &surface_oa, &surface_ia, nullptr));
+            if (which == 0)
+                dialog.reset(
+                    new surfaceOptionDialog(surface.get(), &surface_oa, &surface_ia, nullptr));
             else dialog.reset(new upperairOptionDialog(upper.get(), &upper_oa, &upper_ia, nullptr));
             dialog->show();
             check(layer);
@@ -125,7 +129,8 @@ TEST_F(ObservationMendedTest, SubDialogsShowTheFormsChoicesAndLeaveThemStanding)
         choose("comboBox_oaAlgorithm", 2);  // Barnes
         QString width_there;
         when_modal([&](QDialog* d) {
-            if (QLineEdit* w = d->findChild<QLineEdit*>("lineEdit_lineWidth")) width_there = w->text();
+            if (QLineEdit* w = d->findChild<QLineEdit*>("lineEdit_lineWidth"))
+                width_there = w->text();
             d->reject();
         });
         click("pushButton_moreContourOptions");
@@ -135,7 +140,8 @@ TEST_F(ObservationMendedTest, SubDialogsShowTheFormsChoicesAndLeaveThemStanding)
 
         int algorithm_there = -1;
         when_modal([&](QDialog* d) {
-            if (QComboBox* c = d->findChild<QComboBox*>("comboBox_oaAlgorithm")) algorithm_there = c->currentIndex();
+            if (QComboBox* c = d->findChild<QComboBox*>("comboBox_oaAlgorithm"))
+                algorithm_there = c->currentIndex();
             d->accept();  // OK without changes
         });
         click("pushButton_moreOaOptions");

@@ -33,21 +33,22 @@ std::string polygon_shapefile() {
 
 std::string kml_file() {
     const std::string path = vector_fixture::path("ring.kml");
-    vector_fixture::write_text(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
-                                "<Placemark><name>ring</name>\n"
-                                "<Polygon><outerBoundaryIs><LinearRing>\n"
-                                "<coordinates>\n"
-                                "100,20 110,20 110,30 100,30 100,20\n"
-                                "</coordinates>\n"
-                                "</LinearRing></outerBoundaryIs></Polygon>\n"
-                                "</Placemark>\n"
-                                "</kml>\n");
+    vector_fixture::write_text(path,
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+                               "<Placemark><name>ring</name>\n"
+                               "<Polygon><outerBoundaryIs><LinearRing>\n"
+                               "<coordinates>\n"
+                               "100,20 110,20 110,30 100,30 100,20\n"
+                               "</coordinates>\n"
+                               "</LinearRing></outerBoundaryIs></Polygon>\n"
+                               "</Placemark>\n"
+                               "</kml>\n");
     return path;
 }
 
 class VectorStyleDialogTest : public LayerFixture {
-protected:
+  protected:
     void SetUp() override {
         LayerFixture::SetUp();
         start_dialog_app();
@@ -105,7 +106,8 @@ TEST_F(VectorStyleDialogTest, TwinsShowTheLayersStyle) {
         EXPECT_EQ(dialog->windowTitle(), QString(titles[which]));
         // The default line colour carries alpha 255: the face shows it opaque all the same.
         EXPECT_EQ(button_color(child<QPushButton>("pushButton_lineColor")).rgb(), lines[which]);
-        EXPECT_EQ(button_color(child<QPushButton>("pushButton_filledColor")).rgb(), qRgb(0xBE, 0x44, 0x44));
+        EXPECT_EQ(button_color(child<QPushButton>("pushButton_filledColor")).rgb(),
+                  qRgb(0xBE, 0x44, 0x44));
         EXPECT_EQ(child<QLineEdit>("lineEdit_lineWidth")->text(), QString("1"));
         QComboBox* style = child<QComboBox>("comboBox_lineStyle");
         ASSERT_EQ(style->count(), 3);

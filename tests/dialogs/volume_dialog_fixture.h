@@ -6,7 +6,7 @@
 #include "volume/mGraphicLayerVolume.h"
 
 class FixtureVolume : public mGraphicLayerVolume {
-public:
+  public:
     static const int kPeakBin = 77;
     FixtureVolume() : mGraphicLayerVolume("") {
         dataMin = 0;
@@ -16,7 +16,8 @@ public:
         histogramPeak = kPeakBin;
         mTransferFunction& tf = param.transferFunction;
         tf.opacityControlPoints = {{0, 0, 0.05f}, {0.3f, 0, 0.2f}, {0.6f, 0, 0.5f}, {1, 0, 0.9f}};
-        tf.colorControlPoints = {{0, 0, 0.66f, 1, 1}, {0.3f, 0, 0.5f, 1, 1}, {0.6f, 0, 0.15f, 1, 1}, {1, 0, 0, 1, 1}};
+        tf.colorControlPoints = {
+            {0, 0, 0.66f, 1, 1}, {0.3f, 0, 0.5f, 1, 1}, {0.6f, 0, 0.15f, 1, 1}, {1, 0, 0, 1, 1}};
         tf.dataMin = 20;
         tf.dataMax = 80;
         tf.opacityScale = 1;

@@ -52,10 +52,10 @@ TEST(ZoomToAreaDialog, RangesAcceptedAndRefused) {
         {"nan", "120", "20", "45", false},
         {"100", "120", "20", "nan", false},
         {"100", "inf", "20", "45", false},
-        {"100", "120", "20", "95", false},     // beyond the pole
+        {"100", "120", "20", "95", false},  // beyond the pole
         {"100", "120", "-91", "45", false},
         {"100", "120", "-90", "90", true},
-        {"100abc", "120", "20", "45", true},   // atof reads the leading number
+        {"100abc", "120", "20", "45", true},  // atof reads the leading number
     };
     for (const Typed& t : cases) {
         SCOPED_TRACE(std::string(t.west) + " " + t.east + " " + t.south + " " + t.north);

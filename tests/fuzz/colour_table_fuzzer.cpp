@@ -7,8 +7,7 @@
 #include "data/fuzz/fuzz_input_file.h"
 #include "util/mPaletteFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = fuzz_temp_path("colour_table_fuzz");
     if (!fuzz_write_input(path, data, size)) return 0;
     const char* p = path.c_str();

@@ -8,8 +8,7 @@
 #include "map/vector/mGraphicLayerGoogleKml.h"
 #include "map/vector/mKmlReader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = fuzz_temp_path("kml_fuzz") + ".kml";
     if (!fuzz_write_input(path, data, size)) return 0;
     micaps_map map;

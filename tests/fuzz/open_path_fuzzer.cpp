@@ -10,8 +10,7 @@
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/mGraphicLayer.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_app_setup();
     static const std::string path = fuzz_temp_path("open_path_fuzz");
     if (!fuzz_write_input(path, data, size)) return 0;

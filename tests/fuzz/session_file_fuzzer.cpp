@@ -15,8 +15,7 @@
 
 namespace {
 
-bool own_session_file()
-{
+bool own_session_file() {
     static bool owned = [] {
         fuzz_app_setup();
         perf_man.reset_path();
@@ -30,8 +29,7 @@ bool own_session_file()
 
 // An empty corpus starts from the session of the files TALVIX_FUZZ_SESSION_FILES names
 // (separated by ':'), written by the session logger.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const char* files = getenv("TALVIX_FUZZ_SESSION_FILES");
     const std::string corpus = empty_corpus_folder(*argc, *argv);
     if (!own_session_file() || !files || corpus.empty()) return 0;
@@ -46,8 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!own_session_file() || !fuzz_write_input(perf_man.path(), data, size)) return 0;
     perf_man.RestoreSession();
     gl_man.remove_all_layers();

@@ -10,8 +10,7 @@
 #include "map/vector/mGraphicLayerEsriShape.h"
 #include "map/vector/mShapeReader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     uint32_t shp = 0;
     std::memcpy(&shp, data, 4);

@@ -7,8 +7,7 @@
 #include "data/fuzz/fuzz_input_file.h"
 #include "util/mTransferFunctionFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = fuzz_temp_path("transfer_function_fuzz");
     if (!fuzz_write_input(path, data, size)) return 0;
     mTransferFunction tf;

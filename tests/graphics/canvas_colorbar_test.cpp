@@ -71,7 +71,9 @@ TEST_F(CanvasColorbar, CanvasKeepsOneMaskListAndFreesIt) {
         second = canvas.mask_list;
         EXPECT_NE(second, 0u);
         EXPECT_TRUE(rec->isLiveList(second));
-        if (first != second) { EXPECT_FALSE(rec->isLiveList(first)); }
+        if (first != second) {
+            EXPECT_FALSE(rec->isLiveList(first));
+        }
         // The mask: one transparent white quad over the canvas.
         auto mask = rec->recordedInto(second);
         const mgral_recorded_call* quad = nullptr;

@@ -57,7 +57,9 @@ class ChartLinesPicture : public ::testing::Test {
         mGraphicComponent::scale = 1;
         mGraphicComponent::offsetx = mGraphicComponent::offsety = mGraphicComponent::offsetz = 0;
         std::fill(mGraphicComponent::quaterion, mGraphicComponent::quaterion + 4, 0.0f);
-        if (gl) { EXPECT_EQ(gltest_drain_errors(), 0u); }
+        if (gl) {
+            EXPECT_EQ(gltest_drain_errors(), 0u);
+        }
     }
     void use_view(GRAPHICS_DIMENSION d, const float q[4], float scale, const float t[3]) {
         mGraphicComponent::dimension = d;
@@ -92,12 +94,11 @@ class ChartLinesPicture : public ::testing::Test {
             }
             elements.emplace_back(new mGraphicLinestrip(codes[i], 5, lon, lat));
             // The isoline codes are shown dashed, as a chart's contour entry may be.
-            if (codes[i] == 156) static_cast<mGraphicLinestrip*>(elements.back().get())->line_style =
-                0xF0F0;
+            if (codes[i] == 156)
+                static_cast<mGraphicLinestrip*>(elements.back().get())->line_style = 0xF0F0;
             elements.emplace_back(
                 new mGraphicText(0, west + 1.5f, north - 1.8f, std::to_string(codes[i])));
-            static_cast<mGraphicText*>(elements.back().get())->alignment =
-                GRAPHICS_TEXT_ALIGN_LEFT;
+            static_cast<mGraphicText*>(elements.back().get())->alignment = GRAPHICS_TEXT_ALIGN_LEFT;
         }
     }
     QImage frame() {

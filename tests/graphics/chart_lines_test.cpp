@@ -135,9 +135,9 @@ TEST_F(ChartLines, FrontKindsDrawTheirSymbolsInOrderSidesAndColours) {
         unsigned colour2;
         char side2;
     } cases[] = {
-        {{142, 207}, 9, red, 'L', 9, red, 'L'},      {{145, 220}, 4, blue, 'L', 4, blue, 'L'},
-        {{143, 219}, 4, blue, 'L', 9, red, 'L'},     {{144, 208}, 9, red, 'L', 4, blue, 'R'},
-        {{210}, 9, yellow, 'L', 9, yellow, 'L'},     {{222}, 4, yellow, 'L', 4, yellow, 'L'},
+        {{142, 207}, 9, red, 'L', 9, red, 'L'},  {{145, 220}, 4, blue, 'L', 4, blue, 'L'},
+        {{143, 219}, 4, blue, 'L', 9, red, 'L'}, {{144, 208}, 9, red, 'L', 4, blue, 'R'},
+        {{210}, 9, yellow, 'L', 9, yellow, 'L'}, {{222}, 4, yellow, 'L', 4, yellow, 'L'},
     };
     const float y0 = origin().y;
     for (const Case& c : cases) {
@@ -314,10 +314,10 @@ TEST_F(ChartLines, FrostLinesBarsAndJetCores) {
     ASSERT_EQ(all.size(), 3u);
     const Drawn& diagonals = all[2];
     ASSERT_EQ(diagonals.points.size(), 4u);
-    EXPECT_NEAR(diagonals.points[0].x - o.x, 0, 0.01);   // P0 ...
-    EXPECT_NEAR(diagonals.points[1].x - o.x, 5, 0.01);   // ... to the last of Q
+    EXPECT_NEAR(diagonals.points[0].x - o.x, 0, 0.01);  // P0 ...
+    EXPECT_NEAR(diagonals.points[1].x - o.x, 5, 0.01);  // ... to the last of Q
     EXPECT_NEAR(diagonals.points[1].y - o.y, -10, 0.01);
-    EXPECT_NEAR(diagonals.points[3].x - o.x, 5, 0.01);   // Q0 to the last of P
+    EXPECT_NEAR(diagonals.points[3].x - o.x, 5, 0.01);  // Q0 to the last of P
     EXPECT_NEAR(diagonals.points[3].y - o.y, 0, 0.01);
 }
 
@@ -425,9 +425,9 @@ TEST_F(ChartLines, EveryDrawRestoresWidthAndStyle) {
         EXPECT_EQ(styles[0]->args[0], 2);
         EXPECT_EQ(styles[0]->args[1], 0xF0F0);
         bool drew = rec->count("drawGeometricObject") + rec->count("drawGeometricShape") > 0;
-        bool listed = (code >= 141 && code <= 151) || code == 156 ||
-                      (code >= 201 && code <= 210) || (code >= 213 && code <= 222) ||
-                      (code >= 225 && code <= 228) || (code >= 235 && code <= 248);
+        bool listed = (code >= 141 && code <= 151) || code == 156 || (code >= 201 && code <= 210) ||
+                      (code >= 213 && code <= 222) || (code >= 225 && code <= 228) ||
+                      (code >= 235 && code <= 248);
         EXPECT_EQ(drew, listed) << code;
     }
 }
@@ -455,8 +455,12 @@ TEST_F(ChartLines, StyleHitTestOffsetAndClones) {
         int code;
         unsigned colour;
         int width;
-    } cases[] = {{141, 0xFFA52A2A, 4}, {207, 0xFFFF0000, 2}, {220, 0xFF0000FF, 2},
-                 {151, 0xFF00FF00, 2}, {156, 0xFFFF00FF, 2}, {222, 0xFFFFFF00, 2},
+    } cases[] = {{141, 0xFFA52A2A, 4},
+                 {207, 0xFFFF0000, 2},
+                 {220, 0xFF0000FF, 2},
+                 {151, 0xFF00FF00, 2},
+                 {156, 0xFFFF00FF, 2},
+                 {222, 0xFFFFFF00, 2},
                  {205, mGraphicLinestrip::kDefaultColor, 2}};
     for (const Case& c : cases) {
         mGraphicLinestrip l(c.code, 3, lon, lat);

@@ -35,9 +35,9 @@ class ChartElementsPicture : public ::testing::Test {
         elements.emplace_back(new mGraphicText(152, 85, 42, "Trough"));
         elements.emplace_back(
             new mGraphicText(0, 135, 42, "\xe5\x8c\x97\xe4\xba\xac Beijing"));  // UTF-8
-        elements.emplace_back(new mGraphicWhetherSymbol(137, 100, 45));  // blue
-        elements.emplace_back(new mGraphicWhetherSymbol(136, 120, 45));  // red
-        elements.emplace_back(new mGraphicWhetherSymbol(101, 110, 38));  // orange
+        elements.emplace_back(new mGraphicWhetherSymbol(137, 100, 45));         // blue
+        elements.emplace_back(new mGraphicWhetherSymbol(136, 120, 45));         // red
+        elements.emplace_back(new mGraphicWhetherSymbol(101, 110, 38));         // orange
         for (auto* s : {static_cast<mGraphicWhetherSymbol*>(elements[3].get()),
                         static_cast<mGraphicWhetherSymbol*>(elements[4].get()),
                         static_cast<mGraphicWhetherSymbol*>(elements[5].get())})
@@ -58,7 +58,9 @@ class ChartElementsPicture : public ::testing::Test {
         mGraphicComponent::scale = 1;
         mGraphicComponent::offsetx = mGraphicComponent::offsety = mGraphicComponent::offsetz = 0;
         std::fill(mGraphicComponent::quaterion, mGraphicComponent::quaterion + 4, 0.0f);
-        if (gl) { EXPECT_EQ(gltest_drain_errors(), 0u); }
+        if (gl) {
+            EXPECT_EQ(gltest_drain_errors(), 0u);
+        }
     }
     void use_view(GRAPHICS_DIMENSION d, const float q[4], float scale) {
         mGraphicComponent::dimension = d;

@@ -71,8 +71,8 @@ TEST_F(ChartElements, TextHitBoxFollowsItsLength) {
     struct Case {
         float x, y;
         bool hit;
-    } cases[] = {{124.5f, 30.5f, true},  {125, 30, false},     {120, 31.2f, false},
-                 {120, 28.95f, true},    {119.15f, 30, true},  {119.0f, 30, false}};
+    } cases[] = {{124.5f, 30.5f, true}, {125, 30, false},    {120, 31.2f, false},
+                 {120, 28.95f, true},   {119.15f, 30, true}, {119.0f, 30, false}};
     for (const Case& c : cases)
         EXPECT_EQ(t.PointOnObject(c.x, c.y, 0.1f), c.hit) << c.x << ", " << c.y;
     mGraphicComponent::scale = 2;  // the box shrinks with the zoom
@@ -193,7 +193,8 @@ TEST_F(ChartElements, SymbolColoursByCode) {
     } cases[] = {{137, 0xff2257d5}, {212, 0xff2257d5}, {136, 0xffff0000}, {101, 0xffffc000},
                  {135, 0xffffc000}, {112, 0xff00ff00}, {126, 0xff00ff00}, {119, 0xffff0000},
                  {131, 0xff00ffff}, {138, 0xff00ffff}, {0, 0xffff0000}};
-    for (const Case& c : cases) EXPECT_EQ(mGraphicWhetherSymbol(c.code, 0, 0).color(), c.colour) << c.code;
+    for (const Case& c : cases)
+        EXPECT_EQ(mGraphicWhetherSymbol(c.code, 0, 0).color(), c.colour) << c.code;
     EXPECT_EQ(mGraphicWhetherSymbol(137, 0, 0, 0xff010203).color(), 0xff010203u);
 }
 
@@ -226,12 +227,9 @@ TEST_F(ChartElements, WindHitBoxLiesTowardsTheBarb) {
     struct Case {
         float direction;
         bool ne, se, sw, nw;
-    } cases[] = {{45, true, false, false, false},
-                 {135, false, true, false, false},
-                 {225, false, false, true, false},
-                 {315, false, false, false, true},
-                 {0, true, false, false, false},
-                 {360, false, false, false, true}};
+    } cases[] = {{45, true, false, false, false},  {135, false, true, false, false},
+                 {225, false, false, true, false}, {315, false, false, false, true},
+                 {0, true, false, false, false},   {360, false, false, false, true}};
     for (const Case& c : cases) {
         mGraphicWind w(234, 100, 40, c.direction, 12);
         EXPECT_EQ(w.PointOnObject(100.5f, 40.5f, 0.05f), c.ne) << c.direction;

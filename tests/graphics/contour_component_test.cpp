@@ -60,8 +60,8 @@ tag_shade_isoline band(int cls, double value, double x0) {
     tag_shade_isoline s;
     s.level_index = cls;
     s.value = value;
-    for (auto p : {std::make_pair(x0, 0.0), std::make_pair(x0 + 1, 0.0), std::make_pair(x0 + 1, 1.0),
-                   std::make_pair(x0, 1.0)})
+    for (auto p : {std::make_pair(x0, 0.0), std::make_pair(x0 + 1, 0.0),
+                   std::make_pair(x0 + 1, 1.0), std::make_pair(x0, 1.0)})
         s.nodes.push_back({p.first, p.second, false});
     s.node_count = 4;
     return s;
@@ -116,7 +116,8 @@ TEST_F(Contour, ParamTextFormRoundTripsAndReadsOnlyOneAsSet) {
 
 TEST_F(Contour, IsolinesAreRecordedOnceWithNegativeOnesDashed) {
     tag_isoline_layer t;
-    t.isolines = {line(-4, false, {{0, 0}, {40, 40}}, "-4"), line(4, true, {{2, 2}, {3, 2}, {3, 3}}, "4")};
+    t.isolines = {line(-4, false, {{0, 0}, {40, 40}}, "-4"),
+                  line(4, true, {{2, 2}, {3, 2}, {3, 3}}, "4")};
     TestContour c(empty, empty, t, plain(), &conv);
     ASSERT_NE(c.isoline_list, 0u);
     auto in_list = rec->recordedInto(c.isoline_list);

@@ -80,7 +80,7 @@ TEST_F(Image2D, MeshVerticesAreProjectedWithPoleAdjustment) {
     EXPECT_NEAR(top[0], x, 1e-3);
     EXPECT_NEAR(top[1], y, 1e-3);
     const float* uv = p.texcoords->table[1];
-    EXPECT_FLOAT_EQ(uv[4], 0.25f);             // u of column 1
+    EXPECT_FLOAT_EQ(uv[4], 0.25f);                 // u of column 1
     EXPECT_NEAR(uv[7], (89.999f - 88) / 2, 1e-5);  // v of the adjusted upper latitude
 }
 
@@ -134,7 +134,8 @@ TEST_F(Image2D, MeshSizeIsBoundedByThePictureNotTheExtent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x1 << " " << c.y1);
         std::vector<unsigned char> px = rgba(c.width, c.height);
-        mGraphicImage2D image(c.kind, c.width, c.height, px.data(), 100.0f, c.x1, 20.0f, c.y1, true);
+        mGraphicImage2D image(c.kind, c.width, c.height, px.data(), 100.0f, c.x1, 20.0f, c.y1,
+                              true);
         for (int i = 0; i < 2; ++i) {
             const mGraphicSubImage& p = image.GetSubImage(i);
             EXPECT_LE(p.columns, std::max(c.width, 360) + 1);
@@ -142,7 +143,8 @@ TEST_F(Image2D, MeshSizeIsBoundedByThePictureNotTheExtent) {
         }
     }
     std::vector<unsigned char> px = rgba(6, 4);
-    mGraphicImage2D lons(2, 6, 4, px.data(), 2, 2, std::vector<float>{100, 8.5e6f, 100, 8.5e6f}.data(),
+    mGraphicImage2D lons(2, 6, 4, px.data(), 2, 2,
+                         std::vector<float>{100, 8.5e6f, 100, 8.5e6f}.data(),
                          std::vector<float>{20, 20, 40, 40}.data());
     EXPECT_LE(lons.GetSubImage(0).columns, 361);
 }

@@ -56,8 +56,8 @@ class Linesegment : public ::testing::Test {
         return p;
     }
     // The points lie on the line in longitude and latitude, at most a degree apart.
-    static void expect_along(const std::vector<tag_mpoint>& points, float x0, float y0, float x1, float y1,
-                             tag_mpoint (*place)(float, float) = flat) {
+    static void expect_along(const std::vector<tag_mpoint>& points, float x0, float y0, float x1,
+                             float y1, tag_mpoint (*place)(float, float) = flat) {
         const int steps = std::max(1, int(std::ceil(std::hypot(x1 - x0, y1 - y0) - 1e-6)));
         ASSERT_EQ(points.size(), size_t(steps) + 1);
         for (int i = 0; i <= steps; ++i) {
@@ -101,7 +101,8 @@ TEST_F(Linesegment, TextFormRoundTripsWithDefaultsAndOwnStyles) {
     EXPECT_EQ(line.line_style, 3855);
 
     // Another leading word or a short line leaves the element as it was.
-    for (const char* bad : {"linestrip 170 1 2 3 4 5 6 7\n", "linesegment 170 1 2 3\n", "linesegment 170 nan 2 3 4 5 6 7\n"}) {
+    for (const char* bad : {"linestrip 170 1 2 3 4 5 6 7\n", "linesegment 170 1 2 3\n",
+                            "linesegment 170 nan 2 3 4 5 6 7\n"}) {
         std::istringstream b(bad);
         b >> line;
         EXPECT_FALSE(b) << bad;
@@ -117,7 +118,8 @@ TEST_F(Linesegment, HitsOnlyAlongTheSegment) {
         bool hit;
     } cases[] = {{110, 30, true},    {110, 30.09f, true}, {110, 30.2f, false}, {100, 30, true},
                  {99.5f, 30, false}, {121, 30, false},    {125, 30, false}};
-    for (const Case& c : cases) EXPECT_EQ(line.PointOnObject(c.lon, c.lat, 0.1f), c.hit) << c.lon << ", " << c.lat;
+    for (const Case& c : cases)
+        EXPECT_EQ(line.PointOnObject(c.lon, c.lat, 0.1f), c.hit) << c.lon << ", " << c.lat;
 }
 
 TEST_F(Linesegment, RecordsOnceAndDrawsInItsStyleWithEndLabels) {
@@ -208,7 +210,8 @@ TEST_F(Linesegment, RecordedPointsFollowProjectionViewAndSessionChanges) {
     std::vector<tag_mpoint> points = recorded(line);
     ASSERT_EQ(points.size(), 9u);
     for (const tag_mpoint& p : points)
-        EXPECT_GT(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), mGraphicComponent::sphere_radius / 6371110.0f);
+        EXPECT_GT(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z),
+                  mGraphicComponent::sphere_radius / 6371110.0f);
     float gx, gy, gz;
     geographic2cardisian(mGraphicComponent::sphere_radius * 1.01f, 90, 20, &gx, &gy, &gz);
     expect_at(points.front(), {gx, gy, gz});

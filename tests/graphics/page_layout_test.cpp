@@ -65,11 +65,8 @@ TEST(PageLayout, SubLayerRemovalsDoNotMoveOtherLayers) {
         int layer, k;
         int want;  // -1: gone
     } cases[] = {
-        {{{6, 1}}, 7, 0, 7 << 16},
-        {{{6, 1}}, 6, 3, (6 << 16) | 2},
-        {{{6, 0}}, 6, 2, -1},
-        {{{6, 0}}, 8, 1, (7 << 16) | 1},
-        {{{3, 2}, {3, 0}}, 4, 0, 3 << 16},
+        {{{6, 1}}, 7, 0, 7 << 16},       {{{6, 1}}, 6, 3, (6 << 16) | 2},   {{{6, 0}}, 6, 2, -1},
+        {{{6, 0}}, 8, 1, (7 << 16) | 1}, {{{3, 2}, {3, 0}}, 4, 0, 3 << 16},
     };
     for (const Case& c : cases) {
         layoutManager page;
@@ -185,7 +182,9 @@ TEST_F(PageView, TitlesAreCentredInTheTitleStrip) {
             EXPECT_EQ(t[i].y, c.want[i].second) << t[i].text;
             EXPECT_EQ(t[i].x, 450) << t[i].text;
         }
-        if (!t.empty()) { EXPECT_EQ(t[0].font, c.primary[0] ? 5 : 0); }  // the big font for 32 points
+        if (!t.empty()) {
+            EXPECT_EQ(t[0].font, c.primary[0] ? 5 : 0);
+        }  // the big font for 32 points
     }
 }
 
@@ -206,8 +205,10 @@ TEST_F(PageView, LayerTitleOnlyWhileItsLayerIsShown) {
         int reference;
         bool hide_first, hide_model;
         size_t drawn;
-    } cases[] = {{0, true, false, 0},         {(1 << 16) | 1, false, false, 1},
-                 {(1 << 16) | 1, false, true, 0}, {(1 << 16) | 2, false, false, 0},
+    } cases[] = {{0, true, false, 0},
+                 {(1 << 16) | 1, false, false, 1},
+                 {(1 << 16) | 1, false, true, 0},
+                 {(1 << 16) | 2, false, false, 0},
                  {7 << 16, false, false, 0}};
     for (const Case& c : cases) {
         c.hide_first ? list.hide_layer(0) : list.show_layer(0);

@@ -47,7 +47,8 @@ TEST(ThumbnailPicture, ThreeTitledViewsShowTheirPicturesUpright) {
         for (int i = 0; i < 3; ++i) {
             std::vector<unsigned char> px = read_back_view(static_cast<unsigned char>(20 * i));
             const float x0 = 50.0f + i * (TW + 50), y0 = 100;
-            list.add_thumbnail(new mGraphicThumbnail(titles[i], px.data(), TW, TH, x0, y0, x0 + TW, y0 + TH));
+            list.add_thumbnail(
+                new mGraphicThumbnail(titles[i], px.data(), TW, TH, x0, y0, x0 + TW, y0 + TH));
         }
         list.set_graphics_theme(GRAPHICS_THEME_OPERATION);
         list.draw_thumbnails(true);
@@ -57,7 +58,8 @@ TEST(ThumbnailPicture, ThreeTitledViewsShowTheirPicturesUpright) {
         for (int i = 0; i < 3; ++i) {
             const int cx = 50 + i * (TW + 50) + TW / 2;
             // The first rows read back (the view's bottom) at the bottom of the thumbnail.
-            QRgb top = img.pixel(cx, 100 + 10), bottom = img.pixel(cx, 100 + TH - 10), middle = img.pixel(cx, 100 + TH / 2);
+            QRgb top = img.pixel(cx, 100 + 10), bottom = img.pixel(cx, 100 + TH - 10),
+                 middle = img.pixel(cx, 100 + TH / 2);
             EXPECT_GT(qBlue(top), 200) << i;
             EXPECT_LT(qRed(top), 100) << i;
             EXPECT_GT(qRed(bottom), 200) << i;

@@ -48,7 +48,8 @@ AWX_DATA awx_grid(int element) {
     AWX_GRID_HEADER& g = a.grid;
     g.element = static_cast<int16_t>(element);
     g.start_year = 14, g.start_month = 12, g.start_day = 31, g.start_hour = 0, g.start_minute = 30;
-    g.upper_left_lat = 4000, g.upper_left_lon = 9000, g.lower_right_lat = 1000, g.lower_right_lon = 12000;
+    g.upper_left_lat = 4000, g.upper_left_lon = 9000, g.lower_right_lat = 1000,
+    g.lower_right_lon = 12000;
     g.columns = 3, g.rows = 1;
     a.set_values(floats({1, 2, 3}));
     return a;
@@ -74,7 +75,8 @@ TEST_F(AwxLayer, InfraredChannelsUseReversedEntriesVisibleOnesDirect) {
 
 TEST_F(AwxLayer, ColourTableOfTheFile) {
     AWX_DATA a = image(1);
-    std::shared_ptr<unsigned char> table(new unsigned char[768], std::default_delete<unsigned char[]>());
+    std::shared_ptr<unsigned char> table(new unsigned char[768],
+                                         std::default_delete<unsigned char[]>());
     for (int i = 0; i < 256; ++i) {
         table.get()[i] = static_cast<unsigned char>(i);
         table.get()[256 + i] = static_cast<unsigned char>(255 - i);
@@ -104,22 +106,55 @@ TEST_F(AwxLayer, GridOfOneValueAndUnknownElementCodes) {
 
 TEST_F(AwxLayer, NamesByteForByte) {
     EXPECT_EQ(mGraphicLayerNephogramAWX("", image(3)).name(),
-              "2014\xc4\xea" "08\xd4\xc2" "01\xc8\xd5" "12\xca\xb1" "05\xb7\xd6" "FY2E"
+              "2014\xc4\xea"
+              "08\xd4\xc2"
+              "01\xc8\xd5"
+              "12\xca\xb1"
+              "05\xb7\xd6"
+              "FY2E"
               "\xba\xec\xcd\xe2\xb7\xd6\xc1\xd1\xb4\xb0\xcd\xbc\xcf\xf1");
-    const char* channels[] = {"红外图像", "水汽图像", "红外分裂窗图像", "可见光图像", "中红外图像", "备用", "备用"};
+    const char* channels[] = {"红外图像", "水汽图像", "红外分裂窗图像", "可见光图像", "中红外图像",
+                              "备用",     "备用"};
     for (int c = 1; c <= 7; ++c) EXPECT_EQ(awx_channel_text(c), gbk(channels[c - 1])) << c;
-    const char* elements[39] = {
-        "数值预报", "洋面温度（K）", "海冰分布（无量纲）", "海冰密度（无量纲）", "射出长波辐射（W/m2）",
-        "归一化植被指数（无量纲）", "比值植被指数（无量纲）", "积雪分布（无量纲）", "土壤湿度（kg/m3）",
-        "日照（小时）", "云顶高度（hPa）", "云顶温度（K）", "低云云量（无量纲）", "高云云量（无量纲）",
-        "降水指数（mm/1小时）", "降水指数（mm/6小时）", "降水指数（mm/12小时）", "降水指数（mm/24小时）",
-        "对流层中上层水汽量（相对湿度）（无量纲）", "亮度温度", "云总量（百分比）", "云分类（无量纲）",
-        "降水估计（mm/6小时）", "降水估计（mm/24小时）", "晴空大气可降水（mm）", "备用",
-        "地面入射太阳辐射（W/m2）", "备用", "备用", "备用", "备用",
-        "云区湿度廓线(1000Pa)相对湿度场（无量纲）", "云区湿度廓线(850hPa)相对湿度场（无量纲）",
-        "云区湿度廓线(700hPa)相对湿度场（无量纲）", "云区湿度廓线(600hPa)相对湿度场（无量纲）",
-        "云区湿度廓线(500hPa)相对湿度场（无量纲）", "云区湿度廓线(400hPa)相对湿度场（无量纲）",
-        "云区湿度廓线(300hPa)相对湿度场（无量纲）", "备用"};
+    const char* elements[39] = {"数值预报",
+                                "洋面温度（K）",
+                                "海冰分布（无量纲）",
+                                "海冰密度（无量纲）",
+                                "射出长波辐射（W/m2）",
+                                "归一化植被指数（无量纲）",
+                                "比值植被指数（无量纲）",
+                                "积雪分布（无量纲）",
+                                "土壤湿度（kg/m3）",
+                                "日照（小时）",
+                                "云顶高度（hPa）",
+                                "云顶温度（K）",
+                                "低云云量（无量纲）",
+                                "高云云量（无量纲）",
+                                "降水指数（mm/1小时）",
+                                "降水指数（mm/6小时）",
+                                "降水指数（mm/12小时）",
+                                "降水指数（mm/24小时）",
+                                "对流层中上层水汽量（相对湿度）（无量纲）",
+                                "亮度温度",
+                                "云总量（百分比）",
+                                "云分类（无量纲）",
+                                "降水估计（mm/6小时）",
+                                "降水估计（mm/24小时）",
+                                "晴空大气可降水（mm）",
+                                "备用",
+                                "地面入射太阳辐射（W/m2）",
+                                "备用",
+                                "备用",
+                                "备用",
+                                "备用",
+                                "云区湿度廓线(1000Pa)相对湿度场（无量纲）",
+                                "云区湿度廓线(850hPa)相对湿度场（无量纲）",
+                                "云区湿度廓线(700hPa)相对湿度场（无量纲）",
+                                "云区湿度廓线(600hPa)相对湿度场（无量纲）",
+                                "云区湿度廓线(500hPa)相对湿度场（无量纲）",
+                                "云区湿度廓线(400hPa)相对湿度场（无量纲）",
+                                "云区湿度廓线(300hPa)相对湿度场（无量纲）",
+                                "备用"};
     for (int e = 0; e < 39; ++e) EXPECT_EQ(awx_element_text(e), gbk(elements[e])) << e;
     EXPECT_EQ(awx_element_text(-1), gbk("备用"));
     AWX_DATA other;
@@ -154,7 +189,8 @@ TEST_F(AwxLayer, ProjectedImagesArePlacedPixelByPixelInTheirOwnProjection) {
     float x = 0, y = 0;
     project_world2image(hMP, x, y, 1, 100, 35.2644f);
     bool found = false;
-    for (const tag_mpoint& q : call->points) found = found || (std::fabs(q.x - x) < 0.05 && std::fabs(q.y - y) < 0.05);
+    for (const tag_mpoint& q : call->points)
+        found = found || (std::fabs(q.x - x) < 0.05 && std::fabs(q.y - y) < 0.05);
     EXPECT_TRUE(found) << "no mesh vertex at 100 E, 35.26 N";
 
     AWX_DATA lambert = image(1, 1);  // no standard latitudes: it cannot be placed
@@ -168,11 +204,13 @@ TEST_F(AwxLayer, ProjectedImagesArePlacedPixelByPixelInTheirOwnProjection) {
 TEST_F(AwxLayer, StationWindsColouredByPressure) {
     AWX_DATA a;
     a.header1.category = 4;
-    struct W { int lat, lon, level, dir, speed, quality; } winds[] = {
-        {3000, 11000, 250, 270, 15, 80},   // red
-        {3100, 11100, 500, 90, 10, 65},    // green
-        {3200, 11200, 850, 0, 5, 99},      // blue
-        {3300, 11300, 300, 180, 20, 64},   // below the quality bar
+    struct W {
+        int lat, lon, level, dir, speed, quality;
+    } winds[] = {
+        {3000, 11000, 250, 270, 15, 80},  // red
+        {3100, 11100, 500, 90, 10, 65},   // green
+        {3200, 11200, 850, 0, 5, 99},     // blue
+        {3300, 11300, 300, 180, 20, 64},  // below the quality bar
     };
     for (const W& w : winds) {
         AWX_STATION_WIND s{};

@@ -45,7 +45,8 @@ class ChartEditing : public LayerFixture {
         std::vector<float> x, y;
         for (int i = 0; i < points; ++i) x.push_back(100.0f + i), y.push_back(30.0f);
         auto* line = new mGraphicLinestrip(142, points, x.data(), y.data());
-        list->add_graphic_element(101, 0.0f, 0.0f);  // makes the chart (floats: (int, int, 0) is a picture)
+        list->add_graphic_element(101, 0.0f,
+                                  0.0f);  // makes the chart (floats: (int, int, 0) is a picture)
         chart(0)->Remove(chart(0)->children.back());
         EXPECT_EQ(list->add_graphic_element(line), line);
         return line;
@@ -81,7 +82,8 @@ TEST_F(ChartEditing, ScriptedSequenceBuildsTheChartByCode) {
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->colour, 0xffff0000u);
     EXPECT_EQ(plain->size, 16u);
-    auto* styled = dynamic_cast<mGraphicText*>(list->add_graphic_element(161, 122, 32, "H", 0xff00ff00u, 24));
+    auto* styled =
+        dynamic_cast<mGraphicText*>(list->add_graphic_element(161, 122, 32, "H", 0xff00ff00u, 24));
     ASSERT_NE(styled, nullptr);
     EXPECT_EQ(styled->colour, 0xff00ff00u);
     EXPECT_EQ(styled->size, 24u);
@@ -100,9 +102,12 @@ TEST_F(ChartEditing, ScriptedSequenceBuildsTheChartByCode) {
 
     // Lines: smoothed by the spline, 235 as drawn.
     const std::vector<float> lx = xs({100, 104, 108, 112}), ly = xs({30, 33, 31, 34});
-    auto* isoline = dynamic_cast<mGraphicIsoline*>(list->add_graphic_element(147, 4, lx.data(), ly.data()));
-    auto* front = dynamic_cast<mGraphicLinestrip*>(list->add_graphic_element(142, 4, lx.data(), ly.data()));
-    auto* kept = dynamic_cast<mGraphicIsoline*>(list->add_graphic_element(235, 4, lx.data(), ly.data()));
+    auto* isoline =
+        dynamic_cast<mGraphicIsoline*>(list->add_graphic_element(147, 4, lx.data(), ly.data()));
+    auto* front =
+        dynamic_cast<mGraphicLinestrip*>(list->add_graphic_element(142, 4, lx.data(), ly.data()));
+    auto* kept =
+        dynamic_cast<mGraphicIsoline*>(list->add_graphic_element(235, 4, lx.data(), ly.data()));
     auto* coloured = dynamic_cast<mGraphicLinestrip*>(
         list->add_graphic_element(144, 4, lx.data(), ly.data(), 0xff123456u, 5, 0x0f0f));
     ASSERT_TRUE(isoline && front && kept && coloured);
@@ -144,7 +149,8 @@ TEST_F(ChartEditing, ScriptedSequenceBuildsTheChartByCode) {
     EXPECT_FLOAT_EQ(picture->y1, 103);
 
     // 170 makes a cross-section layer, which then takes the next line.
-    auto* line = dynamic_cast<mGraphicLinesegment*>(list->add_graphic_element(170, 100, 30, 120, 35));
+    auto* line =
+        dynamic_cast<mGraphicLinesegment*>(list->add_graphic_element(170, 100, 30, 120, 35));
     ASSERT_NE(line, nullptr);
     ASSERT_EQ(list->layer_count(), 2);
     EXPECT_EQ(list->graphics_layers[1].layer_type, 18);
@@ -172,7 +178,8 @@ TEST_F(ChartEditing, ScriptedSequenceBuildsTheChartByCode) {
     EXPECT_EQ(list->add_graphic_element(300, 1, 1, 2, 2), nullptr);
     EXPECT_EQ(list->add_graphic_element(102, 1, 1, 2, 2, 5), nullptr);
     EXPECT_EQ(list->add_graphic_element(249, 4, lx.data(), ly.data()), nullptr);
-    EXPECT_EQ(list->add_graphic_element(147, 1, lx.data(), ly.data()), nullptr);  // no spline of one point
+    EXPECT_EQ(list->add_graphic_element(147, 1, lx.data(), ly.data()),
+              nullptr);  // no spline of one point
     EXPECT_EQ(chart(2)->children.size(), before);
     EXPECT_EQ(list->layer_count(), 3);
 
@@ -183,10 +190,11 @@ TEST_F(ChartEditing, ScriptedSequenceBuildsTheChartByCode) {
 }
 
 TEST_F(ChartEditing, IsolineCodesAreExactlyTheTablesOnes) {
-    const std::set<int> isolines = {147, 150, 156, 201, 202, 203, 204, 205, 206, 209, 213, 214, 215, 216,
-                                    217, 218, 221, 225, 226, 227, 228, 236, 237, 238, 239, 240, 241, 242,
-                                    243, 244, 245, 246, 247, 248};
-    for (int k = 101; k <= 255; ++k) EXPECT_EQ(graphicsLayerManager::is_isoline_code(k), isolines.count(k) == 1) << k;
+    const std::set<int> isolines = {147, 150, 156, 201, 202, 203, 204, 205, 206, 209, 213, 214,
+                                    215, 216, 217, 218, 221, 225, 226, 227, 228, 236, 237, 238,
+                                    239, 240, 241, 242, 243, 244, 245, 246, 247, 248};
+    for (int k = 101; k <= 255; ++k)
+        EXPECT_EQ(graphicsLayerManager::is_isoline_code(k), isolines.count(k) == 1) << k;
 }
 
 TEST_F(ChartEditing, PutBackElementsAreTakenOnlyWhereTheyCanBeOwned) {
@@ -224,7 +232,8 @@ TEST_F(ChartEditing, PutBackElementsAreTakenOnlyWhereTheyCanBeOwned) {
     EXPECT_EQ(chart(0)->children.back(), back);
     EXPECT_FLOAT_EQ(dynamic_cast<mGraphicWhetherSymbol*>(back)->x, 120);
     const std::uint64_t label_id = owned->id;
-    EXPECT_EQ(list->remove_graphic_element(label_id), static_cast<long long>(label_id));  // at any depth
+    EXPECT_EQ(list->remove_graphic_element(label_id),
+              static_cast<long long>(label_id));  // at any depth
     EXPECT_EQ(list->remove_graphic_element(label_id), 0);
     list->set_highlight(back);
     list->remove_highlighted_element();
@@ -273,7 +282,8 @@ TEST_F(ChartEditing, ReshapeOfAnOpenLineAlongItsDirectionKeepsBothEnds) {
     mGraphicLinestrip* line = straight_line();
     save(chart(0));
     list->set_highlight(line);
-    const std::vector<float> sx = xs({100.5f, 101, 102, 103, 103.5f}), sy = xs({30.05f, 31, 31.5f, 31, 30.02f});
+    const std::vector<float> sx = xs({100.5f, 101, 102, 103, 103.5f}),
+                             sy = xs({30.05f, 31, 31.5f, 31, 30.02f});
     ASSERT_TRUE(list->modify_graphic_element(5, sx.data(), sy.data()));
     EXPECT_TRUE(chart(0)->is_unsaved());
     EXPECT_FLOAT_EQ(line->longitudes.front(), 100);
@@ -290,14 +300,16 @@ TEST_F(ChartEditing, ReshapeOfAnOpenLineAlongItsDirectionKeepsBothEnds) {
     const std::vector<float> fx = xs({110, 111, 112}), fy = xs({30.3f, 31, 30.5f});
     testing::internal::CaptureStderr();
     EXPECT_FALSE(list->modify_graphic_element(3, fx.data(), fy.data()));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Strange error: the first stroke is not on the line.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Strange error: the first stroke is not on the line.\n");
     EXPECT_EQ(line->latitudes, before);
 }
 
 TEST_F(ChartEditing, ReshapeAgainstTheLineDirection) {
     mGraphicLinestrip* line = straight_line();
     list->set_highlight(line);
-    const std::vector<float> sx = xs({104.5f, 104, 103, 102, 101.5f}), sy = xs({30.05f, 31, 32, 31, 30.04f});
+    const std::vector<float> sx = xs({104.5f, 104, 103, 102, 101.5f}),
+                             sy = xs({30.05f, 31, 32, 31, 30.04f});
     ASSERT_TRUE(list->modify_graphic_element(5, sx.data(), sy.data()));
     // Walked from the far end back to the start.
     EXPECT_FLOAT_EQ(line->longitudes.front(), 120);
@@ -316,7 +328,8 @@ TEST_F(ChartEditing, ReshapedIsolineDropsTheLabelsOfTheRemovedPart) {
     mGraphicComponent* gone = list->add_graphic_element(158, 102, 30, "588");
     mGraphicComponent* stays = list->add_graphic_element(158, 112, 30.2f, "588");
     ASSERT_TRUE(gone && stays);
-    const std::vector<float> sx = xs({100.5f, 101, 102, 103, 103.5f}), sy = xs({30.05f, 32, 33.5f, 32, 30.02f});
+    const std::vector<float> sx = xs({100.5f, 101, 102, 103, 103.5f}),
+                             sy = xs({30.05f, 32, 33.5f, 32, 30.02f});
     ASSERT_TRUE(list->modify_graphic_element(5, sx.data(), sy.data()));
     auto* iso = dynamic_cast<mGraphicIsoline*>(isoline);
     ASSERT_EQ(iso->children.size(), 2u);  // the line and the label on the kept part
@@ -345,7 +358,8 @@ TEST_F(ChartEditing, ClosedIsolineReshapedAcrossItsStart) {
     ASSERT_TRUE(list->modify_graphic_element(int(sx.size()), sx.data(), sy.data()));
     const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_EQ(messages, "");
-    auto* line = dynamic_cast<mGraphicLinestrip*>(dynamic_cast<mGraphicIsoline*>(isoline)->children[0]);
+    auto* line =
+        dynamic_cast<mGraphicLinestrip*>(dynamic_cast<mGraphicIsoline*>(isoline)->children[0]);
     // The far side of the circle is kept, the east bulges out to 7 degrees from the centre.
     float east = 0, west = 200;
     for (float v : line->longitudes) east = std::max(east, v), west = std::min(west, v);
@@ -359,7 +373,8 @@ TEST_F(ChartEditing, ShortLinesReshapeWithoutReadingOutsideThem) {
         list.reset(new graphicsLayerManager);
         mGraphicLinestrip* line = straight_line(points);
         list->set_highlight(line);
-        const std::vector<float> sx = xs({100.2f, 100.6f, 101, 101.5f}), sy = xs({30.02f, 30.6f, 30.7f, 30.03f});
+        const std::vector<float> sx = xs({100.2f, 100.6f, 101, 101.5f}),
+                                 sy = xs({30.02f, 30.6f, 30.7f, 30.03f});
         testing::internal::CaptureStderr();
         list->modify_graphic_element(4, sx.data(), sy.data());
         testing::internal::GetCapturedStderr();

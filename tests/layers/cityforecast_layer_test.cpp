@@ -67,9 +67,9 @@ TEST_F(CityforecastLayer, WeatherCodesAndWindClasses) {
         int barbs;
         float speed;
     } cases[] = {
-        {4, 3, 2, 136, 0xff0000, 2, 12},  {22, 0, 0, 0, 0, 0, 0},
-        {23, 10, 0, 0, 0, 0, 0},          {-1, 9, 0, 0, 0, 2, 34},
-        {0, 1, 2, 131, 0x00ffff, 2, 8},   {21, 9999, 2, 127, 0xffff00, 0, 0},
+        {4, 3, 2, 136, 0xff0000, 2, 12}, {22, 0, 0, 0, 0, 0, 0},
+        {23, 10, 0, 0, 0, 0, 0},         {-1, 9, 0, 0, 0, 2, 34},
+        {0, 1, 2, 131, 0x00ffff, 2, 8},  {21, 9999, 2, 127, 0xffff00, 0, 0},
     };
     for (const Case& c : cases) {
         micapsData8Record r = city(1, 116, 30);
@@ -112,7 +112,8 @@ TEST_F(CityforecastLayer, TemperaturesIdAndDotAtTheirOffsets) {
         const char* text;
         float dx, dy;
         unsigned int rgb;
-    } want[] = {{"7", -1.5f, -0.5f, 0x00ffff}, {"-2", -1.5f, 1, 0x00ffff}, {"58367", 0, 2, 0xc0c0c0}};
+    } want[] = {
+        {"7", -1.5f, -0.5f, 0x00ffff}, {"-2", -1.5f, 1, 0x00ffff}, {"58367", 0, 2, 0xc0c0c0}};
     for (const Want& w : want) {
         const PlottedElement* t = find_text(e, w.text);
         ASSERT_NE(t, nullptr) << w.text;

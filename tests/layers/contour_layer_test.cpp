@@ -39,13 +39,13 @@ TEST_F(ContourLayer, KindsDrawnAndCarriedByMask) {
         int kind;
         bool drawn255, drawn46, selected2, selected_all;
     } cases[] = {
-        {0, true, false, false, true},   {1, true, true, true, true},
-        {2, true, true, false, true},    {3, false, false, false, true},
-        {4, true, true, false, true},    {5, false, false, false, false},
-        {8, true, false, false, true},   {16, true, true, false, true},
-        {17, true, false, false, true},  {30, true, false, false, true},
-        {31, false, false, true, true},  {40, false, false, true, true},
-        {46, true, true, true, true},    {-1, false, false, false, false},
+        {0, true, false, false, true},  {1, true, true, true, true},
+        {2, true, true, false, true},   {3, false, false, false, true},
+        {4, true, true, false, true},   {5, false, false, false, false},
+        {8, true, false, false, true},  {16, true, true, false, true},
+        {17, true, false, false, true}, {30, true, false, false, true},
+        {31, false, false, true, true}, {40, false, false, true, true},
+        {46, true, true, true, true},   {-1, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -139,18 +139,17 @@ TEST_F(ContourLayer, SessionBlockRoundTripsThroughTheLayerList) {
         out << list;
         text = out.str();
     }
-    EXPECT_NE(text.find("No.0 4 0 1\n/data/grid.000\nContourCount 1\n1 1 1\n"),
-              std::string::npos)
+    EXPECT_NE(text.find("No.0 4 0 1\n/data/grid.000\nContourCount 1\n1 1 1\n"), std::string::npos)
         << text;
     graphicsLayerManager restored;
     std::istringstream in(text);
-    int added = read_graphics_layers(in, restored, [&](std::istream& s, int type,
-                                                        const std::string& name) {
-        EXPECT_EQ(type, 4);
-        mGraphicLayerGrid* layer = new mGraphicLayerGrid(name.c_str(), g);
-        EXPECT_TRUE(layer->read_contour_block(s));
-        return layer;
-    });
+    int added =
+        read_graphics_layers(in, restored, [&](std::istream& s, int type, const std::string& name) {
+            EXPECT_EQ(type, 4);
+            mGraphicLayerGrid* layer = new mGraphicLayerGrid(name.c_str(), g);
+            EXPECT_TRUE(layer->read_contour_block(s));
+            return layer;
+        });
     ASSERT_EQ(added, 1);
     mGraphicLayerGrid* back = dynamic_cast<mGraphicLayerGrid*>(restored.graphics_layers[0].layer);
     ASSERT_NE(back, nullptr);
@@ -164,7 +163,8 @@ TEST_F(ContourLayer, SessionBlockRoundTripsThroughTheLayerList) {
 }
 
 TEST_F(ContourLayer, DamagedContourBlocksAreRefused) {
-    for (const char* text : {"ContourCount -1\n", "Count 1\n", "ContourCount 2\n1 1 1\n0 1 0 1 1 3 1 1\n"}) {
+    for (const char* text :
+         {"ContourCount -1\n", "Count 1\n", "ContourCount 2\n1 1 1\n0 1 0 1 1 3 1 1\n"}) {
         mGraphicLayerGrid layer("g", bowl());
         std::istringstream in(text);
         testing::internal::CaptureStderr();
@@ -178,8 +178,8 @@ TEST_F(ContourLayer, DamagedContourBlocksAreRefused) {
 // The one reader of contour blocks (layers, model and cross-section sessions) fails the
 // stream on a damaged block, so nothing after it is read as a layer.
 TEST_F(ContourLayer, DamagedContourBlocksFailTheStream) {
-    for (const char* text : {"ContourCount -1\n", "Count 1\n", "ContourCount 5000\n", "ContourCount x\n",
-                             "ContourCount 2\n1 1 1\n0 1 0 1 1 3 1 1\n"}) {
+    for (const char* text : {"ContourCount -1\n", "Count 1\n", "ContourCount 5000\n",
+                             "ContourCount x\n", "ContourCount 2\n1 1 1\n0 1 0 1 1 3 1 1\n"}) {
         std::istringstream in(text);
         std::vector<mContourData> entries;
         EXPECT_FALSE(mGraphicLayerContour::read_contour_entries(in, entries)) << text;

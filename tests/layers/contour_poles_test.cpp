@@ -28,13 +28,18 @@ struct Chart {
     const char* name;
     int type;
     float lon, lat;
-    std::vector<Node> nodes;  // along two meridians, over the point with no place
+    std::vector<Node> nodes;     // along two meridians, over the point with no place
     std::vector<size_t> strips;  // vertex counts of the strips drawn
 };
 
 // Up one meridian to the pole (or over the far side) and down another.
 const std::vector<Chart> kCharts = {
-    {"Mercator, north pole", 2, 0, 20, {{10, 80}, {10, 85}, {10, 90}, {20, 90}, {20, 85}, {20, 80}}, {6}},
+    {"Mercator, north pole",
+     2,
+     0,
+     20,
+     {{10, 80}, {10, 85}, {10, 90}, {20, 90}, {20, 85}, {20, 80}},
+     {6}},
     {"Mercator, south pole", 2, 0, 20, {{10, -80}, {10, -90}, {20, -90}, {20, -80}}, {4}},
     {"web Mercator", 8, 0, 0, {{10, 80}, {10, 90}, {20, 90}, {20, 80}}, {4}},
     {"Lambert, south pole", 1, 110, 35, {{100, -80}, {100, -90}, {120, -90}, {120, -80}}, {4}},
@@ -77,7 +82,8 @@ TEST_F(ContourPoles, LinesBreakOrStopAtTheChartsLatitudeLimitInsteadOfRunningToT
         for (const mgral_recorded_call* call : rec->recordedInto(c.isoline_list)) {
             if (call->name != "drawGeometricObject") continue;
             strips.push_back(call->points.size());
-            for (const tag_mpoint& p : call->points) expect_from_the_line(p, hMP, west, east, false, chart.name);
+            for (const tag_mpoint& p : call->points)
+                expect_from_the_line(p, hMP, west, east, false, chart.name);
         }
         EXPECT_EQ(strips, chart.strips) << chart.name;
     }
@@ -113,7 +119,8 @@ TEST_F(ContourPoles, LabelsAndBandCornersWithNoPlaceAreLeftOut) {
     for (const mgral_recorded_call* call : rec->recordedInto(flat.shade_list)) {
         if (call->name != "addTesselationPolygon") continue;
         ++polygons;
-        for (const tag_mpoint& p : call->points) expect_from_the_line(p, hMP, 110, 120, false, "flat band");
+        for (const tag_mpoint& p : call->points)
+            expect_from_the_line(p, hMP, 110, 120, false, "flat band");
     }
     EXPECT_EQ(polygons, 1);
     rec->clear();
@@ -122,7 +129,9 @@ TEST_F(ContourPoles, LabelsAndBandCornersWithNoPlaceAreLeftOut) {
     EXPECT_EQ(rec->count("drawString"), static_cast<int>(flat.placed_labels.size()));
     for (const tagPlacedIsolineLabel& lab : flat.placed_labels) {
         float x, y;
-        EXPECT_EQ(project_world2image(hMP, x, y, 1, static_cast<float>(lab.x), static_cast<float>(lab.y)), 0)
+        EXPECT_EQ(
+            project_world2image(hMP, x, y, 1, static_cast<float>(lab.x), static_cast<float>(lab.y)),
+            0)
             << lab.x << " " << lab.y;
         EXPECT_GT(lab.y, -60) << "the label on the far side is not drawn";
     }

@@ -92,7 +92,8 @@ TEST_F(ContourViews, BoxShadingIsAMeshOnTheBoxProjectionDrawnWithoutDepthTest) {
     const tagPlacedIsolineLabel& placed = c.placed_labels[0];
     EXPECT_NEAR(placed.y, 30 + (placed.x - 100) / 3, 1e-4);
     float lx = 0, ly = 0;
-    project_world2image(hMP3d, lx, ly, 1, static_cast<float>(placed.x), static_cast<float>(placed.y));
+    project_world2image(hMP3d, lx, ly, 1, static_cast<float>(placed.x),
+                        static_cast<float>(placed.y));
     EXPECT_NEAR(label->args[0], lx, 1e-4);
     EXPECT_NEAR(label->args[1], -ly, 1e-4);
     EXPECT_NEAR(label->args[2], 0.01, 1e-6);

@@ -68,9 +68,9 @@ tag_isoline ring(double lon0, double lon1, double lat0, double lat1) {
     tag_isoline l;
     l.value = 5;
     l.closed = true;
-    for (auto p : {std::make_pair(lon0, lat0), std::make_pair(lon1, lat0),
-                   std::make_pair(lon1, lat1), std::make_pair(lon0, lat1),
-                   std::make_pair(lon0, lat0)})
+    for (auto p :
+         {std::make_pair(lon0, lat0), std::make_pair(lon1, lat0), std::make_pair(lon1, lat1),
+          std::make_pair(lon0, lat1), std::make_pair(lon0, lat0)})
         l.nodes.push_back({p.first, p.second, false});
     l.node_count = l.nodes.size();
     tag_isoline_label lab;

@@ -30,14 +30,17 @@ class CrossSectionPicture : public ::testing::Test {
         mGraphicLayerContour::_contour_color_index = 0;
         UniversalModel model;
         ASSERT_TRUE(read_section_dataset(kGradsSample, 109, model));
-        section.reset(new mGraphicLayerCrossSection(kGradsSample, model, new mGraphicLinesegment(170, 80, 15, 140, 55)));
+        section.reset(new mGraphicLayerCrossSection(kGradsSample, model,
+                                                    new mGraphicLinesegment(170, 80, 15, 140, 55)));
         section->selection[0] = section->selection[1] = 0;
         section->SetCanvasSize(W, H);
         section->HintLevelRange(100, 1000);
         const int t = field_index(section->model, element_named(section->model, "T"));
         ASSERT_TRUE(section->CreateGraphicsLayer(t, no_oa(), isoline_analysis_param()));
-        ASSERT_TRUE(section->CreateGraphicsLayer(field_index(section->model, 11), no_oa(), isoline_analysis_param()));
-        auto* temperature = dynamic_cast<mGraphicLayerGeneralGrid*>(section->layers->graphics_layers[0].layer);
+        ASSERT_TRUE(section->CreateGraphicsLayer(field_index(section->model, 11), no_oa(),
+                                                 isoline_analysis_param()));
+        auto* temperature =
+            dynamic_cast<mGraphicLayerGeneralGrid*>(section->layers->graphics_layers[0].layer);
         tagGraphicContourParam p = temperature->contours[0].param;
         p.color_index = -1;
         p.color = 0xffd00000u;

@@ -22,8 +22,8 @@ class CrossSectionSampling : public ModelLayerFixture {
     static micaps_data4 plane() {
         return grid(31, 21, [](int c, int r) { return analytic_t(100 + c, 30 + r, 500); });
     }
-    static std::vector<double> sample(const micaps_data4& g, float x0, float y0, float x1, float y1, int count,
-                                      int components = 1) {
+    static std::vector<double> sample(const micaps_data4& g, float x0, float y0, float x1, float y1,
+                                      int count, int components = 1) {
         std::vector<double> out(size_t(count) * components, -1);
         Section::interpolate_crosssection(&g, x0, x1, y0, y1, out.data(), count, components);
         return out;
@@ -34,8 +34,9 @@ TEST_F(CrossSectionSampling, StepsAreTwiceTheLengthDoubledUpToSixteen) {
     struct Case {
         float x0, y0, x1, y1;
         int steps;
-    } cases[] = {{100, 30, 120, 30, 40}, {100, 30, 110, 30, 20}, {100, 30, 100, 33, 24}, {100, 30, 100.3f, 30, 16},
-                 {100, 30, 100, 30, 16}, {100, 30, 100.2f, 30.1f, 16}, {0, 0, NAN, 0, 16}};
+    } cases[] = {{100, 30, 120, 30, 40},    {100, 30, 110, 30, 20}, {100, 30, 100, 33, 24},
+                 {100, 30, 100.3f, 30, 16}, {100, 30, 100, 30, 16}, {100, 30, 100.2f, 30.1f, 16},
+                 {0, 0, NAN, 0, 16}};
     for (const Case& c : cases)
         EXPECT_EQ(Section::sample_steps(c.x0, c.y0, c.x1, c.y1), c.steps) << c.x1 << ", " << c.y1;
 }
@@ -47,7 +48,8 @@ TEST_F(CrossSectionSampling, LinearFieldsAreSampledExactlyAlongAnyLine) {
     // Oblique, between grid points everywhere.
     s = sample(g, 101.3f, 31.7f, 118.9f, 44.1f, 17);
     for (int i = 0; i < 17; ++i) {
-        const float x = 101.3f + i * ((118.9f - 101.3f) / 16), y = 31.7f + i * ((44.1f - 31.7f) / 16);
+        const float x = 101.3f + i * ((118.9f - 101.3f) / 16),
+                    y = 31.7f + i * ((44.1f - 31.7f) / 16);
         EXPECT_NEAR(s[i], analytic_t(x, y, 500), 1e-4) << i;
     }
 }
@@ -81,8 +83,13 @@ TEST_F(CrossSectionSampling, OutsideTheGridFirstPointWestAndSouthMissingEastAndN
     struct Case {
         float lon, lat;
         double want;
-    } cases[] = {{95, 40, first},  {110, 25, first}, {95, 25, first},          {135, 40, kMissing},
-                 {110, 55, kMissing}, {135, 55, kMissing}, {130, 50, analytic_t(130, 50, 500)},
+    } cases[] = {{95, 40, first},
+                 {110, 25, first},
+                 {95, 25, first},
+                 {135, 40, kMissing},
+                 {110, 55, kMissing},
+                 {135, 55, kMissing},
+                 {130, 50, analytic_t(130, 50, 500)},
                  {130, 40.5, analytic_t(130, 40.5, 500)}};
     for (const Case& c : cases) {
         std::vector<double> s = sample(g, c.lon, c.lat, c.lon, c.lat, 2);
@@ -96,9 +103,13 @@ TEST_F(CrossSectionSampling, MissingCornersThatCarryWeightGiveMissingSamples) {
     struct Case {
         float lon, lat;
         double want;
-    } cases[] = {{101.5f, 30.5f, kMissing}, {102, 31, kMissing}, {102.5f, 31.5f, kMissing},
+    } cases[] = {{101.5f, 30.5f, kMissing},
+                 {102, 31, kMissing},
+                 {102.5f, 31.5f, kMissing},
                  {101, 31, 11},  // the missing corner carries no weight
-                 {101, 30.5f, 6}, {100.5f, 31, 10.5}, {103, 30.5f, 8}};
+                 {101, 30.5f, 6},
+                 {100.5f, 31, 10.5},
+                 {103, 30.5f, 8}};
     for (const Case& c : cases) {
         std::vector<double> s = sample(g, c.lon, c.lat, c.lon, c.lat, 2);
         EXPECT_NEAR(s[0], c.want, 1e-9) << c.lon << ", " << c.lat;
@@ -125,7 +136,10 @@ TEST_F(CrossSectionSampling, TwoComponentsComeFromTheirOwnBlocks) {
 TEST_F(CrossSectionSampling, ContourValuesOfASection) {
     struct Case {
         double lo, hi, first, interval, last;
-    } cases[] = {{-3.2, 41.7, 0, 4, 40}, {5, 5, 0, 1, 0}, {0.12, 0.87, 0.16, 0.08, 0.8}, {-60.5, -20.1, -60, 4, -24},
+    } cases[] = {{-3.2, 41.7, 0, 4, 40},
+                 {5, 5, 0, 1, 0},
+                 {0.12, 0.87, 0.16, 0.08, 0.8},
+                 {-60.5, -20.1, -60, 4, -24},
                  {1000, 5800, 1500, 500, 5500}};
     for (const Case& c : cases) {
         double first, interval, last;
@@ -147,7 +161,8 @@ class CrossSection : public ModelLayerFixture {
         ASSERT_TRUE(read_section_dataset(path, 105, model));
         t_element = element_named(model, "T");
         ASSERT_GT(t_element, 0);
-        layer.reset(new Section(path.c_str(), model, new mGraphicLinesegment(170, 100, 30, 120, 30)));
+        layer.reset(
+            new Section(path.c_str(), model, new mGraphicLinesegment(170, 100, 30, 120, 30)));
         layer->selection[0] = layer->selection[1] = 0;
         layer->SetCanvasSize(800, 600);
     }
@@ -158,10 +173,12 @@ class CrossSection : public ModelLayerFixture {
     int t_index() { return field_index(layer->model, t_element); }
     int wind_index() { return field_index(layer->model, 11); }
     mGraphicLayerGeneralGrid* grid_layer(int position) {
-        return dynamic_cast<mGraphicLayerGeneralGrid*>(layer->layers->graphics_layers.at(position).layer);
+        return dynamic_cast<mGraphicLayerGeneralGrid*>(
+            layer->layers->graphics_layers.at(position).layer);
     }
     mGraphicLayerStream* wind_layer(int position) {
-        return dynamic_cast<mGraphicLayerStream*>(layer->layers->graphics_layers.at(position).layer);
+        return dynamic_cast<mGraphicLayerStream*>(
+            layer->layers->graphics_layers.at(position).layer);
     }
 
     std::string path;
@@ -184,9 +201,11 @@ TEST_F(CrossSection, TemperatureSectionHoldsTheFieldAlongTheLine) {
     EXPECT_EQ(g.levels, (std::vector<double>{300, 500, 850, 1000}));
     for (int r = 0; r < 4; ++r)
         for (int i = 0; i <= 40; ++i)
-            ASSERT_NEAR(g.gridPtr()[r * 41 + i], analytic_t(100 + 0.5 * i, 30, g.levels[size_t(r)]), 1e-9);
+            ASSERT_NEAR(g.gridPtr()[r * 41 + i], analytic_t(100 + 0.5 * i, 30, g.levels[size_t(r)]),
+                        1e-9);
     double first, interval, last;
-    Section::find_isoline_values(analytic_t(100, 30, 300), analytic_t(120, 30, 1000), &first, &interval, &last);
+    Section::find_isoline_values(analytic_t(100, 30, 300), analytic_t(120, 30, 1000), &first,
+                                 &interval, &last);
     EXPECT_EQ(g.contour_interval, interval);
     EXPECT_FALSE(sub->contours.empty());
     // Placed on the canvas: rows through the pressure table, samples by the scale.
@@ -201,18 +220,24 @@ TEST_F(CrossSection, LevelsWithinTheRangeWhateverTheOrder) {
     struct Case {
         float a, b;
         std::vector<double> rows;
-    } cases[] = {{1000, 300, {300, 500, 850, 1000}}, {400, 900, {500, 850}}, {850, 850.5f, {850}}, {100, 200, {}}};
+    } cases[] = {{1000, 300, {300, 500, 850, 1000}},
+                 {400, 900, {500, 850}},
+                 {850, 850.5f, {850}},
+                 {100, 200, {}}};
     for (const Case& c : cases) {
         layer->SetLevelRange(c.a, c.b);
         const bool made = layer->CreateGraphicsLayer(t_index(), no_oa(), isoline_analysis_param());
         EXPECT_EQ(made, !c.rows.empty()) << c.a << " " << c.b;
-        if (made) { EXPECT_EQ(grid_layer(0)->grid.levels, c.rows) << c.a << " " << c.b; }
+        if (made) {
+            EXPECT_EQ(grid_layer(0)->grid.levels, c.rows) << c.a << " " << c.b;
+        }
     }
 
     // A list kept from the ground up, and the ascending list 100 ... 1000.
     for (bool descending : {true, false}) {
-        const std::vector<int> list = descending ? std::vector<int>{1000, 850, 500, 300}
-                                                 : std::vector<int>{100, 200, 300, 400, 500, 700, 850, 1000};
+        const std::vector<int> list =
+            descending ? std::vector<int>{1000, 850, 500, 300}
+                       : std::vector<int>{100, 200, 300, 400, 500, 700, 850, 1000};
         UniversalModel hand;
         tagUniversalModelElement e;
         e.id = 46;
@@ -221,7 +246,8 @@ TEST_F(CrossSection, LevelsWithinTheRangeWhateverTheOrder) {
         tagUniversalModelTemporalData t;
         for (int level : list) {
             t.levels.push_back(level);
-            t.grids.push_back(grid(31, 21, [level](int c, int r) { return analytic_t(100 + c, 30 + r, level); }));
+            t.grids.push_back(
+                grid(31, 21, [level](int c, int r) { return analytic_t(100 + c, 30 + r, level); }));
         }
         t.level_count = int(list.size());
         e.times.push_back(t);
@@ -230,10 +256,11 @@ TEST_F(CrossSection, LevelsWithinTheRangeWhateverTheOrder) {
         Section s("hand", hand, new mGraphicLinesegment(170, 100, 30, 120, 30));
         s.selection[0] = s.selection[1] = 0;
         s.SetLevelRange(100, 500);
-        ASSERT_TRUE(s.CreateGraphicsLayer(hand.MakeCommonIndex(46, 100, 0, 0), no_oa(), isoline_analysis_param()));
+        ASSERT_TRUE(s.CreateGraphicsLayer(hand.MakeCommonIndex(46, 100, 0, 0), no_oa(),
+                                          isoline_analysis_param()));
         auto* sub = dynamic_cast<mGraphicLayerGeneralGrid*>(s.layers->graphics_layers[0].layer);
-        const std::vector<double> want =
-            descending ? std::vector<double>{500, 300} : std::vector<double>{100, 200, 300, 400, 500};
+        const std::vector<double> want = descending ? std::vector<double>{500, 300}
+                                                    : std::vector<double>{100, 200, 300, 400, 500};
         EXPECT_EQ(sub->grid.levels, want);
         EXPECT_NEAR(sub->grid.gridPtr()[0], analytic_t(100, 30, sub->grid.levels[0]), 1e-9);
     }
@@ -254,8 +281,10 @@ TEST_F(CrossSection, WindSectionTakesBothComponents) {
     EXPECT_EQ(w.lat_end, 3);
     for (int r = 0; r < 4; ++r)
         for (int i = 0; i <= 40; i += 5) {
-            EXPECT_NEAR(w.gridPtrU()[r * 41 + i], analytic_u(100 + 0.5 * i, 30, w.levels[size_t(r)]), 1e-9);
-            EXPECT_NEAR(w.gridPtrV()[r * 41 + i], analytic_v(100 + 0.5 * i, 30, w.levels[size_t(r)]), 1e-9);
+            EXPECT_NEAR(w.gridPtrU()[r * 41 + i],
+                        analytic_u(100 + 0.5 * i, 30, w.levels[size_t(r)]), 1e-9);
+            EXPECT_NEAR(w.gridPtrV()[r * 41 + i],
+                        analytic_v(100 + 0.5 * i, 30, w.levels[size_t(r)]), 1e-9);
         }
     EXPECT_TRUE(sub->contours.empty());
     EXPECT_EQ(sub->current_converter, &sub->diagram_converter);
@@ -267,12 +296,15 @@ TEST_F(CrossSection, RefusedWithoutLineSelectionOrRangeAndOnMapProjections) {
     bare.model = layer->model;
     bare.selection[0] = bare.selection[1] = 0;
     bare.SetLevelRange(300, 1000);
-    EXPECT_FALSE(bare.CreateGraphicsLayer(t_index(), no_oa(), isoline_analysis_param()));  // no line
+    EXPECT_FALSE(
+        bare.CreateGraphicsLayer(t_index(), no_oa(), isoline_analysis_param()));  // no line
     layer->selection[1] = -1;
     EXPECT_FALSE(layer->CreateGraphicsLayer(t_index(), no_oa(), isoline_analysis_param()));
     layer->selection[1] = 0;
-    EXPECT_FALSE(layer->CreateGraphicsLayer(field_index(layer->model, 99), no_oa(), isoline_analysis_param()));
-    EXPECT_FALSE(layer->CreateGraphicsLayer(-1, no_oa(), isoline_analysis_param()));  // no sub-layers yet
+    EXPECT_FALSE(layer->CreateGraphicsLayer(field_index(layer->model, 99), no_oa(),
+                                            isoline_analysis_param()));
+    EXPECT_FALSE(
+        layer->CreateGraphicsLayer(-1, no_oa(), isoline_analysis_param()));  // no sub-layers yet
     layer->SetLevelRange(500, 500);
     EXPECT_FALSE(layer->CreateGraphicsLayer(t_index(), no_oa(), isoline_analysis_param()));
     EXPECT_EQ(layer->layers->layer_count(), 0);
@@ -289,7 +321,8 @@ TEST_F(CrossSection, RefusedWithoutLineSelectionOrRangeAndOnMapProjections) {
     s.selection[0] = s.selection[1] = 0;
     s.SetLevelRange(300, 1000);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(s.CreateGraphicsLayer(polar.MakeCommonIndex(46, 100, 0, 0), no_oa(), isoline_analysis_param()));
+    EXPECT_FALSE(s.CreateGraphicsLayer(polar.MakeCommonIndex(46, 100, 0, 0), no_oa(),
+                                       isoline_analysis_param()));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("map projection"), std::string::npos);
     EXPECT_EQ(s.layers->layer_count(), 0);
 }
@@ -300,13 +333,16 @@ TEST_F(CrossSection, ElementTenIsAWindSection) {
     double* uv = static_cast<double*>(std::malloc(sizeof(double) * 31 * 21 * 2));
     for (int k = 0; k < 31 * 21; ++k) uv[k] = 3, uv[31 * 21 + k] = -4;
     g.set_gridPtr(uv);
-    hand.AddGridField(10, "WIND", "wind", 500, 100, "isobaric", "hPa", 0, "m/s", 2024, 3, 1, 0, 0, 0, g);
-    hand.AddGridField(10, "WIND", "wind", 850, 100, "isobaric", "hPa", 0, "m/s", 2024, 3, 1, 0, 0, 0, g);
+    hand.AddGridField(10, "WIND", "wind", 500, 100, "isobaric", "hPa", 0, "m/s", 2024, 3, 1, 0, 0,
+                      0, g);
+    hand.AddGridField(10, "WIND", "wind", 850, 100, "isobaric", "hPa", 0, "m/s", 2024, 3, 1, 0, 0,
+                      0, g);
     hand.FindCommonIndexBitCounts();
     Section s("hand", hand, new mGraphicLinesegment(170, 100, 30, 120, 30));
     s.selection[0] = s.selection[1] = 0;
     s.SetLevelRange(300, 1000);
-    ASSERT_TRUE(s.CreateGraphicsLayer(hand.MakeCommonIndex(10, 100, 0, 0), no_oa(), isoline_analysis_param()));
+    ASSERT_TRUE(s.CreateGraphicsLayer(hand.MakeCommonIndex(10, 100, 0, 0), no_oa(),
+                                      isoline_analysis_param()));
     ASSERT_EQ(s.layers->graphics_layers[0].layer_type, 11);
     auto* w = dynamic_cast<mGraphicLayerStream*>(s.layers->graphics_layers[0].layer);
     EXPECT_EQ(w->wind.gridPtrU()[7], 3);
@@ -372,7 +408,8 @@ TEST_F(CrossSection, HintAppliesOnceSetAlwaysAndTheAxisFollows) {
 }
 
 TEST_F(CrossSection, SessionBlockRestoresLineRangeAxisSelectionAndSubLayers) {
-    mGraphicLinesegment* styled = new mGraphicLinesegment(170, 101, 31, 119, 37, 0xff00aa00u, 3, 0x00ff);
+    mGraphicLinesegment* styled =
+        new mGraphicLinesegment(170, 101, 31, 119, 37, 0xff00aa00u, 3, 0x00ff);
     layer->SetCrossLine(styled);
     layer->selection[0] = 2;
     layer->selection[1] = 5;
@@ -390,7 +427,9 @@ TEST_F(CrossSection, SessionBlockRestoresLineRangeAxisSelectionAndSubLayers) {
     std::ostringstream out;
     layer->write_session_blocks(out, 18);
     const std::string block = out.str();
-    ASSERT_EQ(block.rfind("CrossSectionGeometry 1\nlinesegment 170 101 31 119 37 4278233600 3 255\n1000 300 2 5\n105\n", 0),
+    ASSERT_EQ(block.rfind("CrossSectionGeometry 1\nlinesegment 170 101 31 119 37 4278233600 3 "
+                          "255\n1000 300 2 5\n105\n",
+                          0),
               0u)
         << block;
 
@@ -417,9 +456,12 @@ TEST_F(CrossSection, SessionBlockRestoresLineRangeAxisSelectionAndSubLayers) {
     EXPECT_EQ(restored.model.source, 105);
     ASSERT_EQ(restored.layers->layer_count(), 2);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(restored.layers->graphics_layers[i].layer_type, layer->layers->graphics_layers[i].layer_type);
-        EXPECT_EQ(restored.layers->graphics_layers[i].layer->id, layer->layers->graphics_layers[i].layer->id);
-        EXPECT_EQ(restored.layers->graphics_layers[i].visible, layer->layers->graphics_layers[i].visible);
+        EXPECT_EQ(restored.layers->graphics_layers[i].layer_type,
+                  layer->layers->graphics_layers[i].layer_type);
+        EXPECT_EQ(restored.layers->graphics_layers[i].layer->id,
+                  layer->layers->graphics_layers[i].layer->id);
+        EXPECT_EQ(restored.layers->graphics_layers[i].visible,
+                  layer->layers->graphics_layers[i].visible);
     }
     auto* t = dynamic_cast<mGraphicLayerGeneralGrid*>(restored.layers->graphics_layers[0].layer);
     ASSERT_NE(t, nullptr);
@@ -466,14 +508,17 @@ TEST_F(CrossSection, SessionWithoutLineAndWithAFieldGone) {
     const std::string saved = "\n" + std::to_string(t_index()) + "\n";
     const size_t at = text.find(saved);
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, saved.size(), "\n" + std::to_string(layer->model.MakeCommonIndex(99, 100, 0, 0)) + "\n");
+    text.replace(at, saved.size(),
+                 "\n" + std::to_string(layer->model.MakeCommonIndex(99, 100, 0, 0)) + "\n");
     Section partial(path.c_str());
     std::istringstream damaged(text);
     ASSERT_TRUE(damaged >> partial);
     ASSERT_EQ(partial.layers->layer_count(), 1);
     EXPECT_EQ(partial.layers->graphics_layers[0].layer_type, 11);
     EXPECT_FALSE(partial.layers->graphics_layers[0].visible);
-    EXPECT_EQ(dynamic_cast<mGraphicLayerStream*>(partial.layers->graphics_layers[0].layer)->param.graphics_type, 2);
+    EXPECT_EQ(dynamic_cast<mGraphicLayerStream*>(partial.layers->graphics_layers[0].layer)
+                  ->param.graphics_type,
+              2);
 
     // A block cut short fails the stream.
     Section cut(path.c_str());
@@ -497,16 +542,21 @@ TEST_F(CrossSection, CanvasDrawsFrameAxesAndLabels) {
     EXPECT_GT(rec->count("executeBatchList"), 0);  // the isolines
     std::vector<std::string> texts;
     for (const mgral_recorded_call* c : rec->named("drawString")) texts.push_back(c->text);
-    auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    auto has = [&](const std::string& t) {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    };
     EXPECT_TRUE(has("(100.0,  30.0)"));
     EXPECT_TRUE(has("(110.0,  30.0)"));
     EXPECT_TRUE(has("(120.0,  30.0)"));
-    for (const char* p : {"300", "400", "500", "600", "700", "850", "925", "1000"}) EXPECT_TRUE(has(p)) << p;
+    for (const char* p : {"300", "400", "500", "600", "700", "850", "925", "1000"})
+        EXPECT_TRUE(has(p)) << p;
     EXPECT_FALSE(has("250"));
     EXPECT_FALSE(has("(125.0,  30.0)"));
     // 1000 hPa on the bottom edge, at the left and right of the plot.
     for (const mgral_recorded_call* c : rec->named("drawString"))
-        if (c->text == "1000") { EXPECT_NEAR(c->args[1], 37 + 526, 1e-3); }
+        if (c->text == "1000") {
+            EXPECT_NEAR(c->args[1], 37 + 526, 1e-3);
+        }
     EXPECT_EQ(rec->lineStylePattern, 0);
     // Without a line only the sub-layers would show: no axes.
     Section bare(path.c_str());

@@ -32,7 +32,8 @@ const QRgb kFirstClass = qRgb(0x99, 0x33, 0xff);  // first colour of the default
 // The u field at 10 hPa, cut out of the sample with ecCodes' own tool.
 bool read_u10(micaps_data4& grid) {
     std::string path = testing::TempDir() + "global_grid_u10.grib2";
-    std::string cmd = "grib_copy -w shortName=u,level=10 '" + std::string(kGfs) + "' '" + path + "'";
+    std::string cmd =
+        "grib_copy -w shortName=u,level=10 '" + std::string(kGfs) + "' '" + path + "'";
     if (std::system(cmd.c_str()) != 0) return false;
     std::vector<micaps_data4> grids;
     std::vector<int> ids;
@@ -55,7 +56,8 @@ class GlobalGridPicture : public ::testing::TestWithParam<WorldChart> {
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(open_layer_canvas(&gl, W, H));
         const WorldChart& c = GetParam();
-        ASSERT_NO_FATAL_FAILURE(use_map_view(GRAPHICS_2D_PLANE, c.type, W, H, c.lon, c.lat, c.scale));
+        ASSERT_NO_FATAL_FAILURE(
+            use_map_view(GRAPHICS_2D_PLANE, c.type, W, H, c.lon, c.lat, c.scale));
         mGraphicLayerContour::_contour_color_in_use = 0;
         mGraphicLayerContour::_contour_color_index = 0;
         map = new mGraphicMap(nullptr, 156);
@@ -126,7 +128,8 @@ TEST_P(GlobalGridPicture, ShadingIsClosedAcrossZeroLongitude) {
     int inside = 0, gaps = 0;
     std::string where;
     for (float lat = -60; lat <= 80; lat += 2.5f) {
-        int west = black_at(356.25f, lat), seam = black_at(358.75f, lat), east = black_at(1.25f, lat);
+        int west = black_at(356.25f, lat), seam = black_at(358.75f, lat),
+            east = black_at(1.25f, lat);
         if (seam < 0 || west < 0 || east < 0) continue;
         ++inside;
         if (seam == 1 && west == 0 && east == 0) {
@@ -161,7 +164,8 @@ TEST_P(GlobalGridPicture, BandsPaintTheLowestClassWhereTheRasterDoes) {
             QRgb r = raster.pixel(x, y);
             bool raster_lowest = std::abs(qRed(r) - qRed(kFirstClass)) +
                                      std::abs(qGreen(r) - qGreen(kFirstClass)) +
-                                     std::abs(qBlue(r) - qBlue(kFirstClass)) < 40;
+                                     std::abs(qBlue(r) - qBlue(kFirstClass)) <
+                                 40;
             lowest += raster_lowest;
             if (raster_lowest && is_black(bands.pixel(x, y))) ++holes;
         }
@@ -177,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Charts, GlobalGridPicture,
                                            WorldChart{"north_polar_bands", 3, 110, 70, 0.02f, 1},
                                            WorldChart{"north_polar_raster", 3, 110, 70, 0.02f, 2},
                                            WorldChart{"south_polar_bands", 4, 110, -70, 0.02f, 1}),
-                         [](const testing::TestParamInfo<WorldChart>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<WorldChart>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace

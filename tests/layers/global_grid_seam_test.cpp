@@ -31,7 +31,8 @@ class GlobalGridSeam : public LayerFixture {
   protected:
     // Columns from 0 E by 10 degrees, rows 80 S to 80 N; level 0 only.
     static micaps_data4 ten_degree_grid(int nx, const std::function<double(double, double)>& f) {
-        micaps_data4 g = grid(nx, 17, [&](int c, int r) { return f(10.0 * c, -80.0 + 10 * r); }, 0, 10, 0);
+        micaps_data4 g = grid(
+            nx, 17, [&](int c, int r) { return f(10.0 * c, -80.0 + 10 * r); }, 0, 10, 0);
         g.lon_start = 0;
         g.lon_step = 10;
         g.lon_end = 10.0 * (nx - 1);
@@ -64,7 +65,8 @@ double east_most(const std::vector<tag_isoline_node>& nodes) {
 }
 
 TEST_F(GlobalGridSeam, IsolinesOfAGlobalGridMeetAtZeroLongitude) {
-    for (const Field& field : {Field{"wave round the globe", wave}, Field{"high on the seam", high_on_the_seam}}) {
+    for (const Field& field :
+         {Field{"wave round the globe", wave}, Field{"high on the seam", high_on_the_seam}}) {
         mGraphicLayerGrid* l = analyse(ten_degree_grid(36, field.f), 0);
         const std::vector<tag_isoline>& lines = l->contours[0].contour->isolines;
         ASSERT_FALSE(lines.empty()) << field.name;
@@ -76,7 +78,9 @@ TEST_F(GlobalGridSeam, IsolinesOfAGlobalGridMeetAtZeroLongitude) {
             for (const tag_isoline_node* n : {&line.nodes.front(), &line.nodes.back()}) {
                 if (std::fabs(n->x) < 1e-9) at0.push_back(n->y);
                 else if (std::fabs(n->x - 360) < 1e-9) at360.push_back(n->y);
-                else ADD_FAILURE() << field.name << ": a line ends inside the globe at " << n->x << ", " << n->y;
+                else
+                    ADD_FAILURE() << field.name << ": a line ends inside the globe at " << n->x
+                                  << ", " << n->y;
             }
         }
         std::sort(at0.begin(), at0.end());
@@ -116,7 +120,8 @@ TEST_F(GlobalGridSeam, RegionalGridsAndSubAreasStayOpen) {
     // 0 to 340 E: two steps short of the globe.
     mGraphicLayerGrid* l = analyse(ten_degree_grid(35, wave), 2);
     EXPECT_EQ(l->contours[0].contour->filled_grid.nx, 35);
-    for (const tag_isoline& line : l->contours[0].contour->isolines) EXPECT_LE(east_most(line.nodes), 340 + 1e-9);
+    for (const tag_isoline& line : l->contours[0].contour->isolines)
+        EXPECT_LE(east_most(line.nodes), 340 + 1e-9);
     delete layer;
     // A global grid analysed over part of its columns.
     layer = new mGraphicLayerGrid("", ten_degree_grid(36, wave));
@@ -124,7 +129,8 @@ TEST_F(GlobalGridSeam, RegionalGridsAndSubAreasStayOpen) {
     mGraphicLayerGrid::default_isoline_param(layer->grid, ia);
     ia.lon_end = 180;
     ASSERT_TRUE(layer->ComputeIsoline(1, obj_analysis_param(), ia));
-    for (const tag_isoline& line : layer->contours[0].contour->isolines) EXPECT_LE(east_most(line.nodes), 180 + 1e-9);
+    for (const tag_isoline& line : layer->contours[0].contour->isolines)
+        EXPECT_LE(east_most(line.nodes), 180 + 1e-9);
 }
 
 // A cross section of 360 samples has columns 0 to 359 by 1, as a global grid would: its
@@ -150,7 +156,8 @@ TEST_F(GlobalGridSeam, DiagramColumnsAreNeverClosed) {
     ASSERT_EQ(diagram.contours.size(), 1u);
     EXPECT_EQ(diagram.contours[0].contour->filled_grid.nx, 360);
     EXPECT_DOUBLE_EQ(diagram.contours[0].ia.lon_end, 359) << "stored settings";
-    for (const tag_isoline& line : diagram.contours[0].contour->isolines) EXPECT_LE(east_most(line.nodes), 359 + 1e-9);
+    for (const tag_isoline& line : diagram.contours[0].contour->isolines)
+        EXPECT_LE(east_most(line.nodes), 359 + 1e-9);
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST_F(GridLayerPicture, ShadedPolygonsOfA500hPaChartOverChina) {
     list.add_graphic_layer(4, layer(true));
     QImage img = frame(list);
     gltest_save_png(img, "grid_layer_500hPa_polygons_over_china");
-    EXPECT_LT(gltest_count_near(img, qRgb(255, 255, 255), 4), W * H / 10) << "the bands cover the chart";
+    EXPECT_LT(gltest_count_near(img, qRgb(255, 255, 255), 4), W * H / 10)
+        << "the bands cover the chart";
     EXPECT_GT(gltest_count_near(img, qRgb(0, 0, 0xc0), 40), 2000) << "isolines in the entry colour";
 }
 
@@ -79,7 +80,8 @@ TEST_F(GridLayerPicture, RasterShadingOfTheSameChart) {
     EXPECT_NE(c->shade_image->GetSubImage(0).texture_id(), 0u);
     QImage img = frame(list);
     gltest_save_png(img, "grid_layer_500hPa_raster_over_china");
-    EXPECT_LT(gltest_count_near(img, qRgb(255, 255, 255), 4), W * H / 10) << "the raster covers the chart";
+    EXPECT_LT(gltest_count_near(img, qRgb(255, 255, 255), 4), W * H / 10)
+        << "the raster covers the chart";
     EXPECT_GT(gltest_count_near(img, qRgb(0, 0, 0xc0), 40), 2000) << "isolines in the entry colour";
 }
 
@@ -93,7 +95,8 @@ TEST_F(GridLayerPicture, BandsOfAGridFromZeroTo360East) {
     list.add_graphic_layer(4, layer(true, "15021208.000"));
     QImage img = frame(list);
     gltest_save_png(img, "grid_layer_850hPa_polygons_dateline");
-    EXPECT_LT(gltest_count_near(img, qRgb(255, 255, 255), 4), W * H / 8) << "the bands cover the chart";
+    EXPECT_LT(gltest_count_near(img, qRgb(255, 255, 255), 4), W * H / 8)
+        << "the bands cover the chart";
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ obj_analysis_param no_oa() { return {0, 0, 0, 0, 0, 0, 0, false}; }
 class GridLayers : public LayerFixture {};
 
 TEST_F(GridLayers, RequestedLevelsOutsideTheGridFallBackToItsOwn) {
-    micaps_data4 g = grid(3, 3, [](int, int) { return 5500; }, 5000, 40, 5880);
+    micaps_data4 g = grid(
+        3, 3, [](int, int) { return 5500; }, 5000, 40, 5880);
     struct Case {
         bool by_range;
         double begin, end;
@@ -106,7 +107,8 @@ TEST_F(GridLayers, PolarStereographicIsolinesLandWhereProjPutsThem) {
     // 8 x 6 points 50 km apart from (100 E, 20 N), orientation 110 E, true scale at 60 N;
     // the values are the column index, so the line of 2.5 runs half-way between
     // columns 2 and 3 through every row.
-    micaps_data4 g = grid(8, 6, [](int c, int) { return c; }, 2.5, 1, 2.5);
+    micaps_data4 g = grid(
+        8, 6, [](int c, int) { return c; }, 2.5, 1, 2.5);
     g.projection = 20;
     g.lon_start = 100;
     g.lat_start = 20;
@@ -161,7 +163,8 @@ TEST_F(GridLayers, GeneralGridDrawsOnlyItsKinds) {
     diagram.x_scale = 10;
     diagram.y_scale = -300;
     mGraphicLayerGeneralGrid layer("x", g, &diagram);
-    for (int k : {0, 1, 8, 16}) ASSERT_TRUE(layer.ComputeIsoline(k, no_oa(), isoline_analysis_param()));
+    for (int k : {0, 1, 8, 16})
+        ASSERT_TRUE(layer.ComputeIsoline(k, no_oa(), isoline_analysis_param()));
     EXPECT_EQ(layer.contour_count, 4);
     rec->clear();
     layer.Draw();
@@ -171,8 +174,7 @@ TEST_F(GridLayers, GeneralGridDrawsOnlyItsKinds) {
     EXPECT_TRUE(bare.converter.x_table.empty());
 }
 
-class RealTypeFour : public GridLayers,
-                     public testing::WithParamInterface<const char*> {};
+class RealTypeFour : public GridLayers, public testing::WithParamInterface<const char*> {};
 
 TEST_P(RealTypeFour, OpensContoursReplacesAndRestores) {
     std::string path = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/" + GetParam();
@@ -216,8 +218,8 @@ TEST_P(RealTypeFour, OpensContoursReplacesAndRestores) {
     ASSERT_EQ(read_graphics_layers(in, restored,
                                    [&](std::istream& s, int, const std::string& name) {
                                        micaps_data4 again;
-                                       if (read_datatype4(name.c_str(), again) != 0) return
-                                           static_cast<mGraphicLayer*>(nullptr);
+                                       if (read_datatype4(name.c_str(), again) != 0)
+                                           return static_cast<mGraphicLayer*>(nullptr);
                                        auto* l = new mGraphicLayerGrid(name.c_str(), again);
                                        l->read_contour_block(s);
                                        return static_cast<mGraphicLayer*>(l);
@@ -228,7 +230,8 @@ TEST_P(RealTypeFour, OpensContoursReplacesAndRestores) {
     ASSERT_EQ(back->contour_count, 1);
     EXPECT_EQ(back->contours[0].param, p);
     ASSERT_NE(back->get_contour(1), nullptr);
-    EXPECT_EQ(back->get_contour(1)->clipped_isolines.size(), next->get_contour(1)->clipped_isolines.size());
+    EXPECT_EQ(back->get_contour(1)->clipped_isolines.size(),
+              next->get_contour(1)->clipped_isolines.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, RealTypeFour,

@@ -14,14 +14,16 @@ class ImageLayerFixture : public LayerFixture {
   protected:
     void SetUp() override {
         LayerFixture::SetUp();
-        unsigned int (*families[4])[kPaletteSize] = {palette_infrored, palette_radar,
-                                                      palette_visibility, palette_watervapour};
+        unsigned int(*families[4])[kPaletteSize] = {palette_infrored, palette_radar,
+                                                    palette_visibility, palette_watervapour};
         for (int f = 0; f < 4; ++f)
             for (int i = 0; i < kPaletteSize; ++i)
-                families[f][0][i] = 0xff000000u | (unsigned(i) << 16) | (unsigned(10 * (f + 1)) << 8);
+                families[f][0][i] =
+                    0xff000000u | (unsigned(i) << 16) | (unsigned(10 * (f + 1)) << 8);
         for (int i = 0; i < kValuedPaletteEntries; ++i) {
             valued_palette_BD2E[i] = 100 + 2 * i;
-            valued_palette_BD2E[kValuedPaletteEntries + i] = static_cast<int>(0xff000000u | unsigned(i));
+            valued_palette_BD2E[kValuedPaletteEntries + i] =
+                static_cast<int>(0xff000000u | unsigned(i));
         }
     }
     // The four bytes of pixel (column, row) of a picture.

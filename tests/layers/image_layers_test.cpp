@@ -70,28 +70,30 @@ TEST_F(ImageLayers, ScaledIndexHasOneEntryWithoutARange) {
 
 TEST_F(ImageLayers, ValuedPaletteSearch) {
     mcolor_select_palette(PALETTE_THEME_VALUED, 0);
-    struct Case { double v; unsigned colour; } cases[] = {
-        {50, 0},     // below the first threshold
-        {100, 0},    // on the first
-        {101.4, 0},  // rounds to 101
-        {101.5, 1},  // rounds to 102, the second threshold
-        {150, 25},
-        {295, 97},
-        {296, 98},   // the last threshold
-        {5000, 98},  // above it: the last band is open
-        {-20, 98},   // unsigned comparison: a negative value lies above every threshold
+    struct Case {
+        double v;
+        unsigned colour;
+    } cases[] = {
+        {50, 0},                           // below the first threshold
+        {100, 0},                          // on the first
+        {101.4, 0},                        // rounds to 101
+        {101.5, 1},                        // rounds to 102, the second threshold
+        {150, 25},  {295, 97}, {296, 98},  // the last threshold
+        {5000, 98},                        // above it: the last band is open
+        {-20, 98},  // unsigned comparison: a negative value lies above every threshold
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(nephogram_valued_colour(c.v) & 0xff, c.colour) << c.v;
+    for (const Case& c : cases) EXPECT_EQ(nephogram_valued_colour(c.v) & 0xff, c.colour) << c.v;
 }
 
 TEST_F(ImageLayers, GridRasterTurnsNorthSouthGridsOverAndHidesMissingValues) {
     for (bool north_to_south : {false, true}) {
         // Row 0 of the grid has the value 100 + column, row 1 holds 9999 in column 1.
-        micaps_data4 g = grid(3, 2, [](int c, int r) { return r == 1 && c == 1 ? 9999.0 : 100 + 10 * r + c; });
+        micaps_data4 g =
+            grid(3, 2, [](int c, int r) { return r == 1 && c == 1 ? 9999.0 : 100 + 10 * r + c; });
         if (north_to_south) std::swap(g.lat_start, g.lat_end);
         for (enum_palette_theme family : {PALETTE_THEME_VALUED, PALETTE_THEME_INFRARED}) {
-            SCOPED_TRACE(testing::Message() << "north to south " << north_to_south << " family " << family);
+            SCOPED_TRACE(testing::Message()
+                         << "north to south " << north_to_south << " family " << family);
             mGraphicLayerNephogramGrid layer("", g);
             layer.param.family = family;
             layer.GenBatchList();
@@ -240,12 +242,12 @@ TEST_F(ImageLayers, RadarLowHighAndMissingValues) {
     EXPECT_FLOAT_EQ(image->y0, 20);
     EXPECT_FLOAT_EQ(image->y1, 30);
     // Picture row 0 is the last data row.
-    EXPECT_EQ(red(image, 0, 0), 255);   // 60 = hi
-    EXPECT_EQ(red(image, 1, 0), 255);   // 70 above hi
-    EXPECT_EQ(alpha(image, 2, 0), 0);   // missing
-    EXPECT_EQ(red(image, 0, 1), 0);     // 5 below lo
-    EXPECT_EQ(red(image, 1, 1), 0);     // 10 = lo
-    EXPECT_EQ(red(image, 2, 1), 127);   // 35: (35 - 10) * 255 / 50
+    EXPECT_EQ(red(image, 0, 0), 255);  // 60 = hi
+    EXPECT_EQ(red(image, 1, 0), 255);  // 70 above hi
+    EXPECT_EQ(alpha(image, 2, 0), 0);  // missing
+    EXPECT_EQ(red(image, 0, 1), 0);    // 5 below lo
+    EXPECT_EQ(red(image, 1, 1), 0);    // 10 = lo
+    EXPECT_EQ(red(image, 2, 1), 127);  // 35: (35 - 10) * 255 / 50
     EXPECT_EQ(alpha(image, 2, 1), 255);
     EXPECT_EQ(pixel(image, 2, 1)[1], 20);  // the radar family
 
@@ -307,9 +309,9 @@ TEST_F(ImageLayers, GridRasterOfAnInfraredNetcdfVariable) {
     EXPECT_EQ(image->placement(), 2);
     EXPECT_EQ(image->nx, 3);
     // Rows from the south: picture row 0 is data row 1 (30 N): 160, 180, 200.
-    EXPECT_EQ(pixel(image, 0, 0)[2], 30);                       // 160: valued band 30
+    EXPECT_EQ(pixel(image, 0, 0)[2], 30);                           // 160: valued band 30
     EXPECT_EQ(pixel(image, 0, 1), (std::vector<int>{0, 0, 0, 0}));  // the fill value
-    EXPECT_EQ(pixel(image, 1, 1)[2], 10);                       // 120
+    EXPECT_EQ(pixel(image, 1, 1)[2], 10);                           // 120
     layer.param.family = PALETTE_THEME_INFRARED;
     layer.GenBatchList();
     EXPECT_EQ(red(layer.image(), 1, 1), 0);    // 120, the lowest valid value

@@ -13,12 +13,14 @@ namespace {
 
 // Specific humidity (g/kg) of a dew point at a pressure: Magnus over water, over ice below 0 C.
 double hand_q(double td, double p) {
-    double e = td >= 0 ? 6.112 * std::pow(10.0, 7.5 * td / (237.3 + td)) : 6.112 * std::pow(10.0, 9.5 * td / (265.5 + td));
+    double e = td >= 0 ? 6.112 * std::pow(10.0, 7.5 * td / (237.3 + td))
+                       : 6.112 * std::pow(10.0, 9.5 * td / (265.5 + td));
     return 1000 * 0.622 * e / (p - 0.378 * e);
 }
 
 // A 3 x 2 grid of the values at one level and time (00 UTC of the 1st and of the 2nd).
-micaps_data4 small_grid(std::initializer_list<double> values, int level, int day, int projection = 0) {
+micaps_data4 small_grid(std::initializer_list<double> values, int level, int day,
+                        int projection = 0) {
     micaps_data4 g;
     std::snprintf(g.description, sizeof g.description, "2024-03-%02d_00:00:00_%dhPaX", day, level);
     g.year = 2024, g.month = 3, g.day = day, g.hour = 0;
@@ -37,7 +39,8 @@ micaps_data4 small_grid(std::initializer_list<double> values, int level, int day
 }
 
 void add(UniversalModel& m, int id, const char* name, const micaps_data4& g) {
-    m.AddGridField(id, name, name, g.level, 100, "Isobaric", "hPa", 0, "", g.year, g.month, g.day, g.hour, 0, 0, g);
+    m.AddGridField(id, name, name, g.level, 100, "Isobaric", "hPa", 0, "", g.year, g.month, g.day,
+                   g.hour, 0, 0, g);
 }
 
 class DerivedFields : public ModelLayerFixture {
@@ -50,9 +53,12 @@ class DerivedFields : public ModelLayerFixture {
             double warm = day == 2 ? 2 : 0;
             for (int level : {500, 700, 850}) {
                 double t = level == 850 ? 10 : level == 700 ? 0 : -15;
-                add(m, 2, "T", small_grid({t + warm, 9999, t + 1, t + 2, t + 3, t + 4}, level, day, projection));
+                add(m, 2, "T",
+                    small_grid({t + warm, 9999, t + 1, t + 2, t + 3, t + 4}, level, day,
+                               projection));
                 if (with_dew_point)
-                    add(m, 4, "TD", small_grid({-5, 9999, t - 2, t - 3, t - 4, t - 5}, level, day, projection));
+                    add(m, 4, "TD",
+                        small_grid({-5, 9999, t - 2, t - 3, t - 4, t - 5}, level, day, projection));
                 add(m, 5, "U", small_grid({3, 9999, 6, 0, 5, 1}, level, day, projection));
                 add(m, 6, "V", small_grid({4, 1, 8, 0, 12, 1}, level, day, projection));
                 add(m, 14, "RH", small_grid({50, 50, 100, 80, 20, 60}, level, day, projection));
@@ -147,7 +153,8 @@ TEST_F(DerivedFields, PotentialVorticityNeedsLevelsOnBothSidesAndNeverShowsItsTe
     EXPECT_EQ(computed(at_level(27, 100, 0, 500)), nullptr);
     EXPECT_EQ(computed(at_level(27, 100, 0, 850)), nullptr);
     // The placeholder's header came from temperature: it must not be read as temperature.
-    EXPECT_FALSE(layer->CreateGraphicsLayer(at_level(27, 100, 0, 850), no_oa(), isoline_analysis_param()));
+    EXPECT_FALSE(
+        layer->CreateGraphicsLayer(at_level(27, 100, 0, 850), no_oa(), isoline_analysis_param()));
     micaps_data4* pv_grid = layer->model.FindGridField(at_level(27, 100, 0, 850));
     ASSERT_NE(pv_grid, nullptr);
     EXPECT_EQ(pv_grid->gridPtr(), nullptr);

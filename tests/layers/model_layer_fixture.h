@@ -10,7 +10,8 @@
 #include "layers/model/mGraphicLayerUniversalModel.h"
 
 const char* const kGradsSample = "/usr/share/doc/grads/examples/model.ctl";
-const char* const kGfsSample = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
+const char* const kGfsSample =
+    "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
 const char* const kNcUvtSample = "/usr/share/ncarg/data/cdf/nc4uvt.nc";
 
 // A dataset read as an index, completed as the openers do.

@@ -29,7 +29,8 @@ class GradsModel : public ModelLayerFixture {
         return -1;
     }
     const micaps_data4& grid_of(int position) {
-        return dynamic_cast<mGraphicLayerGrid*>(layer->layers->graphics_layers[position].layer)->grid;
+        return dynamic_cast<mGraphicLayerGrid*>(layer->layers->graphics_layers[position].layer)
+            ->grid;
     }
     // Value at column i, row j counted from the south (GrADS x, y from 1).
     static double at(const micaps_data4& g, int x, int y) {
@@ -55,9 +56,11 @@ TEST_F(GradsModel, HeightContourAndWindSubLayersHoldTheDatasetsValues) {
     const micaps_data4& z = grid_of(0);
     EXPECT_NEAR(at(z, 1, 1), 5134.82, 0.01);
     EXPECT_NEAR(at(z, 10, 30), 5767.44, 0.01);
-    EXPECT_FALSE(dynamic_cast<mGraphicLayerGrid*>(layer->layers->graphics_layers[0].layer)->contours.empty());
+    EXPECT_FALSE(dynamic_cast<mGraphicLayerGrid*>(layer->layers->graphics_layers[0].layer)
+                     ->contours.empty());
 
-    const micaps_data11& w = dynamic_cast<mGraphicLayerStream*>(layer->layers->graphics_layers[1].layer)->wind;
+    const micaps_data11& w =
+        dynamic_cast<mGraphicLayerStream*>(layer->layers->graphics_layers[1].layer)->wind;
     ASSERT_GT(w.lat_step, 0);
     EXPECT_NEAR(w.lat_start, -90, 1e-9);
     EXPECT_NEAR(w.gridPtrU()[29 * w.nx + 9], 21.7949, 1e-3);
@@ -134,7 +137,8 @@ TEST_F(GradsModel, FieldsDroppedFromTheBoundedStoreAreReadAgain) {
     ASSERT_TRUE(layer->CreateGraphicsLayer(z500, no_oa(), isoline_analysis_param()));
     // Wind needs u and v at once: the copy of u outlives its place in the store.
     ASSERT_TRUE(layer->CreateGraphicsLayer(index(11, 0, 500), no_oa(), isoline_analysis_param()));
-    const micaps_data11& w = dynamic_cast<mGraphicLayerStream*>(layer->layers->graphics_layers[1].layer)->wind;
+    const micaps_data11& w =
+        dynamic_cast<mGraphicLayerStream*>(layer->layers->graphics_layers[1].layer)->wind;
     EXPECT_NEAR(w.gridPtrU()[29 * w.nx + 9], 21.7949, 1e-3);
     EXPECT_NEAR(w.gridPtrV()[29 * w.nx + 9], 5.32638, 1e-4);
     select(*layer, 0);
@@ -147,7 +151,8 @@ TEST_F(GradsModel, FieldsDroppedFromTheBoundedStoreAreReadAgain) {
 }
 
 TEST_F(GradsModel, MissingFieldsAndElementsAreRefused) {
-    EXPECT_FALSE(layer->CreateGraphicsLayer(index(1, 0, 500) + 100000000, no_oa(), isoline_analysis_param()));
+    EXPECT_FALSE(layer->CreateGraphicsLayer(index(1, 0, 500) + 100000000, no_oa(),
+                                            isoline_analysis_param()));
     EXPECT_FALSE(layer->CreateGraphicsLayer(layer->model.MakeCommonIndex(45, 100, 0, 0), no_oa(),
                                             isoline_analysis_param()));
     EXPECT_EQ(layer->layers->layer_count(), 0);

@@ -60,7 +60,8 @@ class ModelOracles : public ModelLayerFixture {
         const tagUniversalModelElement* e = layer->model.FindModelElement(element, 100);
         if (!e) return -1;
         for (size_t k = 0; k < e->times[0].levels.size(); ++k)
-            if (e->times[0].levels[k] == level_value) return layer->model.MakeCommonIndex(element, 100, 0, int(k));
+            if (e->times[0].levels[k] == level_value)
+                return layer->model.MakeCommonIndex(element, 100, 0, int(k));
         return -1;
     }
     std::unique_ptr<mGraphicLayerUniversalModel> layer;
@@ -73,14 +74,17 @@ TEST_F(ModelOracles, GfsHeightsAndWindsAgreeWithGribGetData) {
     layer.reset(new mGraphicLayerUniversalModel(kGfsSample, model));
     ASSERT_TRUE(layer->CreateGraphicsLayer(index(1, 500), no_oa(), isoline_analysis_param()));
     ASSERT_TRUE(layer->CreateGraphicsLayer(index(11, 500), no_oa(), isoline_analysis_param()));
-    const micaps_data4& z = dynamic_cast<mGraphicLayerGrid*>(layer->layers->graphics_layers[0].layer)->grid;
-    const micaps_data11& w = dynamic_cast<mGraphicLayerStream*>(layer->layers->graphics_layers[1].layer)->wind;
+    const micaps_data4& z =
+        dynamic_cast<mGraphicLayerGrid*>(layer->layers->graphics_layers[0].layer)->grid;
+    const micaps_data11& w =
+        dynamic_cast<mGraphicLayerStream*>(layer->layers->graphics_layers[1].layer)->wind;
     ASSERT_GT(w.lat_step, 0);
     micaps_data4 wind_geometry;
     wind_geometry.nx = w.nx;
     wind_geometry.lon_start = w.lon_start, wind_geometry.lon_step = w.lon_step;
     wind_geometry.lat_start = w.lat_start, wind_geometry.lat_step = w.lat_step;
-    for (auto point : {std::make_pair(40.0, 115.0), std::make_pair(-32.5, 0.0), std::make_pair(62.5, 250.0)}) {
+    for (auto point :
+         {std::make_pair(40.0, 115.0), std::make_pair(-32.5, 0.0), std::make_pair(62.5, 250.0)}) {
         double lat = point.first, lon = point.second;
         SCOPED_TRACE(lat);
         double gh = grib_get_data_at(kGfsSample, "shortName=gh,level=500", lat, lon);
@@ -95,19 +99,21 @@ TEST_F(ModelOracles, GfsHeightsAndWindsAgreeWithGribGetData) {
 
 TEST_F(ModelOracles, NetcdfFieldAgreesWithNcdump) {
     std::string cdl = testing::TempDir() + "model.cdl", nc = testing::TempDir() + "model.nc";
-    std::ofstream(cdl) << "netcdf model {\n"
-                          "dimensions: time = UNLIMITED ; lev = 2 ; lat = 3 ; lon = 4 ;\n"
-                          "variables:\n"
-                          " double time(time) ; time:units = \"hours since 2024-03-01 00:00:00\" ;\n"
-                          " float lev(lev) ; lev:units = \"millibar\" ;\n"
-                          " float lat(lat) ; lat:units = \"degrees_north\" ;\n"
-                          " float lon(lon) ; lon:units = \"degrees_east\" ;\n"
-                          " float T(time, lev, lat, lon) ; T:units = \"K\" ; T:long_name = \"Temperature\" ;\n"
-                          "data:\n time = 0, 12 ;\n lev = 850, 500 ;\n lat = 30, 32.5, 35 ;\n"
-                          " lon = 100, 102.5, 105, 107.5 ;\n T = "
-                          "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, "
-                          "25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, "
-                          "47, 48.5 ;\n}\n";
+    std::ofstream(cdl)
+        << "netcdf model {\n"
+           "dimensions: time = UNLIMITED ; lev = 2 ; lat = 3 ; lon = 4 ;\n"
+           "variables:\n"
+           " double time(time) ; time:units = \"hours since 2024-03-01 00:00:00\" ;\n"
+           " float lev(lev) ; lev:units = \"millibar\" ;\n"
+           " float lat(lat) ; lat:units = \"degrees_north\" ;\n"
+           " float lon(lon) ; lon:units = \"degrees_east\" ;\n"
+           " float T(time, lev, lat, lon) ; T:units = \"K\" ; T:long_name = \"Temperature\" ;\n"
+           "data:\n time = 0, 12 ;\n lev = 850, 500 ;\n lat = 30, 32.5, 35 ;\n"
+           " lon = 100, 102.5, 105, 107.5 ;\n T = "
+           "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, "
+           "25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, "
+           "46, "
+           "47, 48.5 ;\n}\n";
     ASSERT_EQ(std::system(("ncgen -o " + nc + " " + cdl).c_str()), 0);
     UniversalModel model;
     ASSERT_EQ(read_netcdf(nc.c_str(), model, true), 0);
@@ -116,9 +122,11 @@ TEST_F(ModelOracles, NetcdfFieldAgreesWithNcdump) {
     const tagUniversalModelElement& t = layer->model.elements[0];
     int second_time_500 = -1;
     for (size_t k = 0; k < t.times[1].levels.size(); ++k)
-        if (t.times[1].levels[k] == 500) second_time_500 = layer->model.MakeCommonIndex(t.id, t.level_type, 1, int(k));
+        if (t.times[1].levels[k] == 500)
+            second_time_500 = layer->model.MakeCommonIndex(t.id, t.level_type, 1, int(k));
     ASSERT_TRUE(layer->CreateGraphicsLayer(second_time_500, no_oa(), isoline_analysis_param()));
-    const micaps_data4& g = dynamic_cast<mGraphicLayerGrid*>(layer->layers->graphics_layers[0].layer)->grid;
+    const micaps_data4& g =
+        dynamic_cast<mGraphicLayerGrid*>(layer->layers->graphics_layers[0].layer)->grid;
     // ncdump's values of T(1, 1, :, :), the last block of twelve.
     std::string dump = run("ncdump -v T " + nc);
     size_t at = dump.find("T =");
@@ -135,7 +143,8 @@ TEST_F(ModelOracles, NetcdfFieldAgreesWithNcdump) {
     ASSERT_EQ(all.size(), 48u);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 4; ++i)
-            EXPECT_DOUBLE_EQ(value_at(g, g.gridPtr(), 30 + 2.5 * j, 100 + 2.5 * i), all[36 + size_t(j) * 4 + i]);
+            EXPECT_DOUBLE_EQ(value_at(g, g.gridPtr(), 30 + 2.5 * j, 100 + 2.5 * i),
+                             all[36 + size_t(j) * 4 + i]);
 }
 
 TEST_F(ModelOracles, PolarStereographicFieldIsPlacedWhereEcCodesPutsItAndStaysPreprojected) {
@@ -148,13 +157,16 @@ TEST_F(ModelOracles, PolarStereographicFieldIsPlacedWhereEcCodesPutsItAndStaysPr
     const tagUniversalModelElement& t = layer->model.elements[0];
     const int index = layer->model.MakeCommonIndex(t.id, t.level_type, 0, 0);
     ASSERT_TRUE(layer->CreateGraphicsLayer(index, no_oa(), isoline_analysis_param()));
-    auto* sub = dynamic_cast<mGraphicLayerPreprojectedGrid*>(layer->layers->graphics_layers[0].layer);
+    auto* sub =
+        dynamic_cast<mGraphicLayerPreprojectedGrid*>(layer->layers->graphics_layers[0].layer);
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(layer->layers->graphics_layers[0].layer_type, 4);
     // Grid points through the sub-layer's own projection against grib_get_data.
     const micaps_data4& g = sub->grid;
     float x0 = 0, y0 = 0;
-    ASSERT_EQ(project_world2image(sub->converter.source, x0, y0, 0, float(g.lon_start), float(g.lat_start)), 0);
+    ASSERT_EQ(project_world2image(sub->converter.source, x0, y0, 0, float(g.lon_start),
+                                  float(g.lat_start)),
+              0);
     std::istringstream lines(run("grib_get_data -w level=500 " + file));
     std::string header;
     std::getline(lines, header);
@@ -163,8 +175,8 @@ TEST_F(ModelOracles, PolarStereographicFieldIsPlacedWhereEcCodesPutsItAndStaysPr
         int i = k % g.nx, j = k / g.nx;
         if (i % 16 != 0 || j % 16 != 0) continue;
         float plon = 0, plat = 0;
-        project_image2world(sub->converter.source, plon, plat, 0, x0 + float(i * g.lon_step * 0.001),
-                            y0 + float(j * g.lat_step * 0.001));
+        project_image2world(sub->converter.source, plon, plat, 0,
+                            x0 + float(i * g.lon_step * 0.001), y0 + float(j * g.lat_step * 0.001));
         EXPECT_NEAR(plat, lat, 0.15) << i << "," << j;
         EXPECT_NEAR(std::remainder(plon - lon, 360.0), 0, 0.15) << i << "," << j;
         EXPECT_NEAR(g.gridPtr()[j * g.nx + i], value - 273.15, 1e-3);
@@ -174,7 +186,8 @@ TEST_F(ModelOracles, PolarStereographicFieldIsPlacedWhereEcCodesPutsItAndStaysPr
     layer->layers->graphics_layers[0].selected = true;
     EXPECT_TRUE(layer->NavigateInLevel(false));
     EXPECT_EQ(id_at(*layer, 0), layer->model.MakeCommonIndex(t.id, t.level_type, 0, 1));
-    auto* moved = dynamic_cast<mGraphicLayerPreprojectedGrid*>(layer->layers->graphics_layers[0].layer);
+    auto* moved =
+        dynamic_cast<mGraphicLayerPreprojectedGrid*>(layer->layers->graphics_layers[0].layer);
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->grid.level, 700);
     EXPECT_NEAR(moved->grid.gridPtr()[0], first_value + 5, 1e-3);
@@ -189,7 +202,9 @@ struct LambertCase {
 
 void PrintTo(const LambertCase& c, std::ostream* out) { *out << c.name; }
 
-int read_by_eccodes(const char* path, UniversalModel& m) { return read_grib_gribapi(path, nullptr, m, true); }
+int read_by_eccodes(const char* path, UniversalModel& m) {
+    return read_grib_gribapi(path, nullptr, m, true);
+}
 int read_by_grib1(const char* path, UniversalModel& m) { return read_grib1(path, m, true); }
 int read_by_grib2(const char* path, UniversalModel& m) { return read_grib2(path, m, true); }
 
@@ -199,7 +214,8 @@ class LambertOracles : public ModelOracles, public testing::WithParamInterface<L
 // grib_get_data puts them (a tenth of a 40 km step), with grib_get_data's values in Celsius.
 TEST_P(LambertOracles, FieldIsPlacedWhereEcCodesPutsIt) {
     const LambertCase& c = GetParam();
-    std::string file = lambert_grib(testing::TempDir() + "lambert_" + c.name + ".grib", c.edition, c.oblate);
+    std::string file =
+        lambert_grib(testing::TempDir() + "lambert_" + c.name + ".grib", c.edition, c.oblate);
     ASSERT_FALSE(file.empty());
     UniversalModel model;
     ASSERT_EQ(c.read(file.c_str(), model), 0);
@@ -207,9 +223,10 @@ TEST_P(LambertOracles, FieldIsPlacedWhereEcCodesPutsIt) {
     complete_model(model);
     layer.reset(new mGraphicLayerUniversalModel(file.c_str(), model));
     const tagUniversalModelElement& t = layer->model.elements[0];
-    ASSERT_TRUE(layer->CreateGraphicsLayer(layer->model.MakeCommonIndex(t.id, t.level_type, 0, 0), no_oa(),
-                                           isoline_analysis_param()));
-    auto* sub = dynamic_cast<mGraphicLayerPreprojectedGrid*>(layer->layers->graphics_layers[0].layer);
+    ASSERT_TRUE(layer->CreateGraphicsLayer(layer->model.MakeCommonIndex(t.id, t.level_type, 0, 0),
+                                           no_oa(), isoline_analysis_param()));
+    auto* sub =
+        dynamic_cast<mGraphicLayerPreprojectedGrid*>(layer->layers->graphics_layers[0].layer);
     ASSERT_NE(sub, nullptr);
     ASSERT_GE(sub->converter.source, 0);
     EXPECT_FALSE(sub->contours.empty());
@@ -217,7 +234,9 @@ TEST_P(LambertOracles, FieldIsPlacedWhereEcCodesPutsIt) {
     ASSERT_EQ(g.nx, 30);
     ASSERT_EQ(g.ny, 24);
     float x0 = 0, y0 = 0;
-    ASSERT_EQ(project_world2image(sub->converter.source, x0, y0, 0, float(g.lon_start), float(g.lat_start)), 0);
+    ASSERT_EQ(project_world2image(sub->converter.source, x0, y0, 0, float(g.lon_start),
+                                  float(g.lat_start)),
+              0);
     std::istringstream lines(run("grib_get_data " + file));
     std::string header;
     std::getline(lines, header);
@@ -229,11 +248,13 @@ TEST_P(LambertOracles, FieldIsPlacedWhereEcCodesPutsIt) {
         bool corner = (i == 0 || i == g.nx - 1) && (j == 0 || j == g.ny - 1);
         if (!corner && !(i == g.nx / 2 && j == g.ny / 2)) continue;
         float plon = 0, plat = 0;
-        ASSERT_EQ(project_image2world(sub->converter.source, plon, plat, 0, x0 + float(i * g.lon_step * 0.001),
+        ASSERT_EQ(project_image2world(sub->converter.source, plon, plat, 0,
+                                      x0 + float(i * g.lon_step * 0.001),
                                       y0 + float(j * g.lat_step * 0.001)),
                   0);
         EXPECT_NEAR(plat, lat, 0.1 * step) << i << "," << j;
-        EXPECT_NEAR(std::remainder(plon - lon, 360.0) * std::cos(lat * M_PI / 180), 0, 0.1 * step) << i << "," << j;
+        EXPECT_NEAR(std::remainder(plon - lon, 360.0) * std::cos(lat * M_PI / 180), 0, 0.1 * step)
+            << i << "," << j;
         EXPECT_NEAR(g.gridPtr()[j * g.nx + i], value - 273.15, 1e-2) << i << "," << j;
         ++checked;
     }

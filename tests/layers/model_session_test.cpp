@@ -33,7 +33,8 @@ class FakeVolume : public mGraphicLayer, public mModelSubLayer {
     }
     void write_session_blocks(std::ostream& out, int type) const override {
         out << "Fake " << setting << " " << type << "\n";
-        if (type == 123) out << source[0] << ' ' << source[1] << ' ' << source[2] << ' ' << level_type << "\n";
+        if (type == 123)
+            out << source[0] << ' ' << source[1] << ' ' << source[2] << ' ' << level_type << "\n";
     }
     int setting = 0, source[3] = {0, 0, 0}, level_type = 0;
 };
@@ -56,7 +57,8 @@ class ModelSession : public ModelLayerFixture {
     int index(int element, int level_value) {
         const tagUniversalModelElement* e = model.FindModelElement(element, 100);
         for (size_t k = 0; k < e->times[0].levels.size(); ++k)
-            if (e->times[0].levels[k] == level_value) return model.MakeCommonIndex(element, 100, 0, int(k));
+            if (e->times[0].levels[k] == level_value)
+                return model.MakeCommonIndex(element, 100, 0, int(k));
         return -1;
     }
     template <class T>
@@ -79,7 +81,8 @@ class ModelSession : public ModelLayerFixture {
         grid->set_contour_param(index(1, 500), p);
         sub<mGraphicLayerStream>(layer, 1)->param.graphics_type = 1;
         sub<mGraphicLayerStream>(layer, 1)->param.skip = 3;
-        sub<mGraphicLayerNephogram>(layer, 2)->param = tagGraphicNephogramParam(PALETTE_THEME_VISIBILITY, 0);
+        sub<mGraphicLayerNephogram>(layer, 2)->param =
+            tagGraphicNephogramParam(PALETTE_THEME_VISIBILITY, 0);
         layer.layers->graphics_layers[2].visible = false;
         sub<FakeVolume>(layer, 3)->setting = 7;
         sub<FakeVolume>(layer, 4)->setting = 9;
@@ -97,7 +100,8 @@ TEST_F(ModelSession, SubLayersComeBackInOrderWithTheirSettingsAndVisibility) {
     ASSERT_TRUE(static_cast<bool>(in >> restored)) << block;
     ASSERT_EQ(restored.layers->layer_count(), 5);
     const int types[5] = {4, 11, 13, 120, 123};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(restored.layers->graphics_layers[i].layer_type, types[i]) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(restored.layers->graphics_layers[i].layer_type, types[i]) << i;
     EXPECT_EQ(id_at(restored, 0), index(1, 500));
     EXPECT_EQ(sub<mGraphicLayerContour>(restored, 0)->contours[0].param.line_width, 4);
     EXPECT_EQ(sub<mGraphicLayerStream>(restored, 1)->param.graphics_type, 1);
@@ -139,7 +143,8 @@ TEST_F(ModelSession, FlowIdsEqualToAnotherFieldsIndexDoNotReplaceIt) {
     // Whatever field has that index as a contour sub-layer stands beside the flow lines.
     int element, lt, t, k;
     model.InterpretCommonIndex(sum, element, lt, t, k);
-    if (model.FindGridField(sum) && layer.CreateGraphicsLayer(sum, no_oa(), isoline_analysis_param())) {
+    if (model.FindGridField(sum) &&
+        layer.CreateGraphicsLayer(sum, no_oa(), isoline_analysis_param())) {
         EXPECT_EQ(layer.layers->layer_count(), 2);
     }
     ASSERT_TRUE(layer.CreateGraphicsLayer(index(1, 500), no_oa(), isoline_analysis_param()));

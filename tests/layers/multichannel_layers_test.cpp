@@ -30,7 +30,9 @@ float* floats(size_t n, float first, float step) {
     return p;
 }
 
-void set_float(GPF_DATA& g, int offset, float v) { std::memcpy(g.values4[(offset - 24) / 4], &v, 4); }
+void set_float(GPF_DATA& g, int offset, float v) {
+    std::memcpy(g.values4[(offset - 24) / 4], &v, 4);
+}
 
 // Six channels of 2 x 2 values 0, 1, 2, 3 (data row 0 first); codes 1..6.
 GPF_DATA gpf(int channels = 6) {
@@ -93,7 +95,9 @@ TEST_F(Multichannel, GpfPalettesChannelCodesAndName) {
     mGraphicLayerMultichannelNephogramGPF layer("f.gpf", gpf());
     ASSERT_EQ(layer.channel_count(), 6);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(layer.param.palettes[i].family, i < 5 ? PALETTE_THEME_INFRARED : PALETTE_THEME_VISIBILITY) << i;
+        EXPECT_EQ(layer.param.palettes[i].family,
+                  i < 5 ? PALETTE_THEME_INFRARED : PALETTE_THEME_VISIBILITY)
+            << i;
     EXPECT_EQ(layer.param.shown, 0);
     // Channel 0 has code 1 (reversed entries), channel 4 code 5 (direct).
     // Picture row 0 is data row 1: values 2 and 3.

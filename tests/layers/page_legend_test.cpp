@@ -96,9 +96,9 @@ TEST_F(PageLegend, CaptionAndColourBarOfAShadedGrid) {
 }
 
 TEST_F(PageLegend, NothingWithoutAShownShadedEntry) {
-    list.add_graphic_layer(4, shaded_grid(false));                    // 0: isolines only
+    list.add_graphic_layer(4, shaded_grid(false));                     // 0: isolines only
     list.add_graphic_layer(11, new mGraphicLayerStream("w", calm()));  // 1: barbs only
-    list.add_graphic_layer(4, shaded_grid(true));                     // 2: shaded, hidden
+    list.add_graphic_layer(4, shaded_grid(true));                      // 2: shaded, hidden
     list.hide_layer(2);
     for (int reference : {0, 1 << 16, 2 << 16, 3 << 16, (2 << 16) | 1}) {
         page.LegendLayerIndex = reference;

@@ -48,10 +48,16 @@ TEST_F(StationLayer, LabelIdAndDotAtTheirOffsetsSizesAndColours) {
 }
 
 TEST_F(StationLayer, TracesAndClassColours) {
-    struct Case { int level; double value; int decimals; const char* text; unsigned rgb; } cases[] = {
-        {-2, 0, 1, "T", 0x0000ff},        {-2, 0.05, 1, "T", 0x7030a0},
-        {500, 0.05, 1, "0.1", 0xfff59e},  {-1, 13, 0, "13", 0x0080ff},
-        {-1, 600, 1, "600.0", 0xc00000},  {500, -40, 1, "-40.0", 0x0000ff},
+    struct Case {
+        int level;
+        double value;
+        int decimals;
+        const char* text;
+        unsigned rgb;
+    } cases[] = {
+        {-2, 0, 1, "T", 0x0000ff},       {-2, 0.05, 1, "T", 0x7030a0},
+        {500, 0.05, 1, "0.1", 0xfff59e}, {-1, 13, 0, "13", 0x0080ff},
+        {-1, 600, 1, "600.0", 0xc00000}, {500, -40, 1, "-40.0", 0x0000ff},
         {850, 41, 2, "41.00", 0xff00ff},
     };
     for (const Case& c : cases) {
@@ -67,8 +73,10 @@ TEST_F(StationLayer, TracesAndClassColours) {
 }
 
 TEST_F(StationLayer, ThresholdModesAndMissingValues) {
-    mGraphicLayerStation layer("v", values(500, {{1, 110, 10, 0, 5}, {2, 111, 10, 0, 6},
-                                                 {3, 112, 10, 0, 4.9}, {4, 113, 10, 0, 9999}}));
+    mGraphicLayerStation layer("v", values(500, {{1, 110, 10, 0, 5},
+                                                 {2, 111, 10, 0, 6},
+                                                 {3, 112, 10, 0, 4.9},
+                                                 {4, 113, 10, 0, 9999}}));
     layer.param.show_flags = 1;
     auto labels = [&] {
         rec->clear();
@@ -87,8 +95,8 @@ TEST_F(StationLayer, ThresholdModesAndMissingValues) {
 
 TEST_F(StationLayer, ThinningKeepsTheLaterStationOfACellAndRebuildsOncePerScale) {
     // Two stations a hundredth of a degree apart share a cell; a third stands apart.
-    mGraphicLayerStation layer("v", values(500, {{1, 110, 10, 0, 1}, {2, 110.01, 10.01, 0, 2},
-                                                 {3, 120, 15, 0, 3}}));
+    mGraphicLayerStation layer(
+        "v", values(500, {{1, 110, 10, 0, 1}, {2, 110.01, 10.01, 0, 2}, {3, 120, 15, 0, 3}}));
     layer.param.show_flags = 1;
     layer.Draw();
     EXPECT_EQ(rec->count("drawString"), 3) << "thinning off: every visible station";
@@ -152,8 +160,10 @@ TEST_F(StationLayer, EmptyRecordAndDegenerateCell) {
     EXPECT_EQ(h.columns, 10);
     EXPECT_EQ(h.rows, 2);
     // Stations over the whole globe and a cell of no pixels: far too many cells.
-    mGraphicLayerStation layer("v", values(500, {{1, 110, 10, 0, 1}, {2, 110.01, 10, 0, 2},
-                                                 {3, -179, -89, 0, 3}, {4, 179, 89, 0, 4}}));
+    mGraphicLayerStation layer("v", values(500, {{1, 110, 10, 0, 1},
+                                                 {2, 110.01, 10, 0, 2},
+                                                 {3, -179, -89, 0, 3},
+                                                 {4, 179, 89, 0, 4}}));
     layer.histogram.cell_pixels = 0;
     mGraphicComponent::apply_dynamic_content = true;
     rec->clear();

@@ -10,7 +10,7 @@
 
 // nx x ny winds from 100 E, 30 N with 1-degree steps.
 inline micaps_data11 winds(int nx, int ny, const std::function<double(int, int)>& u,
-                    const std::function<double(int, int)>& v) {
+                           const std::function<double(int, int)>& v) {
     micaps_data11 w;
     std::snprintf(w.description, sizeof w.description, "test winds");
     w.nx = nx;

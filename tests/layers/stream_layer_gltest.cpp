@@ -123,7 +123,8 @@ TEST_F(StreamLayerPicture, StreamlinesOf850hPaWindsOverChina) {
     gltest_save_png(img, "stream_layer_850hPa_streamlines");
     EXPECT_GT(l->streamlines.lines.size(), 10u) << "traced for the visible range on the first draw";
     EXPECT_NE(l->streamline_list, 0u);
-    EXPECT_GT(gltest_count_near(img, qRgb(0xd0, 0, 0xd0), 40), 3000) << "streamlines in the layer colour";
+    EXPECT_GT(gltest_count_near(img, qRgb(0xd0, 0, 0xd0), 40), 3000)
+        << "streamlines in the layer colour";
 }
 
 TEST_F(StreamLayerPicture, BarbsArrowsAndStreamlinesInTheBoxAndOnTheGlobe) {
@@ -148,7 +149,8 @@ TEST_F(StreamLayerPicture, BarbsArrowsAndStreamlinesInTheBoxAndOnTheGlobe) {
 int differing_pixels(const QImage& a, const QImage& b) {
     int n = 0;
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
+        for (int x = 0; x < a.width(); ++x)
+            n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
     return n;
 }
 

@@ -17,8 +17,9 @@ namespace {
 
 TEST_F(StreamLayer, BarbsAtTheGridPointsWithSpeedAndDirection) {
     // u = column, v = row - 1: every point its own wind.
-    mGraphicLayerStream layer("w", winds(4, 3, [](int c, int) { return c; },
-                                         [](int, int r) { return r - 1.0; }));
+    mGraphicLayerStream layer(
+        "w", winds(
+                 4, 3, [](int c, int) { return c; }, [](int, int r) { return r - 1.0; }));
     EXPECT_EQ(layer.param.graphics_type, 1);
     layer.Draw();
     std::vector<const mgral_recorded_call*> barbs = rec->named("drawWind");
@@ -51,12 +52,19 @@ TEST_F(StreamLayer, BarbsAtTheGridPointsWithSpeedAndDirection) {
 }
 
 TEST_F(StreamLayer, ThresholdMissingValuesStyleAndColour) {
-    struct Case { double u, v; bool drawn; } cases[] = {
-        {3, 4, true}, {3, 3.9, false}, {micaps_data11::undef, 1, false}, {1, micaps_data11::undef, false},
+    struct Case {
+        double u, v;
+        bool drawn;
+    } cases[] = {
+        {3, 4, true},
+        {3, 3.9, false},
+        {micaps_data11::undef, 1, false},
+        {1, micaps_data11::undef, false},
     };
     for (const Case& c : cases) {
-        mGraphicLayerStream layer("w", winds(2, 2, [&](int, int) { return c.u; },
-                                             [&](int, int) { return c.v; }));
+        mGraphicLayerStream layer(
+            "w", winds(
+                     2, 2, [&](int, int) { return c.u; }, [&](int, int) { return c.v; }));
         layer.param.velocity_threshold = 5;
         layer.param.line_style = 0xf0f0;
         layer.param.line_width = 3;
@@ -69,7 +77,9 @@ TEST_F(StreamLayer, ThresholdMissingValuesStyleAndColour) {
         EXPECT_EQ(rec->count("setLineStyle"), 2);
     }
     // Colour index 0 has no colour of its own: white, or black on a dark theme.
-    mGraphicLayerStream layer("w", winds(2, 2, [](int, int) { return 1; }, [](int, int) { return 1; }));
+    mGraphicLayerStream layer("w",
+                              winds(
+                                  2, 2, [](int, int) { return 1; }, [](int, int) { return 1; }));
     layer.param.color_index = 0;
     ASSERT_EQ(MCOLOR_ISOLINE[0], 0u);
     EXPECT_EQ(layer.drawing_color(), 0xffffffffu);
@@ -87,7 +97,11 @@ TEST_F(StreamLayer, ThresholdMissingValuesStyleAndColour) {
 // Thinned samples still reach the grid's last row and column (a regional grid keeps its
 // northern and eastern edge); a global grid's repeated column is drawn once.
 TEST_F(StreamLayer, SamplesReachTheLastRowAndColumn) {
-    struct Case { int n, skip; bool periodic; std::vector<int> at; } cases[] = {
+    struct Case {
+        int n, skip;
+        bool periodic;
+        std::vector<int> at;
+    } cases[] = {
         {10, 3, false, {0, 3, 6, 9}},
         {12, 3, false, {0, 3, 6, 9, 11}},
         {11, 4, false, {0, 4, 8, 10}},
@@ -99,20 +113,25 @@ TEST_F(StreamLayer, SamplesReachTheLastRowAndColumn) {
         {6, 1, true, {0, 1, 2, 3, 4, 5}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(mGraphicLayerStream::sample_indices(c.n, c.skip, c.periodic), c.at) << c.n << " " << c.skip << " " << c.periodic;
+        EXPECT_EQ(mGraphicLayerStream::sample_indices(c.n, c.skip, c.periodic), c.at)
+            << c.n << " " << c.skip << " " << c.periodic;
 }
 
 TEST_F(StreamLayer, SkipFollowsTheDistanceOfOneGridStep) {
-    struct Case { int d, m, skip; } cases[] = {
-        {0, 60, 60}, {1, 60, 60}, {100, 60, 6}, {900, 60, 2}, {3599, 60, 1}, {3600, 60, 1},
-        {40000, 60, 1}, {2500, 100, 2}, {10000, 100, 1},
+    struct Case {
+        int d, m, skip;
+    } cases[] = {
+        {0, 60, 60},   {1, 60, 60},    {100, 60, 6},   {900, 60, 2},    {3599, 60, 1},
+        {3600, 60, 1}, {40000, 60, 1}, {2500, 100, 2}, {10000, 100, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(mGraphicLayerStream::skip_for_distance(c.d, c.m), c.skip) << c.d << " " << c.m;
 
     // With thinning on, the skip is recomputed from the view whenever the scale changes.
     mGraphicComponent::apply_dynamic_content = true;
-    mGraphicLayerStream layer("w", winds(30, 20, [](int, int) { return 5; }, [](int, int) { return 0; }));
+    mGraphicLayerStream layer("w",
+                              winds(
+                                  30, 20, [](int, int) { return 5; }, [](int, int) { return 0; }));
     layer.param.skip = 17;
     layer.Draw();
     EXPECT_NE(layer.param.skip, 17);
@@ -123,7 +142,10 @@ TEST_F(StreamLayer, SkipFollowsTheDistanceOfOneGridStep) {
 TEST_F(StreamLayer, EachLayerKeepsItsOwnThinningScale) {
     // Two layers of one sample: a zoom makes both recompute, a redraw neither.
     mGraphicComponent::apply_dynamic_content = true;
-    auto w = [] { return winds(30, 20, [](int, int) { return 5; }, [](int, int) { return 0; }); };
+    auto w = [] {
+        return winds(
+            30, 20, [](int, int) { return 5; }, [](int, int) { return 0; });
+    };
     mGraphicLayerStream a("a", w()), b("b", w());
     const float saved = mGraphicComponent::scale;
     for (float zoom : {1.0f, 4.0f}) {
@@ -132,7 +154,8 @@ TEST_F(StreamLayer, EachLayerKeepsItsOwnThinningScale) {
         a.Draw();
         b.Draw();
         EXPECT_NE(a.param.skip, 999) << zoom;
-        EXPECT_NE(b.param.skip, 999) << zoom << ": the other layer's recomputation is not this one's";
+        EXPECT_NE(b.param.skip, 999)
+            << zoom << ": the other layer's recomputation is not this one's";
         const int kept = b.param.skip;
         a.param.skip = b.param.skip = 999;
         a.Draw();
@@ -151,7 +174,9 @@ TEST_F(StreamLayer, EachLayerKeepsItsOwnThinningScale) {
 
 TEST_F(StreamLayer, StreamlinesAreTracedRecordedAndReplayed) {
     // A steady south-westerly over 20 x 15 points.
-    mGraphicLayerStream layer("w", winds(20, 15, [](int, int) { return 8; }, [](int, int) { return 6; }));
+    mGraphicLayerStream layer("w",
+                              winds(
+                                  20, 15, [](int, int) { return 8; }, [](int, int) { return 6; }));
     layer.param.graphics_type = 0;
     EXPECT_TRUE(layer.ComputeStreamline(2));
     EXPECT_EQ(layer.param.density, 2);
@@ -183,7 +208,9 @@ TEST_F(StreamLayer, StreamlinesAreTracedRecordedAndReplayed) {
 }
 
 TEST_F(StreamLayer, TracerDensityIsClampedAndEmptyGridsFail) {
-    mGraphicLayerStream layer("w", winds(5, 5, [](int, int) { return 1; }, [](int, int) { return 1; }));
+    mGraphicLayerStream layer("w",
+                              winds(
+                                  5, 5, [](int, int) { return 1; }, [](int, int) { return 1; }));
     layer.param.density = 100000;
     EXPECT_EQ(layer.tracer_density(), 10);
     layer.param.density = 0;
@@ -206,14 +233,16 @@ TEST_F(StreamLayer, TracerDensityIsClampedAndEmptyGridsFail) {
 
 TEST_F(StreamLayer, RetraceOnlyWhenTheViewLeavesTheTracedRange) {
     const float traced[6] = {100, 140, 20, 50, 120, 35};
-    struct Case { float lon0, lon1, lat0, lat1; bool moved; } cases[] = {
-        {100, 140, 20, 50, false},
-        {105, 145, 22, 52, false},  // an eighth of a span
-        {111, 151, 20, 50, true},   // more than a quarter east
-        {100, 140, 28, 58, true},   // more than a quarter north
-        {95, 145, 17, 53, false},   // span 1.25 and 1.2 times at most
-        {90, 150, 20, 50, true},    // span 1.5 times
-        {110, 130, 25, 45, true},   // half the span
+    struct Case {
+        float lon0, lon1, lat0, lat1;
+        bool moved;
+    } cases[] = {
+        {100, 140, 20, 50, false}, {105, 145, 22, 52, false},  // an eighth of a span
+        {111, 151, 20, 50, true},                              // more than a quarter east
+        {100, 140, 28, 58, true},                              // more than a quarter north
+        {95, 145, 17, 53, false},                              // span 1.25 and 1.2 times at most
+        {90, 150, 20, 50, true},                               // span 1.5 times
+        {110, 130, 25, 45, true},                              // half the span
     };
     for (const Case& c : cases) {
         float v[6] = {c.lon0, c.lon1, c.lat0, c.lat1, 0, 0};
@@ -223,8 +252,9 @@ TEST_F(StreamLayer, RetraceOnlyWhenTheViewLeavesTheTracedRange) {
 
 TEST_F(StreamLayer, IsotachsWithLevelsFromTheFieldAndUnknownKinds) {
     // Speed = |u| from 0.7 to 9.5 m/s along the rows.
-    mGraphicLayerStream layer("w", winds(9, 6, [](int c, int) { return 0.7 + 1.1 * c; },
-                                         [](int, int) { return 0; }));
+    mGraphicLayerStream layer(
+        "w", winds(
+                 9, 6, [](int c, int) { return 0.7 + 1.1 * c; }, [](int, int) { return 0; }));
     obj_analysis_param oa = {0, 0, 0, 0, 0, 0, 0, false};
     isoline_analysis_param ia;
     ia.level_step = 2;
@@ -249,8 +279,9 @@ TEST_F(StreamLayer, IsotachsWithLevelsFromTheFieldAndUnknownKinds) {
     EXPECT_TRUE(layer.ComputeIsoline(-1, oa, *used));
     EXPECT_EQ(layer.contour_count, 1);
     // Divergence and vorticity of a solid rotation: vorticity only.
-    mGraphicLayerStream spin("s", winds(9, 9, [](int, int r) { return -(r - 4.0); },
-                                        [](int c, int) { return c - 4.0; }));
+    mGraphicLayerStream spin(
+        "s", winds(
+                 9, 9, [](int, int r) { return -(r - 4.0); }, [](int c, int) { return c - 4.0; }));
     isoline_analysis_param ib;
     ib.level_step = 1;
     EXPECT_TRUE(spin.ComputeIsoline(17, oa, ib));
@@ -259,8 +290,9 @@ TEST_F(StreamLayer, IsotachsWithLevelsFromTheFieldAndUnknownKinds) {
 
 TEST_F(StreamLayer, SettingsTravelToTheReplacingLayerAndTheColourStaysOwned) {
     graphicsLayerManager list;
-    mGraphicLayerStream* first =
-        new mGraphicLayerStream("a", winds(6, 6, [](int c, int) { return c; }, [](int, int) { return 3; }));
+    mGraphicLayerStream* first = new mGraphicLayerStream(
+        "a", winds(
+                 6, 6, [](int c, int) { return c; }, [](int, int) { return 3; }));
     obj_analysis_param oa = {0, 0, 0, 0, 0, 0, 0, false};
     isoline_analysis_param ia;
     ia.level_step = 1;
@@ -270,8 +302,9 @@ TEST_F(StreamLayer, SettingsTravelToTheReplacingLayerAndTheColourStaysOwned) {
     first->param.contour_selector = 0x10;
     int colour = first->param.color_index;
     list.add_graphic_layer(11, first);
-    mGraphicLayerStream* second =
-        new mGraphicLayerStream("b", winds(6, 6, [](int c, int) { return c; }, [](int, int) { return 3; }));
+    mGraphicLayerStream* second = new mGraphicLayerStream(
+        "b", winds(
+                 6, 6, [](int c, int) { return c; }, [](int, int) { return 3; }));
     ASSERT_TRUE(first->ComputeIsoline(8, oa, ia));
     list.replace_graphic_layer(second);  // deletes first
     EXPECT_EQ(second->param.graphics_type, 2);
@@ -284,7 +317,9 @@ TEST_F(StreamLayer, SettingsTravelToTheReplacingLayerAndTheColourStaysOwned) {
 }
 
 TEST_F(StreamLayer, SessionBlockRoundTrips) {
-    mGraphicLayerStream layer("w", winds(6, 6, [](int c, int) { return c; }, [](int, int) { return 1; }));
+    mGraphicLayerStream layer("w",
+                              winds(
+                                  6, 6, [](int c, int) { return c; }, [](int, int) { return 1; }));
     obj_analysis_param oa = {0, 0, 0, 0, 0, 0, 0, false};
     isoline_analysis_param ia;
     ia.level_step = 1;
@@ -292,7 +327,9 @@ TEST_F(StreamLayer, SessionBlockRoundTrips) {
     layer.param = {-1, 0xff102030u, 2, 0xff00, 0, 4, 3, 1.5, 0x30, false};
     std::stringstream s;
     layer.write_session_blocks(s, 11);
-    mGraphicLayerStream back("w", winds(6, 6, [](int, int) { return 0; }, [](int, int) { return 0; }));
+    mGraphicLayerStream back("w",
+                             winds(
+                                 6, 6, [](int, int) { return 0; }, [](int, int) { return 0; }));
     ASSERT_TRUE(back.read_contour_block(s));
     tagGraphicLayerStreamParam p;
     p.show_colorbar = true;
@@ -344,7 +381,8 @@ namespace {
 
 // A global 2.5-degree grid of steady easterlies with a slight northward part.
 micaps_data11 global_winds() {
-    micaps_data11 w = winds(144, 73, [](int, int) { return -6; }, [](int, int) { return 1; });
+    micaps_data11 w = winds(
+        144, 73, [](int, int) { return -6; }, [](int, int) { return 1; });
     w.lon_start = 0;
     w.lon_step = 2.5;
     w.lon_end = 357.5;
@@ -358,10 +396,12 @@ class StreamRange : public StreamLayer {};
 
 TEST_F(StreamRange, OnlyTheTracedRangeIsTracedAcrossTheGridsEnd) {
     mGraphicComponent::apply_dynamic_content = true;
-    struct Case { float lon0, lon1, want0, want1; } cases[] = {
+    struct Case {
+        float lon0, lon1, want0, want1;
+    } cases[] = {
         {100, 140, 100, 140},
-        {340, 20, 340, 380},   // the range wraps the grid's end
-        {-20, 20, 340, 380},   // western bound below the grid's start
+        {340, 20, 340, 380},  // the range wraps the grid's end
+        {-20, 20, 340, 380},  // western bound below the grid's start
     };
     for (const Case& c : cases) {
         mGraphicLayerStream layer("g", global_winds());
@@ -385,7 +425,9 @@ TEST_F(StreamRange, OnlyTheTracedRangeIsTracedAcrossTheGridsEnd) {
         EXPECT_LE(north, 32.5);
     }
     // A range beside a regional grid has no column to trace.
-    mGraphicLayerStream regional("r", winds(10, 10, [](int, int) { return 1; }, [](int, int) { return 1; }));
+    mGraphicLayerStream regional(
+        "r", winds(
+                 10, 10, [](int, int) { return 1; }, [](int, int) { return 1; }));
     float away[6] = {10, 20, 30, 40, 15, 35};
     std::memcpy(regional.streamline_range, away, sizeof away);
     testing::internal::CaptureStderr();
@@ -398,9 +440,15 @@ TEST_F(StreamRange, OnlyTheTracedRangeIsTracedAcrossTheGridsEnd) {
 namespace {
 
 TEST_F(StreamLayer, BarbsInTheBoxAndOnTheGlobe) {
-    mGraphicLayerStream layer("w", winds(2, 2, [](int, int) { return 3; }, [](int, int) { return 4; }));
-    struct Case { GRAPHICS_DIMENSION view; float size; } cases[] = {
-        {GRAPHICS_3D_CUBE, 0.2f}, {GRAPHICS_3D_SPHERE, 0.12f},
+    mGraphicLayerStream layer("w",
+                              winds(
+                                  2, 2, [](int, int) { return 3; }, [](int, int) { return 4; }));
+    struct Case {
+        GRAPHICS_DIMENSION view;
+        float size;
+    } cases[] = {
+        {GRAPHICS_3D_CUBE, 0.2f},
+        {GRAPHICS_3D_SPHERE, 0.12f},
     };
     for (const Case& c : cases) {
         mGraphicComponent::dimension = c.view;

@@ -15,7 +15,8 @@ namespace {
 // A streamline along 30 N from lon0 eastwards, one point per degree, at the given speeds.
 tagSTREAMLINE line(float lon0, const std::vector<double>& speeds) {
     tagSTREAMLINE l;
-    for (size_t i = 0; i < speeds.size(); ++i) l.points.push_back({lon0 + double(i), 30.0, speeds[i]});
+    for (size_t i = 0; i < speeds.size(); ++i)
+        l.points.push_back({lon0 + double(i), 30.0, speeds[i]});
     l.count = static_cast<int64_t>(l.points.size());
     return l;
 }
@@ -25,7 +26,8 @@ class StreamParticles : public StreamLayer {
     void SetUp() override {
         StreamLayer::SetUp();
         // Across the equator, inside the fixture's visible range.
-        micaps_data11 w = winds(20, 15, [](int, int) { return 8; }, [](int, int) { return 6; });
+        micaps_data11 w = winds(
+            20, 15, [](int, int) { return 8; }, [](int, int) { return 6; });
         w.lat_start = -7;
         w.lat_end = 7;
         layer = new mGraphicLayerStream("w", w);
@@ -109,7 +111,7 @@ TEST_F(StreamParticles, MeanSpeedGivesClassColourAndLevel) {
         unsigned int color;  // red in the lowest byte
         int level;
     } cases[] = {
-        {{1.2, 1.2, 1.2, 1.2}, 0xffff8000u, 1},     // 0xff0080ff
+        {{1.2, 1.2, 1.2, 1.2}, 0xffff8000u, 1},         // 0xff0080ff
         {{6.3, 6.3, undef, 6.3, 6.3}, 0xff6ef078u, 4},  // missing speeds do not count
         {{30, 30, 30, 30}, 0xff0000ffu, 8},
         {{undef, undef, undef, undef}, 0xffff8000u, 1},
@@ -125,7 +127,8 @@ TEST_F(StreamParticles, MeanSpeedGivesClassColourAndLevel) {
         EXPECT_EQ(layer->particles->trajectories[i].rate, cases[i].level) << i;
     }
     EXPECT_EQ(layer->particles->steps, 8) << "the set's largest level";
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&layer->particles->trajectories[0].color);
+    const unsigned char* bytes =
+        reinterpret_cast<const unsigned char*>(&layer->particles->trajectories[0].color);
     EXPECT_EQ(bytes[0], 0x00);  // R, G, B, A of 0xff0080ff
     EXPECT_EQ(bytes[1], 0x80);
     EXPECT_EQ(bytes[2], 0xff);
@@ -151,10 +154,14 @@ TEST_F(StreamParticles, SystemIsRemovedBeforeEveryAddAndRebuiltAfterChanges) {
     layer->Draw();
     EXPECT_EQ(particle_calls(), (Calls{"Render"})) << "the set is kept between frames";
 
-    struct Change { const char* what; std::function<void()> run; } changes[] = {
+    struct Change {
+        const char* what;
+        std::function<void()> run;
+    } changes[] = {
         {"projection", [&] { layer->OnProjChange(); }},
         {"dimension", [&] { layer->OnDimensionChanged(); }},
-        {"refresh", [&] {
+        {"refresh",
+         [&] {
              // The view left the traced range: traced anew for it.
              mGraphicComponent::update_content = true;
              const float away[6] = {60, 80, -10, 10, 70, 0};

@@ -59,20 +59,26 @@ TEST_F(SurfaceLayer, RealStationModelAtItsOffsetsAndColours) {
     float x, y;
     image_of(15.47f, 78.25f, &x, &y);
     // name, text or symbol code, symbol index, offsets in character cells, colour.
-    struct Want { const char* name; const char* text; int code, index; double dx, dy; unsigned rgb; };
+    struct Want {
+        const char* name;
+        const char* text;
+        int code, index;
+        double dx, dy;
+        unsigned rgb;
+    };
     const Want want[] = {
-        {"drawWind", "", 5, 0, 0, 0, 0x984807},                  // 5 m/s from 100 degrees
-        {"drawWeatherSymbol", "", 168, 6, 0, -3, 0xc0c0c0},      // high cloud 17
-        {"drawString", "-12", 0, 0, -1.5, -1.5, 0xff0000},       // temperature -11.7
-        {"drawString", "004", 0, 0, 1.5, -1.5, 0x00ffff},        // pressure code 004
-        {"drawWeatherSymbol", "", 165, 7, 0, 0, 0xc0c0c0},       // total cloud 9
-        {"drawString", "-22", 0, 0, 1.5, 0, 0xff0000},           // 3-hour change
-        {"drawString", "65", 0, 0, -1.5, 1.5, 0xff00ff},         // visibility
-        {"drawWeatherSymbol", "", 166, 4, 0, 1.5, 0xc0c0c0},     // low cloud 35
-        {"drawString", "-15", 0, 0, -1.5, 3, 0xff00ff},          // dew point
-        {"drawString", "1", 0, 0, 0, 3, 0xc0c0c0},               // low cloud amount
-        {"drawString", "600", 0, 0, -1.5, 4.5, 0xc0c0c0},        // low cloud height
-        {"drawString", "1008", 0, 0, 1.5, 4.5, 0xc0c0c0},        // station id
+        {"drawWind", "", 5, 0, 0, 0, 0x984807},               // 5 m/s from 100 degrees
+        {"drawWeatherSymbol", "", 168, 6, 0, -3, 0xc0c0c0},   // high cloud 17
+        {"drawString", "-12", 0, 0, -1.5, -1.5, 0xff0000},    // temperature -11.7
+        {"drawString", "004", 0, 0, 1.5, -1.5, 0x00ffff},     // pressure code 004
+        {"drawWeatherSymbol", "", 165, 7, 0, 0, 0xc0c0c0},    // total cloud 9
+        {"drawString", "-22", 0, 0, 1.5, 0, 0xff0000},        // 3-hour change
+        {"drawString", "65", 0, 0, -1.5, 1.5, 0xff00ff},      // visibility
+        {"drawWeatherSymbol", "", 166, 4, 0, 1.5, 0xc0c0c0},  // low cloud 35
+        {"drawString", "-15", 0, 0, -1.5, 3, 0xff00ff},       // dew point
+        {"drawString", "1", 0, 0, 0, 3, 0xc0c0c0},            // low cloud amount
+        {"drawString", "600", 0, 0, -1.5, 4.5, 0xc0c0c0},     // low cloud height
+        {"drawString", "1008", 0, 0, 1.5, 4.5, 0xc0c0c0},     // station id
     };
     // Present weather 3 and past weather 2 draw nothing; precipitation is missing.
     ASSERT_EQ(e.size(), sizeof want / sizeof want[0]);
@@ -103,14 +109,19 @@ TEST_F(SurfaceLayer, RealStationModelAtItsOffsetsAndColours) {
 }
 
 TEST_F(SurfaceLayer, WeatherCloudPressureAndPrecipitationTables) {
-    struct Case { int weather; int cloud; double pressure; double rain; int weather_index;
-                  int cloud_index; const char* pressure_text; const char* rain_text; } cases[] = {
-        {2, 10, 132, 0.3, -1, 8, "132", "0.3"},
-        {100, -1, 45, 12.6, -1, 0, "045", "13"},
-        {101, 9999, 7, 13, -1, -1, "007", "13"},
-        {102, 0, 100, 0, 0, 0, "100", "0.0"},
-        {95, 4, 998, 1, 93, 3, "998", "1"},
-        {4, 8, 9999, 9999, 2, 6, nullptr, nullptr},
+    struct Case {
+        int weather;
+        int cloud;
+        double pressure;
+        double rain;
+        int weather_index;
+        int cloud_index;
+        const char* pressure_text;
+        const char* rain_text;
+    } cases[] = {
+        {2, 10, 132, 0.3, -1, 8, "132", "0.3"},   {100, -1, 45, 12.6, -1, 0, "045", "13"},
+        {101, 9999, 7, 13, -1, -1, "007", "13"},  {102, 0, 100, 0, 0, 0, "100", "0.0"},
+        {95, 4, 998, 1, 93, 3, "998", "1"},       {4, 8, 9999, 9999, 2, 6, nullptr, nullptr},
         {200, 5, 0, 9999, -1, 4, "000", nullptr},
     };
     for (const Case& c : cases) {
@@ -157,7 +168,10 @@ TEST_F(SurfaceLayer, WeatherCloudPressureAndPrecipitationTables) {
 }
 
 TEST_F(SurfaceLayer, BarbOnlyForAWholeWind) {
-    struct Case { double speed, direction; bool barb; } cases[] = {
+    struct Case {
+        double speed, direction;
+        bool barb;
+    } cases[] = {
         {0, 270, false}, {9999, 270, false}, {4, 9999, false}, {4, 0, true}, {0.4, 90, true}};
     for (const Case& c : cases) {
         micapsData1Record r = station(1, 110, 10);
@@ -173,18 +187,18 @@ TEST_F(SurfaceLayer, BarbOnlyForAWholeWind) {
 TEST_F(SurfaceLayer, PressureAnalysisTakesTheStationsOwnWinds) {
     std::vector<micapsData1Record> s;
     for (int i = 0; i < 4; ++i) s.push_back(station(i + 1, 100 + i, 30));
-    s[0].pressure = 850;   // 985 hPa
+    s[0].pressure = 850;  // 985 hPa
     s[0].wind_direction = 270;
     s[0].wind_speed = 12.4;  // packed as a whole 12
-    s[1].pressure = 800;   // 980 hPa: the reader's decoding splits the codes at 500
+    s[1].pressure = 800;     // 980 hPa: the reader's decoding splits the codes at 500
     s[1].wind_direction = 9999;
     s[1].wind_speed = 5;
-    s[2].pressure = 45;    // 1004.5 hPa
+    s[2].pressure = 45;  // 1004.5 hPa
     s[2].wind_direction = 90;
     s[2].wind_speed = 9999;
-    s[2].flag1 = 7;        // the code fields stay out of the analysis
+    s[2].flag1 = 7;  // the code fields stay out of the analysis
     s[2].flag2 = 3;
-    s[3].lon = 9999;       // not placed: left out
+    s[3].lon = 9999;  // not placed: left out
     mGraphicLayerSurface layer("s", observations(s));
     micaps_data3 v;
     ASSERT_TRUE(layer.station_values(0, v));

@@ -39,7 +39,8 @@ class SynopticChartPicture : public ::testing::TestWithParam<const char*> {
         close_layer_canvas(gl);
     }
     void view(GRAPHICS_DIMENSION d) {
-        ASSERT_NO_FATAL_FAILURE(use_map_view(d, 1, W, H, 110, 35, d == GRAPHICS_2D_PLANE ? 0.12f : 0.14f));
+        ASSERT_NO_FATAL_FAILURE(
+            use_map_view(d, 1, W, H, 110, 35, d == GRAPHICS_2D_PLANE ? 0.12f : 0.14f));
         mGraphicComponent::offsetx = mGraphicComponent::offsety = mGraphicComponent::offsetz = 0;
         if (d == GRAPHICS_2D_PLANE) {
             mGraphicComponent::scale = 1;

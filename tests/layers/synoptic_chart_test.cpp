@@ -64,7 +64,9 @@ std::vector<std::string> autosave_files() {
     return out;
 }
 
-std::vector<std::string> elements_of(const mGraphicSynopticChart& chart) { return chart_elements(chart); }
+std::vector<std::string> elements_of(const mGraphicSynopticChart& chart) {
+    return chart_elements(chart);
+}
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -87,7 +89,11 @@ TEST(SynopticChart, RealChartsReadIntoTheirElements) {
         // once, beside 2 other line symbols; 6 symbols and 9 winds; 3 notes (their SYMBOLS
         // twins made once).
         {"rr041508.024",
-         {{"closed_isoline", 7}, {"isolinex", 2}, {"linestrip", 2}, {"symbol", 6}, {"wind", 9},
+         {{"closed_isoline", 7},
+          {"isolinex", 2},
+          {"linestrip", 2},
+          {"symbol", 6},
+          {"wind", 9},
           {"text", 3}}},
         // 4 closed contours; the unlisted section at its end makes nothing.
         {"wt020508.024", {{"closed_isoline", 4}}},
@@ -120,11 +126,11 @@ TEST(SynopticChart, RealChartsWrittenAndReadAgainKeepTheirElements) {
 TEST(SynopticChart, CodesOfTheFileEdgeCases) {
     mGraphicSynopticChart chart;
     chart.Add(new mGraphicWind(234, 100, 40, 90, 12));
-    chart.Add(new mGraphicLinestrip(229, 3, kLon, kLat));    // cannot be written
-    chart.Add(new mGraphicText(250, 100, 40, "label"));      // no entry at the top level
-    chart.Add(new mGraphicIsoline(235, 3, kLon, kLat));      // written twice
-    chart.Add(new mGraphicLinestrip(207, 3, kLon, kLat));    // a warm front
-    chart.Add(new mGraphicLinestrip(220, 3, kLon, kLat));    // a cold front
+    chart.Add(new mGraphicLinestrip(229, 3, kLon, kLat));  // cannot be written
+    chart.Add(new mGraphicText(250, 100, 40, "label"));    // no entry at the top level
+    chart.Add(new mGraphicIsoline(235, 3, kLon, kLat));    // written twice
+    chart.Add(new mGraphicLinestrip(207, 3, kLon, kLat));  // a warm front
+    chart.Add(new mGraphicLinestrip(220, 3, kLon, kLat));  // a cold front
     std::string target = home() + "/codes.000";
     testing::internal::CaptureStderr();
     ASSERT_TRUE(chart.synchronize_data(target.c_str()));
@@ -338,8 +344,8 @@ TEST(SynopticChart, ChartAndContourParametersReachTheirChildren) {
     auto* isoline = new mGraphicIsoline(156, 3, kLon, kLat);
     auto* closed = new mGraphicIsoline(150, 3, kLon, kLat);
     auto* front = new mGraphicIsoline(228, 3, kLon, kLat, 0xff123456, 3, 0);
-    for (mGraphicComponent* c :
-         std::initializer_list<mGraphicComponent*>{wind, symbol, note, letter, isoline, closed, front})
+    for (mGraphicComponent* c : std::initializer_list<mGraphicComponent*>{
+             wind, symbol, note, letter, isoline, closed, front})
         chart.Add(c);
     tagSynopticChartParam p;
     p.wind_scale = 2;

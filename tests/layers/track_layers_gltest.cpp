@@ -28,9 +28,7 @@ const int W = 1000, H = 750;
 
 class TrackLayerPicture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(open_layer_canvas(&gl, W, H));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(open_layer_canvas(&gl, W, H)); }
     void view(GRAPHICS_DIMENSION d, float scale, float lon = 110, float lat = 35) {
         ASSERT_NO_FATAL_FAILURE(use_map_view(d, 1, W, H, lon, lat, scale));
         mGraphicComponent::apply_dynamic_content = true;
@@ -67,7 +65,9 @@ class TrackLayerPicture : public ::testing::Test {
 TEST_F(TrackLayerPicture, CityForecastsOverChina) {
     view(GRAPHICS_2D_PLANE, 0.15f);
     micaps_data8 d;
-    ASSERT_EQ(read_datatype8((std::string(TALVIX_FIXTURE_DIR) + "/micaps/type8/15031220.024").c_str(), d), 0);
+    ASSERT_EQ(
+        read_datatype8((std::string(TALVIX_FIXTURE_DIR) + "/micaps/type8/15031220.024").c_str(), d),
+        0);
     graphicsLayerManager list;
     mGraphicLayerCityforecast* layer = new mGraphicLayerCityforecast("city", d);
     list.add_graphic_layer(8, layer);

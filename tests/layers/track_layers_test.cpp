@@ -45,7 +45,7 @@ TEST(CycloneIntensity, ThresholdsAndTheFloatWidening) {
         double speed;
         int level;
     } cases[] = {
-        {10.8, 0},        {10.9, 1},         {24.4, 2},        {51, 6},  {0, 0},
+        {10.8, 0},          {10.9, 1},          {24.4, 2},         {51, 6},    {0, 0},
         {double(10.8f), 1}, {double(24.4f), 2}, {double(51.f), 6}, {9999, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(findIntensityLevel(c.speed), c.level) << c.speed;
@@ -130,8 +130,8 @@ TEST_F(TyphoonLayer, ForecastTrackLabelsAndCircles) {
 
 TEST_F(TyphoonLayer, RecordStartingWithAForecastHasNoSegmentToNowhere) {
     mGraphicLayerTyphoon layer("t.txt", read_typhoon("diamond 7 x\nA B 1 2\n"
-                                                      "11 8 1 8 12 130.0 20.0 990 30 0 0 0 0\n"
-                                                      "11 8 1 8 24 128.0 22.0 990 30 0 0 0 0\n"));
+                                                     "11 8 1 8 12 130.0 20.0 990 30 0 0 0 0\n"
+                                                     "11 8 1 8 24 128.0 22.0 990 30 0 0 0 0\n"));
     layer.show_flags = 0x20;
     layer.Draw();
     std::vector<const mgral_recorded_call*> lines = rec->named("drawGeometricObject");

@@ -34,10 +34,14 @@ TEST_F(UpperairLayer, RealStationAtItsOffsetsAndColours) {
     std::vector<PlottedElement> e = plotted(*rec);
     float x, y;
     image_of(16.12f, 69.3f, &x, &y);
-    struct Want { const char* name; const char* text; double dx, dy; unsigned rgb; } want[] = {
-        {"drawString", "-23", -1, -1, 0xff0000}, {"drawString", "8", -1, 1, 0xc0c0c0},
-        {"drawString", "551", 1, -1, 0x00ffff},  {"drawWind", "", 0, 0, 0x984807},
-        {"drawStationAsDot", "", 0, 0, 0x00ffff}, {"drawString", "1010", 1, 1, 0xc0c0c0}};
+    struct Want {
+        const char* name;
+        const char* text;
+        double dx, dy;
+        unsigned rgb;
+    } want[] = {{"drawString", "-23", -1, -1, 0xff0000},  {"drawString", "8", -1, 1, 0xc0c0c0},
+                {"drawString", "551", 1, -1, 0x00ffff},   {"drawWind", "", 0, 0, 0x984807},
+                {"drawStationAsDot", "", 0, 0, 0x00ffff}, {"drawString", "1010", 1, 1, 0xc0c0c0}};
     ASSERT_EQ(e.size(), 6u);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
@@ -58,8 +62,8 @@ TEST_F(UpperairLayer, RealStationAtItsOffsetsAndColours) {
 TEST_F(UpperairLayer, BoxAndGlobeOffsetsAndSizes) {
     mGraphicLayerUpperair layer("u", level(500, {{1, 110, 30, 0, 1, 580, -10, 5, 9999, 9999}}));
     layer.param.show_flags = 0x17;
-    const float box[4][3] = {{-1.5f, 1.5f, 0.75f}, {-1.5f, -1.5f, 0.75f}, {1.5f, 1.5f, 0.75f},
-                             {1.5f, -1.5f, 0.75f}};
+    const float box[4][3] = {
+        {-1.5f, 1.5f, 0.75f}, {-1.5f, -1.5f, 0.75f}, {1.5f, 1.5f, 0.75f}, {1.5f, -1.5f, 0.75f}};
     for (int view : {1, 2}) {
         mGraphicComponent::dimension = static_cast<GRAPHICS_DIMENSION>(view);
         mgral::setDimension(view);
@@ -78,11 +82,13 @@ TEST_F(UpperairLayer, BoxAndGlobeOffsetsAndSizes) {
 }
 
 TEST_F(UpperairLayer, BarbNeedsSpeedAndDirection) {
-    struct Case { double speed, direction; bool barb; } cases[] = {
-        {0, 270, true}, {9999, 270, false}, {12, 9999, false}, {12, 0, true}};
+    struct Case {
+        double speed, direction;
+        bool barb;
+    } cases[] = {{0, 270, true}, {9999, 270, false}, {12, 9999, false}, {12, 0, true}};
     for (const Case& c : cases) {
-        mGraphicLayerUpperair layer("u", level(500, {{1, 110, 10, 0, 1, 580, -10, 5, c.direction,
-                                                      c.speed}}));
+        mGraphicLayerUpperair layer(
+            "u", level(500, {{1, 110, 10, 0, 1, 580, -10, 5, c.direction, c.speed}}));
         rec->clear();
         layer.Draw();
         EXPECT_EQ(rec->count("drawWind"), c.barb ? 1 : 0) << c.speed << " " << c.direction;
@@ -91,10 +97,9 @@ TEST_F(UpperairLayer, BarbNeedsSpeedAndDirection) {
 }
 
 TEST_F(UpperairLayer, ValuesOfEachAnalysisKind) {
-    mGraphicLayerUpperair layer(
-        "u", level(500, {{1, 110, 30, 1500, 1, 580, -12, 3, 270, 12.5},
-                         {2, 111, 30, 200, 1, 584, 9999, 3, 9999, 10},
-                         {3, 112, 30, 300, 1, 9999, -8, 9999, 90, 9999}}));
+    mGraphicLayerUpperair layer("u", level(500, {{1, 110, 30, 1500, 1, 580, -12, 3, 270, 12.5},
+                                                 {2, 111, 30, 200, 1, 584, 9999, 3, 9999, 10},
+                                                 {3, 112, 30, 300, 1, 9999, -8, 9999, 90, 9999}}));
     micaps_data3 v;
     ASSERT_TRUE(layer.station_values(1, v));
     EXPECT_DOUBLE_EQ(v.stations[0].value, 580);
@@ -115,8 +120,9 @@ TEST_F(UpperairLayer, ValuesOfEachAnalysisKind) {
     EXPECT_FALSE(layer.ComputeIsoline(3, oa, ia));
     EXPECT_FALSE(layer.ComputeIsoline(-1, oa, ia));
     // Every height missing: the analysis refuses, no entry, and the plot draws winds only.
-    mGraphicLayerUpperair blank("u", level(500, {{1, 110, 10, 0, 1, 9999, 9999, 9999, 270, 10},
-                                                 {2, 111, 11, 0, 1, 9999, 9999, 9999, 9999, 9999}}));
+    mGraphicLayerUpperair blank("u",
+                                level(500, {{1, 110, 10, 0, 1, 9999, 9999, 9999, 270, 10},
+                                            {2, 111, 11, 0, 1, 9999, 9999, 9999, 9999, 9999}}));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(blank.ComputeIsoline(1, oa, ia));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no station has a valid value"),
@@ -134,8 +140,7 @@ TEST_F(UpperairLayer, SettingsLineHoldsEightWords) {
     p.contour_selector = 2;
     std::stringstream s;
     s << p;
-    EXPECT_EQ(s.str(),
-              "15 2 4278255615 4294901760 4290822336 4288169991 4290822336 4278255615\n");
+    EXPECT_EQ(s.str(), "15 2 4278255615 4294901760 4290822336 4288169991 4290822336 4278255615\n");
     tagGraphicLayerUpperairParam q;
     q.show_by_level = 7;
     s >> q;

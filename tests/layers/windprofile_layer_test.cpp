@@ -32,8 +32,14 @@ TEST_F(WindProfileLayer, TitleInEnglishAndInGbk) {
     const std::string gbk = layer.name();
     mGraphicComponent::use_chinese_charset = false;
     // The GBK bytes of 2016年07月21日08时00分00秒-风廓线雷达数据.
-    EXPECT_EQ(gbk, "2016\xc4\xea" "07\xd4\xc2" "21\xc8\xd5" "08\xca\xb1" "00\xb7\xd6" "00"
-                   "\xc3\xeb-\xb7\xe7\xc0\xaa\xcf\xdf\xc0\xd7\xb4\xef\xca\xfd\xbe\xdd");
+    EXPECT_EQ(gbk,
+              "2016\xc4\xea"
+              "07\xd4\xc2"
+              "21\xc8\xd5"
+              "08\xca\xb1"
+              "00\xb7\xd6"
+              "00"
+              "\xc3\xeb-\xb7\xe7\xc0\xaa\xcf\xdf\xc0\xd7\xb4\xef\xca\xfd\xbe\xdd");
 }
 
 TEST_F(WindProfileLayer, MarkPlacedPerView) {

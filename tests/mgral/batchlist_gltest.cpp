@@ -217,7 +217,8 @@ TEST_F(BackendTest, MergedListMatchesItemByItemDrawing) {
     tag_mpoint loop1[4] = {{5, 5, 0}, {45, 5, 0}, {45, 45, 0}, {5, 45, 0}};
     tag_mpoint loop2[3] = {{60, 10, 0}, {100, 10, 0}, {80, 50, 0}};
     tag_mpoint strip[4] = {{110, 5, 0}, {150, 25, 0}, {110, 45, 0}, {150, 65, 0}};
-    tag_mpoint tri[6] = {{10, 70, 0}, {60, 70, 0}, {10, 110, 0}, {70, 70, 0}, {120, 70, 0}, {70, 110, 0}};
+    tag_mpoint tri[6] = {{10, 70, 0}, {60, 70, 0},  {10, 110, 0},
+                         {70, 70, 0}, {120, 70, 0}, {70, 110, 0}};
     auto drawAll = [&] {
         mgral::foregroundColor3f(colours[0][0], colours[0][1], colours[0][2]);
         mgral::drawGeometricObject(2, loop1, 4);

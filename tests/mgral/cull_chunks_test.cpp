@@ -55,7 +55,8 @@ TEST(CullChunks, StripsKeepEverySegmentAndChunksCoverTheIndices) {
         for (int i = c.first; i < c.first + c.count; ++i) {
             if (rewritten[size_t(i)] == R) continue;
             const float* p = &xyz[3 * rewritten[size_t(i)]];
-            EXPECT_LE(std::hypot(p[0] - c.centre[0], p[1] - c.centre[1]), c.radius) << "inside its sphere";
+            EXPECT_LE(std::hypot(p[0] - c.centre[0], p[1] - c.centre[1]), c.radius)
+                << "inside its sphere";
         }
     }
     EXPECT_EQ(size_t(next - 1), rewritten.size());
@@ -88,7 +89,9 @@ glCullChunk chunk_at(float x, float y, float z, float radius) {
 // Row by row: a perspective camera 3 units from the origin on +z, looking at it.
 std::vector<float> globe_camera() {
     const float n = 0.1f, f = 10, t = std::tan(0.5f);  // a vertical field of about 57 degrees
-    std::vector<float> m = {1 / t, 0, 0, 0, 0, 1 / t, 0, 0, 0, 0, -(f + n) / (f - n), -2 * f * n / (f - n), 0, 0, -1, 0};
+    std::vector<float> m = {
+        1 / t, 0, 0,  0, 0, 1 / t, 0, 0, 0, 0, -(f + n) / (f - n), -2 * f * n / (f - n),
+        0,     0, -1, 0};
     // Times a translation by -3 along z.
     for (int r = 0; r < 4; ++r) m[4 * r + 3] += -3 * m[4 * r + 2];
     return m;
@@ -112,7 +115,8 @@ TEST(CullView, FlatSidesBoxWallsAndTheGlobesHorizon) {
 
     // The box's walls x, y in -1..1 handed over in clip space; here the camera is the identity.
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const float walls[16] = {1, 0, 0, 0.5f, -1, 0, 0, 0.5f, 0, 1, 0, 0.5f, 0, -1, 0, 0.5f};  // |x|, |y| <= 0.5
+    const float walls[16] = {1, 0, 0, 0.5f, -1, 0,  0, 0.5f,
+                             0, 1, 0, 0.5f, 0,  -1, 0, 0.5f};  // |x|, |y| <= 0.5
     const glCullView box(identity.data(), walls, 0);
     EXPECT_TRUE(box.visible(chunk_at(0.4f, 0, 0, 0.05f)));
     EXPECT_FALSE(box.visible(chunk_at(0.7f, 0, 0, 0.05f))) << "outside a wall, inside the view";

@@ -185,24 +185,23 @@ TEST_F(RayCastTest, UpperHalfShowsFromAbove) {
         for (int kind : {2, 3}) {
             SCOPED_TRACE(lon * 10 + kind);
             const float halfWidth = kind == 2 ? 5 : 30, top = kind == 2 ? 1.03f : 1.2f;
-            auto grid = sector(lon, 30, 16, 8, [](int i, int j, int k) {
-                return upperRed(i, j, k, 8);
-            }, halfWidth, top);
+            auto grid = sector(
+                lon, 30, 16, 8, [](int i, int j, int k) { return upperRed(i, j, k, 8); }, halfWidth,
+                top);
             clearBlack();
             view(globeView(lon, 30), orthoProjection(kind == 2 ? 5.0f : 0.8f));
             std::unique_ptr<DVRBase> r;
             if (kind == 2)
-                r.reset(new DVRRayCastingGLShader(8, 1, true, tk->batchListBuilder(), false,
-                                                  false));
+                r.reset(
+                    new DVRRayCastingGLShader(8, 1, true, tk->batchListBuilder(), false, false));
             else
-                r.reset(new DVRRayCastingSphereGLShader(8, 1, tk->batchListBuilder(), false,
-                                                        false));
+                r.reset(
+                    new DVRRayCastingSphereGLShader(8, 1, tk->batchListBuilder(), false, false));
             float bounds[2] = {0, 1};
             r->SetRegion(grid.get(), bounds);
             r->SetCLUT(table.data(), true);
             EXPECT_EQ(r->Render(), 0);
-            picture("raycast_upper_globe_" + std::to_string(kind) + "_" +
-                    std::to_string(int(lon)));
+            picture("raycast_upper_globe_" + std::to_string(kind) + "_" + std::to_string(int(lon)));
             readBack();
             float c[3];
             centre(c);
@@ -254,7 +253,9 @@ TEST_F(RayCastTest, IsosurfaceOfARadialFieldIsADisc) {
             }
         const float pixels = radius * scale * S / 2;
         EXPECT_NEAR(std::sqrt(count / M_PI), pixels, 2.0);
-        if (lit) { EXPECT_GT(right, 1.3 * left); }  // brightest towards the light
+        if (lit) {
+            EXPECT_GT(right, 1.3 * left);
+        }  // brightest towards the light
     }
     // Depth is written where the surface is.
     float depth = 0;
@@ -288,7 +289,9 @@ TEST_F(RayCastTest, EyeCrossingAFaceKeepsTheImage) {
         float path = std::min(float(n - 1), float(n - 1) + outside);
         float want = analytic(kColour[0], 0.02f, path);
         EXPECT_NEAR(red, want, 0.03f * want + 0.01f);
-        if (previous >= 0) { EXPECT_LT(std::fabs(red - previous), 0.05f); }
+        if (previous >= 0) {
+            EXPECT_LT(std::fabs(red - previous), 0.05f);
+        }
         previous = red;
     }
 }

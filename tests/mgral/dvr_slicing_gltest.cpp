@@ -49,8 +49,7 @@ TEST_F(SlicingTest, ConstantCubeMatchesTheAnalyticOpacity) {
         int n;
         bool preintegrated;
         float alpha;
-    } cases[] = {{32, false, 0.015f}, {32, true, 0.015f}, {64, false, 0.008f},
-                 {64, true, 0.008f}};
+    } cases[] = {{32, false, 0.015f}, {32, true, 0.015f}, {64, false, 0.008f}, {64, true, 0.008f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n * 10 + c.preintegrated);
         auto grid = cubeGrid(c.n, constantHalf);
@@ -64,9 +63,8 @@ TEST_F(SlicingTest, ConstantCubeMatchesTheAnalyticOpacity) {
             clearBlack();
             cubeView(c.n, degrees);
             frame(r, grid.get(), table);
-            picture("dvr_cube_" + std::to_string(c.n) +
-                                 (c.preintegrated ? "_pre_" : "_") +
-                                 std::to_string(int(degrees)));
+            picture("dvr_cube_" + std::to_string(c.n) + (c.preintegrated ? "_pre_" : "_") +
+                    std::to_string(int(degrees)));
             float rgb[3];
             centre(rgb);
             float path = (c.n - 1) * (degrees == 45.0f ? std::sqrt(2.0f) : 1.0f);
@@ -395,7 +393,8 @@ TEST_F(BrokenEffectTest, UnreadableFilesDrawNothing) {
 }
 
 TEST_F(BrokenEffectTest, BrokenFilesDrawNothing) {
-    std::ofstream(dir + "DVRmodern.vsh") << "in vec4 vVertex; void main() { gl_Position = vVertex; }\n";
+    std::ofstream(dir + "DVRmodern.vsh")
+        << "in vec4 vVertex; void main() { gl_Position = vVertex; }\n";
     std::ofstream(dir + "DVRmodern.fsh") << "void main() { this is not GLSL }\n";
     std::string err = drawAndListen();
     EXPECT_EQ(countOf(err, "failed to compile"), 2) << err;
@@ -405,8 +404,7 @@ namespace {
 
 // A warm core in a cold ramp: values rise upwards, with a Gaussian bubble.
 float warmCore(int i, int j, int k, int n) {
-    float x = (i - 0.5f * (n - 1)) / n, y = (j - 0.55f * (n - 1)) / n,
-          z = (k - 0.5f * (n - 1)) / n;
+    float x = (i - 0.5f * (n - 1)) / n, y = (j - 0.55f * (n - 1)) / n, z = (k - 0.5f * (n - 1)) / n;
     return 0.15f + 0.3f * float(j) / float(n - 1) +
            0.55f * std::exp(-(x * x + y * y + z * z) / 0.02f);
 }
@@ -442,8 +440,7 @@ TEST_F(SlicingTest, PicturesOfAWarmCore) {
             r.EnableLighting(m == 1);
             r.EnablePreintegration(m == 2);
             float c = 31.5f;
-            view(translation(0, 0, -100) * rotationX(25) * rotationY(-35) *
-                     translation(-c, -c, -c),
+            view(translation(0, 0, -100) * rotationX(25) * rotationY(-35) * translation(-c, -c, -c),
                  orthoProjection(2.0f / 110));
             for (int c2 = 0; c2 < 3; ++c2) tk->uniforms().lightPosition[c2] = c2 == 2 ? 1 : 0.5f;
             frame(r, grid.get(), table);
@@ -457,9 +454,8 @@ TEST_F(SlicingTest, PicturesOfAWarmCore) {
             GridSpec s = oneBlockSpec(64, 64, 16);
             const float e[6] = {40, -10, 6371110.0f, 140, 70, 6371110.0f * 1.2f};
             for (int i = 0; i < 6; ++i) s.extents[i] = e[i];
-            std::unique_ptr<RegularGrid> g(makeGrid(s, [](int i, int j, int k) {
-                return warmCore(i, j, k * 4, 64);
-            }));
+            std::unique_ptr<RegularGrid> g(
+                makeGrid(s, [](int i, int j, int k) { return warmCore(i, j, k * 4, 64); }));
             DVRTexture3dSphereGLShader r(8, 1, tk->batchListBuilder());
             r.EnableLighting(m == 1);
             r.EnablePreintegration(m == 2);

@@ -26,8 +26,7 @@ std::vector<float> sampleTable() {
 
 // Mean of the piecewise-linear table over [lo, hi] (entry units), by many
 // midpoint steps; the value itself when lo == hi.
-double meanOf(const std::vector<float>& t, int component, int lo, int hi,
-              double (*alpha)(double)) {
+double meanOf(const std::vector<float>& t, int component, int lo, int hi, double (*alpha)(double)) {
     auto at = [&](double x) {
         int i = int(std::floor(x));
         if (i >= 255) i = 254;

@@ -271,8 +271,7 @@ TEST(DVRTexture3d, BoxSlicesOverATableOfViews) {
                                b->volumeMax.z - b->volumeMin.z);
                 if (limit == 2048)
                     EXPECT_NEAR(integral / std::fabs(size.x * size.y * size.z), 1.0, 0.01);
-                else
-                    EXPECT_GT(integral, 0);
+                else EXPECT_GT(integral, 0);
             }
             EXPECT_GE(polygons, size_t(r.m_numSlices) - 2);
         }

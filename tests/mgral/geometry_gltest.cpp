@@ -216,7 +216,9 @@ TEST_F(GeometryTest, DashesFollowTheZoom) {
 // transform); switched off, nothing is clipped.
 TEST_F(GeometryTest, ClipToBoxKeepsDrawingInsideTheWalls) {
     tag_mpoint quad[4] = {{0, 0, 0}, {W, 0, 0}, {W, H, 0}, {0, H, 0}};
-    auto inside = [](const QImage& img, int x, int y) { return img.pixel(x, y) == qRgb(255, 0, 0); };
+    auto inside = [](const QImage& img, int x, int y) {
+        return img.pixel(x, y) == qRgb(255, 0, 0);
+    };
     mgral::clipToBox(true, 40, 120, 30, 90);
     mgral::foregroundColor3f(1, 0, 0);
     mgral::drawGeometricObject(7, quad, 4);

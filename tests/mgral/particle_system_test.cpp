@@ -17,7 +17,8 @@ tagWINDSTREAM_PARTICLE_TRAJECTORY line(int n, std::uint16_t rate, float y = 0) {
     return t;
 }
 
-tagWINDSTREAM_PARTICLE_SET set(std::vector<tagWINDSTREAM_PARTICLE_TRAJECTORY> ts, std::uint16_t steps) {
+tagWINDSTREAM_PARTICLE_SET set(std::vector<tagWINDSTREAM_PARTICLE_TRAJECTORY> ts,
+                               std::uint16_t steps) {
     tagWINDSTREAM_PARTICLE_SET s;
     s.trajectories = ts;
     s.count = ts.size();
@@ -62,7 +63,7 @@ TEST(ParticleSystemTest, TicksMoveAlongTheTrajectory) {
     ticks(p, 13);  // tick 15: U = 30, k = 7 = n - 3, f = 0.5
     EXPECT_FLOAT_EQ(d.middle[0][0], 8.5f);
     EXPECT_FLOAT_EQ(d.leading[0][0], 9.0f);  // the last point itself
-    ticks(p, 5);  // tick 20, rate 4: k = 20 -> 12 -> 4
+    ticks(p, 5);                             // tick 20, rate 4: k = 20 -> 12 -> 4
     EXPECT_FLOAT_EQ(d.trailing[1][0], 4.0f);
     EXPECT_FLOAT_EQ(d.trailing[1][1], 1.0f);
 }
@@ -98,7 +99,7 @@ TEST(ParticleSystemTest, AllRestartWhenTheLastDies) {
 
 TEST(ParticleSystemTest, ShortOrInconsistentSetsReadNothingOutside) {
     auto s = set({line(2, 1), line(6, 1)}, 1);
-    s.count = 7;                  // a stored count that lies
+    s.count = 7;                   // a stored count that lies
     s.trajectories[1].count = 99;  // and a point count too
     ParticleSystemWindStreamline p;
     p.SetData(&s);
@@ -142,7 +143,8 @@ TEST(ParticleSystemTest, ReadDataCutsRecordsIntoPiecesInsideTheBounds) {
     // ends east of 150 and is dropped, the remainder of 7 too. Then 46 points
     // inside: two pieces and a remainder of 6. Then 24 points inside: one piece,
     // and a remainder of 4, too short to keep.
-    std::string text = record(1, 47, 120, 1, 40) + record(2, 46, 40, 1, 20) + record(3, 24, 50, 1, 60);
+    std::string text =
+        record(1, 47, 120, 1, 40) + record(2, 46, 40, 1, 20) + record(3, 24, 50, 1, 60);
     ParticleSystemWindStreamline p;
     p.ReadData(write_text("particles.txt", text).c_str());
     const auto& t = p.trajectories();

@@ -25,7 +25,8 @@ const std::uint32_t kRed = 0xff0000ffu;  // bytes R, G, B, A
 
 glm::mat4 toGlm(const mRender::mMatrix4x4<float>& m) { return glm::transpose(glm::make_mat4(m.m)); }
 
-tagWINDSTREAM_PARTICLE_TRAJECTORY trajectory(float x0, float y, float z, float dx, int n, std::uint32_t colour) {
+tagWINDSTREAM_PARTICLE_TRAJECTORY trajectory(float x0, float y, float z, float dx, int n,
+                                             std::uint32_t colour) {
     tagWINDSTREAM_PARTICLE_TRAJECTORY t;
     for (int i = 0; i < n; ++i) t.points.push_back({x0 + dx * i, y, z, 10});
     t.count = t.points.size();
@@ -49,8 +50,8 @@ class ParticlesTest : public BackendTest {
     }
     // Pixel (x right, y down) of a scene point.
     glm::vec2 pixelOf(const tagWINDSTREAM_PARTICLE_POINT& p) {
-        glm::vec4 c = toGlm(tk->camera().projection) * toGlm(tk->camera().view) * toGlm(tk->matrixStack().top()) *
-                      glm::vec4(p.x, p.y, p.z, 1);
+        glm::vec4 c = toGlm(tk->camera().projection) * toGlm(tk->camera().view) *
+                      toGlm(tk->matrixStack().top()) * glm::vec4(p.x, p.y, p.z, 1);
         return glm::vec2((c.x / c.w + 1) / 2 * PW, (1 - (c.y / c.w + 1) / 2) * PH);
     }
     static int redness(const QImage& img, glm::vec2 p) {
@@ -60,7 +61,8 @@ class ParticlesTest : public BackendTest {
     QImage frame() { return gltest_read_pixels(0, 0, PW, PH); }
     tagWINDSTREAM_PARTICLE_SET threeLines(float z) {
         tagWINDSTREAM_PARTICLE_SET s;
-        for (int j = 0; j < 3; ++j) s.trajectories.push_back(trajectory(-0.3f, -0.2f + 0.2f * j, z, 0.05f, 10, kRed));
+        for (int j = 0; j < 3; ++j)
+            s.trajectories.push_back(trajectory(-0.3f, -0.2f + 0.2f * j, z, 0.05f, 10, kRed));
         s.count = 3;
         s.steps = 1;
         return s;
@@ -83,9 +85,11 @@ TEST_F(ParticlesTest, WedgesSitOnTheirMiddlePointsAndPointDownstream) {
         for (int j = 0; j < 3; ++j) {
             const auto& p = s.trajectories[j].points;
             glm::vec2 middle = pixelOf(p[2]);
-            glm::vec2 ahead = (pixelOf(p[2]) + pixelOf(p[3])) * 0.5f, behind = (pixelOf(p[1]) + pixelOf(p[2])) * 0.5f;
+            glm::vec2 ahead = (pixelOf(p[2]) + pixelOf(p[3])) * 0.5f,
+                      behind = (pixelOf(p[1]) + pixelOf(p[2])) * 0.5f;
             EXPECT_GT(redness(img, middle), 40) << j;
-            EXPECT_GT(redness(img, ahead), redness(img, behind) + 20) << j;  // bright head downstream
+            EXPECT_GT(redness(img, ahead), redness(img, behind) + 20)
+                << j;                                         // bright head downstream
             EXPECT_LT(redness(img, pixelOf(p[6])), 10) << j;  // nothing beyond the leading point
         }
         mgral::particleSystemRemove(PARTICLE_SYSTEM_WIND_STREAMLINE, 5);
@@ -95,7 +99,8 @@ TEST_F(ParticlesTest, WedgesSitOnTheirMiddlePointsAndPointDownstream) {
 TEST_F(ParticlesTest, DeadParticlesAreNotDrawn) {
     scene(1);
     tagWINDSTREAM_PARTICLE_SET s;
-    s.trajectories = {trajectory(-0.3f, 0.2f, 0, 0.05f, 4, kRed), trajectory(-0.3f, -0.2f, 0, 0.05f, 10, kRed)};
+    s.trajectories = {trajectory(-0.3f, 0.2f, 0, 0.05f, 4, kRed),
+                      trajectory(-0.3f, -0.2f, 0, 0.05f, 10, kRed)};
     s.count = 2;
     s.steps = 1;
     mgral::particleSystemAdd(PARTICLE_SYSTEM_WIND_STREAMLINE, 1, &s);
@@ -134,7 +139,9 @@ TEST_F(ParticlesTest, BlendModesSpriteAndStateAfterwards) {
         glGetIntegerv(GL_FRONT_FACE, &after);
         EXPECT_EQ(dst, mode == 0 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
         EXPECT_EQ(after, before);
-        if (mode == 0) { EXPECT_GT(redness(frame(), pixelOf({0.1f, 0, 0, 0})), 40); }
+        if (mode == 0) {
+            EXPECT_GT(redness(frame(), pixelOf({0.1f, 0, 0, 0})), 40);
+        }
     }
     // A batch list drawn after the particles looks as it did before them.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -184,8 +191,9 @@ TEST_F(ParticlesTest, ShaderFilesUpTo8192Bytes) {
                       "Predefined size: 8192, file size: 8193\n");
             CaptureStderr();
             EXPECT_EQ(r.LoadShaders(path.c_str(), path.c_str()), 0u);
-            EXPECT_NE(GetCapturedStderr().find("The shader file " + path + " could not be found.\n"),
-                      std::string::npos);
+            EXPECT_NE(
+                GetCapturedStderr().find("The shader file " + path + " could not be found.\n"),
+                std::string::npos);
         }
     }
 }
@@ -245,7 +253,8 @@ TEST_F(ParticlesTest, FlowLineStyles) {
     mgral::flowRendering(lines, 1, false, true, green, 3.0f);
     QImage img = gltest_read_pixels(0, 0, W, H);
     int column = 0;
-    for (int y = 0; y < H; ++y) column += qGreen(img.pixel(80, y)) > 200 && qRed(img.pixel(80, y)) < 60;
+    for (int y = 0; y < H; ++y)
+        column += qGreen(img.pixel(80, y)) > 200 && qRed(img.pixel(80, y)) < 60;
     EXPECT_EQ(column, 3);
     GLfloat width = 0;
     glGetFloatv(GL_LINE_WIDTH, &width);

@@ -53,7 +53,9 @@ TEST(RegularGrid, TrilinearLookupReproducesTrilinearFieldAtRandomPoints) {
         if (c.reverseZ) std::swap(s.extents[2], s.extents[5]);
         std::unique_ptr<RegularGrid> g(
             makeGrid(s, [](int i, int j, int k) { return field(float(i), float(j), float(k)); }));
-        if (c.reverseX) { EXPECT_LT(g->cellSize[0], 0.0f); }
+        if (c.reverseX) {
+            EXPECT_LT(g->cellSize[0], 0.0f);
+        }
         std::uniform_real_distribution<float> u(0.0f, 1.0f);
         for (int p = 0; p < 500; ++p) {
             float vx = u(rng) * n[0], vy = u(rng) * n[1], vz = u(rng) * n[2];

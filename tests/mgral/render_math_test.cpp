@@ -213,8 +213,8 @@ TEST(RenderMath, RayTests) {
     int missed = 0;
     for (int i = 0; i + 1 < 4; ++i)
         for (int j = 0; j + 1 < 4; ++j) {
-            float a[3] = {xs[i], ys[j], 0}, b[3] = {xs[i + 1], ys[j], 0}, c[3] = {xs[i + 1], ys[j + 1], 0},
-                  d[3] = {xs[i], ys[j + 1], 0};
+            float a[3] = {xs[i], ys[j], 0}, b[3] = {xs[i + 1], ys[j], 0},
+                  c[3] = {xs[i + 1], ys[j + 1], 0}, d[3] = {xs[i], ys[j + 1], 0};
             for (const float* corner : {a, c, b, d}) {
                 float eye[3] = {0.013f, -0.007f, 4.0f};
                 float to[3] = {corner[0] - eye[0], corner[1] - eye[1], corner[2] - eye[2]};

@@ -112,7 +112,9 @@ TEST(SymbolTables, EveryProgramIsWellFormed) {
         for (int i = 0; i + 1 < t.count; ++i) {
             const int op = t.program[i][0];
             EXPECT_TRUE(op == 777 || op == 888 || op == 999) << "triple " << i;
-            if (op == 777) { EXPECT_GT(t.program[i][1], 0) << "triple " << i; }
+            if (op == 777) {
+                EXPECT_GT(t.program[i][1], 0) << "triple " << i;
+            }
         }
         EXPECT_EQ(t.program[t.count - 1][0], 0);
         TestInterpreter in;

@@ -59,17 +59,10 @@ QImage drawSheet(GLTestContext* gl, const std::vector<Cell>& cells, const Sizes&
             case 0:
                 mgral::drawWind(static_cast<float>(c.code), 0.0f, x, windFoot, s.wind, 1);
                 break;
-            case 1:
-                mgral::drawWind(c.code, 0.0f, x, windFoot, s.wind, 1);
-                break;
-            case 2:
-                mgral::drawWeatherSymbol(c.code, x, y, 0, 0, s.weather, 1, c.index);
-                break;
-            case 3:
-                mgral::drawGeometricShape(c.code, x, y, 0, s.shape, 1);
-                break;
-            default:
-                mgral::drawStationAsDot(x, y, 0, 0, s.dot, 1);
+            case 1: mgral::drawWind(c.code, 0.0f, x, windFoot, s.wind, 1); break;
+            case 2: mgral::drawWeatherSymbol(c.code, x, y, 0, 0, s.weather, 1, c.index); break;
+            case 3: mgral::drawGeometricShape(c.code, x, y, 0, s.shape, 1); break;
+            default: mgral::drawStationAsDot(x, y, 0, 0, s.dot, 1);
         }
     }
     QImage img = gltest_read_pixels(0, 0, w, h);

@@ -387,7 +387,8 @@ TEST_F(SymbolTest, AListThatKeepsItsSymbolsReplaysThemInTwoDraws) {
     mgral::keepSymbolsInBatchList();
     symbols();
     mgral::endBatchList();
-    EXPECT_EQ(tk->batchListBuilder()->list(id)->itemCount, 2) << "one item of lines, one of triangles";
+    EXPECT_EQ(tk->batchListBuilder()->list(id)->itemCount, 2)
+        << "one item of lines, one of triangles";
     const unsigned long before = mgral_opengl3::drawCallCount();
     const QImage replayed = drawn([id] { mgral::executeBatchList(id); });
     EXPECT_EQ(mgral_opengl3::drawCallCount() - before, 2u);

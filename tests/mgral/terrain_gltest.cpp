@@ -236,8 +236,8 @@ TEST_F(TerrainTest, EasternHalfImageCoversItsProjectedHalfSector) {
     drape(id, kTileSector, east, red);
     const QImage img = shot();
     gltest_save_png(img, "terrain_eastern_half");
-    const glm::vec2 quad[4] = {pixelOf({105, 20, 0}), pixelOf({110, 20, 0}),
-                               pixelOf({110, 30, 0}), pixelOf({105, 30, 0})};
+    const glm::vec2 quad[4] = {pixelOf({105, 20, 0}), pixelOf({110, 20, 0}), pixelOf({110, 30, 0}),
+                               pixelOf({105, 30, 0})};
     int inside = 0, wrongInside = 0, wrongOutside = 0;
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
@@ -332,8 +332,8 @@ TEST_F(TerrainTest, TessellationGrowsNearerAndStopsOutsideTheView) {
     const unsigned near = from({105, 25, 12}, {105, 25, 0});
     const unsigned away = from({105, 25, 40}, {105, 25, 100});  // looking up, away from it
     const unsigned aside = from({160, 25, 40}, {160, 25, 0});   // over another place
-    std::printf("primitives: far %u, mid %u, near %u, away %u, aside %u\n", far, mid, near,
-                away, aside);
+    std::printf("primitives: far %u, mid %u, near %u, away %u, aside %u\n", far, mid, near, away,
+                aside);
     EXPECT_GE(far, 32u);  // 16 patches of at least two triangles
     EXPECT_GT(mid, far);
     EXPECT_GT(near, mid);

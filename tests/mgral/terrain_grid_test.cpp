@@ -88,8 +88,8 @@ TEST(TerrainGrid, MaskMatrixMapsTileCornersIntoTheImage) {
     struct Case {
         mGeoSector tile, image;
     } cases[] = {
-        {{20, 30, 100, 110}, {20, 30, 105, 110}},    // eastern half
-        {{20, 30, 100, 110}, {10, 50, 60, 120}},     // tile inside a larger image
+        {{20, 30, 100, 110}, {20, 30, 105, 110}},      // eastern half
+        {{20, 30, 100, 110}, {10, 50, 60, 120}},       // tile inside a larger image
         {{-10, 5, -170, -150}, {-20, 0, -160, -140}},  // partly over
     };
     for (const Case& c : cases) {

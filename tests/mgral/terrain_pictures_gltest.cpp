@@ -35,7 +35,8 @@ class TerrainPictureTest : public BackendTest {
     void SetUp() override {
         BackendTest::SetUp();
         if (HasFatalFailure()) return;
-        if (!elevation.ok()) GTEST_SKIP() << "no marble-qt-data under " << MarbleElevation::directory();
+        if (!elevation.ok())
+            GTEST_SKIP() << "no marble-qt-data under " << MarbleElevation::directory();
         world = earthImage();
         if (world.isNull()) GTEST_SKIP() << "no xplanet-images";
         ASSERT_TRUE(gl->bindFramebuffer(PW, PH));
@@ -45,7 +46,8 @@ class TerrainPictureTest : public BackendTest {
         // Terrain tiles of 8 degrees over 72-104 E, 16-40 N; images of 20 by
         // 14-16 degrees whose edges cross the tiles.
         for (float lat = 16; lat < 40; lat += 8)
-            for (float lon = 72; lon < 104; lon += 8) terrainSectors.emplace_back(lat, lat + 8, lon, lon + 8);
+            for (float lon = 72; lon < 104; lon += 8)
+                terrainSectors.emplace_back(lat, lat + 8, lon, lon + 8);
         for (float lat : {14.0f, 30.0f})
             for (float lon : {70.0f, 90.0f}) {
                 imageSectors.emplace_back(lat, lat == 14 ? 30.0f : 44.0f, lon, lon + 20);
@@ -112,12 +114,13 @@ class TerrainPictureTest : public BackendTest {
 TEST_F(TerrainPictureTest, PlateauOnTheGlobe) {
     const float exaggeration = 40;
     makeTiles(true, exaggeration);
-    setView(glm::lookAt(onGlobe(88, 10, 0.40f * 6371110.0f), onGlobe(88, 30, 0), glm::vec3(0, 1, 0)),
-            glm::perspective(glm::radians(35.0f), float(PW) / PH, 0.05f, 10.0f));
+    setView(
+        glm::lookAt(onGlobe(88, 10, 0.40f * 6371110.0f), onGlobe(88, 30, 0), glm::vec3(0, 1, 0)),
+        glm::perspective(glm::radians(35.0f), float(PW) / PH, 0.05f, 10.0f));
     mgral::renderTextureOverTerrain(terrainSectors, ids, imageSectors, textures);
     const QImage img = gltest_read_pixels(0, 0, PW, PH);
     gltest_save_png(img, tk->terrainRenderer()->tessellating() ? "terrain_tibet_globe_tess"
-                                                                : "terrain_tibet_globe_strips");
+                                                               : "terrain_tibet_globe_strips");
     checkPicture(img, onGlobe(89, 20, 0), onGlobe(83, 39, 1200 * exaggeration));
     // Everest stands above the plain south of it on screen.
     EXPECT_LT(pixelOf(onGlobe(86.925f, 27.988f, 8000 * exaggeration)).y(),
@@ -134,7 +137,7 @@ TEST_F(TerrainPictureTest, HimalayaInTheBox) {
     mgral::renderTextureOverTerrain(terrainSectors, ids, imageSectors, textures);
     const QImage img = gltest_read_pixels(0, 0, PW, PH);
     gltest_save_png(img, tk->terrainRenderer()->tessellating() ? "terrain_himalaya_box_tess"
-                                                                : "terrain_himalaya_box_strips");
+                                                               : "terrain_himalaya_box_strips");
     checkPicture(img, glm::vec3(89, 20, 0), glm::vec3(83, 39, 1200 * scale));
 }
 

@@ -37,7 +37,9 @@ std::vector<tag_mpoint> globeTile(const mGeoSector& s, const HeightField& h, flo
     });
 }
 
-std::string MarbleElevation::directory() { return "/usr/share/marble/data/maps/earth/srtm2/0/000000"; }
+std::string MarbleElevation::directory() {
+    return "/usr/share/marble/data/maps/earth/srtm2/0/000000";
+}
 
 MarbleElevation::MarbleElevation()
     : m_west(QString::fromStdString(directory() + "/000000_000000.png")),

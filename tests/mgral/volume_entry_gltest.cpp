@@ -34,17 +34,17 @@ class VolumeEntryTest : public VolumeGLTest {
     }
     void volume(int kind, int bits = 8, bool lighting = false, bool pre = false,
                 const RegularGrid* g = nullptr) {
-        tk->volumeRendering(enumDVRType(kind), const_cast<RegularGrid*>(g ? g : grid.get()),
-                            bounds, lighting, pre, table.data(), bits, 1);
+        tk->volumeRendering(enumDVRType(kind), const_cast<RegularGrid*>(g ? g : grid.get()), bounds,
+                            lighting, pre, table.data(), bits, 1);
     }
-    DVRBase* current() { return tk->volumeRenderers() ? tk->volumeRenderers()->current() : nullptr; }
+    DVRBase* current() {
+        return tk->volumeRenderers() ? tk->volumeRenderers()->current() : nullptr;
+    }
     template <class R>
     R* currentAs() {
         return dynamic_cast<R*>(current());
     }
-    unsigned creations() {
-        return tk->volumeRenderers() ? tk->volumeRenderers()->creations() : 0;
-    }
+    unsigned creations() { return tk->volumeRenderers() ? tk->volumeRenderers()->creations() : 0; }
     std::unique_ptr<RegularGrid> grid;
     std::vector<float> table;
     float bounds[2] = {0, 1};
@@ -209,10 +209,10 @@ class MissingRayCastEffect : public VolumeEntryTest {
         saved = old ? old : "";
         dir = testing::TempDir() + "raycast_effect/";
         // Folders in place of the files: found, nothing to read.
-        ASSERT_EQ(std::system(("mkdir -p " + dir + "DVRRayCastmodern.vsh " + dir +
-                               "DVRRayCastmodern.fsh")
-                                  .c_str()),
-                  0);
+        ASSERT_EQ(
+            std::system(("mkdir -p " + dir + "DVRRayCastmodern.vsh " + dir + "DVRRayCastmodern.fsh")
+                            .c_str()),
+            0);
         setenv("TALVIX_RESOURCES", dir.c_str(), 1);
     }
     void TearDown() override {

@@ -43,12 +43,15 @@ class SoundingPanes : public testing::Test {
     std::unique_ptr<mGraphicTlogp> diagram;
 };
 
-QString cell(const QStandardItemModel* m, int row, int column) { return m->item(row, column)->text(); }
+QString cell(const QStandardItemModel* m, int row, int column) {
+    return m->item(row, column)->text();
+}
 
 TEST_F(SoundingPanes, IndexTablePagesAndValueTexts) {
     PhysicsEstimationTable table(diagram.get(), nullptr);
     ASSERT_EQ(table.pageCount(), 7);
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(table.pageModel(k)->rowCount(), 0) << "empty before the first update";
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(table.pageModel(k)->rowCount(), 0) << "empty before the first update";
     tag_physics_station& s = physicsOf(diagram->current_station);
     s.index.value[IDX_A] = 123.4567;
     s.index.value[IDX_SI] = 0.5;
@@ -59,13 +62,17 @@ TEST_F(SoundingPanes, IndexTablePagesAndValueTexts) {
     const int rows[7] = {4, 23, 5, 7, 6, 20, 11};
     for (int k = 0; k < 7; ++k) EXPECT_EQ(table.pageModel(k)->rowCount(), rows[k]) << "page " << k;
     table.update();
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(table.pageModel(k)->rowCount(), rows[k]) << "again, page " << k;
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(table.pageModel(k)->rowCount(), rows[k]) << "again, page " << k;
     const QStandardItemModel* common = table.pageModel(6);
     struct Expect {
         int row;
         const char* name;
         const char* value;
-    } expected[] = {{0, "A", "123.457"}, {2, "SI", "0.5"}, {3, "CAPE", "1.23457e+06"}, {5, "CIN", "1.234e-05"},
+    } expected[] = {{0, "A", "123.457"},
+                    {2, "SI", "0.5"},
+                    {3, "CAPE", "1.23457e+06"},
+                    {5, "CIN", "1.234e-05"},
                     {7, "TCL_P", ""}};
     for (const Expect& e : expected) {
         EXPECT_EQ(cell(common, e.row, 0), e.name);
@@ -122,8 +129,9 @@ TEST_F(SoundingPanes, StrataTableRowsAndCells) {
 
 // A missing value shows as a blank cell and takes part in no arithmetic.
 TEST_F(SoundingPanes, StrataTableShowsMissingValuesAsBlanks) {
-    diagram.reset(new mGraphicTlogp(pane_soundings(
-        {1}, {{{1000, 9999, 20, 9999, 180, 4}, {850, 150, 9999, 9999, 200, 8}, {700, 310, 9, 2, 240, 12}}})));
+    diagram.reset(new mGraphicTlogp(pane_soundings({1}, {{{1000, 9999, 20, 9999, 180, 4},
+                                                          {850, 150, 9999, 9999, 200, 8},
+                                                          {700, 310, 9, 2, 240, 12}}})));
     diagram->computeTlogpPhysics();
     stratumDataWidget strata(diagram.get(), nullptr);
     strata.update();
@@ -142,7 +150,8 @@ void expect_columns_fit(const QTableView* view, const QStandardItemModel* m, con
     for (int c = 0; c < m->columnCount(); ++c) {
         int widest = QFontMetrics(view->horizontalHeader()->font())
                          .horizontalAdvance(m->headerData(c, Qt::Horizontal).toString());
-        for (int r = 0; r < m->rowCount(); ++r) widest = std::max(widest, fm.horizontalAdvance(cell(m, r, c)));
+        for (int r = 0; r < m->rowCount(); ++r)
+            widest = std::max(widest, fm.horizontalAdvance(cell(m, r, c)));
         EXPECT_GE(view->columnWidth(c), widest) << what << ", column " << c;
     }
 }
@@ -150,7 +159,8 @@ void expect_columns_fit(const QTableView* view, const QStandardItemModel* m, con
 TEST_F(SoundingPanes, TableColumnsFitTheirTexts) {
     PhysicsEstimationTable table(diagram.get(), nullptr);
     table.update();
-    for (int k = 0; k < table.pageCount(); ++k) expect_columns_fit(table.pageView(k), table.pageModel(k), "index page");
+    for (int k = 0; k < table.pageCount(); ++k)
+        expect_columns_fit(table.pageView(k), table.pageModel(k), "index page");
     stratumDataWidget strata(diagram.get(), nullptr);
     strata.update();
     expect_columns_fit(strata.view(), strata.model(), "strata");
@@ -160,7 +170,8 @@ TEST(WindScales, DialScaleBarAxisAndBands) {
     struct {
         double largest;
         int dial, bar;
-    } cases[] = {{0, 3, 4}, {5.9, 9, 8}, {6.0, 9, 8}, {8.0, 12, 12}, {10.9, 12, 12}, {11.9, 15, 16}};
+    } cases[] = {{0, 3, 4},     {5.9, 9, 8},    {6.0, 9, 8},
+                 {8.0, 12, 12}, {10.9, 12, 12}, {11.9, 15, 16}};
     for (const auto& c : cases) {
         EXPECT_EQ(windDialScale(c.largest), c.dial) << c.largest;
         EXPECT_EQ(windBarAxisMaximum(c.largest), c.bar) << c.largest;
@@ -168,12 +179,14 @@ TEST(WindScales, DialScaleBarAxisAndBands) {
     struct {
         double p;
         int band;
-    } bands[] = {{1000, 0}, {700.5, 0}, {700, 1}, {500, 2}, {300.1, 2}, {300, 3}, {200.1, 3}, {200, 4}, {100, 4}};
+    } bands[] = {{1000, 0}, {700.5, 0}, {700, 1}, {500, 2}, {300.1, 2},
+                 {300, 3},  {200.1, 3}, {200, 4}, {100, 4}};
     for (const auto& b : bands) EXPECT_EQ(windPressureBand(b.p), b.band) << b.p;
 }
 
 bool near(QRgb got, const QColor& want, int tolerance = 40) {
-    return std::abs(qRed(got) - want.red()) <= tolerance && std::abs(qGreen(got) - want.green()) <= tolerance &&
+    return std::abs(qRed(got) - want.red()) <= tolerance &&
+           std::abs(qGreen(got) - want.green()) <= tolerance &&
            std::abs(qBlue(got) - want.blue()) <= tolerance;
 }
 
@@ -204,15 +217,18 @@ TEST_F(SoundingPanes, WindPaneBandsWhereTheFormulasPutThem) {
     windDashboardWidget* d = pane.dial();
     auto tip = [&](const tag_physics_layer& l) {
         const double du = u(l.wind_speed, l.wind_dir), dv = v(l.wind_speed, l.wind_dir);
-        return QPointF(d->centreX() + du * d->radius() / d->scale(), d->centreY() - dv * d->radius() / d->scale());
+        return QPointF(d->centreX() + du * d->radius() / d->scale(),
+                       d->centreY() - dv * d->radius() / d->scale());
     };
     // Segment j takes the band of its first level: 1000 hPa red, 850 red, 700 green, 500 cyan.
-    const QColor colours[] = {QColor(255, 0, 0), QColor(255, 0, 0), QColor(0, 176, 80), QColor(0, 255, 255)};
+    const QColor colours[] = {QColor(255, 0, 0), QColor(255, 0, 0), QColor(0, 176, 80),
+                              QColor(0, 255, 255)};
     for (int j = 0; j < 4; ++j) {
         const QPointF a = tip(s.layers[j]), b = tip(s.layers[j + 1]);
         // Even segments are solid: their middle is drawn. Odd ones are dashed: look along them.
         bool found = false;
-        for (double f = 0.2; f <= 0.8 && !found; f += 0.05) found = colourAround(dial, a + (b - a) * f, colours[j], 1);
+        for (double f = 0.2; f <= 0.8 && !found; f += 0.05)
+            found = colourAround(dial, a + (b - a) * f, colours[j], 1);
         EXPECT_TRUE(found) << "segment " << j;
     }
     // The vertical axis ends at the outer ring, not above it.
@@ -221,14 +237,16 @@ TEST_F(SoundingPanes, WindPaneBandsWhereTheFormulasPutThem) {
     EXPECT_TRUE(near(dial.pixel(cx, top - int(0.04 * d->radius()) - 3), Qt::white, 8));
     // Bars: from the left edge to speed x pixels per unit, at the level's height, band colour.
     windBarWidget* w = pane.bars();
-    const QColor barColours[] = {QColor(255, 0, 0), QColor(255, 0, 0), QColor(0, 176, 80), QColor(0, 255, 255),
-                                 QColor(0, 0, 255)};
+    const QColor barColours[] = {QColor(255, 0, 0), QColor(255, 0, 0), QColor(0, 176, 80),
+                                 QColor(0, 255, 255), QColor(0, 0, 255)};
     for (int i = 0; i < 5; ++i) {
         const tag_physics_layer& l = s.layers[i];
         const float y = w->yOfPressure(l.p);
         const float x = float(w->left() + l.wind_speed * w->plotWidth() / w->axisMaximum());
-        EXPECT_TRUE(colourAround(bars, QPointF((w->left() + x) / 2, y), barColours[i], 1)) << "bar " << i;
-        EXPECT_FALSE(colourAround(bars, QPointF(x + 6, y), barColours[i], 0)) << "bar " << i << " ends at its speed";
+        EXPECT_TRUE(colourAround(bars, QPointF((w->left() + x) / 2, y), barColours[i], 1))
+            << "bar " << i;
+        EXPECT_FALSE(colourAround(bars, QPointF(x + 6, y), barColours[i], 0))
+            << "bar " << i << " ends at its speed";
     }
 }
 

@@ -52,7 +52,8 @@ class SoundingWindowTest : public testing::Test {
         gl->makeCurrent();
         mgral::uninit();
     }
-    void open(const tag_micaps_data5& soundings, const std::function<void(mGraphicTlogp&)>& prepare = nullptr) {
+    void open(const tag_micaps_data5& soundings,
+              const std::function<void(mGraphicTlogp&)>& prepare = nullptr) {
         diagram.reset(new mGraphicTlogp(soundings));
         if (prepare) prepare(*diagram);
         window.reset(new SoundingWindow(diagram.get(), gl->widget(), nullptr));
@@ -75,9 +76,10 @@ TEST_F(SoundingWindowTest, ToolBarTabsAndPanesAsBuilt) {
     QStringList texts;
     for (QAction* a : bar->actions())
         if (!a->text().isEmpty()) texts << a->text();
-    EXPECT_EQ(texts, QStringList({"Wind Analysis", "Physics Element Estimation", "T-logP Display Options",
-                                  "Skew Abscissa", "Fold Ordinate", "Background Color", "Default View",
-                                  "Save to File", "Export as Image"}));
+    EXPECT_EQ(texts,
+              QStringList({"Wind Analysis", "Physics Element Estimation", "T-logP Display Options",
+                           "Skew Abscissa", "Fold Ordinate", "Background Color", "Default View",
+                           "Save to File", "Export as Image"}));
     EXPECT_FALSE(window->action("Default View")->isEnabled()) << "nothing attached: greyed";
     EXPECT_FALSE(window->action("Save to File")->isEnabled());
     ASSERT_EQ(window->display()->count(), 3);
@@ -163,7 +165,8 @@ TEST_F(SoundingWindowTest, ToolBarTogglesAndThePressureListReloadThePane) {
     mGraphicTlogp restored(two_station_soundings());
     restored.setShowFlag(TLOGP_SHOW_RH);
     window->setTlogpGraphics(&restored);
-    EXPECT_EQ(restored.show_flag, TLOGP_SHOW_DIAGRAM | TLOGP_SHOW_RH) << "the diagram tab draws the diagram";
+    EXPECT_EQ(restored.show_flag, TLOGP_SHOW_DIAGRAM | TLOGP_SHOW_RH)
+        << "the diagram tab draws the diagram";
     EXPECT_EQ(pane->findChild<QLineEdit*>("lineEdit_coordXMin")->text(), "-80");
     window->display()->setCurrentIndex(1);
     EXPECT_TRUE(box("Relative Humidity")->isChecked());
@@ -181,7 +184,8 @@ TEST_F(SoundingWindowTest, ToolBarTogglesAndThePressureListReloadThePane) {
 TEST_F(SoundingWindowTest, CursorReadoutOfBothCanvases) {
     open(two_station_soundings());
     const QString before = window->statusLabel()->text();
-    QMouseEvent move(QEvent::MouseMove, QPointF(200, 150), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 150), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(diagramCanvas(), &move);
     const QString text = window->statusLabel()->text();
     EXPECT_NE(text, before);
@@ -191,8 +195,8 @@ TEST_F(SoundingWindowTest, CursorReadoutOfBothCanvases) {
     const QString skewed = diagramCanvas()->readout(200, 150);
     const QString plain = physicsCanvas()->readout(200, 150);
     EXPECT_NE(skewed, plain) << "the diagram canvas converts skewed, the physics canvas does not";
-    EXPECT_EQ(plain, QString::asprintf("(x = %d, y = %d), (t = %.1f, p = %.1f)", 200, 150, diagram->x2t(200),
-                                       diagram->y2p(150)));
+    EXPECT_EQ(plain, QString::asprintf("(x = %d, y = %d), (t = %.1f, p = %.1f)", 200, 150,
+                                       diagram->x2t(200), diagram->y2p(150)));
     // Without a diagram a move leaves the label alone.
     window->setTlogpGraphics(nullptr);
     QApplication::sendEvent(diagramCanvas(), &move);
@@ -244,21 +248,26 @@ TEST_F(SoundingWindowTest, ExportOfTheStrataTabWritesThePhysicsCanvasUpright) {
     std::remove(bare.c_str());
     EXPECT_FALSE(window->exportAsImageTo(QString::fromStdString(bare), &why));
     EXPECT_FALSE(QFileInfo(QString::fromStdString(bare)).exists());
-    EXPECT_FALSE(window->exportAsImageTo("/nonexistent-dir/x.png", &why)) << "a failed save is reported";
+    EXPECT_FALSE(window->exportAsImageTo("/nonexistent-dir/x.png", &why))
+        << "a failed save is reported";
 }
 
 TEST_F(SoundingWindowTest, ExportAsksForAPathAndReportsAFailure) {
     open(two_station_soundings());
     QString warned;
     soundingWindowSeams saved = sounding_window_seams();
-    sounding_window_seams().saveFileName = [](QWidget*, const QString&, const QString&, const QString&) {
+    sounding_window_seams().saveFileName = [](QWidget*, const QString&, const QString&,
+                                              const QString&) {
         return QString("/nonexistent-dir/x.png");
     };
-    sounding_window_seams().warning = [&](QWidget*, const QString&, const QString& text) { warned = text; };
+    sounding_window_seams().warning = [&](QWidget*, const QString&, const QString& text) {
+        warned = text;
+    };
     window->action("Export as Image")->trigger();
     EXPECT_FALSE(warned.isEmpty());
     warned.clear();
-    sounding_window_seams().saveFileName = [](QWidget*, const QString&, const QString&, const QString&) {
+    sounding_window_seams().saveFileName = [](QWidget*, const QString&, const QString&,
+                                              const QString&) {
         return QString();  // cancelled
     };
     window->action("Export as Image")->trigger();
@@ -301,7 +310,8 @@ TEST_F(SoundingWindowTest, WindBarbsShowInTheDiagramCanvas) {
     ASSERT_TRUE(gl->bindFramebuffer(64, 64));
     mgral::setupProjectionViewport(64, 64);
     mgral::setupModelView(0, 0, 1, 1);
-    for (int speed = 0; speed <= 60; speed += 1) mgral::drawWind(float(speed), 270.0f, 32, 32, 1, 1);
+    for (int speed = 0; speed <= 60; speed += 1)
+        mgral::drawWind(float(speed), 270.0f, 32, 32, 1, 1);
     gl->unbindFramebuffer();
     const int madeBefore = glContextVertexArray::arraysMadeForOtherContexts();
     open(d);
@@ -320,7 +330,8 @@ TEST_F(SoundingWindowTest, WindBarbsShowInTheDiagramCanvas) {
         for (int x = 0; x < with.width(); ++x)
             if ((with.pixel(x, y) & 0xffffff) != (without.pixel(x, y) & 0xffffff)) ++changed;
     EXPECT_GT(changed, 200) << "wind barbs drawn";
-    EXPECT_GT(gltest_count_near(with, qRgb(0, 0, 255), 60), gltest_count_near(without, qRgb(0, 0, 255), 60) + 100);
+    EXPECT_GT(gltest_count_near(with, qRgb(0, 0, 255), 60),
+              gltest_count_near(without, qRgb(0, 0, 255), 60) + 100);
 }
 
 }  // namespace

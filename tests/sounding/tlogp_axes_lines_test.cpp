@@ -26,7 +26,7 @@ TEST_F(TlogpAxes, UnskewedFrameHasThirteenIsothermsAndTenStandardPressures) {
             ++horizontal;
     }
     EXPECT_EQ(vertical, 13);
-    EXPECT_EQ(horizontal, 12);  // top, bottom and the ten pressures
+    EXPECT_EQ(horizontal, 12);                        // top, bottom and the ten pressures
     EXPECT_EQ(rec->count("drawGeometricObject"), 1);  // one call for the whole frame
     for (int t = -80; t <= 40; t += 10) EXPECT_EQ(count_text(*rec, std::to_string(t)), 2) << t;
     for (int p : {200, 250, 300, 400, 500, 600, 700, 850, 925, 1000})
@@ -173,8 +173,8 @@ TEST_F(TlogpAxes, HumidityLinesAndTheirLabels) {
     mGraphicTlogp d(ncarg());
     d.drawIsoHumidity();
     EXPECT_EQ(texts_of_color(*rec, kHumidity),
-              (std::vector<std::string>{"0.05", "0.1", "0.2", "0.5", "1", "1.5", "2", "3", "4",
-                                        "6", "8", "12", "16", "20", "24", "30"}));
+              (std::vector<std::string>{"0.05", "0.1", "0.2", "0.5", "1", "1.5", "2", "3", "4", "6",
+                                        "8", "12", "16", "20", "24", "30"}));
     // Points lie where the saturation humidity of (T, p) is the line's value.
     for (const auto& s : segments_of_color(*rec, kHumidity)) {
         const double p = d.y2p(s.y1), t = d.x2t(s.x1);

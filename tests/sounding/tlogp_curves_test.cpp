@@ -65,7 +65,9 @@ TEST_F(TlogpCurves, MissingLevelsLeaveOutTheirPartsOnly) {
     for (const char* kept : {"LCL", "EL", "  0\u00b0C", "-10\u00b0C", "1km", "9km"})
         EXPECT_EQ(count_text(*rec, kept), 1) << kept;
     for (const auto& t : recorded_texts(*rec))
-        if (t.text == "LCL") { EXPECT_NEAR(t.y, d.yOfP(ph.lcl.p), 1e-3); }
+        if (t.text == "LCL") {
+            EXPECT_NEAR(t.y, d.yOfP(ph.lcl.p), 1e-3);
+        }
 }
 
 TEST_F(TlogpCurves, HiddenTemperatureHidesDewPointAndAreas) {
@@ -145,7 +147,8 @@ TEST_F(TlogpCurves, SkewedCurvesStayInThePlotAndWindsKeepUnskewedPositions) {
     const auto& levels = d.data.stations[0].levels;
     size_t k = 0;
     for (const auto* w : rec->named("drawWind")) {
-        while (k < levels.size() && (levels[k].wind_speed == 9999 || levels[k].p < d.p_min_lower)) ++k;
+        while (k < levels.size() && (levels[k].wind_speed == 9999 || levels[k].p < d.p_min_lower))
+            ++k;
         ASSERT_LT(k, levels.size());
         EXPECT_FLOAT_EQ(float(w->args[2]), d.xOfT(levels[k].t));
         EXPECT_FLOAT_EQ(float(w->args[3]), d.yOfP(levels[k].p));
@@ -185,19 +188,16 @@ TEST_F(TlogpCurves, ProfilesPlotTheirValuesOnTheQuantityAxis) {
     };
     const tag_physics_layer& l = ph.layers[k];
     // Heights are decametres: metres go into the energy.
-    const double td = l.t + 9.81 * l.z * 10 / 1004.842 + l.wind_speed * l.wind_speed / (2 * 1004.842);
+    const double td =
+        l.t + 9.81 * l.z * 10 / 1004.842 + l.wind_speed * l.wind_speed / (2 * 1004.842);
     EXPECT_GT(td, 20);
     EXPECT_LT(td, 100);
-    const Case cases[] = {{TLOGP_SHOW_RH, 0x00b050, 85},
-                          {TLOGP_SHOW_Q, 0x6699ff, l.q * 1000},
-                          {TLOGP_SHOW_QS, 0xff9900, l.qs * 1000},
-                          {TLOGP_SHOW_E, 0x00b050, E(l.td)},
-                          {TLOGP_SHOW_ES, 0x006666, l.e},
-                          {TLOGP_SHOW_THETA, 0xff7c80, l.theta},
-                          {TLOGP_SHOW_TD, 0xcc9900, td},
-                          {TLOGP_SHOW_TSIGMAS, 0x953735, l.tss},
-                          {TLOGP_SHOW_F, 0xff0000, l.fc},
-                          {TLOGP_SHOW_TW, 0x00b050, l.tw}};
+    const Case cases[] = {
+        {TLOGP_SHOW_RH, 0x00b050, 85},          {TLOGP_SHOW_Q, 0x6699ff, l.q * 1000},
+        {TLOGP_SHOW_QS, 0xff9900, l.qs * 1000}, {TLOGP_SHOW_E, 0x00b050, E(l.td)},
+        {TLOGP_SHOW_ES, 0x006666, l.e},         {TLOGP_SHOW_THETA, 0xff7c80, l.theta},
+        {TLOGP_SHOW_TD, 0xcc9900, td},          {TLOGP_SHOW_TSIGMAS, 0x953735, l.tss},
+        {TLOGP_SHOW_F, 0xff0000, l.fc},         {TLOGP_SHOW_TW, 0x00b050, l.tw}};
     for (const Case& c : cases) {
         const auto segs = profile(*rec, d, c.flag, c.color);
         EXPECT_NEAR(at_level(segs, k), x_of(c.value), 1e-3) << std::hex << c.flag;
@@ -246,9 +246,12 @@ tag_micaps_data5 made_sounding(std::vector<std::array<int, 4>> levels) {
 
 TEST_F(TlogpCurves, ParcelColderThanItsEnvironmentAboveTheStartHasNoAreas) {
     // A dry surface under a warm isothermal layer: the parcel is never warmer.
-    mGraphicTlogp d(made_sounding(
-        {{1000, 10, 10, -20}, {900, 95, 12, -20}, {700, 300, 12, -25}, {500, 570, 10, -30},
-         {300, 950, 5, -40}, {200, 1230, 0, -45}}));
+    mGraphicTlogp d(made_sounding({{1000, 10, 10, -20},
+                                   {900, 95, 12, -20},
+                                   {700, 300, 12, -25},
+                                   {500, 570, 10, -30},
+                                   {300, 950, 5, -40},
+                                   {200, 1230, 0, -45}}));
     d.physics[0].lfc.p = 800;  // even with both levels present
     d.physics[0].el.p = 300;
     d.Draw();

@@ -86,10 +86,10 @@ TEST_F(TlogpModel, BlockReadBackReproducesEveryField) {
     EXPECT_TRUE(b.foldOrdinate);
     EXPECT_EQ(b.current_station, 58362);
     EXPECT_EQ(b.show_flag, a.show_flag);
-    for (auto f : {&mGraphicTlogp::t_min, &mGraphicTlogp::t_max, &mGraphicTlogp::t_min_skew,
-                   &mGraphicTlogp::p_min_upper, &mGraphicTlogp::p_max_upper,
-                   &mGraphicTlogp::p_min_lower, &mGraphicTlogp::p_max_lower,
-                   &mGraphicTlogp::gridspace_x, &mGraphicTlogp::gridspace_y})
+    for (auto f :
+         {&mGraphicTlogp::t_min, &mGraphicTlogp::t_max, &mGraphicTlogp::t_min_skew,
+          &mGraphicTlogp::p_min_upper, &mGraphicTlogp::p_max_upper, &mGraphicTlogp::p_min_lower,
+          &mGraphicTlogp::p_max_lower, &mGraphicTlogp::gridspace_x, &mGraphicTlogp::gridspace_y})
         EXPECT_NEAR(b.*f, a.*f, 1e-5 * std::fabs(a.*f));
     EXPECT_EQ(b.x_origin, a.x_origin);
     EXPECT_EQ(b.y_origin, a.y_origin);
@@ -130,10 +130,8 @@ TEST_F(TlogpModel, DamagedBlocksAreRefused) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = good;
-        if (c.text)
-            lines[c.line] = c.text;
-        else
-            lines.resize(c.line);
+        if (c.text) lines[c.line] = c.text;
+        else lines.resize(c.line);
         std::istringstream in(join(lines) + "next_record\n");
         mGraphicTlogp d(ncarg());
         d.toggleBackgroundColor();
@@ -176,14 +174,14 @@ TEST_F(TlogpModel, RangeSettersRefuseScalesThatCannotBeDrawn) {
 
     const std::string before = block_of(d);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(d.setMinTemp(40));     // equal to t_max
-    EXPECT_FALSE(d.setMinTemp(50));     // above it
-    EXPECT_FALSE(d.setMaxTemp(-80));    // equal to t_min
+    EXPECT_FALSE(d.setMinTemp(40));   // equal to t_max
+    EXPECT_FALSE(d.setMinTemp(50));   // above it
+    EXPECT_FALSE(d.setMaxTemp(-80));  // equal to t_min
     EXPECT_FALSE(d.setMinTemp(NAN));
     EXPECT_FALSE(d.setUpperPressure(1000));  // top at the bottom
     EXPECT_FALSE(d.setUpperPressure(0));
     EXPECT_FALSE(d.setUpperPressure(-10));
-    EXPECT_FALSE(d.setLowerPressure(50));    // bottom above the top
+    EXPECT_FALSE(d.setLowerPressure(50));  // bottom above the top
     EXPECT_FALSE(d.setLowerPressure(INFINITY));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(block_of(d), before);
@@ -228,7 +226,8 @@ TEST_F(TlogpModel, ShowFlagSetsRangeAndProfileVisibility) {
         EXPECT_NEAR(d.gridspace_x, d.width / (c.t_max - c.t_min), 1e-4) << std::hex << c.flag;
         for (int e = TLOGP_Q; e <= TLOGP_TW; ++e) {
             const bool shown = std::find(c.shown.begin(), c.shown.end(), e) != c.shown.end();
-            EXPECT_EQ(d.param[e].visible, shown) << std::hex << c.flag << " element " << std::dec << e;
+            EXPECT_EQ(d.param[e].visible, shown)
+                << std::hex << c.flag << " element " << std::dec << e;
         }
     }
     // Back to the diagram, a typed range is reset; setTRange changes only the range.
@@ -334,9 +333,9 @@ TEST_F(TlogpModel, MappingAgreesWithAnIndependentComputation) {
         ASSERT_TRUE(d.setUpperPressure(s.p_top));
         ASSERT_TRUE(d.setLowerPressure(s.p_bottom));
         char cmd[512];
-        int n = std::snprintf(cmd, sizeof cmd, "%s %s/tests/sounding/tlogp_mapping.py %d %d %g %g -20 %g %g",
-                              python, TALVIX_SOURCE_DIR, s.w, s.h, s.t_min, s.t_max, s.p_top,
-                              s.p_bottom);
+        int n = std::snprintf(cmd, sizeof cmd,
+                              "%s %s/tests/sounding/tlogp_mapping.py %d %d %g %g -20 %g %g", python,
+                              TALVIX_SOURCE_DIR, s.w, s.h, s.t_min, s.t_max, s.p_top, s.p_bottom);
         for (const auto& p : points)
             n += std::snprintf(cmd + n, sizeof cmd - n, " %g %g", p[0], p[1]);
         testing::internal::CaptureStderr();
@@ -344,7 +343,8 @@ TEST_F(TlogpModel, MappingAgreesWithAnIndependentComputation) {
         ASSERT_NE(f, nullptr);
         int x0, y0, w, h;
         double gx, gx_skew, gy;
-        ASSERT_EQ(std::fscanf(f, "%d %d %d %d %lf %lf %lf", &x0, &y0, &w, &h, &gx, &gx_skew, &gy), 7);
+        ASSERT_EQ(std::fscanf(f, "%d %d %d %d %lf %lf %lf", &x0, &y0, &w, &h, &gx, &gx_skew, &gy),
+                  7);
         EXPECT_EQ(d.x_origin, x0);
         EXPECT_EQ(d.y_origin, y0);
         EXPECT_EQ(d.width, w);

@@ -201,10 +201,8 @@ TEST_F(TlogpOptions, WidthAndStyleCombosChangeOnlyTheirOwnValue) {
                           {"comboBox_isoSpechumidLineStyle", 0, TLOGP_ISO_HUMIDITY, false}};
     for (const Case& c : cases) {
         tagGraphicTlogpParam want = diagram->param;
-        if (c.width)
-            want[c.element].lineWidth = c.index + 1;
-        else
-            want[c.element].lineStyle = c.index + 1;
+        if (c.width) want[c.element].lineWidth = c.index + 1;
+        else want[c.element].lineStyle = c.index + 1;
         child<QComboBox>(c.combo)->setCurrentIndex(c.index);
         for (int e = 0; e < TLOGP_ELEMENT_COUNT; ++e)
             EXPECT_TRUE(sameElement(diagram->param[e], want[e])) << c.combo << ", element " << e;

@@ -36,7 +36,9 @@ class TlogpPicture : public ::testing::Test {
     void TearDown() override {
         delete diagram;
         mgral::uninit();
-        if (gl) { EXPECT_EQ(gltest_drain_errors(), 0u); }
+        if (gl) {
+            EXPECT_EQ(gltest_drain_errors(), 0u);
+        }
     }
     QImage draw(const std::string& name) {
         diagram->Draw();
@@ -46,8 +48,8 @@ class TlogpPicture : public ::testing::Test {
     }
     // Pixels of the colour inside the plot area.
     int inPlot(const QImage& image, QRgb want, int tolerance = 40) {
-        QImage plot = image.copy(diagram->x_origin, diagram->y_origin, diagram->width,
-                                 diagram->height);
+        QImage plot =
+            image.copy(diagram->x_origin, diagram->y_origin, diagram->width, diagram->height);
         return gltest_count_near(plot, want, tolerance);
     }
     GLTestContext* gl = nullptr;
@@ -57,14 +59,15 @@ class TlogpPicture : public ::testing::Test {
 TEST_F(TlogpPicture, PlainDiagram) {
     QImage image = draw("tlogp_plain");
     EXPECT_GT(gltest_count_near(image, qRgb(255, 255, 255), 8), W * H / 2);
-    EXPECT_GT(inPlot(image, qRgb(0, 0, 255)), 200);    // temperature
-    EXPECT_GT(inPlot(image, qRgb(0, 176, 80)), 200);   // dew point
-    EXPECT_GT(inPlot(image, qRgb(255, 33, 0)), 1000);  // positive area
+    EXPECT_GT(inPlot(image, qRgb(0, 0, 255)), 200);      // temperature
+    EXPECT_GT(inPlot(image, qRgb(0, 176, 80)), 200);     // dew point
+    EXPECT_GT(inPlot(image, qRgb(255, 33, 0)), 1000);    // positive area
     EXPECT_GT(inPlot(image, qRgb(255, 124, 128)), 200);  // dry adiabats
     EXPECT_GT(inPlot(image, qRgb(156, 198, 156)), 200);  // moist adiabats
     EXPECT_GT(inPlot(image, qRgb(112, 48, 160)), 30);    // special levels
     // Nothing of the curves outside the plot area at the left.
-    QImage margin = image.copy(0, diagram->y_origin + 5, diagram->x_origin - 1, diagram->height - 10);
+    QImage margin =
+        image.copy(0, diagram->y_origin + 5, diagram->x_origin - 1, diagram->height - 10);
     EXPECT_EQ(gltest_count_near(margin, qRgb(0, 0, 255), 40), 0);
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 class BinaryWriter {
-public:
+  public:
     explicit BinaryWriter(bool big_endian = false) : big_(big_endian) {}
     BinaryWriter& i16(int v);
     BinaryWriter& u16(unsigned v) { return i16(int(int16_t(uint16_t(v)))); }
@@ -25,7 +25,7 @@ public:
     // Writes the bytes to a new temporary file and returns its path.
     std::string save(size_t truncate_to = size_t(-1)) const;
 
-private:
+  private:
     void put(size_t offset, const void* v, size_t n);
     bool big_;
     std::vector<unsigned char> data_;

@@ -35,10 +35,8 @@ GLTestContext* GLTestContext::get() {
     if (!tried) {
         tried = true;
         GLTestContext* c = new GLTestContext;
-        if (c->init())
-            context = c;
-        else
-            delete c;
+        if (c->init()) context = c;
+        else delete c;
     }
     if (context) context->makeCurrent();
     return context;
@@ -154,7 +152,8 @@ int gltest_count_near(const QImage& image, QRgb want, int tolerance) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             QRgb c = image.pixel(x, y);
-            if (std::abs(qRed(c) - qRed(want)) <= tolerance && std::abs(qGreen(c) - qGreen(want)) <= tolerance &&
+            if (std::abs(qRed(c) - qRed(want)) <= tolerance &&
+                std::abs(qGreen(c) - qGreen(want)) <= tolerance &&
                 std::abs(qBlue(c) - qBlue(want)) <= tolerance)
                 ++n;
         }

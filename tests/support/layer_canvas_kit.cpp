@@ -21,7 +21,8 @@ void open_layer_canvas(GLTestContext** gl, int width, int height) {
     ASSERT_NE(mgral::toolkit(1, nullptr), nullptr);
 }
 
-void use_map_view(GRAPHICS_DIMENSION d, int type, int width, int height, float lon, float lat, float scale) {
+void use_map_view(GRAPHICS_DIMENSION d, int type, int width, int height, float lon, float lat,
+                  float scale) {
     proj_param.ProjectionType = type;
     proj_param.ProjectionCenterLon = lon;
     proj_param.ProjectionCenterLat = lat;
@@ -70,5 +71,7 @@ void close_layer_canvas(GLTestContext* gl) {
     hMP = hMP3d = -1;
     proj_param.init();
     mgral::uninit();
-    if (gl) { EXPECT_EQ(gltest_drain_errors(), 0u); }
+    if (gl) {
+        EXPECT_EQ(gltest_drain_errors(), 0u);
+    }
 }

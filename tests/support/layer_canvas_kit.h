@@ -20,7 +20,8 @@ void open_layer_canvas(GLTestContext** gl, int width, int height);
 // The canvas's set-up of one view kind: projection handles of the type (1:
 // Lambert) about lon, lat at the scale; the flat view gets its pixel-aligned
 // model view, a 3D one is left to the caller.
-void use_map_view(GRAPHICS_DIMENSION d, int type, int width, int height, float lon, float lat, float scale);
+void use_map_view(GRAPHICS_DIMENSION d, int type, int width, int height, float lon, float lat,
+                  float scale);
 
 // The 3D views' camera looking at lon, lat at the zoom.
 void look_at_globe(float lon, float lat, float zoom);

@@ -755,7 +755,8 @@ void mgral_recording::particleSystemRender(PARTICLE_SYSTEM_TYPE type, unsigned l
     REC("particleSystemRender").n(type).n(static_cast<double>(id));
 }
 
-void mgral_recording::particleSystemAdd(PARTICLE_SYSTEM_TYPE type, unsigned long id, const void* data) {
+void mgral_recording::particleSystemAdd(PARTICLE_SYSTEM_TYPE type, unsigned long id,
+                                        const void* data) {
     REC("particleSystemAdd").n(type).n(static_cast<double>(id));
     if (type == PARTICLE_SYSTEM_WIND_STREAMLINE && data)
         particleSets[id] = *static_cast<const tagWINDSTREAM_PARTICLE_SET*>(data);

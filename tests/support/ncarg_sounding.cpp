@@ -50,7 +50,9 @@ bool ncarg_test_sounding(tag_micaps_data5& soundings, bool with_winds, bool in_d
     st.altitude = float(thermo[0][2]);
     const double ground = thermo[0][2], wind_ground = winds[0][4];
     for (const auto& r : thermo) {
-        tag_tlogp_observe o = {whole(r[1]), whole(in_decametres ? r[2] / 10 : r[2]), whole(r[5]), whole(r[9]), 9999, 9999};
+        tag_tlogp_observe o = {whole(r[1]), whole(in_decametres ? r[2] / 10 : r[2]),
+                               whole(r[5]), whole(r[9]),
+                               9999,        9999};
         if (with_winds) {
             double h = r[2] - ground;
             for (size_t i = 0; i + 1 < winds.size(); ++i) {

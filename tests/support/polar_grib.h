@@ -32,7 +32,8 @@ inline std::string polar_stereographic_grib2(const std::string& path) {
     for (long j = 0; j < n; ++j)
         for (long i = 0; i < n; ++i) {
             double dx = i - n / 2.0, dy = j - n / 2.0;
-            values[size_t(j * n + i)] = 233.15 + 0.9 * std::sqrt(dx * dx + dy * dy) + 3 * std::sin(i * 0.3);
+            values[size_t(j * n + i)] =
+                233.15 + 0.9 * std::sqrt(dx * dx + dy * dy) + 3 * std::sin(i * 0.3);
         }
     grib_set_double_array(h, "values", values.data(), values.size());
     int err = grib_write_message(h, path.c_str(), "w");

@@ -42,7 +42,8 @@ struct KeptFile {
         f.path = path;
         std::ifstream in(path, std::ios::binary);
         f.present = bool(in);
-        if (f.present) f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (f.present)
+            f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return f;
     }
     void put_back() const {
@@ -72,12 +73,27 @@ struct ProcessState {
 
     static ProcessState now() {
         const layoutManager& layout = gMainWindowLayoutMan;
-        ProcessState s{gAppPreferences, gViewDimension, gDrawIsolinePreview, _surface_show_flag,
-                       _upperair_show_flag, _station_show_flag, _surface_ia_param, _upperair_ia_param,
-                       _station_ia_param, _surface_oa_param, _upperair_oa_param, _station_oa_param,
-                       proj_param, gSettingsMapBlock, layout.LayoutView, layout.LegendStyle,
-                       layout.UseGraphLayerTitle, layout.UseMapGrid, layout.RelayoutOnResize,
-                       mGraphicComponent::update_content, {}};
+        ProcessState s{gAppPreferences,
+                       gViewDimension,
+                       gDrawIsolinePreview,
+                       _surface_show_flag,
+                       _upperair_show_flag,
+                       _station_show_flag,
+                       _surface_ia_param,
+                       _upperair_ia_param,
+                       _station_ia_param,
+                       _surface_oa_param,
+                       _upperair_oa_param,
+                       _station_oa_param,
+                       proj_param,
+                       gSettingsMapBlock,
+                       layout.LayoutView,
+                       layout.LegendStyle,
+                       layout.UseGraphLayerTitle,
+                       layout.UseMapGrid,
+                       layout.RelayoutOnResize,
+                       mGraphicComponent::update_content,
+                       {}};
         for (const std::string& path : {std::string(settings_file_path()), hosts_file_path()})
             s.files.push_back(KeptFile::of(path));
         return s;
@@ -144,9 +160,10 @@ QTimer* when_modal(const std::function<void(QWidget*)>& act, int period_ms) {
 
 void double_click(QWidget* target, const QPoint& at) {
     const QPoint global = target->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
         QApplication::sendEvent(target, &event);
     }
@@ -154,12 +171,14 @@ void double_click(QWidget* target, const QPoint& at) {
 
 void left_drag(QWidget* target, QPoint from, QPoint to, int steps) {
     auto send = [target](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          held, Qt::NoModifier);
+        QMouseEvent event(type, at, target->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                          Qt::NoModifier);
         QApplication::sendEvent(target, &event);
     };
     send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    for (int i = 1; i <= steps; ++i) send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
+    for (int i = 1; i <= steps; ++i)
+        send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 

@@ -54,7 +54,8 @@ void set_projection(GLWidget* canvas, int type, float lon, float lat, int ruler)
 // the next pictures back.
 enum class HomeView { left, stopped };
 // The flat map in that projection with its layers projected again and a frame drawn.
-void use_projection(MainWindow* window, int type, float lon, float lat, int ruler, HomeView home = HomeView::left);
+void use_projection(MainWindow* window, int type, float lon, float lat, int ruler,
+                    HomeView home = HomeView::left);
 
 // Draws a frame, exports the window's picture as `name` into the test output
 // folder and reads it back.

@@ -8,7 +8,7 @@
 // temporary directory and LOCPATH points there for the object's lifetime (a death test's child
 // inherits it); the variable is put back afterwards. name() is empty when impossible.
 class DecimalCommaLocale {
-public:
+  public:
     DecimalCommaLocale();
     ~DecimalCommaLocale();
     DecimalCommaLocale(const DecimalCommaLocale&) = delete;
@@ -16,7 +16,7 @@ public:
 
     const std::string& name() const { return name_; }
 
-private:
+  private:
     std::string name_;
     bool path_set_ = false;
     bool had_path_ = false;

@@ -22,38 +22,36 @@
 namespace {
 
 class FileSystemTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
         root = tmp.path().toStdString();
         ASSERT_NE(getcwd(startCwd, sizeof startCwd), nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         // Nothing may have moved the process.
         char now[PATH_MAX];
         ASSERT_NE(getcwd(now, sizeof now), nullptr);
         EXPECT_STREQ(now, startCwd);
     }
     std::string path(const std::string& rel) const { return root + "/" + rel; }
-    void write(const std::string& rel, const std::string& content = "x", time_t mtime = 0)
-    {
+    void write(const std::string& rel, const std::string& content = "x", time_t mtime = 0) {
         std::ofstream(path(rel), std::ios::binary) << content;
         if (mtime) {
             struct utimbuf t = {mtime, mtime};
             utime(path(rel).c_str(), &t);
         }
     }
-    void mkdir(const std::string& rel) { ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path(rel)))); }
+    void mkdir(const std::string& rel) {
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path(rel))));
+    }
 
     QTemporaryDir tmp;
     std::string root;
     char startCwd[PATH_MAX];
 };
 
-std::string take(char* p)
-{
+std::string take(char* p) {
     std::string s = p ? p : "<null>";
     free(p);
     return s;
@@ -61,25 +59,35 @@ std::string take(char* p)
 
 }  // namespace
 
-TEST(Wildcard, Patterns)
-{
+TEST(Wildcard, Patterns) {
     const struct {
         const char *name, *pattern;
         bool match;
     } cases[] = {
-        {"a.ctl", "*.ctl", true},   {".ctl", "*.ctl", false},   {"x.ctl", "x*.ctl", false},
-        {"xy.ctl", "x*.ctl", true}, {"abc", "abc*", true},      {"abcd", "abc*", true},
-        {"abc", "a?c", true},       {"ac", "a?c", false},       {"ABC", "abc", false},
-        {"a.b.ctl", "*.ctl", true}, {"a.ctlx", "*.ctl", false}, {"24010108.000", "*.000", true},
-        {"", "*", true},            {"", "", true},             {"a", "", false},
-        {"ab", "*?", false},        {"a?", "*?", true},         {"ctl", "*ctl*", false},
+        {"a.ctl", "*.ctl", true},
+        {".ctl", "*.ctl", false},
+        {"x.ctl", "x*.ctl", false},
+        {"xy.ctl", "x*.ctl", true},
+        {"abc", "abc*", true},
+        {"abcd", "abc*", true},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"ABC", "abc", false},
+        {"a.b.ctl", "*.ctl", true},
+        {"a.ctlx", "*.ctl", false},
+        {"24010108.000", "*.000", true},
+        {"", "*", true},
+        {"", "", true},
+        {"a", "", false},
+        {"ab", "*?", false},
+        {"a?", "*?", true},
+        {"ctl", "*ctl*", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(wildcardmatch(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
 }
 
-TEST(FileSystemPaths, SplitPaths)
-{
+TEST(FileSystemPaths, SplitPaths) {
     mFileSystem fs;
     char out[260];
     EXPECT_STREQ(fs.getFilePath(out, "a/b/c.txt"), "a/b/");
@@ -90,7 +98,8 @@ TEST(FileSystemPaths, SplitPaths)
     EXPECT_STREQ(fs.getFileName(out, "bare.txt"), "bare.txt");
     testing::internal::CaptureStdout();
     std::string allocated = take(fs.getFilePath(nullptr, "a/b/c.txt"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Free memory for first argument to avoid memory leak.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Free memory for first argument to avoid memory leak.\n");
     EXPECT_EQ(allocated, "a/b/");
     fs.setWorkingDir("/data/micaps");
     fs.setFileFilter("*.000");
@@ -100,8 +109,7 @@ TEST(FileSystemPaths, SplitPaths)
     EXPECT_STREQ(fs.getFileFilter(), "*");
 }
 
-TEST_F(FileSystemTest, ListingSortsAndCountsDirectories)
-{
+TEST_F(FileSystemTest, ListingSortsAndCountsDirectories) {
     write("b", "bb", 3000);
     write("a", "aaa", 1000);
     write("c", "c", 2000);
@@ -111,7 +119,9 @@ TEST_F(FileSystemTest, ListingSortsAndCountsDirectories)
     const struct {
         int sort;
         std::vector<std::string> files;  // order of the three files
-    } cases[] = {{SORT_BY_NAME, {"a", "b", "c"}}, {SORT_BY_SIZE, {"c", "b", "a"}}, {SORT_BY_TIME, {"a", "c", "b"}}};
+    } cases[] = {{SORT_BY_NAME, {"a", "b", "c"}},
+                 {SORT_BY_SIZE, {"c", "b", "a"}},
+                 {SORT_BY_TIME, {"a", "c", "b"}}};
     for (const auto& c : cases) {
         std::vector<std::string> names = {"kept"};
         EXPECT_EQ(fs.getFileList(names, c.sort, 0, false), 4);
@@ -119,8 +129,7 @@ TEST_F(FileSystemTest, ListingSortsAndCountsDirectories)
         EXPECT_EQ(names[0], "kept");
         std::vector<std::string> files;
         for (size_t i = 1; i < names.size(); i++) {
-            if (names[i] != "d")
-                files.push_back(names[i]);
+            if (names[i] != "d") files.push_back(names[i]);
         }
         EXPECT_EQ(files, c.files) << "sort " << c.sort;
     }
@@ -139,8 +148,7 @@ TEST_F(FileSystemTest, ListingSortsAndCountsDirectories)
     EXPECT_NE(shown.find("\t\t3\ta\n"), std::string::npos) << shown;
 }
 
-TEST_F(FileSystemTest, ListingDescendsWhenAskedAndFailsCleanly)
-{
+TEST_F(FileSystemTest, ListingDescendsWhenAskedAndFailsCleanly) {
     write("top.txt");
     mkdir("sub");
     write("sub/inner.txt");
@@ -160,10 +168,8 @@ TEST_F(FileSystemTest, ListingDescendsWhenAskedAndFailsCleanly)
     EXPECT_EQ(fs.getLastFile(nullptr, SORT_BY_NAME, true), nullptr);
 }
 
-TEST_F(FileSystemTest, UnreadableDirectoryGivesAnError)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every directory";
+TEST_F(FileSystemTest, UnreadableDirectoryGivesAnError) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
     mkdir("locked");
     write("locked/f");
     chmod(path("locked").c_str(), 0);
@@ -178,8 +184,7 @@ TEST_F(FileSystemTest, UnreadableDirectoryGivesAnError)
     EXPECT_NE(err.find("Fail to open directory"), std::string::npos);
 }
 
-TEST_F(FileSystemTest, FirstAndLastFileSkipDirectories)
-{
+TEST_F(FileSystemTest, FirstAndLastFileSkipDirectories) {
     const time_t now = time(nullptr);
     write("24010108.000", "x", now - 7200);
     write("24010120.000", "x", now - 3600);
@@ -200,10 +205,8 @@ TEST_F(FileSystemTest, FirstAndLastFileSkipDirectories)
     EXPECT_EQ(fs.getFirstFile(out, SORT_BY_NAME, false), nullptr);
 }
 
-TEST_F(FileSystemTest, NeighbourFiles)
-{
-    for (const char* n : {"a.ctl", "b.dat", "c.ctl", "d.ctl"})
-        write(n);
+TEST_F(FileSystemTest, NeighbourFiles) {
+    for (const char* n : {"a.ctl", "b.dat", "c.ctl", "d.ctl"}) write(n);
     mkdir("e.ctl");
     mFileSystem fs;
     fs.setFileFilter("*.ctl");
@@ -211,7 +214,8 @@ TEST_F(FileSystemTest, NeighbourFiles)
     EXPECT_EQ(take(fs.getNeighborFile(path("d.ctl").c_str(), -1, SORT_BY_NAME)), path("c.ctl"));
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(fs.getNeighborFile(path("d.ctl").c_str(), 1, SORT_BY_NAME), nullptr);  // directory e.ctl is skipped
+    EXPECT_EQ(fs.getNeighborFile(path("d.ctl").c_str(), 1, SORT_BY_NAME),
+              nullptr);  // directory e.ctl is skipped
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "The neighbor next to the given file does not exist, null string returned.\n");
     testing::internal::CaptureStderr();
@@ -228,12 +232,10 @@ TEST_F(FileSystemTest, NeighbourFiles)
     EXPECT_EQ(bare, "c.ctl");
 }
 
-TEST_F(FileSystemTest, NeighbourFilesOfLongPaths)
-{
+TEST_F(FileSystemTest, NeighbourFilesOfLongPaths) {
     // Deeper than any fixed 260-byte buffer.
     std::string deep;
-    for (int i = 0; i < 12; i++)
-        deep += std::string(30, char('a' + i)) + "/";
+    for (int i = 0; i < 12; i++) deep += std::string(30, char('a' + i)) + "/";
     mkdir(deep);
     write(deep + "1.txt");
     write(deep + "2.txt");
@@ -241,18 +243,20 @@ TEST_F(FileSystemTest, NeighbourFilesOfLongPaths)
     std::string next = fs.neighborFile(path(deep + "1.txt"), 1, SORT_BY_NAME);
     EXPECT_EQ(next, path(deep + "2.txt"));
     EXPECT_GT(next.size(), 300u);
-    EXPECT_EQ(take(fs.getNeighborFile(path(deep + "2.txt").c_str(), -1, SORT_BY_NAME)), path(deep + "1.txt"));
+    EXPECT_EQ(take(fs.getNeighborFile(path(deep + "2.txt").c_str(), -1, SORT_BY_NAME)),
+              path(deep + "1.txt"));
 }
 
-TEST_F(FileSystemTest, NeighbourLevelDirectories)
-{
+TEST_F(FileSystemTest, NeighbourLevelDirectories) {
     for (const char* level : {"1000", "500", "700", "850", "surface"})
         mkdir(std::string("level/") + level);
     write("level/stray_file");
     mFileSystem fs;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(take(fs.getNeighborDir(path("level/850/f.txt").c_str(), 1, SORT_BY_NAME)), path("level/1000/f.txt"));
-    EXPECT_EQ(take(fs.getNeighborDir(path("level/850/f.txt").c_str(), -1, SORT_BY_NAME)), path("level/700/f.txt"));
+    EXPECT_EQ(take(fs.getNeighborDir(path("level/850/f.txt").c_str(), 1, SORT_BY_NAME)),
+              path("level/1000/f.txt"));
+    EXPECT_EQ(take(fs.getNeighborDir(path("level/850/f.txt").c_str(), -1, SORT_BY_NAME)),
+              path("level/700/f.txt"));
     EXPECT_EQ(take(fs.getNeighborDir(path("level/500/f.txt").c_str(), -1, SORT_BY_NAME)),
               path("level/surface/f.txt"));  // 0 for a name without digits
     std::string said = testing::internal::GetCapturedStdout();
@@ -267,8 +271,7 @@ TEST_F(FileSystemTest, NeighbourLevelDirectories)
     EXPECT_EQ(fs.neighborDir("850/f.txt", 1, SORT_BY_NAME), "");
 }
 
-TEST_F(FileSystemTest, AttributeFilter)
-{
+TEST_F(FileSystemTest, AttributeFilter) {
     struct tm t;
     memset(&t, 0, sizeof t);
     t.tm_year = 2024 - 1900;
@@ -318,7 +321,8 @@ TEST_F(FileSystemTest, AttributeFilter)
         {MSF_NAME_CONTAINS, "small", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fs.MatchFile(filter(c.flags), entry(c.name)), c.pass) << std::hex << c.flags << " " << c.name;
+        EXPECT_EQ(fs.MatchFile(filter(c.flags), entry(c.name)), c.pass)
+            << std::hex << c.flags << " " << c.name;
 
     // In a listing directories pass the attribute filter.
     fs.setWorkingDir(root.c_str());
@@ -327,8 +331,7 @@ TEST_F(FileSystemTest, AttributeFilter)
     EXPECT_EQ(names, (std::vector<std::string>{"folder", "large"}));
 }
 
-TEST_F(FileSystemTest, FileHelpers)
-{
+TEST_F(FileSystemTest, FileHelpers) {
     write("src", std::string(10000, 'q'));
     mkdir("adir");
     EXPECT_EQ(mGetFileType(path("src").c_str()), 1);
@@ -343,7 +346,8 @@ TEST_F(FileSystemTest, FileHelpers)
     write("existing", "keep me");
     EXPECT_EQ(mCopyFile(path("src").c_str(), path("existing").c_str()), -1);
     std::ifstream kept(path("existing"));
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "keep me");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()),
+              "keep me");
     EXPECT_EQ(mCopyFile(path("none").c_str(), path("copy2").c_str()), -1);
     EXPECT_EQ(mGetFileType(path("copy2").c_str()), 0);
     // Reading a directory fails after the target exists: no partial target stays.
@@ -359,8 +363,7 @@ TEST_F(FileSystemTest, FileHelpers)
     EXPECT_EQ(makeDirectoriesForFile(path("src/under_a_file/f").c_str()), -1);
 }
 
-TEST(StandardDirectories, HomeTempAndCurrent)
-{
+TEST(StandardDirectories, HomeTempAndCurrent) {
     const char* old = getenv("HOME");
     std::string saved = old ? old : "";
     char out[260] = "untouched";

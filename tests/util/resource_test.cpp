@@ -14,8 +14,7 @@
 
 namespace {
 
-void touch(const QString& path)
-{
+void touch(const QString& path) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("x");
@@ -23,30 +22,24 @@ void touch(const QString& path)
 
 // Points the resource search at a directory for one test.
 class ScopedResources {
-public:
-    explicit ScopedResources(const QString& dirs)
-    {
+  public:
+    explicit ScopedResources(const QString& dirs) {
         const char* old = getenv("TALVIX_RESOURCES");
         hadOld = old != nullptr;
-        if (old)
-            saved = old;
+        if (old) saved = old;
         setenv("TALVIX_RESOURCES", dirs.toLocal8Bit().constData(), 1);
     }
-    ~ScopedResources()
-    {
-        if (hadOld)
-            setenv("TALVIX_RESOURCES", saved.c_str(), 1);
-        else
-            unsetenv("TALVIX_RESOURCES");
+    ~ScopedResources() {
+        if (hadOld) setenv("TALVIX_RESOURCES", saved.c_str(), 1);
+        else unsetenv("TALVIX_RESOURCES");
     }
 
-private:
+  private:
     bool hadOld = false;
     std::string saved;
 };
 
-std::string programDirectory()
-{
+std::string programDirectory() {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     buf[n > 0 ? n : 0] = '\0';
@@ -56,8 +49,7 @@ std::string programDirectory()
 
 }  // namespace
 
-TEST(Resource, FindsFilesFoldersAndSubdirectories)
-{
+TEST(Resource, FindsFilesFoldersAndSubdirectories) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QDir(dir.path()).mkpath("share/tables");
@@ -67,14 +59,15 @@ TEST(Resource, FindsFilesFoldersAndSubdirectories)
     std::string root = QDir(dir.path()).canonicalPath().toStdString();
 
     char path[260];
-    EXPECT_STREQ(absoluteBundleResourcePath("default.tf", nullptr, path), (root + "/default.tf").c_str());
+    EXPECT_STREQ(absoluteBundleResourcePath("default.tf", nullptr, path),
+                 (root + "/default.tf").c_str());
     EXPECT_STREQ(absoluteBundleResourcePath("share", nullptr, path), (root + "/share").c_str());
-    EXPECT_STREQ(absoluteBundleResourcePath("a.def", "share/tables", path), (root + "/share/tables/a.def").c_str());
+    EXPECT_STREQ(absoluteBundleResourcePath("a.def", "share/tables", path),
+                 (root + "/share/tables/a.def").c_str());
     EXPECT_TRUE(initializeBundleLoading());
 }
 
-TEST(Resource, EarlierDirectoriesWin)
-{
+TEST(Resource, EarlierDirectoriesWin) {
     QTemporaryDir first, second;
     touch(second.filePath("only-second.txt"));
     touch(first.filePath("both.txt"));
@@ -84,11 +77,11 @@ TEST(Resource, EarlierDirectoriesWin)
     ASSERT_NE(absoluteBundleResourcePath("both.txt", nullptr, path), nullptr);
     EXPECT_EQ(std::string(path), QDir(first.path()).canonicalPath().toStdString() + "/both.txt");
     ASSERT_NE(absoluteBundleResourcePath("only-second.txt", nullptr, path), nullptr);
-    EXPECT_EQ(std::string(path), QDir(second.path()).canonicalPath().toStdString() + "/only-second.txt");
+    EXPECT_EQ(std::string(path),
+              QDir(second.path()).canonicalPath().toStdString() + "/only-second.txt");
 }
 
-TEST(Resource, MissIsReportedAndNeverFallsBackToTheCurrentDirectory)
-{
+TEST(Resource, MissIsReportedAndNeverFallsBackToTheCurrentDirectory) {
     QTemporaryDir resources, cwd;
     ScopedResources env(resources.path());
     touch(cwd.filePath("stray.rgb"));
@@ -107,8 +100,7 @@ TEST(Resource, MissIsReportedAndNeverFallsBackToTheCurrentDirectory)
     EXPECT_EQ(err, "Failed to locate a file (stray.rgb) in the loaded bundle\n");
 }
 
-TEST(Resource, NamesCannotLeaveTheResourceDirectory)
-{
+TEST(Resource, NamesCannotLeaveTheResourceDirectory) {
     QTemporaryDir outer;
     QDir(outer.path()).mkpath("res");
     touch(outer.filePath("secret.txt"));
@@ -117,7 +109,8 @@ TEST(Resource, NamesCannotLeaveTheResourceDirectory)
     testing::internal::CaptureStderr();
     EXPECT_EQ(absoluteBundleResourcePath("../secret.txt", nullptr, path), nullptr);
     EXPECT_EQ(absoluteBundleResourcePath("secret.txt", "..", path), nullptr);
-    EXPECT_EQ(absoluteBundleResourcePath(outer.filePath("secret.txt").toLocal8Bit().constData(), nullptr, path),
+    EXPECT_EQ(absoluteBundleResourcePath(outer.filePath("secret.txt").toLocal8Bit().constData(),
+                                         nullptr, path),
               nullptr);
     EXPECT_EQ(absoluteBundleResourcePath("", nullptr, path), nullptr);
     EXPECT_EQ(absoluteBundleResourcePath(nullptr, nullptr, path), nullptr);
@@ -125,8 +118,7 @@ TEST(Resource, NamesCannotLeaveTheResourceDirectory)
     EXPECT_STREQ(path, "");
 }
 
-TEST(Resource, PathLongerThanTheBufferIsRefused)
-{
+TEST(Resource, PathLongerThanTheBufferIsRefused) {
     QTemporaryDir dir;
     std::string name(240, 'n');
     touch(dir.filePath(QString::fromStdString(name)));
@@ -139,8 +131,7 @@ TEST(Resource, PathLongerThanTheBufferIsRefused)
     EXPECT_EQ(std::string(path), name);
 }
 
-TEST(Resource, WithoutTheVariableTheProgramsShareDirectoryIsUsed)
-{
+TEST(Resource, WithoutTheVariableTheProgramsShareDirectoryIsUsed) {
     ScopedResources env("");
     unsetenv("TALVIX_RESOURCES");
     // Test programs sit in bin/ beside share/talvix like the installed program.

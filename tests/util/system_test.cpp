@@ -15,8 +15,7 @@
 #include <fstream>
 #include <thread>
 
-TEST(Memory, FiguresArePlausible)
-{
+TEST(Memory, FiguresArePlausible) {
     uint64_t physical = mGetTotalPhysicalMemory();
     EXPECT_GT(physical, 64ull << 20);
     EXPECT_EQ(physical, uint64_t(sysconf(_SC_PHYS_PAGES)) * uint64_t(sysconf(_SC_PAGESIZE)));
@@ -33,15 +32,15 @@ TEST(Memory, FiguresArePlausible)
     EXPECT_LT(mGetUsedVirtualMemoryByAll(), 1ull << 50);
 }
 
-TEST(Launch, DocumentReachesTheProgramAsOneArgumentWithoutAShell)
-{
+TEST(Launch, DocumentReachesTheProgramAsOneArgumentWithoutAShell) {
     QTemporaryDir dir;
     QString script = dir.filePath("viewer.sh");
     QString out = dir.filePath("viewer.sh.out");
     {
         QFile f(script);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n");
+        f.write(
+            "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n");
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     const std::string document = "my file; touch " + dir.filePath("pwned").toStdString() + " $(id)";
@@ -58,16 +57,15 @@ TEST(Launch, DocumentReachesTheProgramAsOneArgumentWithoutAShell)
     EXPECT_FALSE(QFile::exists(dir.filePath("pwned")));
 }
 
-TEST(Launch, NothingToOpenIsRefused)
-{
+TEST(Launch, NothingToOpenIsRefused) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(launch_thirdparty_program("sh", ""));
     EXPECT_FALSE(launch_thirdparty_program("sh", nullptr));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("launch_thirdparty_program():"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("launch_thirdparty_program():"),
+              std::string::npos);
 }
 
-TEST(WideString, GbkFirstForGbkFileTexts)
-{
+TEST(WideString, GbkFirstForGbkFileTexts) {
     // 庐山 in GBK is also valid UTF-8 ("®ɽ"): a GBK file's text must be read as GBK.
     const struct {
         const char* text;
@@ -93,20 +91,19 @@ TEST(WideString, GbkFirstForGbkFileTexts)
     EXPECT_EQ(out, nullptr);
 }
 
-TEST(WideString, Utf8GbkAndInvalidTexts)
-{
+TEST(WideString, Utf8GbkAndInvalidTexts) {
     const struct {
         const char* text;
         const wchar_t* expected;  // null: refused
     } cases[] = {
         {"", L""},
         {"Beijing 54511", L"Beijing 54511"},
-        {"\xE5\x8C\x97\xE4\xBA\xAC", L"\u5317\u4eac"},   // UTF-8
-        {"\xB1\xB1\xBE\xA9", L"\u5317\u4eac"},           // GBK
+        {"\xE5\x8C\x97\xE4\xBA\xAC", L"\u5317\u4eac"},  // UTF-8
+        {"\xB1\xB1\xBE\xA9", L"\u5317\u4eac"},          // GBK
         {"\xD6\xD0\xB9\xFA 500hPa", L"\u4e2d\u56fd 500hPa"},
-        {"\xF0\x9F\x8C\x80", L"\U0001F300"},              // beyond 16 bits: one wchar_t
+        {"\xF0\x9F\x8C\x80", L"\U0001F300"},  // beyond 16 bits: one wchar_t
         {"\xFF\xFF", nullptr},
-        {"\xB1", nullptr},                                // cut-off GBK pair
+        {"\xB1", nullptr},  // cut-off GBK pair
     };
     for (const auto& c : cases) {
         wchar_t* out = reinterpret_cast<wchar_t*>(0x1);
@@ -127,8 +124,7 @@ TEST(WideString, Utf8GbkAndInvalidTexts)
     EXPECT_STREQ(localeconv()->decimal_point, ".");
 }
 
-TEST(Cipher, XorRoundTripAndKeyUse)
-{
+TEST(Cipher, XorRoundTripAndKeyUse) {
     char data[] = "void main() { gl_FragColor = vec4(1.0); }";
     const size_t n = strlen(data);
     const std::string original = data;
@@ -155,8 +151,7 @@ TEST(Cipher, XorRoundTripAndKeyUse)
     EXPECT_EQ(decrypt(s, "k3y"), "uniform mat4 mvp;");
 }
 
-TEST(Cipher, ShaderFileKeyIsASettingWithADefault)
-{
+TEST(Cipher, ShaderFileKeyIsASettingWithADefault) {
     EXPECT_EQ(strlen(mDefaultShaderFileKey()), 10u);
     EXPECT_EQ(mShaderFileKey(), mDefaultShaderFileKey());
     mSetShaderFileKey("abcdefghij");

@@ -14,13 +14,11 @@ struct DT {
     int y, mo, d, h, mi, s;
 };
 
-bool operator==(const DT& a, const DT& b)
-{
+bool operator==(const DT& a, const DT& b) {
     return a.y == b.y && a.mo == b.mo && a.d == b.d && a.h == b.h && a.mi == b.mi && a.s == b.s;
 }
 
-std::ostream& operator<<(std::ostream& os, const DT& t)
-{
+std::ostream& operator<<(std::ostream& os, const DT& t) {
     return os << t.y << "-" << t.mo << "-" << t.d << " " << t.h << ":" << t.mi << ":" << t.s;
 }
 
@@ -33,8 +31,7 @@ struct StepCase {
 
 }  // namespace
 
-TEST(TimeText, MeteorTimeYearField)
-{
+TEST(TimeText, MeteorTimeYearField) {
     char buf[16];
     EXPECT_STREQ(mGetMeteorTime(buf, 2005, 3, 15, 8, 0), "05031508");
     EXPECT_STREQ(mGetMeteorTime(buf, 2024, 12, 31, 23, 0), "24123123");
@@ -47,8 +44,7 @@ TEST(TimeText, MeteorTimeYearField)
     EXPECT_EQ(mGetMeteorTime(nullptr, 2024, 3, 15, 8, 1), nullptr);
 }
 
-TEST(TimeText, ShortYearOutsideTheCenturyKeepsEightCharacters)
-{
+TEST(TimeText, ShortYearOutsideTheCenturyKeepsEightCharacters) {
     char buf[16];
     EXPECT_STREQ(mGetMeteorTime(buf, 1998, 7, 1, 0, 0), "98070100");
     EXPECT_STREQ(mGetMeteorTime(buf, 2105, 7, 1, 0, 0), "05070100");
@@ -61,8 +57,7 @@ TEST(TimeText, ShortYearOutsideTheCenturyKeepsEightCharacters)
     EXPECT_EQ(mGetMeteorTime(buf, 12345, 1, 1, 0, 1), nullptr);
 }
 
-TEST(TimeText, PrintTime)
-{
+TEST(TimeText, PrintTime) {
     char buf[32];
     EXPECT_STREQ(mGetPrintTime(buf, 2024, 3, 5, 7, 8, 9, 0), "24-03-05_07:08:09");
     EXPECT_STREQ(mGetPrintTime(buf, 2024, 3, 5, 17, 48, 59, 1), "2024-03-05_17:48:59");
@@ -70,8 +65,7 @@ TEST(TimeText, PrintTime)
     EXPECT_EQ(mGetPrintTime(buf, 2024, 3, 5, 7, -8, 9, 0), nullptr);
 }
 
-TEST(TimeText, CurrentTimesFollowTheLocalClock)
-{
+TEST(TimeText, CurrentTimesFollowTheLocalClock) {
     char meteor[16], print[32];
     int y, mo, d, h, mi, s;
     mGetLocalTime(y, mo, d, h, mi, s);
@@ -86,8 +80,7 @@ TEST(TimeText, CurrentTimesFollowTheLocalClock)
     EXPECT_EQ(print[10], '_');
 }
 
-TEST(TimeZone, OffsetComesFromTheZoneNotTheHourFields)
-{
+TEST(TimeZone, OffsetComesFromTheZoneNotTheHourFields) {
     // CTest runs us with TZ unset (UTC) unless the environment sets it; set
     // zones explicitly so the sign and half hours are checked.
     const char* old = getenv("TZ");
@@ -103,15 +96,12 @@ TEST(TimeZone, OffsetComesFromTheZoneNotTheHourFields)
     setenv("TZ", "UTC+3", 1);  // POSIX sign: three hours west
     tzset();
     EXPECT_EQ(mGetTimezoneOffset(), 3);
-    if (old)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
+    if (old) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
     tzset();
 }
 
-TEST(TimeArithmetic, AddCarriesAcrossMonthsYearsAndLeapDays)
-{
+TEST(TimeArithmetic, AddCarriesAcrossMonthsYearsAndLeapDays) {
     const StepCase cases[] = {
         {{2023, 12, 31, 23, 30, 0}, 45, MTIME_MINUTE, {2024, 1, 1, 0, 15, 0}},
         {{2024, 2, 28, 10, 0, 0}, 1, MTIME_DAY, {2024, 2, 29, 10, 0, 0}},
@@ -136,8 +126,7 @@ TEST(TimeArithmetic, AddCarriesAcrossMonthsYearsAndLeapDays)
     }
 }
 
-TEST(TimeArithmetic, SubBorrowsAcrossMonthsYearsAndLeapDays)
-{
+TEST(TimeArithmetic, SubBorrowsAcrossMonthsYearsAndLeapDays) {
     const StepCase cases[] = {
         {{2024, 1, 1, 0, 0, 0}, 1, MTIME_HOUR, {2023, 12, 31, 23, 0, 0}},
         {{2024, 3, 5, 0, 0, 0}, 5, MTIME_DAY, {2024, 2, 29, 0, 0, 0}},
@@ -161,8 +150,7 @@ TEST(TimeArithmetic, SubBorrowsAcrossMonthsYearsAndLeapDays)
     }
 }
 
-TEST(TimeArithmetic, AddThenSubReturnsForEveryUnit)
-{
+TEST(TimeArithmetic, AddThenSubReturnsForEveryUnit) {
     for (int unit = MTIME_SECOND; unit <= MTIME_DAY; unit++) {
         for (unsigned amount : {1u, 59u, 61u, 1439u, 100000u, 4000000u}) {
             DT t{2023, 12, 31, 23, 59, 58};
@@ -174,17 +162,20 @@ TEST(TimeArithmetic, AddThenSubReturnsForEveryUnit)
     }
 }
 
-TEST(TimeArithmetic, RefusesBadUnitsAmountsAndFields)
-{
+TEST(TimeArithmetic, RefusesBadUnitsAmountsAndFields) {
     const DT start{2024, 5, 6, 7, 8, 9};
     const struct {
         DT t;
         unsigned amount;
         int unit;
     } bad[] = {
-        {start, 1, 0}, {start, 1, 7}, {start, 0xFFFFFFFFu, MTIME_DAY},
-        {{2024, 13, 1, 0, 0, 0}, 1, MTIME_DAY}, {{2024, 0, 1, 0, 0, 0}, 1, MTIME_MONTH},
-        {{2024, 1, 0, 0, 0, 0}, 1, MTIME_DAY}, {{2024, 1, 1, 24, 0, 0}, 1, MTIME_HOUR},
+        {start, 1, 0},
+        {start, 1, 7},
+        {start, 0xFFFFFFFFu, MTIME_DAY},
+        {{2024, 13, 1, 0, 0, 0}, 1, MTIME_DAY},
+        {{2024, 0, 1, 0, 0, 0}, 1, MTIME_MONTH},
+        {{2024, 1, 0, 0, 0, 0}, 1, MTIME_DAY},
+        {{2024, 1, 1, 24, 0, 0}, 1, MTIME_HOUR},
     };
     for (const auto& c : bad) {
         DT t = c.t;
@@ -195,8 +186,7 @@ TEST(TimeArithmetic, RefusesBadUnitsAmountsAndFields)
     }
 }
 
-TEST(TimeArithmetic, DiffInEveryUnit)
-{
+TEST(TimeArithmetic, DiffInEveryUnit) {
     const struct {
         DT t1, t2;
         int unit, expected;
@@ -221,34 +211,31 @@ TEST(TimeArithmetic, DiffInEveryUnit)
     };
     for (const auto& c : cases) {
         int r = 12345;
-        EXPECT_EQ(mTimeDiff(c.t1.y, c.t1.mo, c.t1.d, c.t1.h, c.t1.mi, c.t1.s, c.t2.y, c.t2.mo, c.t2.d, c.t2.h,
-                            c.t2.mi, c.t2.s, c.unit, &r),
+        EXPECT_EQ(mTimeDiff(c.t1.y, c.t1.mo, c.t1.d, c.t1.h, c.t1.mi, c.t1.s, c.t2.y, c.t2.mo,
+                            c.t2.d, c.t2.h, c.t2.mi, c.t2.s, c.unit, &r),
                   0);
         EXPECT_EQ(r, c.expected) << c.t1 << " - " << c.t2 << " unit " << c.unit;
     }
 }
 
-TEST(TimeArithmetic, DiffAgreesWithAdd)
-{
+TEST(TimeArithmetic, DiffAgreesWithAdd) {
     DT t{2019, 12, 31, 18, 0, 0};
     const DT start = t;
     ASSERT_EQ(mTimeAdd(t.y, t.mo, t.d, t.h, t.mi, t.s, 1000, MTIME_HOUR), 0);
     int hours = 0;
-    mTimeDiff(t.y, t.mo, t.d, t.h, t.mi, t.s, start.y, start.mo, start.d, start.h, start.mi, start.s, MTIME_HOUR,
-              &hours);
+    mTimeDiff(t.y, t.mo, t.d, t.h, t.mi, t.s, start.y, start.mo, start.d, start.h, start.mi,
+              start.s, MTIME_HOUR, &hours);
     EXPECT_EQ(hours, 1000);
 }
 
-TEST(TimeArithmetic, Compare)
-{
+TEST(TimeArithmetic, Compare) {
     EXPECT_EQ(mTimeCmp(2024, 1, 1, 0, 0, 0, 2024, 1, 1, 0, 0, 0), 0);
     EXPECT_EQ(mTimeCmp(2023, 12, 31, 23, 59, 59, 2024, 1, 1, 0, 0, 0), -1);
     EXPECT_EQ(mTimeCmp(2024, 1, 1, 0, 0, 1, 2024, 1, 1, 0, 0, 0), 1);
     EXPECT_EQ(mTimeCmp(2024, 2, 1, 0, 0, 0, 2024, 1, 31, 23, 59, 59), 1);
 }
 
-TEST(Calendar, LeapYearsAndDayOfYear)
-{
+TEST(Calendar, LeapYearsAndDayOfYear) {
     EXPECT_EQ(leap(2024), 1);
     EXPECT_EQ(leap(2023), 0);
     EXPECT_EQ(leap(1900), 0);
@@ -262,8 +249,7 @@ TEST(Calendar, LeapYearsAndDayOfYear)
     EXPECT_EQ(daysInMonth(2023, 13), 0);
 }
 
-TEST(Calendar, JulianDays)
-{
+TEST(Calendar, JulianDays) {
     double jd = 0;
     // Published values: J2000.0 and the Meeus example 1957 October 4.81.
     Gregorian2JulianDay(2000, 1, 1, 12, 0, 0, 0, &jd);
@@ -273,20 +259,24 @@ TEST(Calendar, JulianDays)
     Gregorian2JulianDay(1858, 11, 17, 0, 0, 0, 1, &jd);
     EXPECT_DOUBLE_EQ(jd, 0.0);
 
-    const DT dates[] = {{2000, 1, 1, 12, 0, 0}, {2024, 2, 29, 23, 59, 59}, {1957, 10, 4, 19, 26, 24},
-                        {2023, 12, 31, 0, 0, 0}, {2024, 3, 1, 6, 30, 15}};
+    const DT dates[] = {{2000, 1, 1, 12, 0, 0},
+                        {2024, 2, 29, 23, 59, 59},
+                        {1957, 10, 4, 19, 26, 24},
+                        {2023, 12, 31, 0, 0, 0},
+                        {2024, 3, 1, 6, 30, 15}};
     for (const DT& d : dates) {
         for (int modified : {0, 1}) {
             Gregorian2JulianDay(d.y, d.mo, d.d, d.h, d.mi, d.s, modified, &jd);
             DT back{};
-            EXPECT_EQ(JulianDay2Gregorian(jd, modified, back.y, back.mo, back.d, back.h, back.mi, back.s), 0);
+            EXPECT_EQ(
+                JulianDay2Gregorian(jd, modified, back.y, back.mo, back.d, back.h, back.mi, back.s),
+                0);
             EXPECT_EQ(back, d) << "modified " << modified;
         }
     }
 }
 
-TEST(Timers, StopwatchIsMonotonic)
-{
+TEST(Timers, StopwatchIsMonotonic) {
     mTime watch;
     watch.start();
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
@@ -296,8 +286,7 @@ TEST(Timers, StopwatchIsMonotonic)
     EXPECT_GE(mTime::currentTime() - e, 0);
 }
 
-TEST(Timers, BenchmarkTimerExcludesPauses)
-{
+TEST(Timers, BenchmarkTimerExcludesPauses) {
     BenchmarkTimer t;
     EXPECT_EQ(t.TotalTime(), 0.0f);
     t.Reset();

@@ -18,8 +18,7 @@
 
 namespace {
 
-mTransferFunction twoHueFunction()
-{
+mTransferFunction twoHueFunction() {
     mTransferFunction tf;
     tf.id = 3;
     tf.setName("Test");
@@ -28,8 +27,7 @@ mTransferFunction twoHueFunction()
     return tf;
 }
 
-std::string writeFile(const QTemporaryDir& dir, const char* name, const std::string& content)
-{
+std::string writeFile(const QTemporaryDir& dir, const char* name, const std::string& content) {
     std::string path = dir.filePath(name).toStdString();
     std::ofstream(path) << content;
     return path;
@@ -37,8 +35,7 @@ std::string writeFile(const QTemporaryDir& dir, const char* name, const std::str
 
 }  // namespace
 
-TEST(TransferFunction, NewObjectIsEmpty)
-{
+TEST(TransferFunction, NewObjectIsEmpty) {
     mTransferFunction tf;
     EXPECT_EQ(tf.id, 0);
     EXPECT_STREQ(tf.name, "");
@@ -49,8 +46,7 @@ TEST(TransferFunction, NewObjectIsEmpty)
     EXPECT_EQ(tf.opacityScale, 1.0f);
 }
 
-TEST(TransferFunction, HueGoesTheShortWayRound)
-{
+TEST(TransferFunction, HueGoesTheShortWayRound) {
     const struct {
         float h0, h1, t, expected;
     } cases[] = {
@@ -75,8 +71,7 @@ TEST(TransferFunction, HueGoesTheShortWayRound)
     EXPECT_FLOAT_EQ(v, 0.5f);
 }
 
-TEST(TransferFunction, GreyTakesItsPartnersHue)
-{
+TEST(TransferFunction, GreyTakesItsPartnersHue) {
     mTransferFunction tf;
     tf.colorControlPoints = {{0, 0, 0.0f, 0, 0.5f}, {1, 0, 0.6f, 1, 1}};
     float h, s, v;
@@ -85,8 +80,7 @@ TEST(TransferFunction, GreyTakesItsPartnersHue)
     EXPECT_FLOAT_EQ(s, 0.5f);
 }
 
-TEST(TransferFunction, OpacityIsScaledAndHeldOutside)
-{
+TEST(TransferFunction, OpacityIsScaledAndHeldOutside) {
     mTransferFunction tf = twoHueFunction();
     tf.opacityScale = 0.5f;
     EXPECT_FLOAT_EQ(tf.mapOpacity(0.0f), 0.05f);
@@ -96,8 +90,7 @@ TEST(TransferFunction, OpacityIsScaledAndHeldOutside)
     EXPECT_FLOAT_EQ(tf.mapOpacity(0.85f), 0.425f);
 }
 
-TEST(TransferFunction, DegeneratePointListsStayFinite)
-{
+TEST(TransferFunction, DegeneratePointListsStayFinite) {
     mTransferFunction none;
     float h = -5, s = -5, v = -5;
     none.mapColor(0.5f, &h, &s, &v);
@@ -122,8 +115,7 @@ TEST(TransferFunction, DegeneratePointListsStayFinite)
 
     float table[4 * 8];
     none.makeColorLookupTable(table, 8);
-    for (float f : table)
-        EXPECT_FALSE(std::isnan(f));
+    for (float f : table) EXPECT_FALSE(std::isnan(f));
     float single[4] = {-1, -1, -1, -1};
     twoHueFunction().makeColorLookupTable(single, 1);
     EXPECT_FALSE(std::isnan(single[0]));
@@ -131,8 +123,7 @@ TEST(TransferFunction, DegeneratePointListsStayFinite)
     twoHueFunction().makeColorLookupTable(single, 0);  // nothing
 }
 
-TEST(TransferFunction, LookupTableCoversTheDataRange)
-{
+TEST(TransferFunction, LookupTableCoversTheDataRange) {
     mTransferFunction tf = twoHueFunction();
     auto expectEntry = [&](const float* table, int i, float x) {
         float h, s, v, r, g, b;
@@ -144,23 +135,19 @@ TEST(TransferFunction, LookupTableCoversTheDataRange)
         EXPECT_NEAR(table[4 * i + 3], tf.mapOpacity(x), 1e-5) << i;
     };
     float table[256 * 4];
-    const struct {
-        float min, max;
-    } ranges[] = {{0, 1}, {10, 20}, {-40, -10}, {5000, 5800}};
+    const struct { float min, max; } ranges[] = {{0, 1}, {10, 20}, {-40, -10}, {5000, 5800}};
     for (const auto& range : ranges) {
         tf.dataMin = range.min;
         tf.dataMax = range.max;
         tf.makeColorLookupTable(table, 256);
-        for (int i : {0, 1, 100, 128, 254, 255})
-            expectEntry(table, i, i / 255.0f);
+        for (int i : {0, 1, 100, 128, 254, 255}) expectEntry(table, i, i / 255.0f);
     }
     tf.dataMin = tf.dataMax = 7;  // no range: every entry samples 0
     tf.makeColorLookupTable(table, 256);
     expectEntry(table, 200, 0);
 }
 
-TEST(TransferFunction, EqualityIgnoresIdAndName)
-{
+TEST(TransferFunction, EqualityIgnoresIdAndName) {
     mTransferFunction a = twoHueFunction(), b = twoHueFunction();
     b.id = 9;
     b.setName("Other");
@@ -178,8 +165,7 @@ TEST(TransferFunction, EqualityIgnoresIdAndName)
     EXPECT_TRUE(a != b);
 }
 
-TEST(TransferFunction, TextFormRoundTrip)
-{
+TEST(TransferFunction, TextFormRoundTrip) {
     mTransferFunction tf;
     tf.id = 1;
     tf.setName("Reversed");
@@ -215,8 +201,7 @@ TEST(TransferFunction, TextFormRoundTrip)
     EXPECT_TRUE(first == unnamed);
 }
 
-TEST(TransferFunction, TextFormWithBadCountsDoesNotRunAway)
-{
+TEST(TransferFunction, TextFormWithBadCountsDoesNotRunAway) {
     std::stringstream ss("0 Bad\n1000000000\n0 0\n1 1\n");
     mTransferFunction tf;
     ss >> tf;
@@ -227,8 +212,7 @@ TEST(TransferFunction, TextFormWithBadCountsDoesNotRunAway)
     EXPECT_TRUE(tf.opacityControlPoints.empty());
 }
 
-TEST(TransferFunctionFile, StockFilesLoad)
-{
+TEST(TransferFunctionFile, StockFilesLoad) {
     ASSERT_EQ(load_transfer_functions(), 0);
     const char* names[] = {"Rainbow", "ReversedRainbow", "White"};
     for (int i = 0; i < TRANSFERFUNCTION_COUNT; i++) {
@@ -253,8 +237,7 @@ TEST(TransferFunctionFile, StockFilesLoad)
     EXPECT_EQ(load_transfer_function(static_cast<enumTRANSFERFUNCTION>(3), &tf), -1);
 }
 
-TEST(TransferFunctionFile, RgbColoursBecomeHsvAndPointsAreSorted)
-{
+TEST(TransferFunctionFile, RgbColoursBecomeHsvAndPointsAreSorted) {
     QTemporaryDir dir;
     std::string path = writeFile(dir, "rgb.tf",
                                  "TransferFunction 7 BlueRed\nOpacityMap 2\n1 1\n0 0.25\n"
@@ -281,8 +264,7 @@ TEST(TransferFunctionFile, RgbColoursBecomeHsvAndPointsAreSorted)
     EXPECT_EQ(black.value, 0.0f);
 }
 
-TEST(TransferFunctionFile, BadFilesGiveAClearError)
-{
+TEST(TransferFunctionFile, BadFilesGiveAClearError) {
     QTemporaryDir dir;
     const struct {
         const char* content;
@@ -291,51 +273,55 @@ TEST(TransferFunctionFile, BadFilesGiveAClearError)
     } cases[] = {
         {"Transfer 0 X\nOpacityMap 0\nColorMap 0 HSV\n", -1, "no \"TransferFunction\" header"},
         {"", -1, "no \"TransferFunction\" header"},
-        {"TransferFunction 0 AVeryLongNameThatDoesNotFitThirtyOneCharacters\n", -1, "bad id or name"},
+        {"TransferFunction 0 AVeryLongNameThatDoesNotFitThirtyOneCharacters\n", -1,
+         "bad id or name"},
         {"TransferFunction x Name\n", -1, "bad id or name"},
         {"TransferFunction 0 X\nOpacity 2\n", -1, "no \"OpacityMap\""},
         {"TransferFunction 0 X\nOpacityMap 1000000000\n0 0\n1 1\n", -1, "bad opacity point"},
         {"TransferFunction 0 X\nOpacityMap 1\n0 0,5\n", -1, "no \"ColorMap\""},
-        {"TransferFunction 0 X\nOpacityMap 1\n0 0\nColorMap 2 HSV\n0 0 1 1\n1 0 1\n", -1, "bad colour point"},
+        {"TransferFunction 0 X\nOpacityMap 1\n0 0\nColorMap 2 HSV\n0 0 1 1\n1 0 1\n", -1,
+         "bad colour point"},
         {"TransferFunction 0 X\nOpacityMap 1\n0 0\nColorMap 0\n", 0, ""},
         {"TransferFunction 0 X\r\nOpacityMap 1\r\n0 0\r\nColorMap 1 HSV\r\n0 0.5 1 1\r\n", 0, ""},
     };
     int k = 0;
     for (const auto& c : cases) {
-        std::string path = writeFile(dir, ("case" + std::to_string(k++) + ".tf").c_str(), c.content);
+        std::string path =
+            writeFile(dir, ("case" + std::to_string(k++) + ".tf").c_str(), c.content);
         mTransferFunction tf;
         testing::internal::CaptureStderr();
         EXPECT_EQ(read_transfer_function_file(path.c_str(), &tf), c.result) << c.content;
         std::string err = testing::internal::GetCapturedStderr();
         if (*c.message)
-            EXPECT_EQ(err, std::string("read_transfer_function(): ") + c.message + " in " + path + "\n");
-        else
-            EXPECT_EQ(err, "");
+            EXPECT_EQ(err,
+                      std::string("read_transfer_function(): ") + c.message + " in " + path + "\n");
+        else EXPECT_EQ(err, "");
     }
 
     // A wrong first word leaves the object as it was.
     mTransferFunction tf = twoHueFunction();
     const mTransferFunction before = tf;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(read_transfer_function_file(writeFile(dir, "bad.tf", "Palette 0 X\n").c_str(), &tf), -1);
-    EXPECT_EQ(read_transfer_function_file(dir.filePath("absent.tf").toLocal8Bit().constData(), &tf), -1);
+    EXPECT_EQ(read_transfer_function_file(writeFile(dir, "bad.tf", "Palette 0 X\n").c_str(), &tf),
+              -1);
+    EXPECT_EQ(read_transfer_function_file(dir.filePath("absent.tf").toLocal8Bit().constData(), &tf),
+              -1);
     EXPECT_EQ(read_transfer_function("no-such-function.tf", &tf), -1);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(tf == before);
     EXPECT_EQ(tf.id, before.id);
     EXPECT_STREQ(tf.name, before.name);
     EXPECT_NE(err.find("Fail to open file"), std::string::npos);
-    EXPECT_NE(err.find("Failed to locate a file (no-such-function.tf) in the loaded bundle\n"), std::string::npos);
+    EXPECT_NE(err.find("Failed to locate a file (no-such-function.tf) in the loaded bundle\n"),
+              std::string::npos);
 }
 
 // Under a decimal-comma locale (process-wide, in a child process) the .tf
 // reader and the text form still use the point.
-TEST(TransferFunctionFile, DecimalCommaLocaleDoesNotChangeFiles)
-{
+TEST(TransferFunctionFile, DecimalCommaLocaleDoesNotChangeFiles) {
     const DecimalCommaLocale decimalComma;
     const std::string locale = decimalComma.name();
-    if (locale.empty())
-        GTEST_SKIP() << "no de_DE locale can be made here";
+    if (locale.empty()) GTEST_SKIP() << "no de_DE locale can be made here";
     QTemporaryDir dir;
     std::string tfPath = writeFile(dir, "point.tf",
                                    "TransferFunction 4 Point\nOpacityMap 2\n0 0.25\n1 0.75\n"
@@ -352,10 +338,10 @@ TEST(TransferFunctionFile, DecimalCommaLocaleDoesNotChangeFiles)
             if (std::string(probe) != "0,5" || cxxProbe.str() != "0,5")
                 exit(2);  // the locale did not take effect
             mTransferFunction tf;
-            if (read_transfer_function_file(tfPath.c_str(), &tf) != 0)
-                exit(3);
-            if (tf.opacityControlPoints.size() != 2 || tf.opacityControlPoints[0].opacity != 0.25f
-                || tf.colorControlPoints[1].hue != 0.125f)
+            if (read_transfer_function_file(tfPath.c_str(), &tf) != 0) exit(3);
+            if (tf.opacityControlPoints.size() != 2 ||
+                tf.opacityControlPoints[0].opacity != 0.25f ||
+                tf.colorControlPoints[1].hue != 0.125f)
                 exit(4);
             tf.dataMin = 1.5f;
             {
@@ -363,14 +349,14 @@ TEST(TransferFunctionFile, DecimalCommaLocaleDoesNotChangeFiles)
                 out << tf;
             }
             std::ifstream check(outPath);
-            std::string text((std::istreambuf_iterator<char>(check)), std::istreambuf_iterator<char>());
+            std::string text((std::istreambuf_iterator<char>(check)),
+                             std::istreambuf_iterator<char>());
             if (text.find(',') != std::string::npos || text.find("1.5 1\n") == std::string::npos)
                 exit(5);
             std::ifstream in(outPath);
             mTransferFunction back;
             in >> back;
-            if (!(back == tf))
-                exit(6);
+            if (!(back == tf)) exit(6);
             exit(0);
         },
         testing::ExitedWithCode(0), "");

@@ -15,8 +15,9 @@ using namespace OSUFlow;
 namespace {
 
 // One component on the given levels: value = f(lon, lat, level).
-tagUniversalModelTemporalData component(double lon0, double dlon, int nx, double lat0, double dlat, int ny,
-                                        std::vector<int> levels, double (*f)(double, double, int)) {
+tagUniversalModelTemporalData component(double lon0, double dlon, int nx, double lat0, double dlat,
+                                        int ny, std::vector<int> levels,
+                                        double (*f)(double, double, int)) {
     tagUniversalModelTemporalData t;
     t.level_count = int(levels.size());
     t.levels = levels;
@@ -89,7 +90,8 @@ TEST(FlowDataManager, RakeWindowsWrapClipAndOrderRows) {
 TEST(FlowDataManager, ComponentsShareSizeAndLevels) {
     DataMgr m;
     auto u = component(-20, 10, 7, 0, 10, 5, {1000, 850, 500, 200}, lonValue);
-    auto v = component(0, 10, 7, 0, 10, 5, {1000, 850, 500}, lonValue);  // its window starts at column 0
+    auto v =
+        component(0, 10, 7, 0, 10, 5, {1000, 850, 500}, lonValue);  // its window starts at column 0
     auto w = component(-20, 10, 7, 0, 10, 5, {1000, 850, 500, 300}, levelValue);
     const double rake[4] = {-20, 40, 0, 40};
     m.SetVectorFieldData(u, v, w, rake, 100);
@@ -144,8 +146,8 @@ const tagUniversalModelTemporalData* findComponent(const UniversalModel& model, 
 double oracle(const std::string& path, const char* shortName, int level, double lat, double lon) {
     char command[512];
     std::snprintf(command, sizeof command,
-                  "grib_get_data -w shortName=%s,level=%d,typeOfLevel=isobaricInhPa %s", shortName, level,
-                  path.c_str());
+                  "grib_get_data -w shortName=%s,level=%d,typeOfLevel=isobaricInhPa %s", shortName,
+                  level, path.c_str());
     FILE* out = popen(command, "r");
     if (!out) return NAN;
     char line[256];
@@ -185,12 +187,14 @@ TEST(FlowDataManager, GfsGridsAgreeWithEcCodes) {
         const char* name;
         const char* grid;
         int i, j, k, level;
-    } samples[] = {{"u", "U", 12, 8, 12, 500}, {"v", "V", 3, 17, 0, 1000}, {"w", "W", 20, 4, 20, 100}};
+    } samples[] = {
+        {"u", "U", 12, 8, 12, 500}, {"v", "V", 3, 17, 0, 1000}, {"w", "W", 20, 4, 20, 100}};
     for (const auto& s : samples) {
         RegularGrid* g = m.GetGrid(0, s.grid, 0, 0, nullptr, nullptr, true);
         ASSERT_NE(g, nullptr);
         const double expected = oracle(path, s.name, s.level, 10 + 2.5 * s.j, 70 + 2.5 * s.i);
         ASSERT_FALSE(std::isnan(expected)) << s.name;
-        EXPECT_NEAR(g->GetGridData(s.i, s.j, s.k), expected, 1e-4 * std::fabs(expected) + 1e-6) << s.name;
+        EXPECT_NEAR(g->GetGridData(s.i, s.j, s.k), expected, 1e-4 * std::fabs(expected) + 1e-6)
+            << s.name;
     }
 }

@@ -75,7 +75,14 @@ TEST_F(FlowGeometry, PrimitivesOfEachShape) {
         std::vector<Primitive> expected;
     } cases[] = {
         {"tube of 11 rings: no caps", TUBES, 0, 11, false, false, 1, {{5, 66, 140}}},
-        {"tube of 12 rings: both caps", TUBES, 0, 12, false, false, 1, {{5, 72, 154}, {9, 6, 0}, {9, 6, 0}}},
+        {"tube of 12 rings: both caps",
+         TUBES,
+         0,
+         12,
+         false,
+         false,
+         1,
+         {{5, 72, 154}, {9, 6, 0}, {9, 6, 0}}},
         {"tube ending in still air", TUBES, 0, 3, false, true, 1, {{5, 18, 28}, {4, 24, 0}}},
         {"a point then the marker", TUBES, 0, 1, false, true, 1, {{4, 24, 0}}},
         {"one arrow", ARROWS, 3, 2, false, false, 1, {{5, 12, 14}, {9, 6, 0}, {6, 19, 8}}},

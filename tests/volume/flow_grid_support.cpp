@@ -1,6 +1,7 @@
 #include "volume/flow_grid_support.h"
 
-std::unique_ptr<RegularGrid> makeFlowGrid(int nx, int ny, int nz, const float lo[3], const float hi[3],
+std::unique_ptr<RegularGrid> makeFlowGrid(int nx, int ny, int nz, const float lo[3],
+                                          const float hi[3],
                                           const std::function<float(float, float, float)>& f,
                                           const float* missing) {
     typedef RegularGrid::size_type st;
@@ -14,11 +15,14 @@ std::unique_ptr<RegularGrid> makeFlowGrid(int nx, int ny, int nz, const float lo
         for (st j = 0; j < n[1]; ++j)
             for (st i = 0; i < n[0]; ++i) {
                 auto at = [&](int a, st idx) {
-                    return n[a] > 1 ? lo[a] + (hi[a] - lo[a]) * float(idx) / float(n[a] - 1) : lo[a];
+                    return n[a] > 1 ? lo[a] + (hi[a] - lo[a]) * float(idx) / float(n[a] - 1)
+                                    : lo[a];
                 };
                 blocks[0][(k * n[1] + j) * n[0] + i] = f(at(0, i), at(1, j), at(2, k));
             }
     const bool periodic[3] = {false, false, false};
-    if (missing) return std::make_unique<RegularGrid>(n, min, max, extents, periodic, blocks, false, *missing);
+    if (missing)
+        return std::make_unique<RegularGrid>(n, min, max, extents, periodic, blocks, false,
+                                             *missing);
     return std::make_unique<RegularGrid>(n, min, max, extents, periodic, blocks, false);
 }

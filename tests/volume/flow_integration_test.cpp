@@ -17,14 +17,16 @@ struct TestField {
     RegularGrid* slots[3][1];
     std::unique_ptr<CVectorField> field;
 
-    TestField(const float lo[3], const float hi[3], int n, const std::function<float(float, float, float)> f[3],
-              const float regionLo[3], const float regionHi[3], const int dims[3]) {
+    TestField(const float lo[3], const float hi[3], int n,
+              const std::function<float(float, float, float)> f[3], const float regionLo[3],
+              const float regionHi[3], const int dims[3]) {
         for (int c = 0; c < 3; ++c) {
             grids[c] = makeFlowGrid(n, n, n, lo, hi, f[c]);
             slots[c][0] = grids[c].get();
         }
         const int corner[3] = {n - 1, n - 1, n - 1};
-        CartesianGrid* region = new CartesianGrid(dims[0], dims[1], dims[2], false, false, false, corner);
+        CartesianGrid* region =
+            new CartesianGrid(dims[0], dims[1], dims[2], false, false, false, corner);
         VECTOR3 a(regionLo[0], regionLo[1], regionLo[2]), b(regionHi[0], regionHi[1], regionHi[2]);
         region->SetRegionExtents(a, b);
         const bool periodic[3] = {false, false, false};
@@ -78,8 +80,8 @@ TEST(FlowIntegration, UniformFlowIsStraightAndStepsGrow) {
 TEST(FlowIntegration, SolidBodyRotationStaysOnItsCircle) {
     const float lo[3] = {0, 0, 0}, hi[3] = {40, 40, 40};
     const std::function<float(float, float, float)> f[3] = {
-        [](float, float y, float) { return -(y - 20.0f); }, [](float x, float, float) { return x - 20.0f; },
-        constant(0)};
+        [](float, float y, float) { return -(y - 20.0f); },
+        [](float x, float, float) { return x - 20.0f; }, constant(0)};
     const int dims[3] = {40, 40, 40};
     TestField tf(lo, hi, 41, f, lo, hi, dims);
     vtCStreamLine lines(tf.field.get());
@@ -129,7 +131,8 @@ TEST(FlowIntegration, LineLeavingTheRegionEndsFlaggedWithAMarker) {
 
 TEST(FlowIntegration, StationarySeedGivesTheSeedAlone) {
     const float lo[3] = {0, 0, 0}, hi[3] = {4, 4, 4};
-    const std::function<float(float, float, float)> f[3] = {constant(1e-5f), constant(0), constant(0)};
+    const std::function<float(float, float, float)> f[3] = {constant(1e-5f), constant(0),
+                                                            constant(0)};
     const int dims[3] = {4, 4, 4};
     TestField tf(lo, hi, 3, f, lo, hi, dims);
     vtCStreamLine lines(tf.field.get());
@@ -150,8 +153,8 @@ namespace {
 // refused as too large.
 class RefusingGrid : public RegularGrid {
   public:
-    RefusingGrid(const size_type n[3], const size_type mn[3], const size_type mx[3], const float e[6],
-                 const bool p[3], float** b)
+    RefusingGrid(const size_type n[3], const size_type mn[3], const size_type mx[3],
+                 const float e[6], const bool p[3], float** b)
         : RegularGrid(n, mn, mx, e, p, b, false) {}
     float GetValue(float, float, float) const override {
         return calls++ == 0 ? 1.0f : std::numeric_limits<float>::infinity();
@@ -166,7 +169,7 @@ TEST(FlowIntegration, FortyRefusalsRepeatThePosition) {
     const st n[3] = {2, 2, 2}, mn[3] = {0, 0, 0}, mx[3] = {1, 1, 1};
     const float e[6] = {0, 0, 0, 4, 4, 4};
     const bool p[3] = {false, false, false};
-    float** blocks = new float*[1]{new float[8]()};
+    float** blocks = new float* [1] { new float[8]() };
     RefusingGrid grid(n, mn, mx, e, p, blocks);
     RegularGrid* xs[1] = {&grid};
     CartesianGrid* region = new CartesianGrid(4, 4, 4, false, false, false, nullptr);

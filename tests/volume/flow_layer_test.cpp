@@ -32,8 +32,8 @@ namespace {
 typedef std::function<double(double lon, double lat, int level)> FieldFn;
 
 // One component on lon 100..110 and lat 20..30 (1 degree) unless sized otherwise.
-tagUniversalModelTemporalData component(FieldFn f, std::vector<int> levels = {900, 800, 700}, int nx = 11,
-                                        int ny = 11) {
+tagUniversalModelTemporalData component(FieldFn f, std::vector<int> levels = {900, 800, 700},
+                                        int nx = 11, int ny = 11) {
     tagUniversalModelTemporalData t;
     t.level_count = int(levels.size());
     t.levels = levels;
@@ -70,8 +70,8 @@ class FlowLayer : public testing::Test {
         mgral::uninit();
     }
     std::unique_ptr<mGraphicLayerVectorFieldFlow> layer(FieldFn u, FieldFn v, FieldFn w,
-                                                        std::vector<int> levels = {900, 800, 700}, int nx = 11,
-                                                        int ny = 11) {
+                                                        std::vector<int> levels = {900, 800, 700},
+                                                        int nx = 11, int ny = 11) {
         std::unique_ptr<mGraphicLayerVectorFieldFlow> l(new mGraphicLayerVectorFieldFlow(""));
         const int indices[3] = {1, 2, 3};
         l->set_field_source(indices, 3, 100);
@@ -247,7 +247,9 @@ TEST_F(FlowLayer, ShapesAndColours) {
     l->setFlowParam(p);
     l->Draw();
     for (const mgral_recorded_call* c : rec->recordedInto(l->flowList))
-        if (c->name == "drawGeometricObject") { EXPECT_TRUE(c->args[0] == 0 || c->args[0] == 4) << c->line(); }
+        if (c->name == "drawGeometricObject") {
+            EXPECT_TRUE(c->args[0] == 0 || c->args[0] == 4) << c->line();
+        }
     const mgral_recorded_call* drawn = rec->last("flowRendering");
     ASSERT_NE(drawn, nullptr);
     // list, shape, lighting, constant colour, then red with the opacity as alpha.
@@ -295,25 +297,43 @@ TEST_F(FlowLayer, RefusalsPrintOneMessageAndDrawNothing) {
         {"one level", {850}, 11, 11, nullptr, "1 levels"},
         {"one row", {900, 800, 700}, 11, 1, nullptr, "1 rows"},
         {"one column", {900, 800, 700}, 1, 11, nullptr, "1 columns"},
-        {"rake outside the data", {900, 800, 700}, 11, 11,
+        {"rake outside the data",
+         {900, 800, 700},
+         11,
+         11,
          [](mGraphicVectorFieldFlowParams& p) {
              p.rakeLonStart = 200;
              p.rakeLonEnd = 210;
          },
          "misses the wind fields"},
-        {"unsteady", {900, 800, 700}, 11, 11, [](mGraphicVectorFieldFlowParams& p) { p.flowType = 1; },
+        {"unsteady",
+         {900, 800, 700},
+         11,
+         11,
+         [](mGraphicVectorFieldFlowParams& p) { p.flowType = 1; },
          "Only steady flow lines are drawn"},
-        {"field line advection", {900, 800, 700}, 11, 11, [](mGraphicVectorFieldFlowParams& p) { p.flowType = 2; },
+        {"field line advection",
+         {900, 800, 700},
+         11,
+         11,
+         [](mGraphicVectorFieldFlowParams& p) { p.flowType = 2; },
          "Only steady flow lines are drawn"},
-        {"line store too large", {900, 800, 700}, 11, 11,
+        {"line store too large",
+         {900, 800, 700},
+         11,
+         11,
          [](mGraphicVectorFieldFlowParams& p) {
              p.seedCountTotal = 62500;
              p.autoScale = false;
              p.maxPoints = 10000;
          },
          "62500 seeds of 10000 points"},
-        {"integration fails: no seeds", {900, 800, 700}, 11, 11,
-         [](mGraphicVectorFieldFlowParams& p) { p.useRake = false; }, "Error integrating steady flow lines"},
+        {"integration fails: no seeds",
+         {900, 800, 700},
+         11,
+         11,
+         [](mGraphicVectorFieldFlowParams& p) { p.useRake = false; },
+         "Error integrating steady flow lines"},
     };
     for (const auto& c : cases) {
         rec->clear();
@@ -356,7 +376,8 @@ TEST_F(FlowLayer, OmegaClimbsOnTheHorizontalScale) {
     for (int i = 0; i < l->steadyLines->lineCount; ++i) {
         const int first = l->steadyLines->firstSlots[i], n = l->steadyLines->pointCounts[i];
         if (n >= 2 && !OSUFlow::isMarker(l->steadyLines->slotPoint(i, first + 1)[0]))
-            climbs = climbs || l->steadyLines->slotPoint(i, first + 1)[2] > l->steadyLines->slotPoint(i, first)[2];
+            climbs = climbs || l->steadyLines->slotPoint(i, first + 1)[2] >
+                                   l->steadyLines->slotPoint(i, first)[2];
     }
     EXPECT_TRUE(climbs);
 }

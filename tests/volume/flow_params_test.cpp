@@ -14,10 +14,9 @@ TEST(FlowParams, PointsPerLine) {
         float length, smoothness;
         int maxPoints, direction, expected, storedMaxPoints;
     } cases[] = {
-        {true, 1, 20, 7, 0, 20, 20},  // stored
-        {false, 1, 20, 2, 0, 3, 2},   // bidirectional: at least 3
-        {false, 1, 20, 2, 1, 2, 2},
-        {false, 1, 20, 0, 1, 2, 0},   // at least 2
+        {true, 1, 20, 7, 0, 20, 20},                                  // stored
+        {false, 1, 20, 2, 0, 3, 2},                                   // bidirectional: at least 3
+        {false, 1, 20, 2, 1, 2, 2},      {false, 1, 20, 0, 1, 2, 0},  // at least 2
         {true, 2.5f, 0.5f, 9, -1, 2, 1},
     };
     for (const auto& c : cases) {

@@ -28,7 +28,8 @@ TEST(FlowInterpolation, HelpersMatchTheirFormulas) {
     const float w2[2] = {0.5f, 0.25f};
     EXPECT_FLOAT_EQ(BiLerp(0, 4, 8, 12, w2), 0.75f * 2 + 0.25f * 10);
     float c[8];
-    for (int i = 0; i < 8; ++i) c[i] = float((i & 1) * 1 + ((i >> 1) & 1) * 10 + ((i >> 2) & 1) * 100);
+    for (int i = 0; i < 8; ++i)
+        c[i] = float((i & 1) * 1 + ((i >> 1) & 1) * 10 + ((i >> 2) & 1) * 100);
     const float w3[3] = {0.3f, 0.6f, 0.9f};
     EXPECT_NEAR(TriLerp(c, w3), 0.3f + 6.0f + 90.0f, 1e-4);
     const float a[4] = {1, 2, 3, 5};
@@ -52,7 +53,8 @@ TEST(FlowSampling, TrilinearOfALinearFieldIsExact) {
 
 TEST(FlowSampling, RegionFacesAreInsideAndTheEndMarkerNever) {
     std::unique_ptr<CartesianGrid> g(region(true));
-    VECTOR3 face(0, 4, 4), beyond(2, 4.001f, 2), farX(99, 2, 2), marker(1e30f, 2, 2), nan(2, NAN, 2);
+    VECTOR3 face(0, 4, 4), beyond(2, 4.001f, 2), farX(99, 2, 2), marker(1e30f, 2, 2),
+        nan(2, NAN, 2);
     EXPECT_TRUE(g->isInRegion(face));
     EXPECT_FALSE(g->isInRegion(beyond));
     EXPECT_TRUE(g->isInRegion(farX));  // x is periodic
@@ -66,10 +68,13 @@ TEST(FlowSampling, RegionFacesAreInsideAndTheEndMarkerNever) {
 
 TEST(FlowSampling, MissingDataAndTimeRange) {
     const float missing = 9999.0f;
-    auto gx = makeFlowGrid(5, 5, 5, kLo, kHi, [](float x, float, float) { return x < 2.5f ? 0.0f : 9999.0f; },
-                           &missing);
-    auto gy = makeFlowGrid(5, 5, 5, kLo, kHi, [](float, float, float) { return 3.0f; }, &missing);
-    auto gz = makeFlowGrid(5, 5, 5, kLo, kHi, [](float, float, float) { return 4.0f; }, &missing);
+    auto gx = makeFlowGrid(
+        5, 5, 5, kLo, kHi, [](float x, float, float) { return x < 2.5f ? 0.0f : 9999.0f; },
+        &missing);
+    auto gy = makeFlowGrid(
+        5, 5, 5, kLo, kHi, [](float, float, float) { return 3.0f; }, &missing);
+    auto gz = makeFlowGrid(
+        5, 5, 5, kLo, kHi, [](float, float, float) { return 4.0f; }, &missing);
     RegularGrid* xs[1] = {gx.get()};
     RegularGrid* ys[1] = {gy.get()};
     RegularGrid* zs[1] = {gz.get()};
@@ -80,7 +85,8 @@ TEST(FlowSampling, MissingDataAndTimeRange) {
     CVectorField* field = new CVectorField(region(), solution, 1);
 
     VECTOR3 calm(1, 1, 1), out;
-    EXPECT_EQ(field->getFieldValue(calm, 0.7f, out), kSampleValid);  // 0 is data where 9999 is missing
+    EXPECT_EQ(field->getFieldValue(calm, 0.7f, out),
+              kSampleValid);  // 0 is data where 9999 is missing
     EXPECT_EQ(out[0], 0.0f);
     VECTOR3 hole(3.5f, 1, 1);
     EXPECT_EQ(field->getFieldValue(hole, 0, out), kSampleMissing);
@@ -91,8 +97,9 @@ TEST(FlowSampling, MissingDataAndTimeRange) {
     EXPECT_EQ(field->getFieldValue(away, 0, out), kSampleOutside);
 
     FieldData data;
-    data.setup(field, field->GetGrid(), new RegularGrid*[1]{gx.get()}, new RegularGrid*[1]{gy.get()},
-               new RegularGrid*[1]{gz.get()}, 0, periodic);
+    data.setup(
+        field, field->GetGrid(), new RegularGrid* [1] { gx.get() },
+        new RegularGrid* [1] { gy.get() }, new RegularGrid* [1] { gz.get() }, 0, periodic);
     EXPECT_FLOAT_EQ(data.getValidFieldMag(hole), -2.0f);
     EXPECT_FLOAT_EQ(data.getFieldMag(hole), 5.0f);
     EXPECT_FLOAT_EQ(data.getFieldMag(away), -1.0f);

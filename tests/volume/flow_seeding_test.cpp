@@ -69,14 +69,17 @@ struct RampField {
     RegularGrid* slots[1];
     FieldData data;
     RampField() {
-        x = makeFlowGrid(11, 11, 11, kLo, kHi, [](float px, float py, float) { return px + 0.01f * py; });
+        x = makeFlowGrid(11, 11, 11, kLo, kHi,
+                         [](float px, float py, float) { return px + 0.01f * py; });
         const bool periodic[3] = {false, false, false};
         CartesianGrid* region = new CartesianGrid(11, 11, 11, false, false, false, nullptr);
         VECTOR3 a(0, 0, 0), b(10, 10, 10);
         region->SetRegionExtents(a, b);
         slots[0] = x.get();
-        CVectorField* field = new CVectorField(region, new Solution(slots, nullptr, nullptr, 1, periodic), 1);
-        data.setup(field, region, new RegularGrid*[1]{x.get()}, nullptr, nullptr, 0, periodic);
+        CVectorField* field =
+            new CVectorField(region, new Solution(slots, nullptr, nullptr, 1, periodic), 1);
+        data.setup(
+            field, region, new RegularGrid* [1] { x.get() }, nullptr, nullptr, 0, periodic);
     }
 };
 
@@ -86,7 +89,8 @@ std::vector<float> candidateKeys(unsigned int seed, int count, const double* lo,
     for (int c = 0; c < count; ++c) {
         float p[3];
         for (int a = 0; a < 3; ++a) {
-            const float l = float(lo[a] + 0.001 * (hi[a] - lo[a])), h = float(hi[a] - 0.001 * (hi[a] - lo[a]));
+            const float l = float(lo[a] + 0.001 * (hi[a] - lo[a])),
+                        h = float(hi[a] - 0.001 * (hi[a] - lo[a]));
             p[a] = l + std::min(float(ran1(&state)), 0.9999999f) * (h - l);
         }
         keys.push_back(p[0] + 0.01f * p[1]);
@@ -103,7 +107,8 @@ TEST(FlowSeeding, BiasedSolidSeedsKeepTheBestCandidates) {
     const size_t counts[3] = {100, 1, 1};
     for (float bias : {1.0f, -1.0f}) {
         std::vector<float> seeds(300);
-        ASSERT_TRUE(SolidRake().GenSeedBiased(extents, bias, 0, 0, &field.data, counts, lo, hi, seeds.data(), 42, 3));
+        ASSERT_TRUE(SolidRake().GenSeedBiased(extents, bias, 0, 0, &field.data, counts, lo, hi,
+                                              seeds.data(), 42, 3));
         std::vector<float> keys = candidateKeys(42, 300, lo, hi);
         std::sort(keys.begin(), keys.end());
         if (bias > 0) std::reverse(keys.begin(), keys.end());
@@ -133,9 +138,11 @@ TEST(FlowSeeding, ManyUnbiasedSeedsAndTooManyBiasedOnes) {
     const double lo[3] = {0, 0, 0}, hi[3] = {10, 10, 10};
     const size_t many[3] = {100000, 1, 1};
     std::vector<float> seeds(3 * 100000);
-    EXPECT_TRUE(SolidRake().GenSeedBiased(extents, 0, 0, 0, nullptr, many, lo, hi, seeds.data(), 1, 3));
+    EXPECT_TRUE(
+        SolidRake().GenSeedBiased(extents, 0, 0, 0, nullptr, many, lo, hi, seeds.data(), 1, 3));
     EXPECT_GT(seeds[3 * 99999], 0.0f);
-    EXPECT_FALSE(SolidRake().GenSeedBiased(extents, 1, 0, 0, nullptr, many, lo, hi, seeds.data(), 1, 3));
+    EXPECT_FALSE(
+        SolidRake().GenSeedBiased(extents, 1, 0, 0, nullptr, many, lo, hi, seeds.data(), 1, 3));
 }
 
 TEST(FlowSeeding, RejectedCandidatesFail) {
@@ -144,6 +151,7 @@ TEST(FlowSeeding, RejectedCandidatesFail) {
     const double lo[3] = {20, 20, 20}, hi[3] = {30, 30, 30};  // outside the region
     const size_t counts[3] = {4, 1, 1};
     float seeds[12];
-    EXPECT_FALSE(SolidRake().GenSeedBiased(extents, 1, 0, 0, &field.data, counts, lo, hi, seeds, 1, 3));
+    EXPECT_FALSE(
+        SolidRake().GenSeedBiased(extents, 1, 0, 0, &field.data, counts, lo, hi, seeds, 1, 3));
     field.data.releaseData(nullptr);
 }

@@ -10,7 +10,8 @@ TEST(FlowLineStore, SeedSlotAndRoomPerDirection) {
     struct Case {
         int capacity, direction, seedSlot, back, forward;
     } cases[] = {
-        {20, 0, 10, 10, 10}, {21, 0, 10, 11, 11}, {20, 1, 0, 0, 20}, {20, -1, 19, 20, 0}, {1, 0, 0, 1, 1},
+        {20, 0, 10, 10, 10}, {21, 0, 10, 11, 11}, {20, 1, 0, 0, 20},
+        {20, -1, 19, 20, 0}, {1, 0, 0, 1, 1},
     };
     for (const Case& c : cases) {
         FlowLineData store(2, c.capacity, false, c.direction, false);

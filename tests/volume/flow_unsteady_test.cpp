@@ -22,9 +22,11 @@ struct SteadyTwoSlots {
     explicit SteadyTwoSlots(float regionMaxX) {
         const float lo[3] = {0, 0, 0}, hi[3] = {10, 4, 4};
         const float missing = 9999.0f;
-        u = makeFlowGrid(11, 5, 5, lo, hi, [](float x, float, float) { return x >= 8.0f ? 9999.0f : 1.0f; },
-                         &missing);
-        zero = makeFlowGrid(11, 5, 5, lo, hi, [](float, float, float) { return 0.0f; }, &missing);
+        u = makeFlowGrid(
+            11, 5, 5, lo, hi, [](float x, float, float) { return x >= 8.0f ? 9999.0f : 1.0f; },
+            &missing);
+        zero = makeFlowGrid(
+            11, 5, 5, lo, hi, [](float, float, float) { return 0.0f; }, &missing);
         xs[0] = xs[1] = u.get();
         ys[0] = ys[1] = zero.get();
         const bool periodic[3] = {false, false, false};
@@ -76,10 +78,8 @@ TEST(FlowUnsteady, ExitPointsAreKeptOrOmitted) {
         CaptureStderr();
         streak.execute(0.0f, &paths, true, omit);
         EXPECT_EQ(GetCapturedStderr(), "All unsteady flow lines have exited region.");
-        if (omit)
-            EXPECT_LE(lastX(paths, 0), 1.6f);
-        else
-            EXPECT_GT(lastX(paths, 0), 1.6f);
+        if (omit) EXPECT_LE(lastX(paths, 0), 1.6f);
+        else EXPECT_GT(lastX(paths, 0), 1.6f);
     }
 }
 

@@ -66,7 +66,8 @@ Field temperature(const tagUniversalModelTemporalData& t, double lon0, double lo
     // Ascending heights: descending pressure.
     std::vector<size_t> order(levels.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return heights[a] < heights[b]; });
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return heights[a] < heights[b]; });
     const micaps_data4& g = *levels[order[0]];
     auto column = [&](double lon) { return int(std::lround((lon - g.lon_start) / g.lon_step)); };
     auto row = [&](double lat) { return int(std::lround((lat - g.lat_start) / g.lat_step)); };
@@ -140,7 +141,9 @@ class GfsVolumeTest : public ::testing::Test {
     }
     void TearDown() override {
         if (tk) mgral::uninit();
-        if (gl) { EXPECT_EQ(gltest_drain_errors(), 0u); }
+        if (gl) {
+            EXPECT_EQ(gltest_drain_errors(), 0u);
+        }
     }
     void view(const mat4& mv, const mat4& p) {
         tk->uniforms().mvMatrix = mv;
@@ -174,9 +177,9 @@ TEST_F(GfsVolumeTest, TemperatureInTheBox) {
     std::vector<float> clut = temperatureTable();
     float bounds[2] = {f.lo, f.hi};
     mgral::setDimension(1);
-    view(translation(0, 0, -150) * rotation(-60, 0) * rotation(-25, 2) *
-             translation(-105, -35, -10),
-         ortho(1.0f / 45));
+    view(
+        translation(0, 0, -150) * rotation(-60, 0) * rotation(-25, 2) * translation(-105, -35, -10),
+        ortho(1.0f / 45));
     for (int kind : {0, 2}) {
         clear();
         mgral::volumeRendering(enumDVRType(kind), f.grid.get(), bounds, false, false, clut.data(),

@@ -39,8 +39,8 @@ std::string run(const std::string& command) {
 
 std::string reference(const char* what, const std::string& in) {
     const std::string out = in + ".out";
-    run(std::string("/usr/bin/python3 ") + TALVIX_SOURCE_DIR + "/tests/volume/volume_reference.py " +
-        what + " " + in + " " + out + " 2>&1");
+    run(std::string("/usr/bin/python3 ") + TALVIX_SOURCE_DIR +
+        "/tests/volume/volume_reference.py " + what + " " + in + " " + out + " 2>&1");
     std::ifstream f(out);
     std::stringstream s;
     s << f.rdbuf();
@@ -62,7 +62,8 @@ class GfsVolumeLayers : public testing::Test {
         model.FindCommonIndexBitCounts();
         layer.reset(new mGraphicLayerUniversalModel(kGfs, model));
         for (const auto& e : layer->model.elements)
-            if (std::string(e.name) == "TMP" && e.level_type == 100) t = layer->model.MakeCommonIndex(e.id, 100, 0, 0);
+            if (std::string(e.name) == "TMP" && e.level_type == 100)
+                t = layer->model.MakeCommonIndex(e.id, 100, 0, 0);
         ASSERT_GE(t, 0);
         saved = mGraphicComponent::dimension;
         mGraphicComponent::dimension = GRAPHICS_3D_SPHERE;
@@ -101,16 +102,21 @@ TEST_F(GfsVolumeLayers, VoxelsAreTheValuesGribGetDataDecodes) {
     for (int level : {1000, 500, 100}) {
         int k = -1;
         for (int z = 0; z < d[2]; ++z) {
-            const int l = v->modelData.grids[v->modelData.grids.front().level < v->modelData.grids.back().level
-                                                 ? size_t(d[2] - 1 - z)
-                                                 : size_t(z)]
-                              .level;
+            const int l =
+                v->modelData
+                    .grids[v->modelData.grids.front().level < v->modelData.grids.back().level
+                               ? size_t(d[2] - 1 - z)
+                               : size_t(z)]
+                    .level;
             if (l == level) k = z;
         }
         ASSERT_GE(k, 0) << level;
-        if (level == 1000) { EXPECT_EQ(k, 0); }
-        std::istringstream lines(run("grib_get_data -w shortName=t,typeOfLevel=isobaricInhPa,level=" +
-                                     std::to_string(level) + " " + kGfs));
+        if (level == 1000) {
+            EXPECT_EQ(k, 0);
+        }
+        std::istringstream lines(
+            run("grib_get_data -w shortName=t,typeOfLevel=isobaricInhPa,level=" +
+                std::to_string(level) + " " + kGfs));
         std::string header;
         std::getline(lines, header);
         double lat, lon, value;
@@ -118,8 +124,10 @@ TEST_F(GfsVolumeLayers, VoxelsAreTheValuesGribGetDataDecodes) {
         while (lines >> lat >> lon >> value) {
             if (lon < 70 || lon > 140 || lat < 15 || lat > 55) continue;
             // Rows from the south: the grid turns rows that run north to south over.
-            const int i = int(std::lround((lon - 70) / 2.5)), j = int(std::lround((lat - 15) / 2.5));
-            EXPECT_NEAR(g->GetGridData(i, j, k), value - 273.15, 1e-3) << level << " " << lat << " " << lon;
+            const int i = int(std::lround((lon - 70) / 2.5)),
+                      j = int(std::lround((lat - 15) / 2.5));
+            EXPECT_NEAR(g->GetGridData(i, j, k), value - 273.15, 1e-3)
+                << level << " " << lat << " " << lon;
             ++compared;
         }
         EXPECT_EQ(compared, 29 * 17) << level;

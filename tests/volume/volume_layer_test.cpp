@@ -149,7 +149,8 @@ TEST(VolumeGrid, CoarseGlobalGridWrapsAcrossItsSeam) {
     // 0 to 357.5 by 2.5: global, though its last column lies 2.5 short of 360.
     DimensionScope globe(GRAPHICS_3D_SPHERE);
     mGraphicLayerVolume layer("");
-    layer.setVolumeData(field({850, 500}, 144, 3, 0, 2.5, 0, 1, [](int, int, int i) { return double(i); }));
+    layer.setVolumeData(
+        field({850, 500}, 144, 3, 0, 2.5, 0, 1, [](int, int, int i) { return double(i); }));
     const float view[4] = {-75, 75, 0, 2};
     std::copy(view, view + 4, layer.viewRegion);
     layer.createVolumeGrid();
@@ -224,8 +225,10 @@ TEST(VolumeGrid, BoxPlacementThroughTheBoxProjection) {
     std::vector<float> e = extents(*layer.grid());
     const float R = mGraphicComponent::sphere_radius;
     const float bottom = float(pressure2altitude(100000)), top = float(pressure2altitude(50000));
-    const std::vector<float> expected = {x0, -y0, bottom / R, x1, -y1, (bottom + 10 * (top - bottom)) / R};
-    for (int i = 0; i < 6; ++i) EXPECT_NEAR(e[i], expected[i], 1e-6f * (1 + std::fabs(expected[i]))) << i;
+    const std::vector<float> expected = {x0, -y0, bottom / R,
+                                         x1, -y1, (bottom + 10 * (top - bottom)) / R};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(e[i], expected[i], 1e-6f * (1 + std::fabs(expected[i]))) << i;
     EXPECT_FLOAT_EQ(layer.boxGeometry.corners[7].x, x1);
     EXPECT_FLOAT_EQ(layer.boxGeometry.corners[7].z, expected[5]);
     ReleaseMP(hMP3d);
@@ -340,7 +343,8 @@ TEST(VolumeGrid, NothingToBuildLeavesNoGridAndNoCrash) {
     missing.setVolumeData(small_field());
     for (auto& g : missing.modelData.grids)
         for (int i = 0; i < g.nx * g.ny; ++i) g.gridPtr()[i] = micaps_data4::undef;
-    const float lo = missing.param.transferFunction.dataMin, hi = missing.param.transferFunction.dataMax;
+    const float lo = missing.param.transferFunction.dataMin,
+                hi = missing.param.transferFunction.dataMax;
     missing.createVolumeGrid();
     EXPECT_EQ(missing.grid(), nullptr);
     EXPECT_EQ(missing.param.transferFunction.dataMin, lo);
@@ -519,7 +523,8 @@ TEST(FlatComposite, OverRuleRegionRowsFromTheSouthAndOneValuedRegions) {
     EXPECT_EQ(px(2, 0)[3], 254);
     EXPECT_FLOAT_EQ(c.east, 102);
     // One value everywhere: entry 0, no division by zero.
-    tagUniversalModelTemporalData flat = field({500}, 2, 2, 0, 1, 0, 1, [](int, int, int) { return 5.0; });
+    tagUniversalModelTemporalData flat =
+        field({500}, 2, 2, 0, 1, 0, 1, [](int, int, int) { return 5.0; });
     ASSERT_TRUE(composite_levels(flat, 0, 1, 0, 1, table.data(), &c));
     EXPECT_EQ(c.rgba[2], 255);
     EXPECT_EQ(c.rgba[3], 254);

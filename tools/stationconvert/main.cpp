@@ -13,8 +13,7 @@
 namespace {
 
 // Printable ASCII only, cut to width.
-std::string column_text(const std::string& s, size_t width)
-{
+std::string column_text(const std::string& s, size_t width) {
     std::string out;
     for (char c : s) {
         if (out.size() == width) break;
@@ -23,18 +22,17 @@ std::string column_text(const std::string& s, size_t width)
     return out;
 }
 
-void write_station(FILE* f, const NsdStation& s)
-{
+void write_station(FILE* f, const NsdStation& s) {
     int lat = std::abs(s.lat_minutes), lon = std::abs(s.lon_minutes);
-    fprintf(f, "   %-17s %-11s%05d  %02d %02d%c  %03d %02d%c %4d\n", column_text(s.name, 17).c_str(),
-            column_text(s.country, 10).c_str(), s.id, lat / 60, lat % 60, s.lat_minutes < 0 ? 'S' : 'N',
-            lon / 60, lon % 60, s.lon_minutes < 0 ? 'W' : 'E', s.elevation);
+    fprintf(f, "   %-17s %-11s%05d  %02d %02d%c  %03d %02d%c %4d\n",
+            column_text(s.name, 17).c_str(), column_text(s.country, 10).c_str(), s.id, lat / 60,
+            lat % 60, s.lat_minutes < 0 ? 'S' : 'N', lon / 60, lon % 60,
+            s.lon_minutes < 0 ? 'W' : 'E', s.elevation);
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const char *in = nullptr, *out = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (strcmp(argv[i], "--in") == 0) in = argv[i + 1];
@@ -58,7 +56,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "talvix_stationconvert: cannot write %s\n", tmp.c_str());
         return 1;
     }
-    fprintf(f, "   %-17s %-11s%-5s  %-6s  %-7s %4s\n", "NAME", "COUNTRY", "WMO", "LAT", "LON", "ALT");
+    fprintf(f, "   %-17s %-11s%-5s  %-6s  %-7s %4s\n", "NAME", "COUNTRY", "WMO", "LAT", "LON",
+            "ALT");
     for (const NsdStation& s : stations) write_station(f, s);
     if (fclose(f) != 0 || rename(tmp.c_str(), out) != 0) {
         fprintf(stderr, "talvix_stationconvert: cannot write %s\n", out);

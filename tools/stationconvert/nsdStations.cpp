@@ -6,8 +6,7 @@
 
 namespace {
 
-std::vector<std::string> split(const std::string& line, char sep)
-{
+std::vector<std::string> split(const std::string& line, char sep) {
     std::vector<std::string> out(1);
     for (char c : line) {
         if (c == sep) out.emplace_back();
@@ -16,16 +15,14 @@ std::vector<std::string> split(const std::string& line, char sep)
     return out;
 }
 
-bool all_digits(const std::string& s)
-{
+bool all_digits(const std::string& s) {
     if (s.empty() || s.size() > 4) return false;
     for (char c : s)
         if (c < '0' || c > '9') return false;
     return true;
 }
 
-bool read_integer(const std::string& s, int& v)
-{
+bool read_integer(const std::string& s, int& v) {
     size_t start = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
     if (!all_digits(s.substr(start))) return false;
     v = atoi(s.c_str());
@@ -34,8 +31,8 @@ bool read_integer(const std::string& s, int& v)
 
 }  // namespace
 
-bool parse_nsd_coordinate(const std::string& text, char positive, char negative, int max_degrees, int& minutes)
-{
+bool parse_nsd_coordinate(const std::string& text, char positive, char negative, int max_degrees,
+                          int& minutes) {
     if (text.size() < 3) return false;
     char hemisphere = text.back();
     if (hemisphere != positive && hemisphere != negative) return false;
@@ -52,8 +49,7 @@ bool parse_nsd_coordinate(const std::string& text, char positive, char negative,
     return true;
 }
 
-bool parse_nsd_line(const std::string& line, NsdStation& station)
-{
+bool parse_nsd_line(const std::string& line, NsdStation& station) {
     std::vector<std::string> f = split(line, '|');
     if (f.size() < 12) return false;
     int block = 0, number = 0;
@@ -71,8 +67,7 @@ bool parse_nsd_line(const std::string& line, NsdStation& station)
     return true;
 }
 
-std::vector<NsdStation> read_nsd_stations(const std::string& path, int& skipped)
-{
+std::vector<NsdStation> read_nsd_stations(const std::string& path, int& skipped) {
     std::vector<NsdStation> stations;
     std::set<int> seen;
     skipped = 0;

@@ -6,17 +6,18 @@
 #include <vector>
 
 struct NsdStation {
-    int id = 0;           // block * 1000 + station
+    int id = 0;  // block * 1000 + station
     std::string name;
     std::string country;
-    int lat_minutes = 0;  // of arc, negative south
-    int lon_minutes = 0;  // negative west
-    int elevation = 9999; // m, 9999 when unknown
+    int lat_minutes = 0;   // of arc, negative south
+    int lon_minutes = 0;   // negative west
+    int elevation = 9999;  // m, 9999 when unknown
 };
 
 // A coordinate such as "39-56N", "048-24-56N" or "116-17E" in whole minutes of arc (seconds
 // rounded), negative for the hemisphere letter given as negative; false when it does not read.
-bool parse_nsd_coordinate(const std::string& text, char positive, char negative, int max_degrees, int& minutes);
+bool parse_nsd_coordinate(const std::string& text, char positive, char negative, int max_degrees,
+                          int& minutes);
 // One table line; false for a line without a WMO number or a readable position.
 bool parse_nsd_line(const std::string& line, NsdStation& station);
 // Every station of the table, the first line of each WMO number kept; lines that do not read are

@@ -18,9 +18,9 @@ const float kNoData = -9999.0f;
 // Heights in metres of a width x height global grid, rows from the north,
 // kNoData where there is none.
 struct HeightGrid {
-  int width = 0, height = 0;
-  std::vector<float> metres;
-  float at(int x, int y) const { return metres[size_t(y) * width + x]; }
+    int width = 0, height = 0;
+    std::vector<float> metres;
+    float at(int x, int y) const { return metres[size_t(y) * width + x]; }
 };
 
 // Debian's marble-qt-data 16' elevation: two RGB tiles (west, east), metres
@@ -32,7 +32,7 @@ HeightGrid readMarbleElevation(const std::string& westPng, const std::string& ea
 // source cell has none, else bilinear over the neighbours that have data.
 HeightGrid resample(const HeightGrid& source, int width, int height);
 HeightGrid halve(const HeightGrid& grid);  // 2 x 2 means over the cells with data
-QImage halve(const QImage& image);          // 2 x 2 means, RGB
+QImage halve(const QImage& image);         // 2 x 2 means, RGB
 
 // Writes "<dir>/<key>.bin" for every tile of one level; false on a failure.
 bool writeImageLevel(const QImage& level, int L, const std::string& dir);

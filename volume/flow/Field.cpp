@@ -12,9 +12,18 @@ namespace OSUFlow {
 
 Solution::Solution() : components{nullptr, nullptr, nullptr} { Reset(); }
 
-Solution::Solution(RegularGrid** x, RegularGrid** y, RegularGrid** z, int count, const bool periodic[3])
-    : components{x, y, z}, slotCount(count), fieldScale(1.0f), firstTimeStep(0), lastTimeStep(0),
-      slotSpacing(1), timeOffset(0.0f), userTimes(nullptr), timeDirection(1), timeScale(1.0f) {
+Solution::Solution(RegularGrid** x, RegularGrid** y, RegularGrid** z, int count,
+                   const bool periodic[3])
+    : components{x, y, z},
+      slotCount(count),
+      fieldScale(1.0f),
+      firstTimeStep(0),
+      lastTimeStep(0),
+      slotSpacing(1),
+      timeOffset(0.0f),
+      userTimes(nullptr),
+      timeDirection(1),
+      timeScale(1.0f) {
     for (int c = 0; c < 3; ++c)
         if (components[c] && components[c][0] && periodic) components[c][0]->SetPeriodic(periodic);
 }
@@ -32,7 +41,8 @@ void Solution::Reset() {
     timeDirection = 1;
 }
 
-void Solution::SetGrid(int slot, RegularGrid* x, RegularGrid* y, RegularGrid* z, const bool periodic[3]) {
+void Solution::SetGrid(int slot, RegularGrid* x, RegularGrid* y, RegularGrid* z,
+                       const bool periodic[3]) {
     if (slot < 0 || slot >= slotCount) return;
     RegularGrid* grids[3] = {x, y, z};
     for (int c = 0; c < 3; ++c) {
@@ -126,7 +136,8 @@ void Solution::getMinGridSpacing(int slot, double out[3]) const {
 
 CVectorField::CVectorField() : grid(nullptr), solution(nullptr), timeSteps(0) {}
 
-CVectorField::CVectorField(CartesianGrid* g, Solution* s, int steps) : grid(g), solution(s), timeSteps(steps) {}
+CVectorField::CVectorField(CartesianGrid* g, Solution* s, int steps)
+    : grid(g), solution(s), timeSteps(steps) {}
 
 CVectorField::~CVectorField() {
     delete grid;
@@ -151,7 +162,8 @@ void CVectorField::getDimension(int& x, int& y, int& z) {
 
 // ---- FieldData
 
-FieldData::FieldData() : timeStep(0), vectorField(nullptr), region(nullptr), arrays{nullptr, nullptr, nullptr} {}
+FieldData::FieldData()
+    : timeStep(0), vectorField(nullptr), region(nullptr), arrays{nullptr, nullptr, nullptr} {}
 
 FieldData::~FieldData() {
     delete vectorField;
@@ -167,7 +179,8 @@ void FieldData::setup(CVectorField* field, CartesianGrid* grid, RegularGrid** x,
     arrays[2] = z;
     timeStep = step;
     if (field && field->GetSolution())
-        field->GetSolution()->SetGrid(0, x ? x[0] : nullptr, y ? y[0] : nullptr, z ? z[0] : nullptr, periodic);
+        field->GetSolution()->SetGrid(0, x ? x[0] : nullptr, y ? y[0] : nullptr, z ? z[0] : nullptr,
+                                      periodic);
 }
 
 float FieldData::getFieldMag(VECTOR3& p) {

@@ -19,7 +19,8 @@ const int kSampleOutside = -1;
 class Solution {
   public:
     Solution();
-    Solution(RegularGrid** x, RegularGrid** y, RegularGrid** z, int slotCount, const bool periodic[3]);
+    Solution(RegularGrid** x, RegularGrid** y, RegularGrid** z, int slotCount,
+             const bool periodic[3]);
     ~Solution();
 
     void Reset();
@@ -33,7 +34,7 @@ class Solution {
     float fieldScale;
     int firstTimeStep, lastTimeStep;
     int slotSpacing;
-    float timeOffset;     // written by the unsteady drivers only
+    float timeOffset;        // written by the unsteady drivers only
     const float* userTimes;  // not owned, not read by the sampling
     int timeDirection;
     float timeScale;

@@ -2,12 +2,18 @@
 
 #include <cmath>
 
-
 namespace OSUFlow {
 
 vtCFieldLine::vtCFieldLine(CVectorField* f)
-    : seedCount(0), timeDirection(1), initialStepFactor(1.0), largestTurnCos(0.9659258f),
-      smallestTurnCos(0.9986295f), maxStepFactor(5.0), pointCapacity(20), field(f), samplingInterval(1.0f),
+    : seedCount(0),
+      timeDirection(1),
+      initialStepFactor(1.0),
+      largestTurnCos(0.9659258f),
+      smallestTurnCos(0.9986295f),
+      maxStepFactor(5.0),
+      pointCapacity(20),
+      field(f),
+      samplingInterval(1.0f),
       stationaryThreshold(0.0) {}
 
 vtCFieldLine::~vtCFieldLine() { releaseSeedMemory(); }
@@ -27,7 +33,8 @@ void vtCFieldLine::setSeedPoints(const float* positions, int n, float time) {
             s->phyCoord.Set(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]);
             s->time = time;
             s->seedIndex = i;
-            s->inRegion = field && field->GetGrid() && field->GetGrid()->isInRegion(s->phyCoord) ? 1 : 0;
+            s->inRegion =
+                field && field->GetGrid() && field->GetGrid()->isInRegion(s->phyCoord) ? 1 : 0;
             seeds.push_back(s);
         }
     } else {
@@ -55,7 +62,9 @@ bool vtCFieldLine::belowThreshold(const VECTOR3& v) const {
            std::fabs(v[2]) < stationaryThreshold;
 }
 
-float vtCFieldLine::cellSize() { return field && field->GetGrid() ? field->GetGrid()->GetMinCellVolume() : 1.0f; }
+float vtCFieldLine::cellSize() {
+    return field && field->GetGrid() ? field->GetGrid()->GetMinCellVolume() : 1.0f;
+}
 
 float vtCFieldLine::speedAt(const VECTOR3& p, float time) {
     VECTOR3 v;
@@ -117,8 +126,8 @@ int vtCFieldLine::runge_kutta4(TIME_DIR dir, TIME_DEP dep, PointInfo& point, dou
     return 1;
 }
 
-int vtCFieldLine::adapt_step(const VECTOR3& p0, const VECTOR3& p1, const VECTOR3& p2, double minStep,
-                             double maxStep, double* h, bool* adaptive) {
+int vtCFieldLine::adapt_step(const VECTOR3& p0, const VECTOR3& p1, const VECTOR3& p2,
+                             double minStep, double maxStep, double* h, bool* adaptive) {
     const VECTOR3 a = p1 - p0, b = p2 - p1;
     const double la = a.GetMag(), lb = b.GetMag();
     const double c = la * lb > 1e-14 ? dot(a, b) / (la * lb) : largestTurnCos;
@@ -139,7 +148,8 @@ int vtCFieldLine::adapt_step(const VECTOR3& p0, const VECTOR3& p1, const VECTOR3
 }
 
 float vtCFieldLine::SampleFieldline(FlowLineData* lines, int i, int dir, const PointList& points,
-                                    const StepList& steps, float carry, bool storeSeed, int status) {
+                                    const StepList& steps, float carry, bool storeSeed,
+                                    int status) {
     if (!lines || points.empty()) return carry;
     const bool speeds = lines->slotSpeeds != nullptr;
     float lastSpeed = 0.0f;
@@ -164,8 +174,8 @@ float vtCFieldLine::SampleFieldline(FlowLineData* lines, int i, int dir, const P
     if (capacity < 2) {
         carry = 0.0f;
     } else {
-        carry = resampleSteps(points, steps, usableSteps(points, steps, status), samplingInterval, carry,
-                              [&](const VECTOR3& p) {
+        carry = resampleSteps(points, steps, usableSteps(points, steps, status), samplingInterval,
+                              carry, [&](const VECTOR3& p) {
                                   lines->setFlowPoint(i, k, p[0], p[1], p[2]);
                                   if (speeds) lines->setSpeed(i, k, lastSpeed = speedForStore(p));
                                   ++n;
@@ -190,29 +200,24 @@ float vtCFieldLine::SampleFieldline(FlowLineData* lines, int i, int dir, const P
     } else {
         k -= dir;
     }
-    if (dir > 0)
-        lines->setFlowEnd(i, k);
-    else
-        lines->setFlowBegin(i, k);
+    if (dir > 0) lines->setFlowEnd(i, k);
+    else lines->setFlowBegin(i, k);
     return carry;
 }
 
 // ---- stream lines
 
-vtCStreamLine::vtCStreamLine(CVectorField* f) : vtCFieldLine(f), tracingState(3), currentTime(0.0f) {}
+vtCStreamLine::vtCStreamLine(CVectorField* f)
+    : vtCFieldLine(f), tracingState(3), currentTime(0.0f) {}
 
 void vtCStreamLine::setForwardTracing(bool on) {
-    if (on)
-        tracingState = tracingState == 0 ? 2 : (tracingState == 1 ? 3 : tracingState);
-    else
-        tracingState = tracingState == 2 ? 0 : (tracingState == 3 ? 1 : tracingState);
+    if (on) tracingState = tracingState == 0 ? 2 : (tracingState == 1 ? 3 : tracingState);
+    else tracingState = tracingState == 2 ? 0 : (tracingState == 3 ? 1 : tracingState);
 }
 
 void vtCStreamLine::setBackwardTracing(bool on) {
-    if (on)
-        tracingState = tracingState == 0 ? 1 : (tracingState == 2 ? 3 : tracingState);
-    else
-        tracingState = tracingState == 1 ? 0 : (tracingState == 3 ? 2 : tracingState);
+    if (on) tracingState = tracingState == 0 ? 1 : (tracingState == 2 ? 3 : tracingState);
+    else tracingState = tracingState == 1 ? 0 : (tracingState == 3 ? 2 : tracingState);
 }
 
 int vtCStreamLine::computeFieldLine(TIME_DIR dir, TIME_DEP dep, PointList& points, StepList& steps,
@@ -260,7 +265,8 @@ int vtCStreamLine::computeFieldLine(TIME_DIR dir, TIME_DEP dep, PointList& point
             const double minStep = initialStepFactor * cell / mag;
             const double maxStep = maxStepFactor * cell / mag;
             const size_t m = points.size();
-            int again = adapt_step(points[m - 3], points[m - 2], points[m - 1], minStep, maxStep, &h, &adaptive);
+            int again = adapt_step(points[m - 3], points[m - 2], points[m - 1], minStep, maxStep,
+                                   &h, &adaptive);
             if (!adaptive) stepCounter = 0;
             if (again == 1) {
                 if (!redo) {
@@ -306,10 +312,8 @@ void vtCStreamLine::computeStreamLine(float time, FlowLineData* lines) {
             bool traced = dir < 0 ? getBackwardTracing() : getForwardTracing();
             if (!traced) {
                 lines->setFlowPoint(i, 0, seed->phyCoord[0], seed->phyCoord[1], seed->phyCoord[2]);
-                if (dir < 0)
-                    lines->setFlowBegin(i, 0);
-                else
-                    lines->setFlowEnd(i, 0);
+                if (dir < 0) lines->setFlowBegin(i, 0);
+                else lines->setFlowEnd(i, 0);
                 continue;
             }
             PointList points;

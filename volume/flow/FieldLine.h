@@ -20,8 +20,8 @@ typedef std::vector<float> StepList;
 // is 0). The steps considered are the first `usable`; the result is the
 // carry left when they ran out. No step: carry 0.
 template <class Emit>
-float resampleSteps(const PointList& points, const StepList& steps, size_t usable, float interval, float carry,
-                    Emit emit) {
+float resampleSteps(const PointList& points, const StepList& steps, size_t usable, float interval,
+                    float carry, Emit emit) {
     usable = std::min(usable, std::min(steps.size(), points.empty() ? 0 : points.size() - 1));
     if (usable == 0) return 0.0f;
     size_t step = 0;
@@ -71,8 +71,8 @@ class vtCFieldLine {
     int runge_kutta4(TIME_DIR dir, TIME_DEP dep, PointInfo& point, double* time, double step,
                      double maxDisplacement);
     // 1 asks for the last steps to be redone.
-    int adapt_step(const VECTOR3& p0, const VECTOR3& p1, const VECTOR3& p2, double minStep, double maxStep,
-                   double* step, bool* adaptive);
+    int adapt_step(const VECTOR3& p0, const VECTOR3& p1, const VECTOR3& p2, double minStep,
+                   double maxStep, double* step, bool* adaptive);
     // The steady sampler: writes line `line` in direction dir (+1 or -1) and
     // gives the leftover integration time.
     float SampleFieldline(FlowLineData* lines, int line, int dir, const PointList& points,
@@ -109,7 +109,8 @@ class vtCStreamLine : public vtCFieldLine {
     bool getBackwardTracing() const { return tracingState == 1 || tracingState == 3; }
 
     // -1 left the field, 0 stationary or no data, 1 reached the time budget.
-    int computeFieldLine(TIME_DIR dir, TIME_DEP dep, PointList& points, StepList& steps, PointInfo& seed);
+    int computeFieldLine(TIME_DIR dir, TIME_DEP dep, PointList& points, StepList& steps,
+                         PointInfo& seed);
     void computeStreamLine(float time, FlowLineData* lines);
 
   private:

@@ -24,8 +24,11 @@ void freeRows(float** a, int rows) {
 
 }  // namespace
 
-FlowLineData::FlowLineData(int lines, int capacity, bool keepSpeeds, int direction, bool keepColours)
-    : pointCapacity(std::max(0, capacity)), lineCount(std::max(0, lines)), flowDirection(direction) {
+FlowLineData::FlowLineData(int lines, int capacity, bool keepSpeeds, int direction,
+                           bool keepColours)
+    : pointCapacity(std::max(0, capacity)),
+      lineCount(std::max(0, lines)),
+      flowDirection(direction) {
     seedSlot = direction < 0 ? pointCapacity - 1 : (direction == 0 ? pointCapacity / 2 : 0);
     firstSlots = new int[lineCount];
     pointCounts = new int[lineCount];
@@ -50,8 +53,8 @@ FlowLineData::~FlowLineData() {
 }
 
 FlowLineData* FlowLineData::clone() const {
-    FlowLineData* c = new FlowLineData(lineCount, pointCapacity, slotSpeeds != nullptr, flowDirection,
-                                       slotColours != nullptr);
+    FlowLineData* c = new FlowLineData(lineCount, pointCapacity, slotSpeeds != nullptr,
+                                       flowDirection, slotColours != nullptr);
     c->seedSlot = seedSlot;
     std::copy(firstSlots, firstSlots + lineCount, c->firstSlots);
     std::copy(pointCounts, pointCounts + lineCount, c->pointCounts);
@@ -59,7 +62,8 @@ FlowLineData* FlowLineData::clone() const {
     for (int i = 0; i < lineCount; ++i) {
         std::memcpy(c->slotPoints[i], slotPoints[i], sizeof(float) * 3 * pointCapacity);
         if (slotSpeeds) std::memcpy(c->slotSpeeds[i], slotSpeeds[i], sizeof(float) * pointCapacity);
-        if (slotColours) std::memcpy(c->slotColours[i], slotColours[i], sizeof(float) * 4 * pointCapacity);
+        if (slotColours)
+            std::memcpy(c->slotColours[i], slotColours[i], sizeof(float) * 4 * pointCapacity);
     }
     return c;
 }
@@ -95,8 +99,9 @@ void FlowLineData::setFlowEnd(int line, int k) {
 void FlowLineData::setFlowBegin(int line, int k) {
     if (!validLine(line)) return;
     int s = std::max(0, seedSlot + k);
-    int end = firstSlots[line] >= 0 && pointCounts[line] > 0 ? firstSlots[line] + pointCounts[line] - 1
-                                                             : seedSlot;
+    int end = firstSlots[line] >= 0 && pointCounts[line] > 0
+                  ? firstSlots[line] + pointCounts[line] - 1
+                  : seedSlot;
     firstSlots[line] = s;
     pointCounts[line] = end - s + 1;
 }
@@ -133,7 +138,8 @@ int FlowLineData::resampleFieldLines(int* indices, int maxCount, int line) const
     int valid = 0;
     for (int s = first; s <= last; ++s)
         if (!isMarker(slotPoint(line, s)[0])) ++valid;
-    int a = valid - ((endFlags[line] & kFirstIsExit) ? 1 : 0) - ((endFlags[line] & kLastIsExit) ? 1 : 0);
+    int a = valid - ((endFlags[line] & kFirstIsExit) ? 1 : 0) -
+            ((endFlags[line] & kLastIsExit) ? 1 : 0);
     if (a < 1) return 0;
     int from = first + ((endFlags[line] & kFirstIsExit) ? 1 : 0);
     int to = last - ((endFlags[line] & kLastIsExit) ? 1 : 0);
@@ -180,10 +186,12 @@ void FlowLineData::realignFlowLines() {
 
 // ---- path lines
 
-PathLineData::PathLineData(int lines, int capacity, bool keepSpeeds, int direction, bool keepColours,
-                           int start, float perStep)
-    : FlowLineData(lines, capacity, keepSpeeds, direction, keepColours), startTimeStep(start),
-      samplesPerTimeStep(perStep > 0.0f ? perStep : 1.0f), insertedLines(0) {
+PathLineData::PathLineData(int lines, int capacity, bool keepSpeeds, int direction,
+                           bool keepColours, int start, float perStep)
+    : FlowLineData(lines, capacity, keepSpeeds, direction, keepColours),
+      startTimeStep(start),
+      samplesPerTimeStep(perStep > 0.0f ? perStep : 1.0f),
+      insertedLines(0) {
     seedIndices = new int[lineCount];
     for (int i = 0; i < lineCount; ++i) seedIndices[i] = -1;
 }
@@ -251,7 +259,8 @@ bool PathLineData::lineCoversTime(int i, float t) const {
     if (!validLine(i) || firstSlots[i] < 0 || pointCounts[i] < 1) return false;
     float first = float(firstSlots[i]);
     bool starts = float(startTimeStep) + float(int(first / samplesPerTimeStep + 0.999f)) <= t;
-    bool ends = float(int((first + float(pointCounts[i]) - 1.0f) / samplesPerTimeStep + float(startTimeStep))) >= t;
+    bool ends = float(int((first + float(pointCounts[i]) - 1.0f) / samplesPerTimeStep +
+                          float(startTimeStep))) >= t;
     return starts && ends;
 }
 

@@ -11,7 +11,8 @@ namespace OSUFlow {
 // written and the line ends at the capacity.
 class FlowLineData {
   public:
-    FlowLineData(int lineCount, int pointCapacity, bool keepSpeeds, int flowDirection, bool keepColours);
+    FlowLineData(int lineCount, int pointCapacity, bool keepSpeeds, int flowDirection,
+                 bool keepColours);
     virtual ~FlowLineData();
     virtual int getSeedIndex(int line) { return line; }
     virtual int getNumLines() { return lineCount; }
@@ -57,8 +58,8 @@ const int kLastIsExit = 2;
 // Path lines of unsteady flow, by time slot.
 class PathLineData : public FlowLineData {
   public:
-    PathLineData(int lineCount, int pointCapacity, bool keepSpeeds, int flowDirection, bool keepColours,
-                 int startTimeStep, float samplesPerTimeStep);
+    PathLineData(int lineCount, int pointCapacity, bool keepSpeeds, int flowDirection,
+                 bool keepColours, int startTimeStep, float samplesPerTimeStep);
     ~PathLineData() override;
 
     int slotOfTime(float t) const;
@@ -75,7 +76,6 @@ class PathLineData : public FlowLineData {
     bool writeSlot(int line, int slot, float x, float y, float z);  // false outside the store
 
   public:
-
     int startTimeStep;
     float samplesPerTimeStep;
     int* seedIndices;

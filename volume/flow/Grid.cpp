@@ -4,8 +4,11 @@
 
 namespace OSUFlow {
 
-CartesianGrid::CartesianGrid() : dimensions{0, 0, 0}, voxelCorner{0, 0, 0}, periodic{false, false, false},
-                                 periodLength{0.0f, 0.0f, 0.0f} {}
+CartesianGrid::CartesianGrid()
+    : dimensions{0, 0, 0},
+      voxelCorner{0, 0, 0},
+      periodic{false, false, false},
+      periodLength{0.0f, 0.0f, 0.0f} {}
 
 CartesianGrid::CartesianGrid(int nx, int ny, int nz, bool px, bool py, bool pz, const int corner[3])
     : dimensions{nx, ny, nz}, periodic{px, py, pz}, periodLength{0.0f, 0.0f, 0.0f} {
@@ -42,7 +45,8 @@ bool CartesianGrid::isInRegion(VECTOR3& p) {
 
 void CartesianGrid::GetMinGridSpacing(float* spacing) {
     for (int a = 0; a < 3; ++a)
-        spacing[a] = dimensions[a] != 0 ? (regionMax[a] - regionMin[a]) / float(dimensions[a]) : 0.0f;
+        spacing[a] =
+            dimensions[a] != 0 ? (regionMax[a] - regionMin[a]) / float(dimensions[a]) : 0.0f;
 }
 
 float CartesianGrid::GetMinCellVolume() {

@@ -13,7 +13,8 @@ inline float BiLerp(float a, float b, float e, float f, const float w[2]) {
 // Corners in the order (0,0,0), (1,0,0), (0,1,0), (1,1,0), (0,0,1), (1,0,1),
 // (0,1,1), (1,1,1) of (x, y, z).
 inline float TriLerp(const float c[8], const float w[3]) {
-    return (1.0f - w[2]) * BiLerp(c[0], c[1], c[2], c[3], w) + w[2] * BiLerp(c[4], c[5], c[6], c[7], w);
+    return (1.0f - w[2]) * BiLerp(c[0], c[1], c[2], c[3], w) +
+           w[2] * BiLerp(c[4], c[5], c[6], c[7], w);
 }
 
 inline float BaryInterp(const float a[4], const float w[3]) {

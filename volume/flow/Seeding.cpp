@@ -15,8 +15,8 @@ namespace {
 
 const long kModulus = 2147483647;  // 2^31 - 1
 const long kMultiplier = 16807;
-const long kSchrageQ = 127773;     // modulus / multiplier
-const long kSchrageR = 2836;       // modulus % multiplier
+const long kSchrageQ = 127773;  // modulus / multiplier
+const long kSchrageR = 2836;    // modulus % multiplier
 const int kTable = 32;
 const long kDivisor = 1 + (kModulus - 1) / kTable;  // 67108864
 const double kScale = 1.0 / double(kModulus);
@@ -50,7 +50,8 @@ void sortRecords(float* records, size_t count, bool ascending) {
         for (int f = 0; f < 4; ++f) records[4 * i + f] = copy[4 * order[i] + f];
 }
 
-void writeSeed(float* seeds, size_t i, int stride, const double* extents, double x, double y, double z) {
+void writeSeed(float* seeds, size_t i, int stride, const double* extents, double x, double y,
+               double z) {
     float* s = seeds + i * size_t(stride);
     s[0] = float(x + extents[0]);
     s[1] = float(y + extents[1]);
@@ -66,8 +67,8 @@ float validMagnitude(FieldData* field, const double* extents, double x, double y
 // Candidates along `dims` axes of the rake (the line and the plane): every
 // candidate is kept with its magnitude as key; the best n stay in front.
 bool biasedAlongAxes(const double* extents, float bias, FieldData* field, const size_t* counts,
-                     const double* lo, const double* hi, float* seeds, unsigned int randomSeed, int stride,
-                     const int* axes, int dims) {
+                     const double* lo, const double* hi, float* seeds, unsigned int randomSeed,
+                     int stride, const int* axes, int dims) {
     const size_t n = counts[0] * counts[1] * counts[2];
     const size_t extra = size_t(std::pow(2.0, std::fabs(bias)) * double(n));
     const size_t candidates = n + extra;
@@ -83,7 +84,8 @@ bool biasedAlongAxes(const double* extents, float bias, FieldData* field, const 
             const float w = draw(&state);
             for (int a = 0; a < 3; ++a) p[a] = lo[a] + w * (hi[a] - lo[a]);
         } else {
-            for (int d = 0; d < dims; ++d) p[axes[d]] = lo[axes[d]] + draw(&state) * (hi[axes[d]] - lo[axes[d]]);
+            for (int d = 0; d < dims; ++d)
+                p[axes[d]] = lo[axes[d]] + draw(&state) * (hi[axes[d]] - lo[axes[d]]);
         }
         float* r = &records[4 * position++];
         r[0] = validMagnitude(field, extents, p[0], p[1], p[2]);
@@ -96,7 +98,8 @@ bool biasedAlongAxes(const double* extents, float bias, FieldData* field, const 
         }
     }
     for (size_t i = 0; i < n; ++i)
-        writeSeed(seeds, i, stride, extents, records[4 * i + 1], records[4 * i + 2], records[4 * i + 3]);
+        writeSeed(seeds, i, stride, extents, records[4 * i + 1], records[4 * i + 2],
+                  records[4 * i + 3]);
     return true;
 }
 
@@ -134,25 +137,26 @@ void Rake::PointSorter::sortPoints(size_t first, size_t last, bool ascending) {
 
 // ---- regular seeding
 
-void PointRake::GenSeedRegular(const double* extents, const size_t* counts, const double* lo, const double* hi,
-                               float* seeds, int stride) {
+void PointRake::GenSeedRegular(const double* extents, const size_t* counts, const double* lo,
+                               const double* hi, float* seeds, int stride) {
     const size_t n = counts[0] * counts[1] * counts[2];
     for (size_t i = 0; i < n; ++i)
-        writeSeed(seeds, i, stride, extents, (lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2);
+        writeSeed(seeds, i, stride, extents, (lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2,
+                  (lo[2] + hi[2]) / 2);
 }
 
-void LineRake::GenSeedRegular(const double* extents, const size_t* counts, const double* lo, const double* hi,
-                              float* seeds, int stride) {
+void LineRake::GenSeedRegular(const double* extents, const size_t* counts, const double* lo,
+                              const double* hi, float* seeds, int stride) {
     const size_t n = counts[0] * counts[1] * counts[2];
     for (size_t i = 1; i <= n; ++i) {
         const double t = double(i) / double(n + 1);
-        writeSeed(seeds, i - 1, stride, extents, lo[0] + t * (hi[0] - lo[0]), lo[1] + t * (hi[1] - lo[1]),
-                  lo[2] + t * (hi[2] - lo[2]));
+        writeSeed(seeds, i - 1, stride, extents, lo[0] + t * (hi[0] - lo[0]),
+                  lo[1] + t * (hi[1] - lo[1]), lo[2] + t * (hi[2] - lo[2]));
     }
 }
 
-void PlaneRake::GenSeedRegular(const double* extents, const size_t* counts, const double* lo, const double* hi,
-                               float* seeds, int stride) {
+void PlaneRake::GenSeedRegular(const double* extents, const size_t* counts, const double* lo,
+                               const double* hi, float* seeds, int stride) {
     int inner, outer;
     size_t innerCount, outerCount;
     if (counts[2] == 1) {
@@ -183,8 +187,8 @@ void PlaneRake::GenSeedRegular(const double* extents, const size_t* counts, cons
         }
 }
 
-void SolidRake::GenSeedRegular(const double* extents, const size_t* counts, const double* lo, const double* hi,
-                               float* seeds, int stride) {
+void SolidRake::GenSeedRegular(const double* extents, const size_t* counts, const double* lo,
+                               const double* hi, float* seeds, int stride) {
     size_t index = 0;
     for (size_t i = 1; i <= counts[2]; ++i)
         for (size_t j = 1; j <= counts[1]; ++j)
@@ -197,31 +201,35 @@ void SolidRake::GenSeedRegular(const double* extents, const size_t* counts, cons
 
 // ---- biased random seeding
 
-bool PointRake::GenSeedBiased(const double* extents, float, float, float, FieldData*, const size_t* counts,
-                              const double* lo, const double* hi, float* seeds, unsigned int, int stride) {
+bool PointRake::GenSeedBiased(const double* extents, float, float, float, FieldData*,
+                              const size_t* counts, const double* lo, const double* hi,
+                              float* seeds, unsigned int, int stride) {
     GenSeedRegular(extents, counts, lo, hi, seeds, stride);
     return true;
 }
 
-bool LineRake::GenSeedBiased(const double* extents, float bias, float, float, FieldData* field, const size_t* counts,
-                             const double* lo, const double* hi, float* seeds, unsigned int randomSeed, int stride) {
+bool LineRake::GenSeedBiased(const double* extents, float bias, float, float, FieldData* field,
+                             const size_t* counts, const double* lo, const double* hi, float* seeds,
+                             unsigned int randomSeed, int stride) {
     const int axes[1] = {0};
-    return biasedAlongAxes(extents, bias, field, counts, lo, hi, seeds, randomSeed, stride, axes, 1);
+    return biasedAlongAxes(extents, bias, field, counts, lo, hi, seeds, randomSeed, stride, axes,
+                           1);
 }
 
 bool PlaneRake::GenSeedBiased(const double* extents, float bias, float, float, FieldData* field,
-                              const size_t* counts, const double* lo, const double* hi, float* seeds,
-                              unsigned int randomSeed, int stride) {
+                              const size_t* counts, const double* lo, const double* hi,
+                              float* seeds, unsigned int randomSeed, int stride) {
     int axes[3], dims = 0;
     for (int a = 0; a < 3 && dims < 2; ++a)
         if (hi[a] != lo[a]) axes[dims++] = a;
     if (dims == 0) return true;
-    return biasedAlongAxes(extents, bias, field, counts, lo, hi, seeds, randomSeed, stride, axes, dims);
+    return biasedAlongAxes(extents, bias, field, counts, lo, hi, seeds, randomSeed, stride, axes,
+                           dims);
 }
 
 bool SolidRake::GenSeedBiased(const double* extents, float bias, float, float, FieldData* field,
-                              const size_t* counts, const double* lo, const double* hi, float* seeds,
-                              unsigned int randomSeed, int stride) {
+                              const size_t* counts, const double* lo, const double* hi,
+                              float* seeds, unsigned int randomSeed, int stride) {
     const size_t n = counts[0] * counts[1] * counts[2];
     if (n == 0) return true;
     const size_t extra = bias != 0.0f ? size_t(std::pow(2.0, std::fabs(bias)) * double(n)) : n;
@@ -242,7 +250,8 @@ bool SolidRake::GenSeedBiased(const double* extents, float bias, float, float, F
         bool accepted = false;
         float p[3], m = 0.0f;
         for (int attempt = 0; attempt < 10001 && !accepted; ++attempt) {
-            for (int a = 0; a < 3; ++a) p[a] = shrunkLo[a] + draw(&state) * (shrunkHi[a] - shrunkLo[a]);
+            for (int a = 0; a < 3; ++a)
+                p[a] = shrunkLo[a] + draw(&state) * (shrunkHi[a] - shrunkLo[a]);
             m = validMagnitude(field, extents, p[0], p[1], p[2]);
             accepted = m >= 0.0f;
         }
@@ -258,7 +267,8 @@ bool SolidRake::GenSeedBiased(const double* extents, float bias, float, float, F
         }
     }
     for (size_t i = 0; i < n; ++i)
-        writeSeed(seeds, i, stride, extents, records[4 * i + 1], records[4 * i + 2], records[4 * i + 3]);
+        writeSeed(seeds, i, stride, extents, records[4 * i + 1], records[4 * i + 2],
+                  records[4 * i + 3]);
     return true;
 }
 
@@ -281,8 +291,8 @@ void SeedGenerator::SetRakeDim() {
     rakeKind = 3 - flat;
 }
 
-bool SeedGenerator::GetSeeds(size_t step, VaporFlow* flow, float* seeds, bool random, unsigned int randomSeed,
-                             int stride) {
+bool SeedGenerator::GetSeeds(size_t step, VaporFlow* flow, float* seeds, bool random,
+                             unsigned int randomSeed, int stride) {
     if (!flow || !flow->dataManager() || !seeds) return false;
     PointRake point;
     LineRake line;
@@ -297,18 +307,20 @@ bool SeedGenerator::GetSeeds(size_t step, VaporFlow* flow, float* seeds, bool ra
         return true;
     }
     float fieldMin = 0.0f, fieldMax = 0.0f;
-    if (bias != 0.0f &&
-        !flow->getFieldMagBounds(&fieldMin, &fieldMax, distributionNames, true, refinementLevel, timeStep))
+    if (bias != 0.0f && !flow->getFieldMagBounds(&fieldMin, &fieldMax, distributionNames, true,
+                                                 refinementLevel, timeStep))
         return false;
-    FieldData* field = flow->setupFieldData(distributionNames, true, refinementLevel, timeStep, false);
+    FieldData* field =
+        flow->setupFieldData(distributionNames, true, refinementLevel, timeStep, false);
     if (!field) return false;
-    bool ok = rake->GenSeedBiased(extents.data(), bias, fieldMin, fieldMax, field, seedCounts, rakeMin, rakeMax,
-                                  seeds, randomSeed, stride);
+    bool ok = rake->GenSeedBiased(extents.data(), bias, fieldMin, fieldMax, field, seedCounts,
+                                  rakeMin, rakeMax, seeds, randomSeed, stride);
     if (ok) {
         field->releaseData(flow->dataManager());
     } else {
         std::fprintf(stderr,
-                     "Unable to generate requested number of random seed points.\nEnsure the rake overlaps valid "
+                     "Unable to generate requested number of random seed points.\nEnsure the rake "
+                     "overlaps valid "
                      "field data\nor choose a smaller bias.");
     }
     delete field;

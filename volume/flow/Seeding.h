@@ -28,9 +28,10 @@ class Rake {
     virtual ~Rake() {}
     virtual void GenSeedRegular(const double* extents, const size_t* counts, const double* rakeMin,
                                 const double* rakeMax, float* seeds, int stride) = 0;
-    virtual bool GenSeedBiased(const double* extents, float bias, float fieldMin, float fieldMax, FieldData* field,
-                               const size_t* counts, const double* rakeMin, const double* rakeMax, float* seeds,
-                               unsigned int randomSeed, int stride) = 0;
+    virtual bool GenSeedBiased(const double* extents, float bias, float fieldMin, float fieldMax,
+                               FieldData* field, const size_t* counts, const double* rakeMin,
+                               const double* rakeMax, float* seeds, unsigned int randomSeed,
+                               int stride) = 0;
 
     // Records of (key, x, y, z), sorted by key.
     class PointSorter {
@@ -47,30 +48,34 @@ class Rake {
 
 class PointRake : public Rake {
   public:
-    void GenSeedRegular(const double*, const size_t*, const double*, const double*, float*, int) override;
-    bool GenSeedBiased(const double*, float, float, float, FieldData*, const size_t*, const double*, const double*,
-                       float*, unsigned int, int) override;
+    void GenSeedRegular(const double*, const size_t*, const double*, const double*, float*,
+                        int) override;
+    bool GenSeedBiased(const double*, float, float, float, FieldData*, const size_t*, const double*,
+                       const double*, float*, unsigned int, int) override;
 };
 
 class LineRake : public Rake {
   public:
-    void GenSeedRegular(const double*, const size_t*, const double*, const double*, float*, int) override;
-    bool GenSeedBiased(const double*, float, float, float, FieldData*, const size_t*, const double*, const double*,
-                       float*, unsigned int, int) override;
+    void GenSeedRegular(const double*, const size_t*, const double*, const double*, float*,
+                        int) override;
+    bool GenSeedBiased(const double*, float, float, float, FieldData*, const size_t*, const double*,
+                       const double*, float*, unsigned int, int) override;
 };
 
 class PlaneRake : public Rake {
   public:
-    void GenSeedRegular(const double*, const size_t*, const double*, const double*, float*, int) override;
-    bool GenSeedBiased(const double*, float, float, float, FieldData*, const size_t*, const double*, const double*,
-                       float*, unsigned int, int) override;
+    void GenSeedRegular(const double*, const size_t*, const double*, const double*, float*,
+                        int) override;
+    bool GenSeedBiased(const double*, float, float, float, FieldData*, const size_t*, const double*,
+                       const double*, float*, unsigned int, int) override;
 };
 
 class SolidRake : public Rake {
   public:
-    void GenSeedRegular(const double*, const size_t*, const double*, const double*, float*, int) override;
-    bool GenSeedBiased(const double*, float, float, float, FieldData*, const size_t*, const double*, const double*,
-                       float*, unsigned int, int) override;
+    void GenSeedRegular(const double*, const size_t*, const double*, const double*, float*,
+                        int) override;
+    bool GenSeedBiased(const double*, float, float, float, FieldData*, const size_t*, const double*,
+                       const double*, float*, unsigned int, int) override;
 };
 
 // Turns a rake with seed counts into seed points.
@@ -79,8 +84,8 @@ class SeedGenerator {
     SeedGenerator(const double rakeMin[3], const double rakeMax[3], const size_t counts[3]);
     void SetRakeDim();
     int GetRakeDim() const { return rakeKind; }
-    bool GetSeeds(size_t timeStep, VaporFlow* flow, float* seeds, bool random, unsigned int randomSeed,
-                  int stride);
+    bool GetSeeds(size_t timeStep, VaporFlow* flow, float* seeds, bool random,
+                  unsigned int randomSeed, int stride);
 
     double rakeMin[3], rakeMax[3];
     size_t seedCounts[3];

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-
 namespace OSUFlow {
 
-vtCTimeVaryingFieldLine::vtCTimeVaryingFieldLine(CVectorField* f) : vtCFieldLine(f), particleLife(200) {
+vtCTimeVaryingFieldLine::vtCTimeVaryingFieldLine(CVectorField* f)
+    : vtCFieldLine(f), particleLife(200) {
     timeDirection = 1;
 }
 
@@ -18,8 +18,9 @@ void vtCTimeVaryingFieldLine::releaseParticleMemory() {
     particles.clear();
 }
 
-int vtCTimeVaryingFieldLine::advectParticle(const vtParticleInfo& in, vtParticleInfo& out, float t0, float t1,
-                                            PointList& points, StepList& steps, bool adaptive) {
+int vtCTimeVaryingFieldLine::advectParticle(const vtParticleInfo& in, vtParticleInfo& out, float t0,
+                                            float t1, PointList& points, StepList& steps,
+                                            bool adaptive) {
     PointInfo current = in;
     points.push_back(current.phyCoord);
     double time = t0;
@@ -65,8 +66,9 @@ int vtCTimeVaryingFieldLine::advectParticle(const vtParticleInfo& in, vtParticle
         if (points.size() < 3 || !adaptive || !(mag > 0.0)) continue;
         const double before = h;
         const size_t m = points.size();
-        int again = adapt_step(points[m - 3], points[m - 2], points[m - 1], initialStepFactor * cell / mag,
-                               maxStepFactor * cell / mag, &h, &adaptive);
+        int again =
+            adapt_step(points[m - 3], points[m - 2], points[m - 1], initialStepFactor * cell / mag,
+                       maxStepFactor * cell / mag, &h, &adaptive);
         if (!adaptive) stepCounter = 0;
         if (h > before && halving) {
             h = before;
@@ -85,9 +87,10 @@ int vtCTimeVaryingFieldLine::advectParticle(const vtParticleInfo& in, vtParticle
     return 1;
 }
 
-float vtCTimeVaryingFieldLine::SampleFieldline(PathLineData* paths, float t0, float, int line, int direction,
-                                               const PointList& points, const StepList& steps, bool storeSeed,
-                                               int status, float carry, bool omitExitPoints) {
+float vtCTimeVaryingFieldLine::SampleFieldline(PathLineData* paths, float t0, float, int line,
+                                               int direction, const PointList& points,
+                                               const StepList& steps, bool storeSeed, int status,
+                                               float carry, bool omitExitPoints) {
     if (!paths || points.empty()) return 0.0f;
     float time = t0;
     float lastSpeed = 0.0f;
@@ -97,15 +100,13 @@ float vtCTimeVaryingFieldLine::SampleFieldline(PathLineData* paths, float t0, fl
         paths->setSpeedAtTime(line, t0, lastSpeed = speedAt(s, t0));
     }
     if (points.size() == 1 && status != 0) {
-        if (direction <= 0)
-            paths->setFlowStartAtTime(line, t0);
-        else
-            paths->setFlowEndAtTime(line, t0);
+        if (direction <= 0) paths->setFlowStartAtTime(line, t0);
+        else paths->setFlowEndAtTime(line, t0);
         return 0.0f;
     }
     const float advance = samplingInterval * float(direction >= 0 ? 1 : -1);
-    carry = resampleSteps(points, steps, usableSteps(points, steps, status), samplingInterval, carry,
-                          [&](const VECTOR3& p) {
+    carry = resampleSteps(points, steps, usableSteps(points, steps, status), samplingInterval,
+                          carry, [&](const VECTOR3& p) {
                               time += advance;
                               paths->setPointAtTime(line, time, p[0], p[1], p[2]);
                               paths->setSpeedAtTime(line, time, lastSpeed = speedAt(p, time));
@@ -120,9 +121,10 @@ float vtCTimeVaryingFieldLine::SampleFieldline(PathLineData* paths, float t0, fl
     return std::max(carry, 0.0f);
 }
 
-float vtCTimeVaryingFieldLine::SampleFLALine(std::vector<FlowLineData*>& perTimeStep, float t0, float, int line,
-                                             int sample, int direction, const PointList& points,
-                                             const StepList& steps, int status, float carry) {
+float vtCTimeVaryingFieldLine::SampleFLALine(std::vector<FlowLineData*>& perTimeStep, float t0,
+                                             float, int line, int sample, int direction,
+                                             const PointList& points, const StepList& steps,
+                                             int status, float carry) {
     if (points.empty()) return 0.0f;
     if (points.size() == 1 && status != 0) {
         std::fprintf(stderr, "Seed for flow line %d\nis outside of region", line);
@@ -134,14 +136,16 @@ float vtCTimeVaryingFieldLine::SampleFLALine(std::vector<FlowLineData*>& perTime
     };
     const float advance = samplingInterval * float(direction >= 0 ? 1 : -1);
     float time = t0;
-    carry = resampleSteps(points, steps, usableSteps(points, steps, status), samplingInterval, carry,
-                          [&](const VECTOR3& p) {
+    carry = resampleSteps(points, steps, usableSteps(points, steps, status), samplingInterval,
+                          carry, [&](const VECTOR3& p) {
                               time += advance;
-                              if (FlowLineData* lines = store(time)) lines->setFlowPoint(line, sample, p[0], p[1], p[2]);
+                              if (FlowLineData* lines = store(time))
+                                  lines->setFlowPoint(line, sample, p[0], p[1], p[2]);
                               return true;
                           });
     if (status == -1)
-        if (FlowLineData* lines = store(time + advance)) lines->setFlowPoint(line, sample, kEndMarker, kEndMarker, kEndMarker);
+        if (FlowLineData* lines = store(time + advance))
+            lines->setFlowPoint(line, sample, kEndMarker, kEndMarker, kEndMarker);
     return std::max(carry, 0.0f);
 }
 
@@ -162,12 +166,10 @@ int vtCStreakLine::advectOldParticles(PathLineData* paths, float t0, float t1, P
         PointList points;
         StepList steps;
         int status = advectParticle(*p, *p, t0, t1, points, steps, true);
-        p->leftover = SampleFieldline(paths, t0, t1, p->seedIndex, timeDirection, points, steps, false, status,
-                                      p->leftover, omitExitPoints);
-        if (status != 1)
-            dead.push_back(p);
-        else
-            ++alive;
+        p->leftover = SampleFieldline(paths, t0, t1, p->seedIndex, timeDirection, points, steps,
+                                      false, status, p->leftover, omitExitPoints);
+        if (status != 1) dead.push_back(p);
+        else ++alive;
     }
     return alive;
 }
@@ -175,24 +177,24 @@ int vtCStreakLine::advectOldParticles(PathLineData* paths, float t0, float t1, P
 int vtCStreakLine::advectOldParticles(std::vector<FlowLineData*>& perTimeStep, float t0, float t1,
                                       ParticleList& dead) {
     const int t = int(t0 + 0.5f);
-    const int n = t >= 0 && t < int(perTimeStep.size()) && perTimeStep[t] ? perTimeStep[t]->getNumLines() : 0;
+    const int n =
+        t >= 0 && t < int(perTimeStep.size()) && perTimeStep[t] ? perTimeStep[t]->getNumLines() : 0;
     int alive = 0;
     for (vtParticleInfo* p : particles) {
         PointList points;
         StepList steps;
         int status = advectParticle(*p, *p, t0, t1, points, steps, true);
         const int line = n > 0 ? p->seedIndex % n : 0, sample = n > 0 ? p->seedIndex / n : 0;
-        p->leftover = SampleFLALine(perTimeStep, t0, t1, line, sample, t1 >= t0 ? 1 : -1, points, steps, status,
-                                    p->leftover);
-        if (status != 1)
-            dead.push_back(p);
-        else
-            ++alive;
+        p->leftover = SampleFLALine(perTimeStep, t0, t1, line, sample, t1 >= t0 ? 1 : -1, points,
+                                    steps, status, p->leftover);
+        if (status != 1) dead.push_back(p);
+        else ++alive;
     }
     return alive;
 }
 
-void vtCStreakLine::computeStreakLine(float t, PathLineData* paths, bool inject, bool omitExitPoints) {
+void vtCStreakLine::computeStreakLine(float t, PathLineData* paths, bool inject,
+                                      bool omitExitPoints) {
     if (!paths) return;
     const float t1 = t + float(timeDirection);
     ParticleList dead;
@@ -203,16 +205,15 @@ void vtCStreakLine::computeStreakLine(float t, PathLineData* paths, bool inject,
             VECTOR3 q = s;
             if (!field || !field->GetGrid() || !field->GetGrid()->isInRegion(q)) {
                 paths->setPointAtTime(seed->seedIndex, t, s[0], s[1], s[2]);
-                if (paths->flowDirection <= 0)
-                    paths->setFlowStartAtTime(seed->seedIndex, t);
-                else
-                    paths->setFlowEndAtTime(seed->seedIndex, t);
+                if (paths->flowDirection <= 0) paths->setFlowStartAtTime(seed->seedIndex, t);
+                else paths->setFlowEndAtTime(seed->seedIndex, t);
                 continue;
             }
-            injectParticle(*seed, t, t1, [&](const PointList& points, const StepList& steps, int status) {
-                return SampleFieldline(paths, t, t1, seed->seedIndex, timeDirection, points, steps, true, status,
-                                       0.0f, omitExitPoints);
-            });
+            injectParticle(
+                *seed, t, t1, [&](const PointList& points, const StepList& steps, int status) {
+                    return SampleFieldline(paths, t, t1, seed->seedIndex, timeDirection, points,
+                                           steps, true, status, 0.0f, omitExitPoints);
+                });
         }
     }
     deleteDead(dead);
@@ -233,7 +234,8 @@ int vtCStreakLine::addSeeds(float t, PathLineData* paths) {
         s->phyCoord.Set(at[0], at[1], at[2]);
         s->time = t;
         s->seedIndex = i;
-        s->inRegion = field && field->GetGrid() && field->GetGrid()->isInRegion(s->phyCoord) ? 1 : 0;
+        s->inRegion =
+            field && field->GetGrid() && field->GetGrid()->isInRegion(s->phyCoord) ? 1 : 0;
         seeds.push_back(s);
     }
     seedCount = int(seeds.size());
@@ -253,34 +255,39 @@ int vtCStreakLine::addFLASeeds(float t, FlowLineData* lines, int maxSamples) {
             s->phyCoord.Set(at[0], at[1], at[2]);
             s->time = t;
             s->seedIndex = i + j * n;
-            s->inRegion = field && field->GetGrid() && field->GetGrid()->isInRegion(s->phyCoord) ? 1 : 0;
-            if (s->inRegion)
-                seeds.push_back(s);
-            else
-                delete s;
+            s->inRegion =
+                field && field->GetGrid() && field->GetGrid()->isInRegion(s->phyCoord) ? 1 : 0;
+            if (s->inRegion) seeds.push_back(s);
+            else delete s;
         }
     }
     seedCount = int(seeds.size());
     return seedCount;
 }
 
-void vtCStreakLine::advectFLAPoints(float t, int direction, std::vector<FlowLineData*>& perTimeStep, bool inject) {
+void vtCStreakLine::advectFLAPoints(float t, int direction, std::vector<FlowLineData*>& perTimeStep,
+                                    bool inject) {
     const int ti = int(t + 0.5f);
-    const int n = ti >= 0 && ti < int(perTimeStep.size()) && perTimeStep[ti] ? perTimeStep[ti]->getNumLines() : 0;
+    const int n = ti >= 0 && ti < int(perTimeStep.size()) && perTimeStep[ti]
+                      ? perTimeStep[ti]->getNumLines()
+                      : 0;
     const float t1 = t + float(timeDirection);
     ParticleList dead;
     advectOldParticles(perTimeStep, t, t1, dead);
     if (inject && n > 0) {
         for (PointInfo* seed : seeds) {
             if (!seed->inRegion) continue;
-            injectParticle(*seed, t, t1, [&](const PointList& points, const StepList& steps, int status) {
-                return SampleFLALine(perTimeStep, t, t1, seed->seedIndex % n, seed->seedIndex / n, direction, points,
-                                     steps, status, 0.0f);
-            });
+            injectParticle(*seed, t, t1,
+                           [&](const PointList& points, const StepList& steps, int status) {
+                               return SampleFLALine(perTimeStep, t, t1, seed->seedIndex % n,
+                                                    seed->seedIndex / n, direction, points, steps,
+                                                    status, 0.0f);
+                           });
         }
     }
     deleteDead(dead);
-    if (particles.empty()) std::fprintf(stderr, "No field lines remain in region\nat time step %d", int(t1));
+    if (particles.empty())
+        std::fprintf(stderr, "No field lines remain in region\nat time step %d", int(t1));
 }
 
 }  // namespace OSUFlow

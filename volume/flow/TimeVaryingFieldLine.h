@@ -21,18 +21,19 @@ class vtCTimeVaryingFieldLine : public vtCFieldLine {
     virtual int getParticleLife() { return particleLife; }
 
     // 1 reached t1 (out receives the position), -1 failed.
-    int advectParticle(const vtParticleInfo& in, vtParticleInfo& out, float t0, float t1, PointList& points,
-                       StepList& steps, bool adaptive);
+    int advectParticle(const vtParticleInfo& in, vtParticleInfo& out, float t0, float t1,
+                       PointList& points, StepList& steps, bool adaptive);
     void releaseParticleMemory();
     int liveParticleCount() const { return int(particles.size()); }
 
     // Path-line sampler: writes by time from t0; the leftover time, >= 0.
     float SampleFieldline(PathLineData* paths, float t0, float t1, int line, int direction,
-                          const PointList& points, const StepList& steps, bool storeSeed, int status, float carry,
-                          bool omitExitPoints);
+                          const PointList& points, const StepList& steps, bool storeSeed,
+                          int status, float carry, bool omitExitPoints);
     // Field-line advection sampler: writes into the store of each time step.
-    float SampleFLALine(std::vector<FlowLineData*>& perTimeStep, float t0, float t1, int line, int sample,
-                        int direction, const PointList& points, const StepList& steps, int status, float carry);
+    float SampleFLALine(std::vector<FlowLineData*>& perTimeStep, float t0, float t1, int line,
+                        int sample, int direction, const PointList& points, const StepList& steps,
+                        int status, float carry);
 
   protected:
     typedef std::list<vtParticleInfo*> ParticleList;
@@ -52,10 +53,13 @@ class vtCStreakLine : public vtCTimeVaryingFieldLine {
     void computeStreakLine(float t, PathLineData* paths, bool inject, bool omitExitPoints);
     int addSeeds(float t, PathLineData* paths);
     int addFLASeeds(float t, FlowLineData* lines, int maxSamples);
-    void advectFLAPoints(float t, int direction, std::vector<FlowLineData*>& perTimeStep, bool inject);
+    void advectFLAPoints(float t, int direction, std::vector<FlowLineData*>& perTimeStep,
+                         bool inject);
 
-    int advectOldParticles(PathLineData* paths, float t0, float t1, ParticleList& dead, bool omitExitPoints);
-    int advectOldParticles(std::vector<FlowLineData*>& perTimeStep, float t0, float t1, ParticleList& dead);
+    int advectOldParticles(PathLineData* paths, float t0, float t1, ParticleList& dead,
+                           bool omitExitPoints);
+    int advectOldParticles(std::vector<FlowLineData*>& perTimeStep, float t0, float t1,
+                           ParticleList& dead);
 
   private:
     void deleteDead(ParticleList& dead);

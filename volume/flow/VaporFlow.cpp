@@ -43,7 +43,8 @@ void VaporFlow::SetUnsteadyFieldComponents(const char* x, const char* y, const c
     unsteadyComponents[2] = z ? z : "0";
 }
 
-void VaporFlow::SetPriorityField(const char* x, const char* y, const char* z, float min, float max) {
+void VaporFlow::SetPriorityField(const char* x, const char* y, const char* z, float min,
+                                 float max) {
     priorityComponents[0] = x ? x : "0";
     priorityComponents[1] = y ? y : "0";
     priorityComponents[2] = z ? z : "0";
@@ -57,8 +58,8 @@ void VaporFlow::SetPeriodicDimensions(bool x, bool y, bool z) {
     periodic[2] = z;
 }
 
-void VaporFlow::SetLocalRegion(size_t refinement, int detail, const size_t minVoxel[3], const size_t maxVoxel[3],
-                               const double localExtents[6]) {
+void VaporFlow::SetLocalRegion(size_t refinement, int detail, const size_t minVoxel[3],
+                               const size_t maxVoxel[3], const double localExtents[6]) {
     refinementLevel = refinement;
     detailLevel = detail;
     for (int a = 0; a < 3; ++a) {
@@ -75,7 +76,8 @@ void VaporFlow::SetLocalRegion(size_t refinement, int detail, const size_t minVo
     for (int a = 0; a < 3; ++a) {
         fullAxis[a] = minVoxel[a] == 0 && dims[a] > 0 && maxVoxel[a] == dims[a] - 1;
         if (extents.size() == 6 && full[a] > 1)
-            periodLength[a] = float((extents[a + 3] - extents[a]) * double(full[a]) / double(full[a] - 1));
+            periodLength[a] =
+                float((extents[a + 3] - extents[a]) * double(full[a]) / double(full[a] - 1));
     }
 }
 
@@ -86,7 +88,8 @@ void VaporFlow::SetLocalRakeRegion(const double e[6]) {
     }
 }
 
-void VaporFlow::SetRegularSeedPoints(const double mn[3], const double mx[3], const size_t counts[3]) {
+void VaporFlow::SetRegularSeedPoints(const double mn[3], const double mx[3],
+                                     const size_t counts[3]) {
     for (int a = 0; a < 3; ++a) {
         rakeMin[a] = mn[a];
         rakeMax[a] = mx[a];
@@ -95,8 +98,9 @@ void VaporFlow::SetRegularSeedPoints(const double mn[3], const double mx[3], con
     randomSeeding = false;
 }
 
-void VaporFlow::SetDistributedSeedPoints(const double mn[3], const double mx[3], int total, const char* x,
-                                         const char* y, const char* z, float bias, int unsteady) {
+void VaporFlow::SetDistributedSeedPoints(const double mn[3], const double mx[3], int total,
+                                         const char* x, const char* y, const char* z, float bias,
+                                         int unsteady) {
     for (int a = 0; a < 3; ++a) {
         rakeMin[a] = mn[a];
         rakeMax[a] = mx[a];
@@ -139,7 +143,8 @@ void VaporFlow::ScaleUnsteadyTimeStepSizes(double scale, double spacing) {
 double VaporFlow::getInitStepSize(const double s[3]) const {
     const double mn = std::min({s[0], s[1], s[2]}), mx = std::max({s[0], s[1], s[2]});
     const double ratio = mx != 0.0 ? mn / mx : 1.0;
-    return 4.0 * (1.0 - integrationAccuracy) + kSinglePrecisionHundredth * integrationAccuracy * ratio;
+    return 4.0 * (1.0 - integrationAccuracy) +
+           kSinglePrecisionHundredth * integrationAccuracy * ratio;
 }
 
 double VaporFlow::getMaxStepSize(const double s[3]) const {
@@ -148,16 +153,16 @@ double VaporFlow::getMaxStepSize(const double s[3]) const {
     return 10.0 * (1.0 - integrationAccuracy) + 0.25 * integrationAccuracy * ratio;
 }
 
-bool VaporFlow::Get3GridData(size_t step, const std::string& x, const std::string& y, const std::string& z,
-                             const size_t* minVoxel, const size_t* maxVoxel, RegularGrid** gx, RegularGrid** gy,
-                             RegularGrid** gz) {
+bool VaporFlow::Get3GridData(size_t step, const std::string& x, const std::string& y,
+                             const std::string& z, const size_t* minVoxel, const size_t* maxVoxel,
+                             RegularGrid** gx, RegularGrid** gy, RegularGrid** gz) {
     RegularGrid** out[3] = {gx, gy, gz};
     const std::string* names[3] = {&x, &y, &z};
     for (RegularGrid** o : out) *o = nullptr;
     for (int c = 0; c < 3; ++c) {
         if (!named(*names[c])) continue;
-        *out[c] = manager ? manager->GetGrid(step, *names[c], int(refinementLevel), detailLevel, minVoxel,
-                                             maxVoxel, true)
+        *out[c] = manager ? manager->GetGrid(step, *names[c], int(refinementLevel), detailLevel,
+                                             minVoxel, maxVoxel, true)
                           : nullptr;
         if (!*out[c]) return false;
     }
@@ -172,8 +177,9 @@ CartesianGrid* VaporFlow::makeRegion(size_t step, const size_t* minVoxel, const 
         dims[a] = int(maxVoxel[a] - minVoxel[a] + 1);
         corner[a] = int(maxVoxel[a]);
     }
-    CartesianGrid* grid = new CartesianGrid(dims[0], dims[1], dims[2], periodic[0] && fullAxis[0],
-                                            periodic[1] && fullAxis[1], periodic[2] && fullAxis[2], corner);
+    CartesianGrid* grid =
+        new CartesianGrid(dims[0], dims[1], dims[2], periodic[0] && fullAxis[0],
+                          periodic[1] && fullAxis[1], periodic[2] && fullAxis[2], corner);
     for (int a = 0; a < 3; ++a) grid->SetPeriodLength(a, periodLength[a]);
     VECTOR3 lo(float(extents[0] + localRegionMin[0]), float(extents[1] + localRegionMin[1]),
                float(extents[2] + localRegionMin[2]));
@@ -196,16 +202,18 @@ void VaporFlow::enclosingVoxels(int step, bool useRake, size_t* minVoxel, size_t
         lo[a] = extents[a] + rakeMin[a];
         hi[a] = extents[a] + rakeMax[a];
     }
-    manager->GetEnclosingRegion(size_t(step), lo, hi, minVoxel, maxVoxel, int(refinementLevel), detailLevel);
+    manager->GetEnclosingRegion(size_t(step), lo, hi, minVoxel, maxVoxel, int(refinementLevel),
+                                detailLevel);
 }
 
-FieldData* VaporFlow::setupFieldData(const std::string names[3], bool useRake, int, int step, bool scale) {
+FieldData* VaporFlow::setupFieldData(const std::string names[3], bool useRake, int, int step,
+                                     bool scale) {
     if (!manager) return nullptr;
     size_t minVoxel[3], maxVoxel[3];
     enclosingVoxels(step, useRake, minVoxel, maxVoxel);
     RegularGrid** arrays[3] = {new RegularGrid*[1](), new RegularGrid*[1](), new RegularGrid*[1]()};
-    if (!Get3GridData(size_t(step), names[0], names[1], names[2], minVoxel, maxVoxel, &arrays[0][0], &arrays[1][0],
-                      &arrays[2][0])) {
+    if (!Get3GridData(size_t(step), names[0], names[1], names[2], minVoxel, maxVoxel, &arrays[0][0],
+                      &arrays[1][0], &arrays[2][0])) {
         for (RegularGrid** a : arrays) delete[] a;
         return nullptr;
     }
@@ -224,15 +232,16 @@ FieldData* VaporFlow::setupFieldData(const std::string names[3], bool useRake, i
     return data;
 }
 
-bool VaporFlow::getFieldMagBounds(float* min, float* max, const std::string names[3], bool useRake, int,
-                                  int step) {
+bool VaporFlow::getFieldMagBounds(float* min, float* max, const std::string names[3], bool useRake,
+                                  int, int step) {
     if (!manager) return false;
     size_t minVoxel[3], maxVoxel[3];
     enclosingVoxels(step, useRake, minVoxel, maxVoxel);
     RegularGrid* grids[3] = {nullptr, nullptr, nullptr};
     for (int c = 0; c < 3; ++c) {
         if (!named(names[c])) continue;
-        grids[c] = manager->GetGrid(size_t(step), names[c], int(refinementLevel), detailLevel, minVoxel, maxVoxel, true);
+        grids[c] = manager->GetGrid(size_t(step), names[c], int(refinementLevel), detailLevel,
+                                    minVoxel, maxVoxel, true);
         if (!grids[c]) return false;
     }
     int lead = -1;
@@ -286,8 +295,8 @@ bool VaporFlow::GenStreamLinesNoRake(FlowLineData* lines, const float* seeds) {
     fieldScale = steadyFieldScale;
     sampleSpacing = steadySampleSpacing;
     RegularGrid* slots[3][1] = {{nullptr}, {nullptr}, {nullptr}};
-    if (!Get3GridData(steadyTimeStep, steadyComponents[0], steadyComponents[1], steadyComponents[2], regionMinVoxel,
-                      regionMaxVoxel, &slots[0][0], &slots[1][0], &slots[2][0]))
+    if (!Get3GridData(steadyTimeStep, steadyComponents[0], steadyComponents[1], steadyComponents[2],
+                      regionMinVoxel, regionMaxVoxel, &slots[0][0], &slots[1][0], &slots[2][0]))
         return false;
     CartesianGrid* region = makeRegion(steadyTimeStep, regionMinVoxel, regionMaxVoxel);
     if (!region) return false;
@@ -320,7 +329,8 @@ bool VaporFlow::GenStreamLinesNoRake(FlowLineData* lines, const float* seeds) {
         return false;
     }
     if (inside < valid)
-        std::fprintf(stderr, "Only %d of %d seeds are in region\nat timestep %d:", inside, n, int(steadyTimeStep));
+        std::fprintf(stderr, "Only %d of %d seeds are in region\nat timestep %d:", inside, n,
+                     int(steadyTimeStep));
 
     integrator.setSeedPoints(seeds, n, float(steadyTimeStep));
     integrator.setSamplingInterval(float(sampleSpacing));
@@ -334,7 +344,8 @@ bool VaporFlow::GenStreamLinesNoRake(FlowLineData* lines, const float* seeds) {
     return true;
 }
 
-bool VaporFlow::GenStreamLines(size_t step, FlowLineData* lines, PathLineData* paths, bool prioritize) {
+bool VaporFlow::GenStreamLines(size_t step, FlowLineData* lines, PathLineData* paths,
+                               bool prioritize) {
     if (!lines || !paths) return false;
     const int n = paths->getNumLines();
     std::vector<float> seeds(3 * size_t(std::max(n, 0)), kEndMarker);

@@ -28,12 +28,13 @@ class VaporFlow {
     void SetUnsteadyFieldComponents(const char* x, const char* y, const char* z);
     void SetPriorityField(const char* x, const char* y, const char* z, float min, float max);
     void SetPeriodicDimensions(bool x, bool y, bool z);
-    void SetLocalRegion(size_t refinement, int detail, const size_t minVoxel[3], const size_t maxVoxel[3],
-                        const double localExtents[6]);
+    void SetLocalRegion(size_t refinement, int detail, const size_t minVoxel[3],
+                        const size_t maxVoxel[3], const double localExtents[6]);
     void SetLocalRakeRegion(const double extents[6]);
     void SetRegularSeedPoints(const double min[3], const double max[3], const size_t counts[3]);
-    void SetDistributedSeedPoints(const double min[3], const double max[3], int totalSeeds, const char* x,
-                                  const char* y, const char* z, float bias, int unsteady);
+    void SetDistributedSeedPoints(const double min[3], const double max[3], int totalSeeds,
+                                  const char* x, const char* y, const char* z, float bias,
+                                  int unsteady);
     void SetUnsteadyTimeSteps(const int* steps, size_t count);
     void ScaleSteadyTimeStepSizes(double fieldScale, double sampleSpacing);
     void ScaleUnsteadyTimeStepSizes(double fieldScale, double sampleSpacing);
@@ -50,15 +51,18 @@ class VaporFlow {
     bool AdvectFieldLines(FlowLineData** perTimeStep, size_t storeCount, int startTime, int endTime,
                           int maxSamples);
 
-    bool Get3GridData(size_t timeStep, const std::string& x, const std::string& y, const std::string& z,
-                      const size_t* minVoxel, const size_t* maxVoxel, RegularGrid** gx, RegularGrid** gy,
-                      RegularGrid** gz);
-    FieldData* setupFieldData(const std::string names[3], bool useRake, int refinement, int timeStep, bool scale);
-    bool getFieldMagBounds(float* min, float* max, const std::string names[3], bool useRake, int refinement,
-                           int timeStep);
+    bool Get3GridData(size_t timeStep, const std::string& x, const std::string& y,
+                      const std::string& z, const size_t* minVoxel, const size_t* maxVoxel,
+                      RegularGrid** gx, RegularGrid** gy, RegularGrid** gz);
+    FieldData* setupFieldData(const std::string names[3], bool useRake, int refinement,
+                              int timeStep, bool scale);
+    bool getFieldMagBounds(float* min, float* max, const std::string names[3], bool useRake,
+                           int refinement, int timeStep);
 
     DataMgr* dataManager() const { return manager; }
-    const std::string& seedDistributionName(int axis) const { return seedDistributionComponents[axis]; }
+    const std::string& seedDistributionName(int axis) const {
+        return seedDistributionComponents[axis];
+    }
 
     float integrationAccuracy = 0.0f;  // 0 ... 1
     size_t steadyTimeStep = 0;
@@ -80,7 +84,8 @@ class VaporFlow {
     bool fullAxis[3] = {false, false, false};
     bool randomSeeding = false;
     DataMgr* manager;
-    std::string steadyComponents[3], unsteadyComponents[3], priorityComponents[3], seedDistributionComponents[3];
+    std::string steadyComponents[3], unsteadyComponents[3], priorityComponents[3],
+        seedDistributionComponents[3];
     size_t refinementLevel = 0;
     int detailLevel = 0;
     size_t regionMinVoxel[3] = {0, 0, 0}, regionMaxVoxel[3] = {0, 0, 0};

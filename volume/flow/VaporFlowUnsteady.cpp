@@ -35,7 +35,8 @@ int VaporFlow::timeStepPosition(int t) const {
 
 bool VaporFlow::prioritizeSeeds(FlowLineData* lines, PathLineData* paths, int step) {
     if (!lines) return false;
-    std::unique_ptr<FieldData> data(setupFieldData(priorityComponents, false, int(refinementLevel), step, false));
+    std::unique_ptr<FieldData> data(
+        setupFieldData(priorityComponents, false, int(refinementLevel), step, false));
     if (!data) return false;
     auto magnitude = [&data](const float* p) {
         VECTOR3 v(p[0], p[1], p[2]);
@@ -65,10 +66,8 @@ bool VaporFlow::prioritizeSeeds(FlowLineData* lines, PathLineData* paths, int st
                     const float m = marker(p) ? -1.0f : magnitude(p);
                     if (m < 0.0f) return false;
                     if (m < priorityMin * r) {
-                        if (dir < 0)
-                            lines->setFlowBegin(i, k - q);
-                        else
-                            lines->setFlowEnd(i, k - q);
+                        if (dir < 0) lines->setFlowBegin(i, k - q);
+                        else lines->setFlowEnd(i, k - q);
                         return false;
                     }
                     if (m >= priorityMax) {
@@ -80,7 +79,8 @@ bool VaporFlow::prioritizeSeeds(FlowLineData* lines, PathLineData* paths, int st
                 return false;
             };
             bool done = false;
-            if (integrationDirection <= 0 && q >= first) done = walk(-1, std::max(first, 0)) || integrationDirection < 0;
+            if (integrationDirection <= 0 && q >= first)
+                done = walk(-1, std::max(first, 0)) || integrationDirection < 0;
             if (!done && q <= last) walk(1, std::min(last, lines->pointCapacity - 1));
             const int point = chosen >= 0 ? chosen : best;
             if (point >= 0) {
@@ -94,19 +94,22 @@ bool VaporFlow::prioritizeSeeds(FlowLineData* lines, PathLineData* paths, int st
                 const float m = magnitude(p);
                 if (m >= 0.0f) better(k, m);
             }
-            if (best >= 0) remembered[i].assign(lines->slotPoint(i, best), lines->slotPoint(i, best) + 3);
+            if (best >= 0)
+                remembered[i].assign(lines->slotPoint(i, best), lines->slotPoint(i, best) + 3);
         }
     }
     if (!paths) {
         lines->flowDirection = integrationDirection;
-        lines->seedSlot = integrationDirection < 0 ? lines->pointCapacity - 1
-                                                   : (integrationDirection == 0 ? lines->pointCapacity / 2 : 0);
+        lines->seedSlot = integrationDirection < 0
+                              ? lines->pointCapacity - 1
+                              : (integrationDirection == 0 ? lines->pointCapacity / 2 : 0);
         for (int i = 0; i < lines->getNumLines(); ++i) {
             lines->firstSlots[i] = lines->seedSlot;
             lines->pointCounts[i] = 1;
             if (!lines->validSlot(lines->seedSlot)) continue;
             float* s = lines->slotPoint(i, lines->seedSlot);
-            for (int a = 0; a < 3; ++a) s[a] = remembered[i].empty() ? kEndMarker : remembered[i][a];
+            for (int a = 0; a < 3; ++a)
+                s[a] = remembered[i].empty() ? kEndMarker : remembered[i][a];
         }
     }
     data->releaseData(manager);
@@ -118,7 +121,8 @@ namespace {
 // Sets up slots, field and integrator of an unsteady request from start to
 // end; false when a listed step is missing or the domain is empty.
 bool prepareUnsteady(const std::string names[3], int slotCount, int start, int end, int direction,
-                     double fieldScale, CartesianGrid* region, const bool periodic[3], UnsteadyRun* run) {
+                     double fieldScale, CartesianGrid* region, const bool periodic[3],
+                     UnsteadyRun* run) {
     if (!region) return false;
     for (int c = 0; c < 3; ++c) run->slots[c].assign(size_t(slotCount), nullptr);
     RegularGrid** arrays[3];
@@ -156,19 +160,24 @@ bool VaporFlow::ExtendPathLines(PathLineData* paths, int start, int end, bool om
     int lowerPos = ps;
     auto fetch = [&](int position, int slot) {
         RegularGrid* g[3];
-        if (!Get3GridData(size_t(unsteadyTimeSteps[position]), unsteadyComponents[0], unsteadyComponents[1],
-                          unsteadyComponents[2], regionMinVoxel, regionMaxVoxel, &g[0], &g[1], &g[2]))
+        if (!Get3GridData(size_t(unsteadyTimeSteps[position]), unsteadyComponents[0],
+                          unsteadyComponents[1], unsteadyComponents[2], regionMinVoxel,
+                          regionMaxVoxel, &g[0], &g[1], &g[2]))
             return false;
         run.solution->SetGrid(slot, g[0], g[1], g[2], periodic);
         return true;
     };
     for (int t = start; t != end; t += d) {
-        const bool listed = t == unsteadyTimeSteps[lowerPos] || (lowerPos + dp != pe + dp && t == unsteadyTimeSteps[lowerPos + dp]);
-        if (t != start && lowerPos + dp != pe + dp && t == unsteadyTimeSteps[lowerPos + dp]) lowerPos += dp;
+        const bool listed = t == unsteadyTimeSteps[lowerPos] ||
+                            (lowerPos + dp != pe + dp && t == unsteadyTimeSteps[lowerPos + dp]);
+        if (t != start && lowerPos + dp != pe + dp && t == unsteadyTimeSteps[lowerPos + dp])
+            lowerPos += dp;
         const int upperPos = lowerPos + dp;
         const int j = std::abs(lowerPos - ps);
         const double uLower = manager->GetTSUserTime(size_t(unsteadyTimeSteps[lowerPos]));
-        const double uUpper = upperPos != pe + dp ? manager->GetTSUserTime(size_t(unsteadyTimeSteps[upperPos])) : uLower;
+        const double uUpper = upperPos != pe + dp
+                                  ? manager->GetTSUserTime(size_t(unsteadyTimeSteps[upperPos]))
+                                  : uLower;
         run.solution->timeOffset = float(manager->GetTSUserTime(size_t(t)) - uLower);
         // The data manager knows no user times (all 0): the steps themselves
         // are the time then, or the particles would never move.
@@ -184,7 +193,8 @@ bool VaporFlow::ExtendPathLines(PathLineData* paths, int start, int end, bool om
         }
         if (listed && upperPos != pe + dp) {
             if (!fetch(upperPos, j + 1)) return false;
-            if (t != start && j >= 1) run.solution->SetGrid(j - 1, nullptr, nullptr, nullptr, periodic);
+            if (t != start && j >= 1)
+                run.solution->SetGrid(j - 1, nullptr, nullptr, nullptr, periodic);
         }
         const int added = run.streak->addSeeds(float(t), paths);
         run.streak->execute(float(t), paths, added > 0, omitExitPoints);
@@ -192,8 +202,10 @@ bool VaporFlow::ExtendPathLines(PathLineData* paths, int start, int end, bool om
     return true;
 }
 
-bool VaporFlow::AdvectFieldLines(FlowLineData** perTimeStep, size_t storeCount, int start, int end, int maxSamples) {
-    if (!perTimeStep || !manager || start == end || start < 0 || size_t(start) >= storeCount) return false;
+bool VaporFlow::AdvectFieldLines(FlowLineData** perTimeStep, size_t storeCount, int start, int end,
+                                 int maxSamples) {
+    if (!perTimeStep || !manager || start == end || start < 0 || size_t(start) >= storeCount)
+        return false;
     const int d = start < end ? 1 : -1;
     const int ps = timeStepPosition(start), pe = timeStepPosition(end);
     if (ps < 0 || pe < 0 || ps == pe) return false;
@@ -210,15 +222,17 @@ bool VaporFlow::AdvectFieldLines(FlowLineData** perTimeStep, size_t storeCount, 
     if (run.streak->addFLASeeds(float(start), stores[size_t(start)], maxSamples) == 0) return false;
     int lowerPos = ps;
     for (int t = start; t != end; t += d) {
-        if (t != start && lowerPos + dp != pe + dp && t == unsteadyTimeSteps[lowerPos + dp]) lowerPos += dp;
+        if (t != start && lowerPos + dp != pe + dp && t == unsteadyTimeSteps[lowerPos + dp])
+            lowerPos += dp;
         const int j = std::abs(lowerPos - ps);
         if (t == start || t == unsteadyTimeSteps[lowerPos]) {
             for (int slot : {j, j + 1}) {
                 const int position = ps + dp * slot;
                 if (slot >= slotCount) continue;
                 RegularGrid* g[3];
-                if (!Get3GridData(size_t(unsteadyTimeSteps[position]), unsteadyComponents[0], unsteadyComponents[1],
-                                  unsteadyComponents[2], regionMinVoxel, regionMaxVoxel, &g[0], &g[1], &g[2]))
+                if (!Get3GridData(size_t(unsteadyTimeSteps[position]), unsteadyComponents[0],
+                                  unsteadyComponents[1], unsteadyComponents[2], regionMinVoxel,
+                                  regionMaxVoxel, &g[0], &g[1], &g[2]))
                     return false;
                 run.solution->SetGrid(slot, g[0], g[1], g[2], periodic);
             }

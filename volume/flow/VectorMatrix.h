@@ -31,7 +31,9 @@ inline VECTOR3 operator+(const VECTOR3& a, const VECTOR3& b) {
 inline VECTOR3 operator-(const VECTOR3& a, const VECTOR3& b) {
     return VECTOR3(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
-inline VECTOR3 operator*(float s, const VECTOR3& a) { return VECTOR3(s * a[0], s * a[1], s * a[2]); }
+inline VECTOR3 operator*(float s, const VECTOR3& a) {
+    return VECTOR3(s * a[0], s * a[1], s * a[2]);
+}
 inline float dot(const VECTOR3& a, const VECTOR3& b) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }

@@ -10,15 +10,13 @@
 #include <cstdlib>
 #include <string>
 
-inline std::string fuzz_temp_path(const char* name)
-{
+inline std::string fuzz_temp_path(const char* name) {
     const char* dir = getenv("TMPDIR");
     return std::string(dir ? dir : "/tmp") + "/" + name + "." + std::to_string(getpid());
 }
 
 // Writes the input to path; false when the file cannot be written.
-inline bool fuzz_write_input(const std::string& path, const uint8_t* data, size_t size)
-{
+inline bool fuzz_write_input(const std::string& path, const uint8_t* data, size_t size) {
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return false;
     bool ok = fwrite(data, 1, size, f) == size;

@@ -14,35 +14,32 @@ namespace {
 
 std::string dir;
 
-void save(const char* name, const BinaryWriter& w)
-{
+void save(const char* name, const BinaryWriter& w) {
     FILE* f = fopen((dir + "/" + name).c_str(), "wb");
     if (!f) return;
     fwrite(w.data().data(), 1, w.size(), f);
     fclose(f);
 }
 
-void awx_header1(BinaryWriter& w, int category, int header2, int fill, int extension)
-{
+void awx_header1(BinaryWriter& w, int category, int header2, int fill, int extension) {
     w.text("SEED.AWX", 12).i16(0);
     w.i16(40).i16(header2).i16(fill).i16(40 + header2 + fill + extension + 128).i16(1).i16(1);
     w.i16(category).i16(0).text("SAT2004", 8).i16(0);
 }
 
-void awx_extension(BinaryWriter& w, int length)
-{
+void awx_extension(BinaryWriter& w, int length) {
     w.text("ext", 64);
     for (int i = 0; i < 7; ++i) w.text("", 8);
     w.text(std::to_string(length), 8);
     w.fill(size_t(length), 0xEE);
 }
 
-void awx_seeds()
-{
+void awx_seeds() {
     BinaryWriter image;
     awx_header1(image, 1, 64 + 768 + 2048 + 16, 0, 0);
     image.text("FY2E", 8);
-    int n[28] = {2014, 8, 1, 12, 30, 1, 1, 3, 2, 0, 0, 0, 5000, 1000, 8000, 14000, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0};
+    int n[28] = {2014, 8,     1, 12, 30, 1, 1, 3, 2, 0, 0, 0, 5000, 1000,
+                 8000, 14000, 0, 0,  0,  0, 0, 0, 0, 0, 1, 1, 1,    0};
     for (int v : n) image.i16(v);
     image.fill(768, 7);
     for (int i = 0; i < 1024; ++i) image.u16(unsigned(10 * i));
@@ -54,7 +51,8 @@ void awx_seeds()
     BinaryWriter grid;
     awx_header1(grid, 3, 80, 0, 0);
     grid.text("FY2E", 8);
-    int g[36] = {9, 2, 0, 10, 0, 2014, 8, 1, 12, 0, 2014, 8, 1, 13, 0, 4000, 9000, 1000, 12000, 0, 25, 25, 2, 2};
+    int g[36] = {9, 2,  0, 10,   0,    2014, 8,     1, 12, 0,  2014, 8,
+                 1, 13, 0, 4000, 9000, 1000, 12000, 0, 25, 25, 2,    2};
     for (int v : g) grid.i16(v);
     awx_extension(grid, 0);
     for (int i = 0; i < 4; ++i) grid.i16(100 + i);
@@ -66,12 +64,12 @@ void awx_seeds()
     int s[16] = {1, 0, 2, 2014, 8, 1, 12, 0};
     for (int v : s) wind.i16(v);
     awx_extension(wind, 0);
-    for (int r = 0; r < 2; ++r) wind.i16(3000).i16(11000).i16(250).i16(270).i16(15).i16(0).i16(0).text("w", 24).i16(80);
+    for (int r = 0; r < 2; ++r)
+        wind.i16(3000).i16(11000).i16(250).i16(270).i16(15).i16(0).i16(0).text("w", 24).i16(80);
     save("awx_wind", wind);
 }
 
-void gpf_seed()
-{
+void gpf_seed() {
     BinaryWriter w;
     int n[12] = {0, 0, 0, 2014, 8, 1, 12, 30, 2, 3, 2, 2};
     for (int v : n) w.i16(v);
@@ -90,11 +88,14 @@ void gpf_seed()
     save("gpf", w);
 }
 
-BinaryWriter radar(bool runs, int rows, int columns, const std::vector<int>& body)
-{
+BinaryWriter radar(bool runs, int rows, int columns, const std::vector<int>& body) {
     BinaryWriter w;
     w.fill(256);
-    w.put_i16(176, 19532).put_f32(180, 20.f).put_f32(184, 100.f).put_f32(188, 40.f).put_f32(192, 130.f);
+    w.put_i16(176, 19532)
+        .put_f32(180, 20.f)
+        .put_f32(184, 100.f)
+        .put_f32(188, 40.f)
+        .put_f32(192, 130.f);
     w.put_i32(204, rows).put_i32(208, columns).put_f32(220, -32.f);
     w.put_i32(224, rows * columns * 2).put_i16(230, 2).put_i16(232, runs ? 1 : 0);
     w.put_i16(240, 0).put_i16(242, 150);
@@ -102,8 +103,7 @@ BinaryWriter radar(bool runs, int rows, int columns, const std::vector<int>& bod
     return w;
 }
 
-void hdf5_seed()
-{
+void hdf5_seed() {
     hid_t file = H5Fcreate((dir + "/hdf5_tables").c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
     if (file < 0) return;
     hid_t t = H5Tcreate(H5T_COMPOUND, 16);
@@ -111,7 +111,10 @@ void hdf5_seed()
     H5Tset_size(s12, 12);
     H5Tinsert(t, "Satellite", 0, s12);
     H5Tinsert(t, "NOMCenterLon", 12, H5T_NATIVE_FLOAT);
-    struct { char sat[12]; float lon; } info = {"FY2E", 104.5f};
+    struct {
+        char sat[12];
+        float lon;
+    } info = {"FY2E", 104.5f};
     hsize_t one = 1;
     hid_t space = H5Screate_simple(1, &one, nullptr);
     hid_t set = H5Dcreate2(file, "NomFileInfo", t, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
@@ -121,11 +124,13 @@ void hdf5_seed()
     H5Tclose(s12);
     H5Tclose(t);
     std::vector<float> table(1024, 1.5f);
-    const char* names[5] = {"CALChannelIR1", "CALChannelIR2", "CALChannelIR3", "CALChannelIR4", "CALChannelVIS"};
+    const char* names[5] = {"CALChannelIR1", "CALChannelIR2", "CALChannelIR3", "CALChannelIR4",
+                            "CALChannelVIS"};
     for (int k = 0; k < 5; ++k) {
         hsize_t n = k < 4 ? 1024 : 64;
         space = H5Screate_simple(1, &n, nullptr);
-        set = H5Dcreate2(file, names[k], H5T_NATIVE_FLOAT, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+        set = H5Dcreate2(file, names[k], H5T_NATIVE_FLOAT, space, H5P_DEFAULT, H5P_DEFAULT,
+                         H5P_DEFAULT);
         H5Dwrite(set, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, table.data());
         H5Dclose(set);
         H5Sclose(space);
@@ -133,15 +138,15 @@ void hdf5_seed()
     uint16_t pixels[4] = {1, 2, 3, 4};
     hsize_t four = 4;
     space = H5Screate_simple(1, &four, nullptr);
-    set = H5Dcreate2(file, "NOMChannelIR1", H5T_NATIVE_USHORT, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    set = H5Dcreate2(file, "NOMChannelIR1", H5T_NATIVE_USHORT, space, H5P_DEFAULT, H5P_DEFAULT,
+                     H5P_DEFAULT);
     H5Dwrite(set, H5T_NATIVE_USHORT, H5S_ALL, H5S_ALL, H5P_DEFAULT, pixels);
     H5Dclose(set);
     H5Sclose(space);
     H5Fclose(file);
 }
 
-void hdf4_seed()
-{
+void hdf4_seed() {
     int32 sd = SDstart((dir + "/hdf4_small").c_str(), DFACC_CREATE);
     if (sd < 0) return;
     SDsetattr(sd, "title", DFNT_CHAR8, 5, "hello");
@@ -155,7 +160,8 @@ void hdf4_seed()
         SDsetattr(set, "scale_factor", DFNT_FLOAT32, 1, &scale);
         float32 f[6] = {110, 111, 112, 110, 111, 112};
         int16 i[6] = {1, 2, 3, 4, 5, 6};
-        SDwritedata(set, start, nullptr, dims, k == 2 ? static_cast<void*>(i) : static_cast<void*>(f));
+        SDwritedata(set, start, nullptr, dims,
+                    k == 2 ? static_cast<void*>(i) : static_cast<void*>(f));
         SDendaccess(set);
     }
     SDend(sd);
@@ -163,8 +169,7 @@ void hdf4_seed()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         fprintf(stderr, "usage: fuzz_seeds DIRECTORY\n");
         return 1;

@@ -42,10 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UniversalModel whole;
     read_grads(ctl.c_str(), whole, false);
     UniversalModel index;
-    if (read_grads(ctl.c_str(), index, true) == 0 && !index.elements.empty() && !index.elements[0].times.empty() &&
-        !index.elements[0].times[0].grids.empty()) {
+    if (read_grads(ctl.c_str(), index, true) == 0 && !index.elements.empty() &&
+        !index.elements[0].times.empty() && !index.elements[0].times[0].grids.empty()) {
         micaps_data4& g = index.elements[0].times[0].grids[0];
-        read_grads_direct(ctl.c_str(), long(g.contour_first), (long long)g.contour_interval, int(g.contour_last), &g);
+        read_grads_direct(ctl.c_str(), long(g.contour_first), (long long)g.contour_interval,
+                          int(g.contour_last), &g);
     }
     return 0;
 }

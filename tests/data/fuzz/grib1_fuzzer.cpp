@@ -15,15 +15,13 @@ namespace {
 
 long u3(const unsigned char* p) { return (long(p[0]) << 16) | (long(p[1]) << 8) | p[2]; }
 
-int s2(const unsigned char* p)
-{
+int s2(const unsigned char* p) {
     int v = ((p[0] & 0x7f) << 8) | p[1];
     return (p[0] & 0x80) ? -v : v;
 }
 
 // Locates the sections as a careful caller does, then unpacks the values.
-void walk_message(unsigned char* msg, long len)
-{
+void walk_message(unsigned char* msg, long len) {
     if (len < 8 + 28 + 4) return;
     unsigned char* pds = msg + 8;
     long at = 8 + u3(pds);
@@ -63,8 +61,7 @@ void walk_message(unsigned char* msg, long len)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = fuzz_temp_path("grib1_fuzz");
     if (!fuzz_write_input(path, data, size)) return 0;
     FILE* f = fopen(path.c_str(), "rb");

@@ -20,14 +20,12 @@
 
 namespace {
 
-std::string input_path()
-{
+std::string input_path() {
     const char* dir = getenv("TMPDIR");
     return std::string(dir ? dir : "/tmp") + "/grib2_fuzz." + std::to_string(getpid());
 }
 
-void walk_field(unsigned char** sec)
-{
+void walk_field(unsigned char** sec) {
     static char text[30000];
     int nx, ny, res, scan, t[6];
     unsigned npnts;
@@ -48,8 +46,7 @@ void walk_field(unsigned char** sec)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = input_path();
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return 0;

@@ -7,8 +7,7 @@
 #include "data/hdf5_data.h"
 #include "fuzz_input_file.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = fuzz_temp_path("hdf_fuzz");
     if (!fuzz_write_input(path, data, size)) return 0;
     volatile float sum = 0;
@@ -16,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         HDF5_DATA hdf5;
         read_hdf5(path.c_str(), hdf5);
         for (size_t c = 0; c < hdf5.channels.size(); ++c)
-            if (float* v = hdf5.get_channel_data(int(c))) sum = sum + v[0] + v[HDF5_DATA::kPixels - 1];
+            if (float* v = hdf5.get_channel_data(int(c)))
+                sum = sum + v[0] + v[HDF5_DATA::kPixels - 1];
     }
     HDF4_DATA hdf4;
     read_hdf4(path.c_str(), hdf4);

@@ -8,8 +8,7 @@
 #include "data/micaps_station_files.h"
 #include "fuzz_input_file.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = fuzz_temp_path("micaps_station_fuzz");
     static const std::string copy = fuzz_temp_path("micaps_chart_copy");
     if (!fuzz_write_input(path, data, size)) return 0;

@@ -12,8 +12,7 @@
 namespace {
 
 // A directory holding a two-line "worldstations.txt" in its fixed columns.
-std::string station_directory()
-{
+std::string station_directory() {
     std::string dir = fuzz_temp_path("synop_fuzz_dir");
     std::string mkdir = "mkdir -p '" + dir + "'";
     if (system(mkdir.c_str()) != 0) return dir;
@@ -30,8 +29,7 @@ std::string station_directory()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string dir = station_directory();
     static const std::string path = fuzz_temp_path("observation_text_fuzz");
     if (!fuzz_write_input(path, data, size)) return 0;

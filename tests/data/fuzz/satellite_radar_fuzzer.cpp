@@ -8,8 +8,7 @@
 #include "data/radar_mosaic.h"
 #include "fuzz_input_file.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = fuzz_temp_path("satellite_radar_fuzz");
     if (!fuzz_write_input(path, data, size)) return 0;
     const char* p = path.c_str();

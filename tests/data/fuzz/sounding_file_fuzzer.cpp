@@ -14,7 +14,8 @@ namespace {
 
 std::string temp_path(const char* what) {
     const char* dir = getenv("TMPDIR");
-    return std::string(dir ? dir : "/tmp") + "/sounding_fuzz." + what + "." + std::to_string(getpid());
+    return std::string(dir ? dir : "/tmp") + "/sounding_fuzz." + what + "." +
+           std::to_string(getpid());
 }
 
 }  // namespace
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read_datatype5(path.c_str(), d5) == 0) {
         write_datatype5(out.c_str(), d5);
         tag_micaps_data5 back;
-        if (read_datatype5(out.c_str(), back) != 0 || back.stations.size() != d5.stations.size()) abort();
+        if (read_datatype5(out.c_str(), back) != 0 || back.stations.size() != d5.stations.size())
+            abort();
     }
     LBandSoundings lb;
     if (read_lbandsoundings(path.c_str(), lb) == 0) {

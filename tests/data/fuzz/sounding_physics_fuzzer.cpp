@@ -13,8 +13,8 @@
 #include "data/micaps_datatype5.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path =
-        std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/physics_fuzz." + std::to_string(getpid());
+    static const std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") +
+                                    "/physics_fuzz." + std::to_string(getpid());
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return 0;
     fwrite(data, 1, size, f);
