@@ -126,6 +126,7 @@ class GLWidget : public QGLWidget {
     void start_view_animation();
     void draw_plain_frame();  // map and layers without decoration, for a thumbnail
     bool add_thumbnail_of(mGraphicLayer* layer, int x, int y, int tw, int th);
+    void use_dimension(int dimension);
 
     QMainWindow* window_;
     void show_pointer_position(int x, int y);
@@ -136,6 +137,7 @@ class GLWidget : public QGLWidget {
     mguiRubberbandClient* client_ = nullptr;  // of the navigation views and the drawing tools
     bool home_view_pending_ = true;
     bool thumbnails_mode_ = false;
+    int dimension_before_thumbnails_ = 0;  // the view the thumbnails were entered from
     QRectF zoom_area_;
     // The 3D home-view animation: target and step of the quaternion, scale and translation
     // (in that order), and the steps taken (-1 while none runs).

@@ -142,20 +142,29 @@ bool GLWidget::createThumbnailViews() {
     return true;
 }
 
+// The view dimension changed as it stands, the 3D view's values kept; the marks follow.
+void GLWidget::use_dimension(int dimension) {
+    if (gViewDimension == dimension) return;
+    makeCurrent();
+    gViewDimension = dimension;
+    mgral::setDimension(dimension);
+    gl_man.set_graphics_dimension(GRAPHICS_DIMENSION(dimension));
+    if (map_graph) map_graph->OnDimensionChanged();
+    gl_man.OnDimensionChanged();
+    if (!window_) return;
+    const char* names[3] = {"2D Plane", "3D Cube", "3D Sphere"};
+    for (QAction* a : window_->findChildren<QAction*>())
+        for (int d = 0; d < 3; ++d)
+            if (a->text() == names[d]) a->setChecked(d == dimension);
+}
+
 bool GLWidget::viewThumbnails() {
     if (!thumbnails_mode_ && !createThumbnailViews()) return false;
-    if (gViewDimension != 0) {
-        makeCurrent();
-        gViewDimension = 0;
-        mgral::setDimension(0);
-        gl_man.set_graphics_dimension(GRAPHICS_DIMENSION(0));
-        if (map_graph) map_graph->OnDimensionChanged();
-        gl_man.OnDimensionChanged();
-        if (window_)
-            for (QAction* a : window_->findChildren<QAction*>()) {
-                if (a->text() == "2D Plane") a->setChecked(true);
-                if (a->text() == "3D Cube" || a->text() == "3D Sphere") a->setChecked(false);
-            }
+    if (!thumbnails_mode_) {
+        dimension_before_thumbnails_ = gViewDimension;
+        use_dimension(0);
+    } else {
+        use_dimension(dimension_before_thumbnails_);
     }
     if (window_) {
         window_->statusBar()->clearMessage();

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "app/appGlobals.h"
+#include "app/settingsFile.h"
 #include "app/mgui2/mguiNavigateView.h"
 #include "app/mgui2/trackball.h"
 #include "graphics/graphicsLayerManager.h"
@@ -34,6 +35,24 @@ void facing_quaternion(float lon, float lat, float* q) {
     add_quats(qx, qy, q);
 }
 
+// The box shows its projection's domain (image points from -1 to 1): a place outside it
+// has the projection centred on it, so that the box holds the place.
+void centre_box_on(float lon, float lat) {
+    float x = 0, y = 0;
+    const bool inside = project_world2image(hMP3d, x, y, 1, lon, lat) == 0 && std::fabs(x) <= 1 &&
+                        std::fabs(y) <= 1;
+    if (inside) return;
+    const micapsproj_param kept = proj_param;
+    proj_param.ProjectionCenterLon = lon;
+    proj_param.ProjectionCenterLat = lat;
+    if (!get_proj_handle(0.25)) {
+        proj_param = kept;
+        return;
+    }
+    if (map_graph) map_graph->OnProjChange();
+    gl_man.OnProjChange();
+}
+
 void load_3d_transform(float* q, float scale, float* t) {
     float s[3] = {scale, scale, scale};
     mgral::setupModelView3(q, s, t);
@@ -54,9 +73,8 @@ bool model_point(int dimension, float lon, float lat, float radius, float* p) {
 
 // Window position (in fractions of pixels) of (lon, lat) in the loaded 3D transform; false
 // when the place is behind the eye or nearly at it.
-bool device_point_3d(int dimension, float lon, float lat, float radius, float* dx, float* dy) {
-    float p[4] = {0, 0, 0, 1};
-    if (!model_point(dimension, lon, lat, radius, p)) return false;
+bool device_point_of_model(const float* model, float* dx, float* dy) {
+    float p[4] = {model[0], model[1], model[2], 1};
     mgral::convertCoordModel2World(p);
     mgral::convertCoordWorld2View(p);
     if (!(p[2] < -0.05f)) return false;
@@ -71,6 +89,24 @@ bool device_point_3d(int dimension, float lon, float lat, float radius, float* d
     *dx = (tx - ax) / (bx - ax) * viewport[2];
     *dy = (ty - ay) / (by - ay) * viewport[3];
     return std::isfinite(*dx) && std::isfinite(*dy);
+}
+
+bool device_point_3d(int dimension, float lon, float lat, float radius, float* dx, float* dy) {
+    float p[3] = {0, 0, 0};
+    return model_point(dimension, lon, lat, radius, p) && device_point_of_model(p, dx, dy);
+}
+
+// The eight corners of the map's box (x and y from -1 to 1, z from 0 to 1) lie in the
+// w x h window in the loaded 3D transform.
+bool box_in_window(int w, int h) {
+    for (int corner = 0; corner < 8; ++corner) {
+        const float p[3] = {corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f,
+                            corner & 4 ? 1.0f : 0.0f};
+        float dx, dy;
+        if (!device_point_of_model(p, &dx, &dy) || dx < 0 || dy < 0 || dx > w || dy > h)
+            return false;
+    }
+    return true;
 }
 
 // The 3D view of one scale: the rotation and translation that put (lon, lat) in front of the
@@ -155,6 +191,14 @@ void GLWidget::FindGLRotationScaleTranslation(int w, int h, float* q, float* sca
     *scale = fit_3d_scale(dimension, lon0, lat0, south, north, float(half_ruler), 1, centre[0],
                           centre[1]);
     place_in_front(dimension, lon0, lat0, *scale, centre[0], centre[1], q, t);
+    if (dimension != 1) return;
+    // The box's upper face is nearer the eye than the map: smaller until the whole box shows.
+    for (int round = 0; round < 40; ++round) {
+        load_3d_transform(q, *scale, t);
+        if (box_in_window(w, h)) break;
+        *scale *= 0.9f;
+        place_in_front(dimension, lon0, lat0, *scale, centre[0], centre[1], q, t);
+    }
 }
 
 void GLWidget::start_view_animation() {
@@ -269,6 +313,7 @@ bool GLWidget::ChangeRotationScaleTranslationBetweenDimension(int from, int to) 
         mgral::setupModelView(viewer.offset_x, viewer.offset_y, viewer.scale, viewer.scale);
         return true;
     }
+    if (to == 1) centre_box_on(lonC, latC);
     const float centre[2] = {lonC, latC}, corner[2] = {lonC + d, latC + d};
     viewer3d.scale = fit_3d_scale(to, lonC, latC, centre, corner, before, viewer3d.scale, tx, ty);
     place_in_front(to, lonC, latC, viewer3d.scale, tx, ty, viewer3d.quaternion,

@@ -92,6 +92,9 @@ GraphlayerDialog::GraphlayerDialog(MainWindow* parent)
     context_menu_ = new QMenu(this);
     context_menu_->addAction(title_action_);
     context_menu_->addAction(legend_action_);
+    section_action_ = new QAction(tr("Cross Section"), this);
+    connect(section_action_, SIGNAL(triggered()), this, SLOT(startCrossSection()));
+    context_menu_->addAction(section_action_);
     treeView_graphicsLayers->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(treeView_graphicsLayers, SIGNAL(customContextMenuRequested(QPoint)), this,
             SLOT(showContextMenu(QPoint)));
@@ -181,7 +184,7 @@ void GraphlayerDialog::on_treeView_graphicsLayers_clicked(const QModelIndex& ind
 void GraphlayerDialog::on_treeView_graphicsLayers_doubleClicked(const QModelIndex& index) {
     tagRowKey key;
     if (!read_key(index, key)) return;
-    setupOneGraphicsLayer(key.layer, key.sub);
+    if (!showCrossSection(key.layer, key.sub)) setupOneGraphicsLayer(key.layer, key.sub);
     manageCommon(kProperties);
 }
 
@@ -276,6 +279,7 @@ void GraphlayerDialog::manageLayers(int action) {
                 if (key.sub == 0) gl_man.set_drawing_layer(key.layer);
                 break;
             case kView: {
+                if (showCrossSection(key.layer, key.sub)) break;
                 const std::string path = key.sub == 0 && find_entry(key.layer, 0) &&
                                                  gl_man.graphics_layers[key.layer].layer
                                              ? gl_man.graphics_layers[key.layer].layer->filename()
@@ -325,7 +329,26 @@ void GraphlayerDialog::on_pushButton_Graphlayer_Properties_clicked() { manageLay
 // ---- context menu
 
 void GraphlayerDialog::showContextMenu(const QPoint& at) {
+    tagRowKey key;
+    const bool row = read_key(treeView_graphicsLayers->indexAt(at), key);
+    context_layer_ = row && key.sub == 0 ? key.layer : -1;
+    section_action_->setEnabled(context_layer_ >= 0 &&
+                                IsUniversalModelLayer(gl_man.get_layer_type(context_layer_)));
     context_menu_->popup(treeView_graphicsLayers->viewport()->mapToGlobal(at));
+}
+
+void GraphlayerDialog::startCrossSection() {
+    if (!main_ || context_layer_ < 0 ||
+        !IsUniversalModelLayer(gl_man.get_layer_type(context_layer_)))
+        return;
+    main_->startCrossSection(gl_man.graphics_layers[size_t(context_layer_)].layer);
+}
+
+// A cross-section row's section is shown in its own window.
+bool GraphlayerDialog::showCrossSection(int layer, int sub) {
+    if (sub != 0 || !main_ || gl_man.get_layer_type(layer) != 18) return false;
+    main_->crossSectionOpen(gl_man.graphics_layers[layer].layer);
+    return true;
 }
 
 void GraphlayerDialog::setWindowTitle() {

@@ -53,8 +53,9 @@ class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
     void on_treeView_graphicsLayers_clicked(const QModelIndex& index);
     void on_treeView_graphicsLayers_doubleClicked(const QModelIndex& index);
     void showContextMenu(const QPoint& at);
-    void setWindowTitle();   // the current row's layer titles the page
-    void setWindowLegend();  // the current row's colour bar is the page legend
+    void setWindowTitle();     // the current row's layer titles the page
+    void setWindowLegend();    // the current row's colour bar is the page legend
+    void startCrossSection();  // the section line over the current row's model layer
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -64,10 +65,13 @@ class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
                        QStandardItem* parent);
     // The chart of the row may go: true unless it has unsaved edits and the user says No.
     bool may_drop_chart(int layer, const char* what);
+    bool showCrossSection(int layer, int sub);  // false for a row of any other kind
 
     MainWindow* main_;
     QStandardItemModel* model_;  // owned, no parent
     QMenu* context_menu_;
     QAction* title_action_;
+    QAction* section_action_;
+    int context_layer_ = -1;  // the row the context menu was opened on
     QAction* legend_action_;
 };

@@ -85,6 +85,7 @@ const char* const kBuiltCommands[] = {
     "&About Talvora",
     "&View Update",
     "Show Data Menu",
+    "Cross Section",
 };
 
 bool is_built(const std::string& text) {
@@ -277,6 +278,7 @@ void MainWindow::createActions() {
                false);
     add_action("&View Update", nullptr, nullptr, SLOT(updateViewUpdate()), false, false);
     add_action("Ensemble Forecast", nullptr, nullptr, SLOT(toolsEnsembleForecast()), false, false);
+    add_action("Cross Section", nullptr, nullptr, SLOT(toolsCrossSection()), false, false);
     exclusive_group({"Browse View", "Image Export View"});
     exclusive_group({"2D Plane", "3D Cube", "3D Sphere"});
     exclusive_group({"Auto", "6 Hours", "12 Hours", "24 Hours"});
@@ -338,6 +340,8 @@ void MainWindow::createMenus() {
     view->addAction(actions_["Full Screen"]);
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     tools->addAction(actions_["Synoptic-scale Toolbox"]);
+    tools->addAction(actions_["Cross Section"]);
+    connect(tools, &QMenu::aboutToShow, this, [this] { enableCrossSectionCommand(); });
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     for (const char* a : {"&Help Contents", "&Talvora Home Page", "&About Talvora"})
         help->addAction(actions_[a]);
@@ -402,6 +406,7 @@ bool MainWindow::initGlobalVars() { return init_global_settings(); }
 
 void MainWindow::updateWindow() {
     if (canvas_) canvas_->updateGL();
+    enableCrossSectionCommand();
 }
 
 bool MainWindow::openFile(const QString& path, bool add) {

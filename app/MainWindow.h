@@ -18,6 +18,8 @@ class GraphlayerDialog;
 class CheckUpdateThread;
 class mGraphicLayer;
 class SoundingWindow;
+class CrossSectionWindow;
+class mGraphicLayerModelBase;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -55,7 +57,12 @@ class MainWindow : public QMainWindow {
     static const char* user_guide_for_region(int region);
     // Opens the file of a data-menu entry; empty: openFile. Tests put a stub here.
     std::function<bool(const QString& path)> data_menu_open;
-    SoundingWindow* soundingWindow() const { return soundings_; }  // null until first needed
+    SoundingWindow* soundingWindow() const { return soundings_; }         // null until first needed
+    CrossSectionWindow* crossSectionWindow() const { return sections_; }  // null until first needed
+    // The section line (drawing tool 170) over this model layer; its cross section opens when done.
+    void startCrossSection(mGraphicLayer* model);
+    // Shows a cross-section layer's section in the cross-section window.
+    void crossSectionOpen(mGraphicLayer* section);
     // Rewrites the session file; the file commands, the steps and the layer manager's edits call
     // it.
     void log_session();
@@ -96,6 +103,7 @@ class MainWindow : public QMainWindow {
     void viewShowFullScreen();
     void toolsSynopticscaleToolbox();
     void toolsEnsembleForecast();
+    void toolsCrossSection();  // the section line over the current model layer
     void helpContents();
     void helpHomepage();
     void helpAbout();
@@ -152,10 +160,19 @@ class MainWindow : public QMainWindow {
     void follow_leaving_layers();  // the soundings window follows replaced and removed layers
     void sounding_layer_leaving(mGraphicLayer* leaving, mGraphicLayer* replacement);
     void close_soundings();
+    void enableCrossSectionCommand();  // while a model layer is current
+    mGraphicLayerModelBase* section_model() const;
+    void section_line_finished();
+    void follow_model_in_sections();
+    void section_layer_leaving(mGraphicLayer* leaving, mGraphicLayer* replacement);
+    void close_sections();
 
     GLWidget* canvas_ = nullptr;
-    GraphlayerDialog* layer_list_ = nullptr;  // made with the window
-    SoundingWindow* soundings_ = nullptr;     // a top-level window, owned here
+    GraphlayerDialog* layer_list_ = nullptr;   // made with the window
+    SoundingWindow* soundings_ = nullptr;      // a top-level window, owned here
+    CrossSectionWindow* sections_ = nullptr;   // a top-level window, owned here
+    mGraphicLayer* section_source_ = nullptr;  // the model layer the section line was started from
+    const void* handled_line_ = nullptr;       // the last section line given its model
     std::map<std::string, QAction*> actions_;
     QMenu* layout_menu_ = nullptr;
     QMenu* dimension_menu_ = nullptr;

@@ -147,11 +147,13 @@ void MainWindow::editRedo() {
 void MainWindow::enableToolbarButtons() {
     if (QAction* undo = action("Undo")) undo->setEnabled(cmnd_man.canUndo());
     if (QAction* redo = action("Redo")) redo->setEnabled(cmnd_man.canRedo());
+    enableCrossSectionCommand();
 }
 
 void MainWindow::afterDrawingTool() {
     enableToolbarButtons();
     if (layer_list_) layer_list_->updateGraphicsLayers();
+    section_line_finished();
 }
 
 void MainWindow::showDrawingRefusal(const QString& reason) {
@@ -242,6 +244,7 @@ void MainWindow::after_navigation() {
     updateWindow();
     if (layer_list_) layer_list_->updateGraphicsLayers();
     tlogpFileOpen();
+    follow_model_in_sections();
     log_session();
 }
 

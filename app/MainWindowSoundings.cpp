@@ -26,6 +26,7 @@ void MainWindow::tlogpFileOpen() {
 void MainWindow::follow_leaving_layers() {
     gl_man.on_layer_leaving = [this](mGraphicLayer* leaving, mGraphicLayer* replacement) {
         sounding_layer_leaving(leaving, replacement);
+        section_layer_leaving(leaving, replacement);
     };
 }
 
@@ -55,4 +56,5 @@ void MainWindow::close_soundings() {
     gl_man.on_layer_leaving = nullptr;
     delete soundings_;
     soundings_ = nullptr;
+    close_sections();
 }

@@ -57,7 +57,10 @@ void place(float lon, float lat, float* out) {
         case GRAPHICS_3D_CUBE:
             out[0] = out[1] = 0.0f;
             project_world2image(hMP3d, out[0], out[1], 1, lon, lat);
-            out[1] = -out[1];
+            // The box's map spans -1 to 1: a picture keeps to it, what lies beyond runs
+            // along its edge instead of out over the box.
+            out[0] = std::max(-1.0f, std::min(1.0f, out[0]));
+            out[1] = -std::max(-1.0f, std::min(1.0f, out[1]));
             out[2] = 0.0f;
             return;
         default:

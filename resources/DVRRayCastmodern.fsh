@@ -1,6 +1,8 @@
 // Rays from the entry (this fragment) to the exit the first pass left on
 // unit 3 (texture coordinate) and unit 4 (depth), stepped at the sampling
 // rate (samples per voxel) the colour map's opacities were corrected for.
+// With ISOSURFACE defined (the build writes Isosurfacemodern.fsh so) the ray
+// stops at the first crossing of the iso value instead.
 in vec3 volumePosition;
 in vec3 texCoord;
 
@@ -164,6 +166,51 @@ void main() {
     vec3 tc;
     float before = 0.0, tBefore = 0.0;
     bool have = false;
+    if (sphereGrid == 0 && midx == 0) {
+        // The common case in a lean loop: box, no missing values, a voxel a step
+        // (the crossing is refined between the two samples around it).
+        int n = int(clamp(ceil(voxels), 1.0, float(kMaxSteps)));
+        vec3 stride = (exitPoint - entry) / float(n);
+        vec3 at = entry;
+        float last = texture(volumeTexture, at).r - isovalue;
+        int hitStep = -1;
+        for (int i = 1; i <= kMaxSteps; ++i) {
+            if (i > n) break;
+            at += stride;
+            float v = texture(volumeTexture, at).r - isovalue;
+            if ((last < 0.0) != (v < 0.0)) {
+                hitStep = i;
+                break;
+            }
+            last = v;
+        }
+        if (hitStep < 0) discard;
+        float lo = float(hitStep - 1) / float(n), hi = float(hitStep) / float(n), vlo = last;
+        for (int k = 0; k < 6; ++k) {
+            float mid = 0.5 * (lo + hi);
+            float vm = texture(volumeTexture, mix(entry, exitPoint, mid)).r - isovalue;
+            if ((vm < 0.0) == (vlo < 0.0)) {
+                lo = mid;
+                vlo = vm;
+            } else {
+                hi = mid;
+            }
+        }
+        float hit = 0.5 * (lo + hi);
+        tc = mix(entry, exitPoint, hit);
+        vec4 color = isocolor;
+#ifdef LIGHTING
+        vec3 n3 = normalMatrix * gradient(tc, tc);
+        if (length(n3) > 1e-9) {
+            n3 = normalize(n3);
+            if (n3.z < 0.0) n3 = -n3;
+            color.rgb = shade(color.rgb, n3, false);
+        }
+#endif
+        gl_FragDepth = depthAt(ndc, gl_FragCoord.z, exitDepth, hit);
+        fragColor = color;
+        return;
+    }
     for (int i = 0; i <= kMaxSteps; ++i) {
         if (i > steps) break;
         float t = float(i) / float(steps);

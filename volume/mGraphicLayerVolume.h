@@ -11,6 +11,8 @@
 #include "volume/tagGraphicVolumeParam.h"
 
 class RegularGrid;
+struct VolumeValues;
+struct VolumeWindow;
 
 // One three-dimensional field of a model dataset (one element at one time,
 // all its levels): a direct volume rendering in the box and on the globe, a
@@ -70,6 +72,9 @@ class mGraphicLayerVolume : public mGraphicLayerNephogram, public mModelSubLayer
     void destroy_grid();
     void delete_outline();
     void apply_large_region_rule();
+    // The box extents of a window and its values over the map points under the voxels.
+    bool place_in_box(const micaps_data4& first, const VolumeWindow& w, float bottom, float top,
+                      VolumeValues* values, float extents[6]) const;
 
     int histogramPeak;  // index of the fullest bin
 };

@@ -22,11 +22,10 @@
 #include "layers/model/mGraphicLayerCrossSection.h"
 #include "layers/stream/mGraphicLayerStream.h"
 
-namespace {
-
 // The dataset of the layer's file as an index, completed as the openers do;
 // false (model untouched) when it cannot be read.
-bool read_dataset(const std::string& path, int source, UniversalModel& model) {
+bool mGraphicLayerCrossSection::read_dataset(const std::string& path, int source,
+                                             UniversalModel& model) {
     UniversalModel read;
     int result = 0;
     switch (source) {
@@ -45,8 +44,6 @@ bool read_dataset(const std::string& path, int source, UniversalModel& model) {
     model = read;
     return true;
 }
-
-}  // namespace
 
 std::ostream& operator<<(std::ostream& out, const mGraphicLayerCrossSection& layer) {
     const mGraphicLinesegment* line = layer.cross_line();

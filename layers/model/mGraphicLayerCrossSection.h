@@ -57,6 +57,16 @@ class mGraphicLayerCrossSection : public mGraphicLayerModelBase {
     // Sample steps of a line: twice its length in degrees, doubled up to at least 16.
     static int sample_steps(float x0, float y0, float x1, float y1);
     static void drawLine(float x0, float y0, float x1, float y1);  // canvas pixels
+    // The dataset of a file as an index (source kind 105 to 109), completed as the openers
+    // do; false, model untouched, when it cannot be read.
+    static bool read_dataset(const std::string& path, int source, UniversalModel& model);
+
+    // Takes the dataset of a model layer's file and shows one of its fields at one time
+    // (with the wind when the dataset has one) over all its levels; false when the file
+    // cannot be read or the field has fewer than two pressure levels.
+    bool take_model_field(const std::string& path, int source, int element, int time_index);
+    // The fields shown move to another time of the dataset; false when one has no such time.
+    bool follow_time(int time_index);
 
     float level_range[2];  // as set, hPa
     int selection[2];      // the section is built only when both are 0 or more

@@ -493,6 +493,11 @@ void mGraphicLayerStream::add_trajectory(tagWINDSTREAM_PARTICLE_TRAJECTORY& t) {
     particles->count = particles->trajectories.size();
 }
 
+// In the box the map spans -1 to 1 in x and y: particles keep to it.
+bool mGraphicLayerStream::inside_box(float x, float y) const {
+    return dimension != GRAPHICS_3D_CUBE || (std::fabs(x) <= 1 && std::fabs(y) <= 1);
+}
+
 void mGraphicLayerStream::create_streamline_particles() {
     discard_particles();
     if (dimension != GRAPHICS_3D_SPHERE && current_converter == &map_converter &&
@@ -507,6 +512,12 @@ void mGraphicLayerStream::create_streamline_particles() {
             if (!posInGeoRange(streamline_range, lon, lat)) continue;
             tagWINDSTREAM_PARTICLE_POINT q;
             if (!place(lon, lat, &q.x, &q.y, &q.z)) continue;
+            if (!inside_box(q.x, q.y)) {
+                // Beyond the box's map a trajectory ends; one may start again inside.
+                if (t.points.size() > 3) add_trajectory(t);
+                t.points.clear();
+                continue;
+            }
             q.speed = static_cast<float>(p.value);
             t.points.push_back(q);
             if (t.points.size() > 19) {

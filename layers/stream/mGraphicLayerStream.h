@@ -44,6 +44,7 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     void create_streamline_list();  // records the lines when there are any
     // Cuts the streamlines into trajectories of 20 points overlapping by 10.
     void create_streamline_particles();
+    bool inside_box(float x, float y) const;
     void create_colorbar();  // the eight speed classes of the particles
     // Class index 0..7 of a trajectory by its mean speed (missing values left out).
     static int speed_class(const tagWINDSTREAM_PARTICLE_TRAJECTORY& t);

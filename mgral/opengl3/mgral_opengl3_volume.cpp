@@ -76,15 +76,24 @@ void mgral_opengl3::isosurfaceRendering(enumDVRType type, RegularGrid* grid, flo
         m_isosurfaceRenderers = new VolumeRendererCache(kIsosurfaceRenderers);
     const bool globe = getDimension() == GRAPHICS_3D_SPHERE;
     glBatchListBuilder* builder = m_builder;
+    // On the globe the volume is a shell sector: the shell caster follows its curved faces.
     DVRBase* r = m_isosurfaceRenderers->get(
-        {int(type), bits, components, lighting}, grid->GetSerialNumber(), [&]() -> DVRBase* {
-            return new DVRRayCastingGLShader(bits, components, globe, builder, true, lighting);
+        {globe ? int(DVR_RAYCASTING_SPHERE) : int(type), bits, components, lighting},
+        grid->GetSerialNumber(), [&]() -> DVRBase* {
+            if (globe)
+                return new DVRRayCastingSphereGLShader(bits, components, builder, true, lighting);
+            return new DVRRayCastingGLShader(bits, components, false, builder, true, lighting);
         });
+    if (!r) return;
+    r->SetRegion(grid, tfBounds);
+    resize(r, m_view.viewportWidth, m_view.viewportHeight);
+    if (auto* shell = dynamic_cast<DVRRayCastingSphereGLShader*>(r)) {
+        shell->SetIsoValueColor(float(level), colour);
+        shell->Render();
+        return;
+    }
     auto* caster = dynamic_cast<DVRRayCastingGLShader*>(r);
     if (!caster) return;
-    caster->setGlobe(globe);
-    caster->SetRegion(grid, tfBounds);
-    caster->Resize(m_view.viewportWidth, m_view.viewportHeight);
     caster->SetIsoValueColor(float(level), colour);
     caster->Render();
 }

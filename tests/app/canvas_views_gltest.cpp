@@ -211,7 +211,20 @@ TEST_F(CanvasViews, DefaultViewInEachDimension) {
             EXPECT_EQ(view3d(), target);
         }
         canvas()->updateGL();
-        EXPECT_NEAR(distance(lon0, lat0 - 5, lon0, lat0 + 5), c.span, c.tolerance);
+        if (c.dimension == 1) {
+            // Half the ruler at most: the whole box, its upper face too, stays in the window.
+            EXPECT_LT(distance(lon0, lat0 - 5, lon0, lat0 + 5), c.span + c.tolerance);
+            for (int corner = 0; corner < 8; ++corner) {
+                int dx = 0, dy = 0;
+                mGraphicComponent::convertCoordImage2Dev(corner & 1 ? 1.0f : -1.0f,
+                                                         corner & 2 ? -1.0f : 1.0f,
+                                                         corner & 4 ? 1.0f : 0.0f, &dx, &dy);
+                EXPECT_TRUE(dx >= 0 && dx <= cw() && dy >= 0 && dy <= ch())
+                    << corner << ": " << dx << ", " << dy;
+            }
+        } else {
+            EXPECT_NEAR(distance(lon0, lat0 - 5, lon0, lat0 + 5), c.span, c.tolerance);
+        }
         float x, y;
         device_of(lon0, lat0, &x, &y);
         EXPECT_NEAR(x, cw() / 2, 1.5);
@@ -251,6 +264,42 @@ TEST_F(CanvasViews, DimensionSwitchesKeepThePlaceUnderTheCentreAndItsSize) {
         EXPECT_NEAR(lat2, lat, 0.15);
         picture((std::string("carried_") + std::to_string(step) + ".png").c_str());
     }
+}
+
+// The globe turned to another place, then the box: the place under the centre stays.
+TEST_F(CanvasViews, SphereToCubeKeepsThePlaceUnderTheCentre) {
+    const micapsproj_param saved = proj_param;
+    switch_to(2);
+    trigger("Default View");  // the whole globe
+    finish_animation();
+    face_globe_on(118, 32);
+    canvas()->updateGL();
+    const QPoint centre(viewer3d.viewport_width / 2, viewer3d.viewport_height / 2);
+    double lon = 0, lat = 0;
+    ASSERT_TRUE(place_at(centre, &lon, &lat));
+    EXPECT_NEAR(lon, 118, 1);
+    EXPECT_NEAR(lat, 32, 1);
+    const float size = distance(float(lon), float(lat), float(lon) + 1, float(lat) + 1);
+    picture("sphere_before_cube.png");
+    switch_to(1);
+    picture("cube_after_sphere.png");
+    float x, y;
+    device_of(float(lon), float(lat), &x, &y);
+    EXPECT_NEAR(x, centre.x(), 2.0);
+    EXPECT_NEAR(y, centre.y(), 2.0);
+    // About its size: the switch also brings the box in front of the camera.
+    EXPECT_NEAR(distance(float(lon), float(lat), float(lon) + 1, float(lat) + 1) / size, 1.0, 0.2);
+    double lon2 = 0, lat2 = 0;
+    ASSERT_TRUE(place_at(centre, &lon2, &lat2));
+    EXPECT_NEAR(lon2, lon, 0.2);
+    EXPECT_NEAR(lat2, lat, 0.2);
+    // The box's projection was centred on the place: the next tests start from the old one.
+    set_projection(canvas(), saved.ProjectionType, saved.ProjectionCenterLon,
+                   saved.ProjectionCenterLat, saved.ScaleRuler);
+    gl_man.OnProjChange();
+    switch_to(2);
+    trigger("Default View");
+    finish_animation();
 }
 
 TEST_F(CanvasViews, SwitchWhoseEyeRayMissesTheMapChangesNoView) {
@@ -422,6 +471,10 @@ TEST_F(CanvasViews, ThumbnailsOfTheShownSubLayersThreeARow) {
     gltest_save_png(window->canvas()->captureFrame(), "thumbnails_of_the_globe");
     trigger("Thumbnails View");
     EXPECT_FALSE(canvas()->thumbnailsMode());
+    EXPECT_EQ(gViewDimension, 2) << "back on the globe the thumbnails were made of";
+    EXPECT_TRUE(window->action("3D Sphere")->isChecked());
+    EXPECT_FALSE(window->action("2D Plane")->isChecked());
+    switch_to(0);
     trigger("Thumbnails View");  // of the flat map, where the squares are drawn
     ASSERT_EQ(gl_man.thumbnails.size(), 3u);
     EXPECT_EQ(gl_man.thumbnails[0]->name(), "temperature");

@@ -337,9 +337,13 @@ TEST_F(MainWindowTest, GridAndWindInTheBoxAndOnTheGlobe) {
     gl_man.remove_all_layers();
     const std::string grid = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/17033108.240";
     const std::string wind = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type11/17041720.048";
-    // The box holds the chart about the projection's centre: over the wind grid's China.
+    // The box holds the chart about the place under the window's centre: the globe is
+    // turned to the wind grid's China first.
     const micapsproj_param saved = proj_param;
     centre_chart(window, 110, 35);
+    window->action("3D Sphere")->trigger();
+    face_globe_on(110, 35);
+    window->updateWindow();
     window->action("3D Cube")->trigger();
     const double b = -50 * M_PI / 360;
     auto tilt = [&] {

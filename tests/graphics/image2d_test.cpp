@@ -4,6 +4,7 @@
 
 #include "contour_fixture.h"
 #include "graphics/mGraphicImage2D.h"
+#include "map/core/mMapProjection.h"
 
 namespace {
 
@@ -82,6 +83,34 @@ TEST_F(Image2D, MeshVerticesAreProjectedWithPoleAdjustment) {
     const float* uv = p.texcoords->table[1];
     EXPECT_FLOAT_EQ(uv[4], 0.25f);                 // u of column 1
     EXPECT_NEAR(uv[7], (89.999f - 88) / 2, 1e-5);  // v of the adjusted upper latitude
+}
+
+// In the box a world picture keeps to the box's map (-1 to 1); what lies inside stays put.
+TEST_F(Image2D, InTheBoxAPictureKeepsToTheBoxsMap) {
+    mGraphicComponent::dimension = GRAPHICS_3D_CUBE;
+    std::vector<unsigned char> px = rgba(72, 36);
+    mGraphicImage2D image(1, 72, 36, px.data(), -180.0f, 180.0f, -90.0f, 90.0f, false);
+    int at_edge = 0, inside = 0;
+    for (int part = 0; part < 2; ++part) {
+        const mGraphicSubImage& p = image.GetSubImage(part);
+        if (!p.drawable()) continue;
+        for (int r = 0; r < p.rows; ++r)
+            for (int k = 0; k < 2 * p.columns; ++k) {
+                const float* v = p.vertices->table[r] + k * 3;
+                ASSERT_LE(std::fabs(v[0]), 1.0f);
+                ASSERT_LE(std::fabs(v[1]), 1.0f);
+                (std::fabs(v[0]) == 1.0f ? at_edge : inside) += 1;
+            }
+    }
+    EXPECT_GT(at_edge, 0) << "the world is wider than the box";
+    EXPECT_GT(inside, 0);
+    // A small picture near the centre is placed as the projection has it.
+    mGraphicImage2D near(1, 8, 4, px.data(), 100.0f, 104.0f, 0.0f, 2.0f, false);
+    float x = 0, y = 0;
+    project_world2image(hMP3d, x, y, 1, 100.0f, 0.0f);
+    const float* v = near.GetSubImage(0).vertices->table[0];
+    EXPECT_NEAR(v[0], x, 1e-6);
+    EXPECT_NEAR(v[1], -y, 1e-6);
 }
 
 TEST_F(Image2D, ArrayPlacementUsesTheArraysOwnSize) {

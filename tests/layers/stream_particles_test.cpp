@@ -1,6 +1,8 @@
 // Wind particles of the wind field layer: trajectories cut from the
 // streamlines, their speed classes, the particle systems handed to the
 // toolkit and the speed colour bar.
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +104,36 @@ TEST_F(StreamParticles, ALineLeavingTheRangeKeepsOneTrajectoryOfItsInsidePoints)
     float x = 0, y = 0;
     project_world2image(hMP, x, y, 1, 139, 31);
     EXPECT_FLOAT_EQ(t.points[8].x, x) << "the line goes on where it re-enters";
+}
+
+TEST_F(StreamParticles, InTheBoxParticlesKeepToTheBoxsMap) {
+    // Round the globe along 30 N: far parts project beyond the box's map (-1 to 1).
+    set_lines({line(-180, std::vector<double>(360, 5.0))});
+    const float range[6] = {-180, 180, -90, 90, 0, 0};
+    std::memcpy(layer->streamline_range, range, sizeof range);
+    mGraphicComponent::dimension = GRAPHICS_3D_CUBE;
+    layer->OnDimensionChanged();
+    layer->create_streamline_particles();
+    ASSERT_NE(layer->particles, nullptr);
+    ASSERT_GT(layer->particles->count, 0u);
+    size_t kept = 0;
+    for (const tagWINDSTREAM_PARTICLE_TRAJECTORY& t : layer->particles->trajectories)
+        for (const tagWINDSTREAM_PARTICLE_POINT& p : t.points) {
+            EXPECT_LE(std::fabs(p.x), 1.0f);
+            EXPECT_LE(std::fabs(p.y), 1.0f);
+            ++kept;
+        }
+    // Some of the line lies beyond the box.
+    int outside = 0;
+    for (int lon = -180; lon < 180; ++lon) {
+        float x = 0, y = 0;
+        if (project_world2image(hMP3d, x, y, 1, float(lon), 30) != 0 || std::fabs(x) > 1 ||
+            std::fabs(y) > 1)
+            ++outside;
+    }
+    ASSERT_GT(outside, 10) << "the line must leave the box";
+    EXPECT_GT(kept, 0u);
+    mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
 }
 
 TEST_F(StreamParticles, MeanSpeedGivesClassColourAndLevel) {

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "app/MainWindow.h"
 #include "app/appGlobals.h"
 #include "app/hostsFile.h"
+#include "app/mgui2/mguiNavigateView.h"
+#include "app/mgui2/trackball.h"
 #include "app/settingsFile.h"
 #include "dialogs/dialogText.h"
 #include "graphics/graphicsLayerManager.h"
@@ -216,6 +219,14 @@ MainWindow* open_main_window(int width, int height) {
 void switch_view(MainWindow* window, const char* name) {
     window->action(name)->trigger();
     QApplication::processEvents();
+}
+
+void face_globe_on(float lon, float lat) {
+    float x_axis[3] = {1, 0, 0}, y_axis[3] = {0, 1, 0}, qx[4], qy[4];
+    axis_to_quat(x_axis, float(-lat * M_PI / 180), qx);
+    axis_to_quat(y_axis, float(lon * M_PI / 180), qy);
+    add_quats(qx, qy, viewer3d.quaternion);
+    viewer3d.translation[0] = viewer3d.translation[1] = viewer3d.translation[2] = 0;
 }
 
 void set_projection(GLWidget* canvas, int type, float lon, float lat, int ruler) {

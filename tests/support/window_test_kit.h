@@ -46,6 +46,8 @@ void show_main_window(MainWindow* window, int width, int height);
 MainWindow* open_main_window(int width, int height);
 // Triggers a view command ("2D Plane", "3D Cube", "3D Sphere") and lets it act.
 void switch_view(MainWindow* window, const char* name);
+// Turns the globe so that (lon, lat) faces the viewer, the translation cleared.
+void face_globe_on(float lon, float lat);
 
 // Sets the map projection (type 1: Lambert) about a centre at a scale ruler
 // and fits the canvas and the base map to it.

@@ -97,23 +97,14 @@ TEST_F(GfsVolumeLayers, VoxelsAreTheValuesGribGetDataDecodes) {
     g->GetDimensions(d);
     EXPECT_EQ(d[0], 29);
     EXPECT_EQ(d[1], 17);
-    ASSERT_EQ(d[2], int(v->modelData.grids.size()));
-    // Voxel level k counts from the bottom: the largest pressure first.
-    for (int level : {1000, 500, 100}) {
-        int k = -1;
-        for (int z = 0; z < d[2]; ++z) {
-            const int l =
-                v->modelData
-                    .grids[v->modelData.grids.front().level < v->modelData.grids.back().level
-                               ? size_t(d[2] - 1 - z)
-                               : size_t(z)]
-                    .level;
-            if (l == level) k = z;
-        }
-        ASSERT_GE(k, 0) << level;
-        if (level == 1000) {
-            EXPECT_EQ(k, 0);
-        }
+    // Planes on even heights from the bottom level (the largest pressure) to the top one.
+    ASSERT_GE(d[2], int(v->modelData.grids.size()));
+    int top = 0;
+    for (const micaps_data4& g : v->modelData.grids) {
+        if (top == 0 || g.level < top) top = g.level;
+    }
+    for (int level : {1000, top}) {
+        const int k = level == 1000 ? 0 : d[2] - 1;
         std::istringstream lines(
             run("grib_get_data -w shortName=t,typeOfLevel=isobaricInhPa,level=" +
                 std::to_string(level) + " " + kGfs));
@@ -141,6 +132,7 @@ TEST_F(GfsVolumeLayers, HistogramAndFlatCompositeAgreeWithNumpy) {
     const std::string dir = testing::TempDir();
     {
         std::ofstream f(dir + "gfs_voxels.txt");
+        f.precision(9);  // the voxels as they are: interpolated planes sit anywhere in a bin
         for (RegularGrid::const_iterator it(v->grid()), end; it != end; ++it) f << *it << '\n';
     }
     std::istringstream expected(reference("histogram", dir + "gfs_voxels.txt"));

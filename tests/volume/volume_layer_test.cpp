@@ -2,6 +2,7 @@
 // histogram, flat composite, crop, view following and settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -175,7 +176,10 @@ TEST(VolumeGrid, LevelsInEitherOrderGiveTheSameVolumeBottomFirst) {
     EXPECT_EQ(voxels(*down.grid()), voxels(*up.grid()));
     EXPECT_EQ(extents(*down.grid()), extents(*up.grid()));
     EXPECT_FLOAT_EQ(down.grid()->GetGridData(0, 0, 0), 1000);  // the bottom is 1000 hPa
-    EXPECT_FLOAT_EQ(down.grid()->GetGridData(3, 2, 2), 500 + 23);
+    int d[3];
+    down.grid()->GetDimensions(d);
+    EXPECT_GT(d[2], 3) << "planes on even heights";
+    EXPECT_NEAR(down.grid()->GetGridData(3, 2, RegularGrid::size_type(d[2] - 1)), 500 + 23, 1e-3);
     EXPECT_FALSE(down.largeRegion);
     EXPECT_FLOAT_EQ(down.dataMin, 500);
     EXPECT_FLOAT_EQ(down.dataMax, 1023);
@@ -219,18 +223,31 @@ TEST(VolumeGrid, BoxPlacementThroughTheBoxProjection) {
     layer.set_field_source(nullptr, 0, 100);
     layer.createVolumeGrid();
     ASSERT_NE(layer.grid(), nullptr);
-    float x0, y0, x1, y1;
-    ASSERT_EQ(project_world2image(hMP3d, x0, y0, 1, 100, 30), 0);
-    ASSERT_EQ(project_world2image(hMP3d, x1, y1, 1, 103, 32), 0);
+    // The box frame holds the window's outline and touches it on every side.
     std::vector<float> e = extents(*layer.grid());
+    float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+    for (int s = 0; s <= 30; ++s) {
+        const float t = s / 30.0f;
+        const float edge[4][2] = {
+            {100 + 3 * t, 30}, {100 + 3 * t, 32}, {100, 30 + 2 * t}, {103, 30 + 2 * t}};
+        for (const auto& p : edge) {
+            float x, y;
+            ASSERT_EQ(project_world2image(hMP3d, x, y, 1, p[0], p[1]), 0);
+            lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
+            lo[1] = std::min(lo[1], -y), hi[1] = std::max(hi[1], -y);
+        }
+    }
+    const float cell = (hi[0] - lo[0]) / 30;
+    EXPECT_NEAR(e[0], lo[0], cell);
+    EXPECT_NEAR(e[1], lo[1], cell);
+    EXPECT_NEAR(e[3], hi[0], cell);
+    EXPECT_NEAR(e[4], hi[1], cell);
     const float R = mGraphicComponent::sphere_radius;
     const float bottom = float(pressure2altitude(100000)), top = float(pressure2altitude(50000));
-    const std::vector<float> expected = {x0, -y0, bottom / R,
-                                         x1, -y1, (bottom + 10 * (top - bottom)) / R};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_NEAR(e[i], expected[i], 1e-6f * (1 + std::fabs(expected[i]))) << i;
-    EXPECT_FLOAT_EQ(layer.boxGeometry.corners[7].x, x1);
-    EXPECT_FLOAT_EQ(layer.boxGeometry.corners[7].z, expected[5]);
+    EXPECT_NEAR(e[2], bottom / R, 1e-9f);
+    EXPECT_NEAR(e[5], (bottom + 10 * (top - bottom)) / R, 1e-6f);
+    EXPECT_FLOAT_EQ(layer.boxGeometry.corners[7].x, e[3]);
+    EXPECT_FLOAT_EQ(layer.boxGeometry.corners[7].z, e[5]);
     ReleaseMP(hMP3d);
     hMP3d = saved;
 }
