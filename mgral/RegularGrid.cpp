@@ -115,12 +115,35 @@ bool RegularGrid::InsideGrid(float x, float y, float z) const {
 float RegularGrid::GetValue(float x, float y, float z) const { return GetValue(Locate(x, y, z)); }
 
 RegularGrid::Cell RegularGrid::Locate(float x, float y, float z) const {
-    Cell cell;
+    Cell cell{};
     cell.inside = InsideGrid(x, y, z);
     if (!cell.inside) return cell;
     const float c[3] = {x, y, z};
     for (int a = 0; a < 3; ++a) cellIndex(a, c[a], &cell.index[a], &cell.fraction[a]);
+    placeCorners(cell);
     return cell;
+}
+
+// Only the corners a non-zero fraction weighs are read; they must lie in the
+// window. A cell inside one block is read by strides from one address.
+void RegularGrid::placeCorners(Cell& cell) const {
+    size_type p[3], inBlock[3];
+    bool oneBlock = true;
+    for (int a = 0; a < 3; ++a) {
+        const size_type step = cell.fraction[a] != 0.0f;
+        if (cell.index[a] > extent(a) || cell.index[a] + step > extent(a)) return;
+        p[a] = cell.index[a] + firstOffset[a];
+        inBlock[a] = totalBlocks == 1 ? p[a] : p[a] % blockSize[a];
+        oneBlock = oneBlock && inBlock[a] + step < blockSize[a];
+    }
+    cell.readable = true;
+    // One block: the window's voxels are the block's own.
+    if (!oneBlock && totalBlocks != 1) return;
+    cell.oneBlock = true;
+    if (totalBlocks != 1)
+        cell.block = ((p[2] / blockSize[2]) * blockCount[1] + p[1] / blockSize[1]) * blockCount[0] +
+                     p[0] / blockSize[0];
+    cell.offset = (inBlock[2] * blockSize[1] + inBlock[1]) * blockSize[0] + inBlock[0];
 }
 
 float RegularGrid::GetValue(const Cell& cell) const {
@@ -131,7 +154,8 @@ float RegularGrid::GetValue(const Cell& cell) const {
 bool RegularGrid::SameLayout(const RegularGrid& other) const {
     for (int a = 0; a < 3; ++a)
         if (minVoxel[a] != other.minVoxel[a] || maxVoxel[a] != other.maxVoxel[a] ||
-            firstOffset[a] != other.firstOffset[a] || lastPosition[a] != other.lastPosition[a])
+            blockSize[a] != other.blockSize[a] || firstOffset[a] != other.firstOffset[a] ||
+            lastPosition[a] != other.lastPosition[a])
             return false;
     for (int e = 0; e < 6; ++e)
         if (userExtents[e] != other.userExtents[e]) return false;
@@ -150,18 +174,13 @@ float RegularGrid::_GetValueNearestNeighbor(const Cell& cell) const {
 }
 
 float RegularGrid::_GetValueLinear(const Cell& cell) const {
-    const size_type i = cell.index[0], j = cell.index[1], k = cell.index[2];
+    // A corner outside the window, or equal to the missing value of a grid that
+    // has one, makes the result missing. Corners not read count as 0.
+    if (!cell.readable || !blocks) return missingValue;
     const float fx = cell.fraction[0], fy = cell.fraction[1], fz = cell.fraction[2];
-    if (i > extent(0) || j > extent(1) || k > extent(2)) return missingValue;
-
-    // Only the corners a non-zero fraction weighs are read; one outside the
-    // window, or equal to the missing value of a grid that has one, makes the
-    // result missing. Corners not read count as 0.
     const size_type step[3] = {fx != 0.0f, fy != 0.0f, fz != 0.0f};
-    if (!blocks || i + step[0] > extent(0) || j + step[1] > extent(1) || k + step[2] > extent(2))
-        return missingValue;
     float s[2][2][2] = {};  // [dz][dy][dx]
-    if (!readCorners(i, j, k, step, s)) return missingValue;
+    if (!readCorners(cell, step, s)) return missingValue;
     float a0 = s[0][0][0] + (s[0][0][1] - s[0][0][0]) * fx;
     float b0 = s[0][1][0] + (s[0][1][1] - s[0][1][0]) * fx;
     float c0 = a0 + (b0 - a0) * fy;
@@ -171,32 +190,25 @@ float RegularGrid::_GetValueLinear(const Cell& cell) const {
     return c0 + (c1 - c0) * fz;
 }
 
-// The corners of the cell at region voxel (i, j, k) that step takes in, all
-// inside the window; false on a missing value. A cell inside one block is read
-// by strides from one address, one across blocks corner by corner.
-bool RegularGrid::readCorners(size_type i, size_type j, size_type k, const size_type step[3],
-                              float s[2][2][2]) const {
-    const size_type p[3] = {i + firstOffset[0], j + firstOffset[1], k + firstOffset[2]};
+// The corners of a readable cell that step takes in; false on a missing value.
+bool RegularGrid::readCorners(const Cell& cell, const size_type step[3], float s[2][2][2]) const {
     const size_type strideY = blockSize[0], strideZ = blockSize[0] * blockSize[1];
-    const float* base = nullptr;
-    if (totalBlocks == 1) {
-        // One block: the window's voxels are the block's own.
-        base = blocks[0] + (p[2] * blockSize[1] + p[1]) * blockSize[0] + p[0];
-    } else {
-        size_type inBlock[3];
-        bool oneBlock = true;
-        for (int a = 0; a < 3; ++a) {
-            inBlock[a] = p[a] % blockSize[a];
-            oneBlock = oneBlock && inBlock[a] + step[a] < blockSize[a];
-        }
-        if (oneBlock) {
-            const size_type block =
-                ((p[2] / blockSize[2]) * blockCount[1] + p[1] / blockSize[1]) * blockCount[0] +
-                p[0] / blockSize[0];
-            base = blocks[block] + (inBlock[2] * blockSize[1] + inBlock[1]) * blockSize[0] +
-                   inBlock[0];
-        }
+    const float* base = cell.oneBlock ? blocks[cell.block] + cell.offset : nullptr;
+    if (base && step[0] && step[1] && step[2]) {
+        const float* v[2][2] = {{base, base + strideY}, {base + strideZ, base + strideZ + strideY}};
+        for (int dz = 0; dz < 2; ++dz)
+            for (int dy = 0; dy < 2; ++dy) {
+                s[dz][dy][0] = v[dz][dy][0];
+                s[dz][dy][1] = v[dz][dy][1];
+            }
+        if (!hasMissingData) return true;
+        for (int dz = 0; dz < 2; ++dz)
+            for (int dy = 0; dy < 2; ++dy)
+                if (s[dz][dy][0] == missingValue || s[dz][dy][1] == missingValue) return false;
+        return true;
     }
+    const size_type p[3] = {cell.index[0] + firstOffset[0], cell.index[1] + firstOffset[1],
+                            cell.index[2] + firstOffset[2]};
     for (size_type dz = 0; dz <= step[2]; ++dz)
         for (size_type dy = 0; dy <= step[1]; ++dy)
             for (size_type dx = 0; dx <= step[0]; ++dx) {

@@ -26,14 +26,19 @@ class RegularGrid {
 
     // A point's cell, found once and read from every grid of the same layout
     // (the components of one wind field): GetValue(Locate(x, y, z)) is GetValue(x, y, z).
+    // Locate also finds where the corners that the fractions weigh are stored,
+    // so that each grid of the layout reads them without deriving indices again.
     struct Cell {
         size_type index[3];
         float fraction[3];
         bool inside;
+        bool readable;  // those corners lie in the window
+        bool oneBlock;  // ... and in one block: blocks[block] + offset
+        size_type block, offset;
     };
     Cell Locate(float x, float y, float z) const;
     float GetValue(const Cell& cell) const;
-    bool SameLayout(const RegularGrid& other) const;  // same window, voxels and extents
+    bool SameLayout(const RegularGrid& other) const;  // same window, blocks and extents
     virtual void GetEnclosingRegion(const float minUser[3], const float maxUser[3],
                                     unsigned long min[3], unsigned long max[3]) const;
     virtual void GetUserBoundingBox(const unsigned long min[3], const unsigned long max[3],
@@ -103,8 +108,8 @@ class RegularGrid {
     bool readSample(size_type i, size_type j, size_type k, float* value) const;
     float _GetValueNearestNeighbor(const Cell& cell) const;
     float _GetValueLinear(const Cell& cell) const;
-    bool readCorners(size_type i, size_type j, size_type k, const size_type step[3],
-                     float s[2][2][2]) const;
+    void placeCorners(Cell& cell) const;
+    bool readCorners(const Cell& cell, const size_type step[3], float s[2][2][2]) const;
 };
 
 #endif

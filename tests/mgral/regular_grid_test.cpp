@@ -187,3 +187,26 @@ TEST(RegularGrid, SerialNumbersTellGridsApart) {
     EXPECT_NE(a->GetSerialNumber(), 0u);
     EXPECT_GT(b->GetSerialNumber(), a->GetSerialNumber());
 }
+
+// A cell located once serves every grid of the layout; blocks of another size
+// store the same voxel elsewhere, so such a grid is of another layout.
+TEST(RegularGrid, LocatedCellReadsEveryGridOfItsLayout) {
+    // The windows start at the same offsets in blocks of 4 and of 8.
+    const RegularGrid::size_type lo[3] = {1, 2, 3}, hi[3] = {20, 17, 9};
+    auto f = [](int i, int j, int k) { return field(float(i), float(j), float(k)); };
+    auto g = [](int i, int j, int k) { return float(7 * i - 3 * j + k); };
+    std::unique_ptr<RegularGrid> a(makeGrid(windowSpec(4, lo, hi), f));
+    std::unique_ptr<RegularGrid> b(makeGrid(windowSpec(4, lo, hi), g));
+    std::unique_ptr<RegularGrid> other(makeGrid(windowSpec(8, lo, hi), g));
+    EXPECT_TRUE(a->SameLayout(*b));
+    EXPECT_FALSE(a->SameLayout(*other));
+    // Inside a block, across block edges, on the last voxel and outside the window.
+    const float points[][3] = {{1.5f, 1.25f, 1.75f}, {2.5f, 1.5f, 0.5f}, {19, 15, 6},
+                               {17.5f, 1, 1},        {-1, 1, 1},         {4, 12.5f, 6}};
+    for (const auto& p : points) {
+        RegularGrid::Cell cell = a->Locate(p[0], p[1], p[2]);
+        EXPECT_EQ(a->GetValue(cell), a->GetValue(p[0], p[1], p[2])) << p[0] << " " << p[1];
+        EXPECT_EQ(b->GetValue(cell), b->GetValue(p[0], p[1], p[2])) << p[0] << " " << p[1];
+        EXPECT_EQ(b->GetValue(cell), other->GetValue(p[0], p[1], p[2])) << p[0] << " " << p[1];
+    }
+}

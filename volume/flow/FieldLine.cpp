@@ -51,9 +51,16 @@ void vtCFieldLine::setSeedPoints(const float* positions, int n, float time) {
 }
 
 bool vtCFieldLine::sample(const VECTOR3& p, float t, VECTOR3* v, int* status) {
+    if (last.valid && last.time == t && last.point[0] == p[0] && last.point[1] == p[1] &&
+        last.point[2] == p[2]) {
+        *v = last.value;
+        *status = last.status;
+        return *status == kSampleValid;
+    }
     VECTOR3 q = p;
     *v = VECTOR3();
     *status = field ? field->getFieldValue(q, t, *v) : kSampleOutside;
+    last = {true, p, *v, t, *status};
     return *status == kSampleValid;
 }
 
@@ -222,6 +229,7 @@ void vtCStreamLine::setBackwardTracing(bool on) {
 
 int vtCStreamLine::computeFieldLine(TIME_DIR dir, TIME_DEP dep, PointList& points, StepList& steps,
                                     PointInfo& seed) {
+    forgetLastSample();
     points.push_back(seed.phyCoord);
     VECTOR3 v;
     int status;

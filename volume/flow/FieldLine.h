@@ -81,7 +81,10 @@ class vtCFieldLine {
   protected:
     float speedAt(const VECTOR3& p, float time);
     float speedForStore(const VECTOR3& p);
+    // A line samples the end of each step again as the start of the next: the
+    // last sample is kept for the line being traced (forget it before a line).
     bool sample(const VECTOR3& p, float t, VECTOR3* v, int* status);
+    void forgetLastSample() { last.valid = false; }
     bool belowThreshold(const VECTOR3& v) const;
     float cellSize();
 
@@ -96,6 +99,14 @@ class vtCFieldLine {
     CVectorField* field;
     float samplingInterval;
     double stationaryThreshold;
+
+  private:
+    struct LastSample {
+        bool valid = false;
+        VECTOR3 point, value;
+        float time = 0.0f;
+        int status = 0;
+    } last;
 };
 
 // Steady stream lines traced backward and forward from each seed.
