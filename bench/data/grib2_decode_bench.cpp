@@ -109,6 +109,13 @@ void ours(benchmark::State& state, std::string path) {
     }
 }
 
+// OpenJPEG on the calling thread only, as ecCodes runs it.
+void ours_one_thread(benchmark::State& state, std::string path) {
+    grib2::set_jpeg2000_threads(1);
+    ours(state, path);
+    grib2::set_jpeg2000_threads(0);
+}
+
 void eccodes(benchmark::State& state, std::string path) {
     std::vector<double> values;
     codes_grib_multi_support_on(nullptr);
@@ -137,6 +144,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string(input.label) + "/talvix").c_str(), ours,
                                      input.path)
             ->Unit(benchmark::kMillisecond);
+        if (std::strncmp(input.label, "jpeg2000/", 9) == 0)
+            benchmark::RegisterBenchmark((std::string(input.label) + "/talvix_one_thread").c_str(),
+                                         ours_one_thread, input.path)
+                ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string(input.label) + "/ecCodes").c_str(), eccodes,
                                      input.path)
             ->Unit(benchmark::kMillisecond);

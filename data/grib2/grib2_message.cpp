@@ -1,5 +1,6 @@
 #include "data/grib2/grib2_message.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,14 @@ bool grib1_warned = false;
 const unsigned MIN_SECTION[8] = {16, 21, 5, 14, 9, 11, 6, 5};
 
 unsigned char* msg_end() { return msg + msg_len - 4; }
+
+const long PAGE = 4096;
+
+unsigned char* page_aligned(long size) {
+    void* p = nullptr;
+    return posix_memalign(&p, size_t(PAGE), size_t(size)) == 0 ? static_cast<unsigned char*>(p)
+                                                               : nullptr;
+}
 
 }  // namespace
 
@@ -118,7 +127,7 @@ unsigned char* rd_grib2_msg(FILE* file, long* pos, long* len, int* num_submsgs) 
     msg = nullptr;
     msg_len = 0;
     if (!buffer) {
-        buffer = static_cast<unsigned char*>(malloc(65536));
+        buffer = page_aligned(65536);
         if (!buffer) {
             fatal_error("%s", "not enough memory: rd_grib2_msg");
             *len = 0;
@@ -151,32 +160,40 @@ unsigned char* rd_grib2_msg(FILE* file, long* pos, long* len, int* num_submsgs) 
             *pos = skip_to;
             continue;
         }
-        if (offset + length > buffer_size) {
-            long size = offset + length + 5000;
-            unsigned char* grown = static_cast<unsigned char*>(realloc(buffer, size_t(size)));
+        // The message keeps its offset within a page of the file, so the kernel copies whole
+        // pages to page-aligned addresses (a destination a few octets past the source's page
+        // offset makes the copy several times slower).
+        const long place = *pos % PAGE;
+        const long kept = std::min(n_bytes - offset, length);  // read with the search block
+        if (place + length > buffer_size) {
+            long size = place + length + 5000;
+            unsigned char* grown = page_aligned(size);
             if (!grown) {
                 fatal_error("%s", "rd_grib2_msg: ran out of memory");
                 *len = 0;
                 return nullptr;
             }
+            memcpy(grown + place, found, size_t(kept));
+            free(buffer);
             buffer = grown;
             buffer_size = size;
+        } else {
+            memmove(buffer + place, found, size_t(kept));
         }
-        long have = n_bytes - offset;
-        if (have < length) {
-            if (fseek(file, *pos + have, SEEK_SET) != 0) {
+        if (kept < length) {
+            if (fseek(file, *pos + kept, SEEK_SET) != 0) {
                 fatal_error("%s", "rd_grib2_msg seek, outside the file, bad grib file");
                 *len = 0;
                 return nullptr;
             }
-            size_t rest = size_t(length - have);
-            if (fread(buffer + offset + have, 1, rest, file) != rest) {
+            size_t rest = size_t(length - kept);
+            if (fread(buffer + place + kept, 1, rest, file) != rest) {
                 fatal_error("%s", "rd_grib2_msg, read outside of file, bad grib file");
                 *len = 0;
                 return nullptr;
             }
         }
-        msg = buffer + offset;
+        msg = buffer + place;
         msg_len = length;
         unsigned char* end = msg_end();
         if (memcmp(end, "7777", 4) != 0) {

@@ -13,9 +13,13 @@ int unpk_grib(unsigned char** sec, float* values);
 void unpk_0(float* values, const unsigned char* packed, const unsigned char* bitmap, int width,
             int n, double ref, double two_e, double ten_minus_d);
 
+int unpk_simple(unsigned char** sec, float* values, unsigned n);
+int unpk_ieee(unsigned char** sec, float* values, unsigned n);
 int unpk_complex(unsigned char** sec, float* values, unsigned n);
 int unpk_run_length(unsigned char** sec, float* values, int n);
 int unpk_jpeg2000(unsigned char** sec, float* values, unsigned n);
+// Worker threads of the JPEG 2000 decoder; 0 (the default) takes up to four of the machine's.
+void set_jpeg2000_threads(int threads);
 int unpk_png(unsigned char** sec, float* values, unsigned n);
 
 // n unsigned integers of width bits (0..25) each, MSB first. 0, or 1 when width is out of range.

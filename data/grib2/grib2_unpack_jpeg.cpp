@@ -1,6 +1,7 @@
 // JPEG 2000 packing (templates 5.40 and 5.40000), decoded with OpenJPEG.
 #include <openjpeg.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/grib2/grib2_message.h"
@@ -48,6 +49,16 @@ OPJ_BOOL stream_seek(OPJ_OFF_T to, void* user) {
 
 void quiet(const char*, void*) {}
 
+int chosen_threads = 0;
+
+// OpenJPEG decodes the code blocks of a tile on its own worker threads; a few are enough.
+int decode_threads() {
+    if (chosen_threads > 0) return chosen_threads;
+    static const int automatic =
+        opj_has_thread_support() ? std::max(1, std::min(opj_get_num_cpus(), 4)) : 1;
+    return automatic;
+}
+
 // Decodes the code stream; the image (owned by the caller) or null.
 opj_image_t* decode(const unsigned char* data, uint64_t size) {
     static const unsigned char jp2_signature[12] = {0,   0,   0,  12, 'j',  'P',
@@ -64,6 +75,7 @@ opj_image_t* decode(const unsigned char* data, uint64_t size) {
     MemoryStream memory = {data, OPJ_SIZE_T(size), 0};
     opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
     bool ok = stream && opj_setup_decoder(codec, &parameters);
+    if (ok && decode_threads() > 1) opj_codec_set_threads(codec, decode_threads());
     if (ok) {
         opj_stream_set_user_data(stream, &memory, nullptr);
         opj_stream_set_user_data_length(stream, size);
@@ -83,6 +95,8 @@ opj_image_t* decode(const unsigned char* data, uint64_t size) {
 }
 
 }  // namespace
+
+void set_jpeg2000_threads(int threads) { chosen_threads = threads; }
 
 int unpk_jpeg2000(unsigned char** sec, float* values, unsigned n) {
     SimpleParams params;
@@ -114,11 +128,7 @@ int unpk_jpeg2000(unsigned char** sec, float* values, unsigned n) {
             uint64_t k0 = n - samples;
             const OPJ_INT32* x = comp.data;
             for (uint64_t i = 0; i < samples; i++) values[k0 + i] = float(double(x[i]) * a1 + a0);
-            if (bitmap.bits) {
-                uint64_t next = k0;
-                for (unsigned i = 0; i < n; i++)
-                    values[i] = bit_set(bitmap.bits, i) ? values[next++] : UNDEFINED;
-            }
+            if (bitmap.bits) expand_bitmap_in_place(values, n, bitmap.bits, k0);
         }
     }
     opj_image_destroy(image);

@@ -98,17 +98,16 @@ int unpk_png(unsigned char** sec, float* values, unsigned n) {
         fatal_error("%s", "png depth smaller than the packed width");
         return 1;
     }
-    // Samples are image.bits_per_sample wide; each row starts on an octet.
-    std::vector<float> samples(pixels);
+    // Samples are image.bits_per_sample wide; each row starts on an octet. They fill the end
+    // of the array, the bitmap spreads them.
     const int width = image.bits_per_sample;
+    const uint64_t first = n - pixels;
     for (unsigned row = 0; row < image.height; row++) {
         const unsigned char* p = image.pixels.data() + row * image.row_bytes;
-        unpk_0(samples.data() + uint64_t(row) * image.width, p, nullptr, width, int(image.width),
+        unpk_0(values + first + uint64_t(row) * image.width, p, nullptr, width, int(image.width),
                params.ref, params.two_e, params.ten_minus_d);
     }
-    uint64_t next = 0;
-    for (unsigned i = 0; i < n; i++)
-        values[i] = (!bitmap.bits || bit_set(bitmap.bits, i)) ? samples[next++] : UNDEFINED;
+    if (bitmap.bits) expand_bitmap_in_place(values, n, bitmap.bits, first);
     return 0;
 }
 

@@ -23,6 +23,10 @@ struct FieldBitmap {
 };
 bool read_bitmap(unsigned char** sec, uint64_t n, FieldBitmap* bitmap);
 
+// values[first..n) hold the present points' values in order; spreads them to their points
+// (bits: the field's bitmap), absent points getting UNDEFINED.
+void expand_bitmap_in_place(float* values, uint64_t n, const unsigned char* bits, uint64_t first);
+
 // Every present point gets value, absent points UNDEFINED.
 void spread_constant(float* values, uint64_t n, const FieldBitmap& bitmap, float value);
 

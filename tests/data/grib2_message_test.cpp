@@ -161,3 +161,32 @@ TEST(Grib2Message, DamagedMessagesAreReportedAndSkipped) {
         }
     }
 }
+
+// Messages are read whole wherever they start in the file, also when the buffer must grow
+// for them (the second message is larger than the first).
+TEST(Grib2Message, MessagesAreReadWholeAtEveryOffset) {
+    for (size_t prefix : {size_t(0), size_t(9), size_t(4090), size_t(6000)}) {
+        Bytes file(prefix, 'x');
+        std::vector<Bytes> messages;
+        for (unsigned data_octets : {70000u, 140000u}) {
+            FakeField f;
+            f.resize(7, 5 + data_octets);
+            for (unsigned i = 0; i < data_octets; i++)
+                f.s[7][5 + i] = static_cast<unsigned char>(i * 7 + prefix);
+            messages.push_back(fake_message(f));
+            file.insert(file.end(), messages.back().begin(), messages.back().end());
+            file.insert(file.end(), 3, 'y');
+        }
+        FILE* in = fopen(write_file("offsets.grb", file).c_str(), "rb");
+        long pos = 0, len = 0;
+        int fields = 0;
+        for (const Bytes& expected : messages) {
+            unsigned char* message = rd_grib2_msg(in, &pos, &len, &fields);
+            ASSERT_TRUE(message) << "prefix " << prefix;
+            ASSERT_EQ(len, long(expected.size()));
+            EXPECT_EQ(Bytes(message, message + len), expected) << "prefix " << prefix;
+            pos += len;
+        }
+        fclose(in);
+    }
+}
