@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 
+#include "graphics/mCanvasLabels.h"
 #include "graphics/mContourPalette.h"
 #include "graphics/mGraphicImage2D.h"
 #include "map/core/mMapProjection.h"
@@ -39,7 +40,7 @@ mGraphicContour::mGraphicContour(const micaps_data4& g, const micaps_data4& fill
       line_value_min(0),
       line_value_max(0),
       line_class_count(0),
-      labels_valid(false) {
+      label_round(0) {
     reset_legend();
 }
 
@@ -97,7 +98,8 @@ bool mGraphicContour::place_point(double x, double y, bool above, tag_mpoint* ou
 }
 
 void mGraphicContour::create_isoline_list() {
-    labels_valid = false;
+    label_round = 0;
+    mCanvasLabels::restart();
     isoline_list = mgral::newBatchList();
     if (isoline_list) {
         drawIsoline();

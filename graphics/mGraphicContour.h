@@ -80,9 +80,7 @@ class mGraphicContour : public mGraphicComponent {
     int line_class_count;
     // Labels of the isolines, placed again when the view or the lines change.
     std::vector<tagPlacedIsolineLabel> placed_labels;
-    mViewSignature label_view;
-    mScreenBox label_titles{0, 0, 0, 0};  // the layer titles' box the labels were placed around
-    bool labels_valid;
+    unsigned int label_round;  // the canvas's round of placing they were placed in; 0: none
     std::vector<tag_mpoint> label_halo_nodes[2];  // under dark, under light labels
     std::vector<unsigned int> label_halo_triangles[2];
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "graphics/graphicsLayerManager.h"
+#include "graphics/mCanvasLabels.h"
 #include "graphics/mGraphicContour.h"
 #include "mgral/mgral.h"
 #include "util/mColor.h"
@@ -38,10 +38,8 @@ struct ScreenPoint {
 
 void mGraphicContour::place_labels() {
     placed_labels.clear();
-    mLabelPlacer placer;
-    // The layer titles at the lower left keep their place.
-    label_titles = gl_man.title_area();
-    if (!label_titles.empty()) placer.place(label_titles);
+    label_round = mCanvasLabels::round();
+    mLabelPlacer& placer = mCanvasLabels::placer();
     // Longest lines first: they carry the labels a reader follows.
     std::vector<size_t> order(clipped_isolines.size());
     std::iota(order.begin(), order.end(), 0);
@@ -51,8 +49,6 @@ void mGraphicContour::place_labels() {
                      [&nodes](size_t a, size_t b) { return nodes[a] > nodes[b]; });
     for (size_t i : order) place_line_labels(static_cast<int>(i), placer);
     build_label_halos();
-    label_view = mViewSignature::current();
-    labels_valid = true;
 }
 
 void mGraphicContour::place_line_labels(int index, mLabelPlacer& placer) {
@@ -160,9 +156,7 @@ void mGraphicContour::build_label_halos() {
 }
 
 void mGraphicContour::drawLabels() {
-    if (!labels_valid || label_view != mViewSignature::current() ||
-        label_titles != gl_man.title_area())
-        place_labels();
+    if (label_round != mCanvasLabels::round()) place_labels();
     if (placed_labels.empty()) return;
     const bool by_value = param.line_color_scheme != 0;
     const unsigned int plain = contour_draw_color(param);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "graphics/mCanvasLabels.h"
 #include "map/core/mMapGeometry.h"
 #include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
@@ -231,6 +232,7 @@ void mGraphicMap::reinit_country() {
 }
 
 void mGraphicMap::OnProjChange() {
+    mCanvasLabels::restart();  // the graticule's numbers and the layers' labels move
     delete_batch_list();
     fine_coast_prepared = false;
     for (auto& m : province_meshes) m.Clear();

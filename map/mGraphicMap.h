@@ -148,12 +148,9 @@ class mGraphicMap : public mGraphicBaseMap {
         tag_mpoint halo[4];  // the box's corners in drawn coordinates (flat chart)
     };
     std::vector<tagGraticuleNumber> graticule_numbers;
-    mViewSignature graticule_view;
-    mScreenBox graticule_titles{0, 0, 0,
-                                0};  // the layer titles' box the numbers were placed around
     std::vector<tag_mpoint> graticule_halo_nodes;  // the flat chart's halos under the numbers
     std::vector<unsigned int> graticule_halo_triangles;
-    bool graticule_numbers_valid = false;
+    unsigned int graticule_round = 0;  // the canvas's round of placing; 0: not placed
 
     // Rows of mMapCities labelled under the current region filter.
     const std::vector<int>& shown_cities();

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "graphics/graphicsLayerManager.h"
+#include "graphics/mCanvasLabels.h"
 #include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
@@ -142,10 +142,8 @@ bool mGraphicMap::place_lonlat_number(tagGraticuleNumber& n, mLabelPlacer& place
 
 void mGraphicMap::place_lonlat_numbers() {
     graticule_numbers.clear();
-    mLabelPlacer placer;
-    // The layer titles at the lower left keep their place.
-    graticule_titles = gl_man.title_area();
-    if (!graticule_titles.empty()) placer.place(graticule_titles);
+    graticule_round = mCanvasLabels::round();
+    mLabelPlacer& placer = mCanvasLabels::placer();
     auto consider = [&](const char* text, float lon, float lat, bool meridian) {
         tagGraticuleNumber n;
         std::snprintf(n.text, sizeof n.text, "%s", text);
@@ -172,8 +170,6 @@ void mGraphicMap::place_lonlat_numbers() {
     if (flat())
         for (const tagGraticuleNumber& n : graticule_numbers)
             append_quad(n.halo, graticule_halo_nodes, graticule_halo_triangles);
-    graticule_view = mViewSignature::current();
-    graticule_numbers_valid = true;
 }
 
 void mGraphicMap::draw_lonlat_label(const tagGraticuleNumber& n) {
@@ -192,9 +188,7 @@ void mGraphicMap::draw_lonlat_label(const tagGraticuleNumber& n) {
 }
 
 void mGraphicMap::draw_lonlat_number() {
-    if (!graticule_numbers_valid || graticule_view != mViewSignature::current() ||
-        graticule_titles != gl_man.title_area())
-        place_lonlat_numbers();
+    if (graticule_round != mCanvasLabels::round()) place_lonlat_numbers();
     const unsigned int colour = graticule_number_color(*GetCurrentMapColor());
     // A halo of the other lightness keeps the numbers readable over land, sea and imagery.
     if (!graticule_halo_nodes.empty()) {

@@ -4,19 +4,22 @@
 # writes <folder>_<file>_flat.png (Lambert chart of China at national scale), _world.png
 # (world chart), _box.png and _globe.png, plus basemap_*.png of the map alone.
 #
-#   tools/gallery.sh [-o OUT_DIR] [-b BUILD_DIR] [FILE_OR_FOLDER...]
+#   tools/gallery.sh [-o OUT_DIR] [-b BUILD_DIR] [-t] [FILE_OR_FOLDER...]
 #
+# With -t the files are opened together, as layers of one chart (together_<first>_*.png).
 # Folders are walked for their files. With no paths: the shipped samples and the test
 # fixtures of the tree, and the GRIB examples of python-grib-doc when installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=gallery
 build="$here/build"
-while getopts "o:b:" opt; do
+together=()
+while getopts "o:b:t" opt; do
   case $opt in
     o) out=$OPTARG ;;
     b) build=$OPTARG ;;
-    *) echo "usage: $0 [-o out_dir] [-b build_dir] [file_or_folder...]" >&2; exit 2 ;;
+    t) together=(--together) ;;
+    *) echo "usage: $0 [-o out_dir] [-b build_dir] [-t] [file_or_folder...]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -43,5 +46,5 @@ done
 mkdir -p "$out"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/talvix_gallery" "$out" "${files[@]}"
+HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/talvix_gallery" "$out" ${together[@]+"${together[@]}"} "${files[@]}"
 echo "pictures in $out"

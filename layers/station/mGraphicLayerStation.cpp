@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -60,15 +61,22 @@ bool mGraphicLayerStation::passes_threshold(double value) const {
     return param.threshold_mode ? v >= param.threshold : v < param.threshold;
 }
 
+bool mGraphicLayerStation::shows_value(const micapsData3Record& s) const {
+    return (param.show_flags & 1) && s.value != micaps_data3::undef &&
+           (!param.threshold_filter || passes_threshold(s.value));
+}
+
+unsigned int mGraphicLayerStation::value_color(double value) const {
+    return param.multi_color ? MCOLOR_HEIGHT[value_class(value, data.level)] : param.value_color;
+}
+
 void mGraphicLayerStation::draw_one_station(int index) {
     const micapsData3Record& s = data.stations[static_cast<size_t>(index)];
     mStationPlot plot;
     if (!plot.place(converter, static_cast<float>(s.lon), static_cast<float>(s.lat))) return;
     const bool plane = dimension == GRAPHICS_2D_PLANE;
-    if ((param.show_flags & 1) && s.value != micaps_data3::undef &&
-        (!param.threshold_filter || passes_threshold(s.value))) {
-        plot.color(param.multi_color ? MCOLOR_HEIGHT[value_class(s.value, data.level)]
-                                     : param.value_color);
+    if (shows_value(s)) {
+        plot.color(value_color(s.value));
         std::string label = value_label(s.value, data.level, param.decimals);
         plot.text(label.c_str(), plane ? 1 : 1.5f, plane ? -1 : 1.5f, 1, 0.75f, 0.4f);
     }
@@ -85,8 +93,17 @@ void mGraphicLayerStation::draw_one_station(int index) {
 }
 
 void mGraphicLayerStation::Draw() {
+    const mPlotFootprint footprint = plot_footprint();
+    if (!histogram.has_footprint ||
+        std::memcmp(&footprint, &histogram.footprint, sizeof footprint)) {
+        histogram.has_footprint = true;
+        histogram.footprint = footprint;
+        histogram.respread();
+    }
+    const std::vector<int> stations = place_stations();  // before the isoline labels
     if (param.show_flags & 8) DrawContour(2, false);
-    draw_stations();
+    draw_value_halos(stations);
+    draw_stations(stations);
 }
 
 void mGraphicLayerStation::DrawAlwaysOn() {

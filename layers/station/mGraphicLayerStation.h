@@ -32,8 +32,24 @@ class mGraphicLayerStation : public mGraphicLayerStationPlot {
 
     static const int kCellPixels = 30;
 
+    // Where a value label of n characters lies about its dot on the flat chart (pixels).
+    static mPlotFootprint value_label_footprint(int characters);
+    // The plot about its dot: the value label, the id below it, the dot.
+    mPlotFootprint plot_footprint() const;
+
     tagGraphicLayerStationParam param;
     micaps_data3 data;
+
+  private:
+    bool shows_value(const micapsData3Record& s) const;
+    unsigned int value_color(double value) const;
+    void build_value_halos(const std::vector<int>& stations);
+    void draw_value_halos(const std::vector<int>& stations);
+    // The flat chart's halos under the value labels: under dark labels, under light ones.
+    std::vector<tag_mpoint> halo_nodes[2];
+    std::vector<unsigned int> halo_triangles[2];
+    std::vector<int> halo_stations;  // the stations and the round the halos were built for
+    unsigned int halo_round = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const mGraphicLayerStation& layer);  // the param line

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "graphics/mCanvasLabels.h"
 #include "layers/station/mStationHistogram.h"
 #include "layers/station/mStationPlot.h"
 #include "mgral/mgral.h"
@@ -122,8 +123,8 @@ void mGraphicLayerStationInfo::Draw() {
 
 const std::vector<int>& mGraphicLayerStationInfo::thinned_stations(const float* range,
                                                                    bool have_range) {
-    const mViewSignature view = mViewSignature::current();
-    if (thinned_valid && thinned_view == view) return thinned;
+    if (thinned_round == mCanvasLabels::round()) return thinned;
+    thinned_round = mCanvasLabels::round();
     std::vector<float> lons, lats;
     std::vector<int> visible;
     for (size_t i = 0; i < data.stations.size(); ++i) {
@@ -133,9 +134,8 @@ const std::vector<int>& mGraphicLayerStationInfo::thinned_stations(const float* 
         if (!have_range || posInGeoRange(range, lons.back(), lats.back()))
             visible.push_back(static_cast<int>(i));
     }
-    thinned = spread_on_screen(visible, lons, lats, kFootprintPixels);
-    thinned_view = view;
-    thinned_valid = true;
+    thinned = spread_on_screen(visible, lons, lats, mPlotFootprint::square(kFootprintPixels),
+                               mCanvasLabels::placer());
     return thinned;
 }
 

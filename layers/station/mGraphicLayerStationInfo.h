@@ -42,8 +42,7 @@ class mGraphicLayerStationInfo : public mGraphicLayer {
     // With thinning: the stations of the visible range whose names do not touch on screen,
     // chosen again when the view moves.
     const std::vector<int>& thinned_stations(const float* range, bool have_range);
-    mViewSignature thinned_view;
-    bool thinned_valid = false;
+    unsigned int thinned_round = 0;  // the canvas's round of placing they were kept in
 };
 
 #endif

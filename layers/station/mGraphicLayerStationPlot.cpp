@@ -14,9 +14,11 @@ void mGraphicLayerStationPlot::OnDimensionChanged() {
     mGraphicLayerContour::OnDimensionChanged();
 }
 
-void mGraphicLayerStationPlot::draw_stations() {
-    std::vector<int> stations =
-        histogram.stations_to_draw(layout, apply_dynamic_content, scale, name());
+std::vector<int> mGraphicLayerStationPlot::place_stations() {
+    return histogram.stations_to_draw(layout, apply_dynamic_content, scale, name());
+}
+
+void mGraphicLayerStationPlot::draw_stations(const std::vector<int>& stations) {
     if (stations.empty()) return;
     mgral::beginPrimitiveBatch();
     for (int i : stations) draw_one_station(i);

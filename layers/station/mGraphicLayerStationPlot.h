@@ -17,8 +17,10 @@ class mGraphicLayerStationPlot : public mGraphicLayerContour {
 
     void OnDimensionChanged() override;  // flat map: hMP; box: hMP3d; globe: unchanged
 
-    // Plots the stations of this frame (thinned or of the visible range).
-    void draw_stations();
+    // The stations of this frame (thinned or of the visible range); thinned plots take their
+    // places among the canvas's labels, so a layer asks before its isoline labels are placed.
+    std::vector<int> place_stations();
+    void draw_stations(const std::vector<int>& stations);
     virtual void draw_one_station(int index) = 0;
 
     CoordinateConverterMap converter;

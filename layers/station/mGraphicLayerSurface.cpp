@@ -145,8 +145,9 @@ void mGraphicLayerSurface::draw_one_station(int index) {
 }
 
 void mGraphicLayerSurface::Draw() {
+    const std::vector<int> stations = place_stations();  // before the isoline labels
     if (param.contour_selector) DrawContour(param.contour_selector, false);
-    draw_stations();
+    draw_stations(stations);
 }
 
 void mGraphicLayerSurface::DrawAlwaysOn() {

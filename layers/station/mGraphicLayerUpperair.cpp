@@ -72,8 +72,9 @@ void mGraphicLayerUpperair::draw_one_station(int index) {
 }
 
 void mGraphicLayerUpperair::Draw() {
+    const std::vector<int> stations = place_stations();  // before the isoline labels
     if (param.contour_selector) DrawContour(param.contour_selector, false);
-    draw_stations();
+    draw_stations(stations);
 }
 
 void mGraphicLayerUpperair::DrawAlwaysOn() {

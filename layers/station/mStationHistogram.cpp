@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/mCanvasLabels.h"
 #include "graphics/mGraphicComponent.h"
 
 mStationHistogram::mStationHistogram(int pixels)
@@ -14,7 +15,7 @@ mStationHistogram::mStationHistogram(int pixels)
       prev_scale(0),
       fallback(false),
       rebuild_count(0),
-      spread_valid(false) {}
+      spread_round(0) {}
 
 void mStationHistogram::set_stations(const std::vector<float>& lon, const std::vector<float>& lat) {
     lons = lon;
@@ -22,7 +23,7 @@ void mStationHistogram::set_stations(const std::vector<float>& lon, const std::v
     lats.resize(lons.size(), 0.0f);
     cells.clear();
     columns = rows = 0;
-    spread_valid = false;
+    respread();
     find_data_range();
 }
 
@@ -64,7 +65,7 @@ bool mStationHistogram::generate_station_histogram(float lon_min, float lon_max,
 
 void mStationHistogram::rebuild(const float* visible) {
     ++rebuild_count;
-    spread_valid = false;
+    respread();
     const float lo_lon = std::max(visible[0], bounds[0]), hi_lon = std::min(visible[1], bounds[1]);
     const float lo_lat = std::max(visible[2], bounds[2]), hi_lat = std::min(visible[3], bounds[3]);
     const float cell = mGraphicComponent::computeWorldDistance(
@@ -96,28 +97,45 @@ std::vector<int> mStationHistogram::stations_to_draw(layoutManager* layout, bool
     if (fallback) return visible_stations(r);
     // The cells are cut in degrees: neighbours across an edge are spread again on screen,
     // whenever the view moves.
-    const mViewSignature view = mViewSignature::current();
-    if (!spread_valid || spread_view != view) {
+    if (spread_round != mCanvasLabels::round()) {
         std::vector<int> kept;
         for (int s : cells)
             if (s >= 0) kept.push_back(s);
-        spread = spread_on_screen(kept, lons, lats, footprint_pixels);
-        spread_view = view;
-        spread_valid = true;
+        spread_round = mCanvasLabels::round();
+        spread = spread_on_screen(kept, lons, lats, plot_footprint(), mCanvasLabels::placer());
     }
     return spread;
 }
 
+mPlotFootprint mStationHistogram::plot_footprint() const {
+    return has_footprint ? footprint : mPlotFootprint::square(footprint_pixels);
+}
+
+// The plots kept last are still among the canvas's taken rectangles: all place again.
+void mStationHistogram::respread() {
+    if (spread_round != 0) mCanvasLabels::restart();
+    spread_round = 0;
+}
+
+mPlotFootprint mPlotFootprint::square(float side) {
+    // Squares that may share an edge but not overlap.
+    const float h = 0.5f * (side - 0.5f);
+    return {h, h, h, h};
+}
+
+mScreenBox mPlotFootprint::about(float x, float y) const {
+    return {x - left, y - top, x + right, y + bottom};
+}
+
 std::vector<int> spread_on_screen(const std::vector<int>& stations, const std::vector<float>& lons,
-                                  const std::vector<float>& lats, float footprint) {
+                                  const std::vector<float>& lats, const mPlotFootprint& footprint,
+                                  mLabelPlacer& placer) {
     std::vector<int> out;
-    mLabelPlacer placer(std::max(footprint, 8.0f));
     for (int s : stations) {
         float x, y;
         if (s < 0 || static_cast<size_t>(s) >= lons.size()) continue;
         if (!world_to_device(lons[s], lats[s], &x, &y)) continue;
-        // Squares of the footprint that may share an edge but not overlap.
-        if (placer.place(centred_box(x, y, footprint - 0.5f, footprint - 0.5f))) out.push_back(s);
+        if (placer.place(footprint.about(x, y))) out.push_back(s);
     }
     return out;
 }

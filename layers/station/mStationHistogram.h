@@ -8,11 +8,20 @@
 
 class layoutManager;
 
-// The stations (indices into lons, lats, in priority order) whose plots, squares of
-// footprint pixels about their positions on screen, touch none kept before; stations off
-// the view (the globe's far side) are left out.
+// A plot's rectangle on screen about its station's dot: pixels left of, above, right of and
+// below it.
+struct mPlotFootprint {
+    float left, top, right, bottom;
+    static mPlotFootprint square(float side);  // centred; neighbours may share an edge
+    mScreenBox about(float x, float y) const;
+};
+
+// The stations (indices into lons, lats, in priority order) whose plots touch nothing placed
+// before (by this call or by the placer's earlier clients); the kept plots are placed.
+// Stations off the view (the globe's far side) are left out.
 std::vector<int> spread_on_screen(const std::vector<int>& stations, const std::vector<float>& lons,
-                                  const std::vector<float>& lats, float footprint);
+                                  const std::vector<float>& lats, const mPlotFootprint& footprint,
+                                  mLabelPlacer& placer);
 
 // Thinning of station plots: a table of cells of a fixed number of device
 // pixels at the view centre, each keeping the last station of the record
@@ -43,19 +52,24 @@ class mStationHistogram {
     // The size of one plot on screen (pixels): the plots kept after the cells are this far
     // apart, so that neighbours across a cell's edge do not touch.
     float footprint_pixels;
+    // The plot's rectangle about its dot when it is not the centred square of footprint_pixels.
+    bool has_footprint = false;
+    mPlotFootprint footprint;
     std::vector<float> lons, lats;
     float bounds[4];         // lon min, max, lat min, max
     std::vector<int> cells;  // station index or -1
     int columns, rows;
     float prev_scale;  // map scale and title of the last rebuild
     std::string prev_title;
-    bool fallback;            // the last rebuild found no usable cell: plot the visible range
-    int rebuild_count;        // rebuilds so far, for tests and benchmarks
-    std::vector<int> spread;  // the cells' stations kept on screen for spread_view
-    mViewSignature spread_view;
-    bool spread_valid;
+    bool fallback;              // the last rebuild found no usable cell: plot the visible range
+    int rebuild_count;          // rebuilds so far, for tests and benchmarks
+    std::vector<int> spread;    // the cells' stations kept on screen in spread_round
+    unsigned int spread_round;  // the canvas's round of placing; 0: to be spread
 
     static const long kMaxCells = 1L << 22;
+
+    mPlotFootprint plot_footprint() const;
+    void respread();  // the next draw spreads the plots again
 
   private:
     void rebuild(const float* visible);

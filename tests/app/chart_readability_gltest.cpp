@@ -1,5 +1,6 @@
 // Real files opened as File > Open does, on the flat chart of China at national scale: no two
-// placed isoline labels overlap, and the station plots left by the thinning do not touch.
+// placed isoline labels overlap, nor labels of different layers, and the station plots left
+// by the thinning do not touch.
 #include <grib_api.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "graphics/mGraphicContour.h"
 #include "graphics/mLabelPlacer.h"
 #include "layers/contour/mGraphicLayerContour.h"
+#include "layers/station/mGraphicLayerStation.h"
 #include "layers/station/mGraphicLayerStationInfo.h"
 #include "layers/station/mGraphicLayerStationPlot.h"
 #include "support/gltest_context.h"
@@ -141,6 +143,74 @@ TEST_F(ChartReadability, StationPlotsAtNationalScaleDoNotTouch) {
     EXPECT_EQ(count_overlapping_pairs(plot_boxes(list->thinned, lons, lats,
                                                  mGraphicLayerStationInfo::kFootprintPixels)),
               0);
+    gl_man.remove_all_layers();
+}
+
+// The value labels a type-3 layer drew, as their boxes on screen.
+std::vector<mScreenBox> value_label_boxes(const mGraphicLayerStation& layer) {
+    std::vector<mScreenBox> boxes;
+    for (int i : layer.histogram.spread) {
+        const micapsData3Record& s = layer.data.stations[size_t(i)];
+        if (s.value == micaps_data3::undef) continue;
+        float x, y;
+        const std::string text =
+            mGraphicLayerStation::value_label(s.value, layer.data.level, layer.param.decimals);
+        if (world_to_device(float(s.lon), float(s.lat), &x, &y))
+            boxes.push_back(
+                mGraphicLayerStation::value_label_footprint(int(text.size())).about(x, y));
+    }
+    return boxes;
+}
+
+// Rain amounts and 2 m temperatures: their numbers keep apart at national scale.
+TEST_F(ChartReadability, StationValuesOfRealFilesDoNotOverlap) {
+    for (const std::string& path :
+         {fixture("type3/15012108.000"), fixture("type3/17011418.000"),
+          std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.t2m"}) {
+        SCOPED_TRACE(path);
+        open_national(path);
+        auto* layer = dynamic_cast<mGraphicLayerStation*>(gl_man.graphics_layers[0].layer);
+        ASSERT_NE(layer, nullptr);
+        const std::vector<mScreenBox> boxes = value_label_boxes(*layer);
+        EXPECT_GE(boxes.size(), 3u);  // 1621 stations of one province leave few at this scale
+        EXPECT_EQ(count_overlapping_pairs(boxes), 0);
+    }
+    gl_man.remove_all_layers();
+}
+
+// Two isoline layers and a station layer on one chart: no label of one layer lies over a
+// label or a plot of another.
+TEST_F(ChartReadability, LabelsOfDifferentLayersDoNotOverlap) {
+    gl_man.remove_all_layers();
+    switch_view(window, "2D Plane");
+    for (const std::string& path :
+         {std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.000",
+          fixture("type4/15021208.000"), fixture("type3/15012108.000")})
+        ASSERT_TRUE(window->openFile(QString::fromStdString(path))) << path;
+    use_projection(window, 1, 108, 35, 150, HomeView::stopped);
+    export_picture(window, own_file_name("three_layers.png"));
+    std::vector<std::vector<mScreenBox>> layers;
+    for (const tag_graphics_layer& entry : gl_man.graphics_layers) {
+        std::vector<mScreenBox> boxes;
+        if (auto* contour = dynamic_cast<mGraphicLayerContour*>(entry.layer))
+            for (const mContourData& c : contour->contours)
+                if (c.contour)
+                    for (const tagPlacedIsolineLabel& l : c.contour->placed_labels)
+                        boxes.push_back(l.box);
+        if (auto* station = dynamic_cast<mGraphicLayerStation*>(entry.layer)) {
+            const std::vector<mScreenBox> values = value_label_boxes(*station);
+            boxes.insert(boxes.end(), values.begin(), values.end());
+        }
+        EXPECT_GE(boxes.size(), 5u);
+        layers.push_back(boxes);
+    }
+    ASSERT_EQ(layers.size(), 3u);
+    int across = 0;
+    for (size_t a = 0; a < layers.size(); ++a)
+        for (size_t b = a + 1; b < layers.size(); ++b)
+            for (const mScreenBox& p : layers[a])
+                for (const mScreenBox& q : layers[b]) across += p.overlaps(q) ? 1 : 0;
+    EXPECT_EQ(across, 0);
     gl_man.remove_all_layers();
 }
 

@@ -1,14 +1,17 @@
 // talvix_gallery: the real main window under a display, one data file at a time opened as
 // File > Open does, and one picture per file and view written into a folder:
 //   talvix_gallery OUT_DIR FILE...
+//   talvix_gallery OUT_DIR --together FILE...   (all files as layers of one chart)
 // Pictures are named after the file and the view: <name>_flat.png, <name>_box.png,
-// <name>_globe.png, and <name>_world.png of the world chart.
+// <name>_globe.png, and <name>_world.png of the world chart; a chart of several files is
+// named together_<first file>.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstring>
 
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
@@ -100,6 +103,14 @@ int main(int argc, char** argv) {
     window.show();
     settle(500);
     int failed = 0;
+    if (argc > 2 && std::strcmp(argv[2], "--together") == 0) {
+        gl_man.remove_all_layers();
+        for (int i = 3; i < argc; ++i)
+            if (!window.openFile(QString::fromLocal8Bit(argv[i]))) ++failed;
+        if (argc > 3 && !write_views(window, out, "together_" + picture_stem(argv[3]))) ++failed;
+        gl_man.remove_all_layers();
+        return failed == 0 ? 0 : 1;
+    }
     write_views(window, out, "basemap");
     for (int i = 2; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);

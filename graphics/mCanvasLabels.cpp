@@ -1,0 +1,57 @@
+#include "graphics/mCanvasLabels.h"
+
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/mGraphicLayer.h"
+
+namespace {
+
+struct RoundState {
+    unsigned int number = 1;
+    bool begun = false;
+    bool restart = false;
+    mViewSignature view;
+    mScreenBox titles{0, 0, 0, 0};
+    std::uint64_t shown_layers = 0;
+    mLabelPlacer placer;
+};
+
+RoundState& state() {
+    static RoundState s;
+    return s;
+}
+
+// The layers drawn, in order, folded into one number.
+std::uint64_t shown_layers_key() {
+    std::uint64_t key = 1469598103934665603ull;
+    for (const tag_graphics_layer& entry : gl_man.graphics_layers) {
+        if (!entry.visible || !entry.layer) continue;
+        key = (key ^ reinterpret_cast<std::uintptr_t>(entry.layer)) * 1099511628211ull;
+        key = (key ^ static_cast<std::uint64_t>(entry.layer_type)) * 1099511628211ull;
+    }
+    return key;
+}
+
+}  // namespace
+
+unsigned int mCanvasLabels::round() {
+    RoundState& s = state();
+    const mViewSignature view = mViewSignature::current();
+    const mScreenBox titles = gl_man.title_area();
+    const std::uint64_t shown = shown_layers_key();
+    if (s.begun && !s.restart && view == s.view && titles == s.titles && shown == s.shown_layers)
+        return s.number;
+    s.begun = true;
+    s.restart = false;
+    s.view = view;
+    s.titles = titles;
+    s.shown_layers = shown;
+    ++s.number;
+    s.placer.clear();
+    // The layer titles at the lower left keep their place.
+    if (!titles.empty()) s.placer.place(titles);
+    return s.number;
+}
+
+mLabelPlacer& mCanvasLabels::placer() { return state().placer; }
+
+void mCanvasLabels::restart() { state().restart = true; }

@@ -1,0 +1,71 @@
+// The type-3 value labels on the flat chart stand on halos of the other lightness, so that
+// the class colours read on land, sea and imagery alike.
+#include <algorithm>
+#include <cstring>
+
+#include "layers/station/mGraphicLayerStation.h"
+#include "graphics/mCanvasLabels.h"
+#include "mgral/mgral.h"
+
+namespace {
+
+const float kCharWidth = 7.5f;  // pixels per character of the flat chart's plot text
+const float kDotPixels = 4;     // the dot's half size, with a little room
+
+}  // namespace
+
+// The text starts a character right of the dot, its base a line above it (offsets 1, -1).
+mPlotFootprint mGraphicLayerStation::value_label_footprint(int characters) {
+    return {-6.0f, 21.0f, 8.0f + kCharWidth * static_cast<float>(characters), -7.0f};
+}
+
+mPlotFootprint mGraphicLayerStation::plot_footprint() const {
+    // The longest label of the decimals asked for: a sign, three digits, the point.
+    const int decimals = std::max(0, std::min(param.decimals, 12));
+    mPlotFootprint f = value_label_footprint(4 + decimals + (decimals > 0 ? 1 : 0));
+    f.left = kDotPixels;
+    f.bottom = (param.show_flags & 2) ? 21.0f : kDotPixels;  // the id's line below the dot
+    return f;
+}
+
+void mGraphicLayerStation::build_value_halos(const std::vector<int>& stations) {
+    for (int k = 0; k < 2; ++k) {
+        halo_nodes[k].clear();
+        halo_triangles[k].clear();
+    }
+    for (int i : stations) {
+        const micapsData3Record& s = data.stations[static_cast<size_t>(i)];
+        if (!shows_value(s)) continue;
+        float x, y;
+        if (!world_to_device(static_cast<float>(s.lon), static_cast<float>(s.lat), &x, &y))
+            continue;
+        const int n = static_cast<int>(value_label(s.value, data.level, param.decimals).size());
+        const mScreenBox b = value_label_footprint(n).about(x, y).grown(1);
+        const float corners[4][2] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
+        tag_mpoint quad[4];
+        for (int k = 0; k < 4; ++k) {
+            convertCoordDev2Image(static_cast<int>(corners[k][0]), static_cast<int>(corners[k][1]),
+                                  &quad[k].x, &quad[k].y, nullptr, PICKINGRAY_SCENE_OBJECT, 0);
+            quad[k].z = 0;
+        }
+        const int k = is_light(value_color(s.value)) ? 1 : 0;
+        append_quad(quad, halo_nodes[k], halo_triangles[k]);
+    }
+}
+
+void mGraphicLayerStation::draw_value_halos(const std::vector<int>& stations) {
+    if (dimension != GRAPHICS_2D_PLANE || !(param.show_flags & 1)) return;
+    if (halo_round != mCanvasLabels::round() || halo_stations != stations) {
+        build_value_halos(stations);
+        halo_stations = stations;
+        halo_round = mCanvasLabels::round();
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (halo_nodes[k].empty()) continue;
+        if (k == 1) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.75f);
+        else mgral::foregroundColor4f(1, 1, 1, 0.75f);
+        mgral::drawGeometricObject(4, halo_nodes[k].data(), static_cast<int>(halo_nodes[k].size()),
+                                   halo_triangles[k].data(),
+                                   static_cast<int>(halo_triangles[k].size()));
+    }
+}
