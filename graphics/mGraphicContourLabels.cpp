@@ -29,11 +29,6 @@ void set_color(unsigned int c) {
     mgral::foregroundColor3f(r, g, b);
 }
 
-struct ScreenPoint {
-    float x, y;
-    bool placed;
-};
-
 }  // namespace
 
 void mGraphicContour::place_labels() {
@@ -54,56 +49,24 @@ void mGraphicContour::place_labels() {
 void mGraphicContour::place_line_labels(int index, mLabelPlacer& placer) {
     const tag_isoline& l = clipped_isolines[static_cast<size_t>(index)];
     if (l.labels.empty() || l.nodes.size() < 2 || l.labels.front().text[0] == '\0') return;
-    const mScreenBox screen_area = viewport_area();
-    std::vector<ScreenPoint> screen(l.nodes.size());
+    std::vector<mScreenPoint> screen(l.nodes.size());
     for (size_t i = 0; i < l.nodes.size(); ++i) {
         tag_mpoint p;
-        ScreenPoint& s = screen[i];
+        mScreenPoint& s = screen[i];
         s.placed = place_point(l.nodes[i].x, l.nodes[i].y, true, &p) &&
                    drawn_point_to_device(p, &s.x, &s.y);
     }
-    // A jump (the seam, a point the projection cannot place) breaks the line on screen.
-    const float jump =
-        0.5f * std::max(screen_area.x1 - screen_area.x0, screen_area.y1 - screen_area.y0);
-    auto joined = [&screen, jump](size_t i, float* d) {
-        const ScreenPoint &a = screen[i - 1], &b = screen[i];
-        if (!a.placed || !b.placed) return false;
-        *d = std::hypot(b.x - a.x, b.y - a.y);
-        return *d <= jump;
-    };
-    float total = 0, d = 0;
-    for (size_t i = 1; i < screen.size(); ++i)
-        if (joined(i, &d)) total += d;
     const float w = kCharWidth * static_cast<float>(std::strlen(l.labels.front().text));
-    if (total < 2 * w) return;
-    // The first label half a step in (half way round a short line), the others a step apart.
-    const float first = std::min(kLabelSpacing * 0.5f, total * 0.5f);
-    float run = first;
-    for (size_t i = 1; i < screen.size(); ++i) {
-        if (!joined(i, &d)) {
-            run = first;
-            continue;
-        }
-        const ScreenPoint &a = screen[i - 1], &b = screen[i];
-        float along = 0;
-        while (d - along >= run) {
-            along += run;
-            const float t = along / d;
-            const float x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
-            run = kLabelSpacing;
-            if (!screen_area.overlaps(centred_box(x, y, 1, 1))) continue;
-            tagPlacedIsolineLabel label;
-            label.value = l.value;
-            std::snprintf(label.text, sizeof label.text, "%s", l.labels.front().text);
-            label.x = l.nodes[i - 1].x + t * (l.nodes[i].x - l.nodes[i - 1].x);
-            label.y = l.nodes[i - 1].y + t * (l.nodes[i].y - l.nodes[i - 1].y);
-            tag_mpoint drawn;
-            if (!place_point(label.x, label.y, true, &drawn)) continue;
-            // A label that does not fit here is tried again a little further on.
-            if (!finish_label(label, drawn, x, y, placer)) run = kLabelSpacing * 0.15f;
-        }
-        run -= d - along;
-    }
+    walk_label_places(screen, kLabelSpacing, 2 * w, [&](size_t i, float t, float x, float y) {
+        tagPlacedIsolineLabel label;
+        label.value = l.value;
+        std::snprintf(label.text, sizeof label.text, "%s", l.labels.front().text);
+        label.x = l.nodes[i - 1].x + t * (l.nodes[i].x - l.nodes[i - 1].x);
+        label.y = l.nodes[i - 1].y + t * (l.nodes[i].y - l.nodes[i - 1].y);
+        tag_mpoint drawn;
+        if (!place_point(label.x, label.y, true, &drawn)) return true;
+        return finish_label(label, drawn, x, y, placer);
+    });
 }
 
 // Sizes the label for the view, tests its box against the placed ones and records it.

@@ -181,3 +181,38 @@ void append_quad(const tag_mpoint* corners, std::vector<tag_mpoint>& nodes,
     nodes.insert(nodes.end(), corners, corners + 4);
     for (unsigned int k : {0u, 1u, 2u, 0u, 2u, 3u}) triangles.push_back(base + k);
 }
+
+void walk_label_places(const std::vector<mScreenPoint>& screen, float spacing, float min_length,
+                       const std::function<bool(size_t i, float t, float x, float y)>& offer) {
+    const mScreenBox area = viewport_area();
+    const float jump = 0.5f * std::max(area.x1 - area.x0, area.y1 - area.y0);
+    auto joined = [&screen, jump](size_t i, float* d) {
+        const mScreenPoint &a = screen[i - 1], &b = screen[i];
+        if (!a.placed || !b.placed) return false;
+        *d = std::hypot(b.x - a.x, b.y - a.y);
+        return *d <= jump;
+    };
+    float total = 0, d = 0;
+    for (size_t i = 1; i < screen.size(); ++i)
+        if (joined(i, &d)) total += d;
+    if (total < min_length) return;
+    const float first = std::min(spacing * 0.5f, total * 0.5f);
+    float run = first;
+    for (size_t i = 1; i < screen.size(); ++i) {
+        if (!joined(i, &d)) {
+            run = first;
+            continue;
+        }
+        const mScreenPoint &a = screen[i - 1], &b = screen[i];
+        float along = 0;
+        while (d - along >= run) {
+            along += run;
+            const float t = along / d;
+            const float x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+            run = spacing;
+            if (!area.overlaps(centred_box(x, y, 1, 1))) continue;
+            if (!offer(i, t, x, y)) run = spacing * 0.15f;
+        }
+        run -= d - along;
+    }
+}

@@ -1,6 +1,7 @@
 #ifndef GRAPHICS_MLABELPLACER_H
 #define GRAPHICS_MLABELPLACER_H
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -75,6 +76,19 @@ bool is_light(unsigned int argb);
 // Two triangles of the quad a b c d into a mesh of nodes and indices.
 void append_quad(const tag_mpoint* corners, std::vector<tag_mpoint>& nodes,
                  std::vector<unsigned int>& triangles);
+
+// A line's points on screen (device pixels); placed is false where a point has no place.
+struct mScreenPoint {
+    float x, y;
+    bool placed;
+};
+// Offers places for labels along a line on screen, one every spacing pixels of line: the first
+// half a step in (half way round a short line), one refused tried again a little further on.
+// A jump of more than half the viewport (the seam, a point without place) breaks the line.
+// Lines shorter than min_length get none. offer(i, t, x, y): a point t of the way from point
+// i - 1 to point i, at x, y on screen; true when a label was placed there.
+void walk_label_places(const std::vector<mScreenPoint>& line, float spacing, float min_length,
+                       const std::function<bool(size_t i, float t, float x, float y)>& offer);
 
 // Model units per glyph pixel of a facing scene text (drawString3ti) of size 1 at view scale 1.
 const float kFacingTextScale = 0.0003f;

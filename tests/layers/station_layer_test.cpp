@@ -17,6 +17,14 @@ micaps_data3 values(int level, const std::vector<micapsData3Record>& stations) {
     return d;
 }
 
+// The plot's elements, without the halos under the value labels.
+std::vector<PlottedElement> plots(const mgral_recording& rec) {
+    std::vector<PlottedElement> out;
+    for (const PlottedElement& p : plotted(rec))
+        if (p.name != "drawGeometricObject") out.push_back(p);
+    return out;
+}
+
 class StationLayer : public StationFixture {};
 
 TEST_F(StationLayer, LabelIdAndDotAtTheirOffsetsSizesAndColours) {
@@ -25,7 +33,7 @@ TEST_F(StationLayer, LabelIdAndDotAtTheirOffsetsSizesAndColours) {
     layer.Draw();
     float x, y;
     image_of(116.47f, 20.0f, &x, &y);
-    std::vector<PlottedElement> e = plotted(*rec);
+    std::vector<PlottedElement> e = plots(*rec);
     ASSERT_EQ(e.size(), 3u);
     EXPECT_EQ(e[0].text, "-3.2");
     EXPECT_EQ(e[0].rgb, 0x00b050u);  // general class 4 (above -10, not above 0)
@@ -44,7 +52,7 @@ TEST_F(StationLayer, LabelIdAndDotAtTheirOffsetsSizesAndColours) {
     layer.param.multi_color = false;
     rec->clear();
     layer.Draw();
-    EXPECT_EQ(plotted(*rec)[0].rgb, 0x00ffffu) << "the value colour";
+    EXPECT_EQ(plots(*rec)[0].rgb, 0x00ffffu) << "the value colour";
 }
 
 TEST_F(StationLayer, TracesAndClassColours) {
@@ -65,11 +73,27 @@ TEST_F(StationLayer, TracesAndClassColours) {
         layer.param.decimals = c.decimals;
         rec->clear();
         layer.Draw();
-        std::vector<PlottedElement> e = plotted(*rec);
+        std::vector<PlottedElement> e = plots(*rec);
         ASSERT_EQ(e.size(), 2u) << c.value;  // label and dot
         EXPECT_EQ(e[0].text, c.text) << c.level << " " << c.value;
         EXPECT_EQ(e[0].rgb, c.rgb) << c.level << " " << c.value;
     }
+}
+
+// A dark class colour stands on a light halo, a light one on a dark halo: one quad each.
+TEST_F(StationLayer, ValueLabelsStandOnHalosOfTheOtherLightness) {
+    mGraphicLayerStation layer("v", values(500, {{1, 110, 10, 0, -40}, {2, 115, 10, 0, 15}}));
+    layer.param.show_flags = 1;
+    layer.Draw();
+    std::vector<unsigned> halos;
+    for (const PlottedElement& p : plotted(*rec))
+        if (p.name == "drawGeometricObject") {
+            EXPECT_EQ(p.args[0], 4) << "triangles";
+            halos.push_back(p.rgb);
+        }
+    ASSERT_EQ(halos.size(), 2u);
+    EXPECT_EQ(halos[0], 0xffffffu) << "under the blue of -40";
+    EXPECT_EQ(halos[1], 0x1a1a1au) << "under the yellow of 15";
 }
 
 TEST_F(StationLayer, ThresholdModesAndMissingValues) {
@@ -82,7 +106,7 @@ TEST_F(StationLayer, ThresholdModesAndMissingValues) {
         rec->clear();
         layer.Draw();
         std::string all;
-        for (const PlottedElement& p : plotted(*rec)) all += p.text + " ";
+        for (const PlottedElement& p : plots(*rec)) all += p.text + " ";
         return all;
     };
     EXPECT_EQ(labels(), "5.0 6.0 4.9 ") << "filter off: every value but the missing one";
@@ -105,7 +129,7 @@ TEST_F(StationLayer, ThinningKeepsTheLaterStationOfACellAndRebuildsOncePerScale)
     mGraphicComponent::apply_dynamic_content = true;
     rec->clear();
     layer.Draw();
-    std::vector<PlottedElement> e = plotted(*rec);
+    std::vector<PlottedElement> e = plots(*rec);
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[0].text, "2.0") << "the later station of the shared cell";
     EXPECT_EQ(e[1].text, "3.0");
@@ -147,7 +171,7 @@ TEST_F(StationLayer, EmptyRecordAndDegenerateCell) {
         mGraphicComponent::apply_dynamic_content = thin;
         rec->clear();
         empty.Draw();
-        EXPECT_EQ(plotted(*rec).size(), 0u);
+        EXPECT_EQ(plots(*rec).size(), 0u);
     }
     // A cell of no width (a picking miss at the centre) or one that would make
     // a table of billions of cells: no table, the visible stations plot instead.
