@@ -1,6 +1,7 @@
 // A 128^3 analytic field (a warm core in a cold ramp) drawn through
 // mgral::volumeRendering at 1280 x 720, turning a degree every frame, for
-// the four renderer kinds, the isosurface and two layers drawn alternately;
+// the four renderer kinds, the isosurface (extracted triangles, and ray cast)
+// with its extraction, and two layers drawn alternately;
 // beside them a naive one-pass ray caster (half-voxel steps, early stop) as
 // the reference. Reports frames per second and the GL threads in use.
 #include <GL/glew.h>
@@ -12,9 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "mgral/IsosurfaceMesh.h"
 #include "mgral/RegularGrid.h"
 #include "mgral/mgral.h"
 #include "mgral/mRenderMath.h"
+#include "mgral/opengl3/DVRRayCastingGLShader.h"
 #include "mgral/opengl3/glBatchListBuilder.h"
 #include "mgral/opengl3/glShaderManager.h"
 #include "mgral/opengl3/mgral_opengl3.h"
@@ -156,6 +159,48 @@ void BM_Isosurface(benchmark::State& state) {
     mgral::uninit();
 }
 BENCHMARK(BM_Isosurface)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same surface ray cast every frame (the globe's and the missing values' way), beside
+// the extracted triangles above.
+void BM_IsosurfaceRayCast(benchmark::State& state) {
+    mgral_opengl3* tk = start(state);
+    if (!tk) return;
+    mgral::setDimension(1);
+    const float box[6] = {0, 0, 0, kN - 1, kN - 1, kN - 1};
+    auto grid = field(box);
+    float bounds[2] = {0, 1}, colour[4] = {0.9f, 0.6f, 0.2f, 1};
+    {
+        DVRRayCastingGLShader caster(8, 1, false, tk->batchListBuilder(), true, true);
+        caster.SetRegion(grid.get(), bounds);
+        caster.Resize(kWidth, kHeight);
+        caster.SetIsoValueColor(0.6f, colour);
+        float degrees = 0;
+        for (auto _ : state) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            boxView(tk, degrees);
+            caster.Render();
+            glFinish();
+            degrees += 1;
+        }
+        report(state);
+    }
+    mgral::uninit();
+}
+BENCHMARK(BM_IsosurfaceRayCast)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Marching tetrahedra over the 128^3 field: what a new grid or iso value costs once.
+void BM_IsosurfaceExtraction(benchmark::State& state) {
+    const float box[6] = {0, 0, 0, kN - 1, kN - 1, kN - 1};
+    auto grid = field(box);
+    size_t triangles = 0;
+    for (auto _ : state) {
+        IsosurfaceMesh mesh = extractIsosurface(*grid, 0.6f);
+        triangles = mesh.triangleCount();
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+    state.counters["triangles"] = double(triangles);
+}
+BENCHMARK(BM_IsosurfaceExtraction)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Two layers (kinds 0 and 2, different grids) in each frame.
 void BM_TwoLayersAlternately(benchmark::State& state) {

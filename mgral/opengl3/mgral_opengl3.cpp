@@ -8,6 +8,7 @@
 
 #include "mgral/GRAPHICS_DIMENSION.h"
 #include "mgral/mRenderMath.h"
+#include "mgral/opengl3/IsosurfaceMeshGL.h"
 #include "mgral/opengl3/VolumeRendererCache.h"
 #include "mgral/opengl3/FlowRenderer.h"
 #include "mgral/opengl3/ParticleSystem.h"
@@ -41,6 +42,7 @@ mgral_opengl3::mgral_opengl3(void*)
       m_terrain(nullptr),
       m_volumeRenderers(nullptr),
       m_isosurfaceRenderers(nullptr),
+      m_isosurfaceMeshes(nullptr),
       m_uniforms{},
       m_multisample(nullptr),
       m_forwardCompatible(false),
@@ -112,6 +114,8 @@ mgral_opengl3::~mgral_opengl3() {
     m_volumeRenderers = nullptr;
     delete m_isosurfaceRenderers;
     m_isosurfaceRenderers = nullptr;
+    delete m_isosurfaceMeshes;
+    m_isosurfaceMeshes = nullptr;
     releaseFonts();
     releaseTextures();
     // The symbol lists go while their builder is still there.

@@ -15,6 +15,7 @@ class ParticleSystemManagerGL;
 class FlowRenderer;
 class TerrainRendererGL;
 class VolumeRendererCache;
+class IsosurfaceMeshCache;
 class glShaderManager;
 class FTOGLTextureFont;
 
@@ -155,6 +156,7 @@ class mgral_opengl3 : public mgral_toolkit {
     // The renderers of the volume and isosurface entries (null before the first call).
     VolumeRendererCache* volumeRenderers() const { return m_volumeRenderers; }
     VolumeRendererCache* isosurfaceRenderers() const { return m_isosurfaceRenderers; }
+    IsosurfaceMeshCache* isosurfaceMeshes() const { return m_isosurfaceMeshes; }
     glBasicCamera& camera() { return m_view.camera; }
     mRender::mRenderMatrixStack& matrixStack() { return m_view.stack; }
     const mRender::mMatrix4x4<float>& globeRotation() const { return m_view.globeRotation; }
@@ -225,7 +227,8 @@ class mgral_opengl3 : public mgral_toolkit {
     FlowRenderer* m_flowRenderer;                // made at the first flow replay
     TerrainRendererGL* m_terrain;                // elevation tiles with their GL objects
     VolumeRendererCache* m_volumeRenderers;      // made at the first volume
-    VolumeRendererCache* m_isosurfaceRenderers;  // made at the first isosurface
+    VolumeRendererCache* m_isosurfaceRenderers;  // made at the first ray-cast isosurface
+    IsosurfaceMeshCache* m_isosurfaceMeshes;     // made at the first full box isosurface
     glUniformBuffer m_uniforms;
     glMultisampleTarget* m_multisample;
     bool m_forwardCompatible;  // the context refuses lines wider than 1

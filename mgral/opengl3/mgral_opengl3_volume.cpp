@@ -5,6 +5,7 @@
 #include "mgral/GRAPHICS_DIMENSION.h"
 #include "mgral/RegularGrid.h"
 #include "mgral/opengl3/DVRRayCastingGLShader.h"
+#include "mgral/opengl3/IsosurfaceMeshGL.h"
 #include "mgral/opengl3/VolumeRendererCache.h"
 #include "mgral/opengl3/mgral_opengl3.h"
 
@@ -72,9 +73,18 @@ void mgral_opengl3::isosurfaceRendering(enumDVRType type, RegularGrid* grid, flo
     const double span = double(tfBounds[1]) - double(tfBounds[0]);
     const double level = (double(isoValue) - double(tfBounds[0])) / span;
     if (span == 0.0 || !std::isfinite(level)) return;
+    const bool globe = getDimension() == GRAPHICS_3D_SPHERE;
+    if (!globe && !grid->hasMissingData) {
+        // A full box lattice: the surface is extracted once per grid and level and drawn as
+        // triangles. Where values are missing the caster's surface reaches half a voxel
+        // further towards them, so such grids stay with it.
+        if (!m_isosurfaceMeshes)
+            m_isosurfaceMeshes = new IsosurfaceMeshCache(m_shaders, kIsosurfaceRenderers);
+        m_isosurfaceMeshes->get(*grid, isoValue)->draw(m_uniforms, colour, lighting);
+        return;
+    }
     if (!m_isosurfaceRenderers)
         m_isosurfaceRenderers = new VolumeRendererCache(kIsosurfaceRenderers);
-    const bool globe = getDimension() == GRAPHICS_3D_SPHERE;
     glBatchListBuilder* builder = m_builder;
     // On the globe the volume is a shell sector: the shell caster follows its curved faces.
     DVRBase* r = m_isosurfaceRenderers->get(

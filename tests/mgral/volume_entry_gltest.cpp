@@ -7,6 +7,7 @@
 #include "mgral/dvr_support.h"
 #include "mgral/grid_support.h"
 #include "mgral/opengl3/DVRRayCastingGLShader.h"
+#include "mgral/opengl3/IsosurfaceMeshGL.h"
 #include "mgral/opengl3/VolumeRendererCache.h"
 #include "mgral/opengl3/glShaderManager.h"
 
@@ -163,17 +164,31 @@ TEST_F(VolumeEntryTest, IsosurfaceEntry) {
     // Kinds 0, 1 and 3 draw nothing and make nothing.
     for (int kind : {0, 1, 3}) EXPECT_EQ(draw(kind, 110, false, range), 0) << kind;
     EXPECT_EQ(tk->isosurfaceRenderers(), nullptr);
-    // 110 lies 10 voxels out: a disc of that radius, with lo = 100.
+    // 110 lies 10 voxels out: a disc of that radius, with lo = 100. In the box a full
+    // lattice's surface is extracted once and drawn as triangles.
     const int disc = draw(2, 110, false, range);
     picture("isosurface_entry");
     EXPECT_NEAR(std::sqrt(disc / M_PI), 10 * scale * S / 2, 2.0);
+    IsosurfaceMeshCache* meshes = tk->isosurfaceMeshes();
+    ASSERT_NE(meshes, nullptr);
+    EXPECT_EQ(meshes->extractions(), 1u);
+    const int lit = draw(2, 110, true, range);
+    picture("isosurface_entry_lit");
+    EXPECT_NEAR(lit, disc, disc / 50);
+    EXPECT_EQ(meshes->extractions(), 1u);  // lighting is the drawing's, not the surface's
+    draw(2, 111, true, range);
+    EXPECT_EQ(meshes->extractions(), 2u);
+    EXPECT_EQ(tk->isosurfaceRenderers(), nullptr);
+    // On the globe the shell caster draws it; lighting replaces that renderer.
+    mgral::setDimension(2);
+    draw(2, 110, false, range);
     VolumeRendererCache* isos = tk->isosurfaceRenderers();
     ASSERT_NE(isos, nullptr);
     DVRBase* unlit = isos->current();
-    // Lighting replaces the isosurface renderer.
     draw(2, 110, true, range);
     EXPECT_NE(isos->current(), unlit);
     EXPECT_EQ(isos->creations(), 2u);
+    mgral::setDimension(1);
     // No range: no isosurface.
     float flat[2] = {100, 100};
     EXPECT_EQ(draw(2, 110, true, flat), 0);
