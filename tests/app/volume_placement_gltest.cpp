@@ -25,6 +25,9 @@
 #include "layers/model/mGraphicLayerUniversalModel.h"
 #include "map/core/mMapProjection.h"
 #include "mgral/RegularGrid.h"
+#include "mgral/mgral.h"
+#include "mgral/opengl3/IsosurfaceMeshGL.h"
+#include "mgral/opengl3/mgral_opengl3.h"
 #include "util/mGlobe.h"
 #include "support/bubble_dataset.h"
 #include "volume/mGraphicLayerIsosurface.h"
@@ -138,14 +141,15 @@ double grid_step_pixels(float lon, float lat, float height, float stretch) {
     return std::hypot(double(a.x() - b.x()), double(a.y() - b.y()));
 }
 
-// The four corners of the dataset: a grid step inside the isosurface that
-// covers it shows, a grid step and a half outside it does not.
-void expect_corners_in_place(const QImage& shown, const QImage& base) {
+// The four corners of the dataset (those south of `northmost`): a grid step inside the
+// isosurface that covers it shows, a grid step and a half outside it does not.
+void expect_corners_in_place(const QImage& shown, const QImage& base, float northmost = 90) {
     const float h = float(pressure2altitude(40000));
     struct Corner {
         float lon, lat, inLon, inLat;
     } corners[] = {{70, 15, 1, 1}, {140, 15, -1, 1}, {70, 55, 1, -1}, {140, 55, -1, -1}};
     for (const Corner& c : corners) {
+        if (c.lat > northmost) continue;
         EXPECT_TRUE(changed_at(shown, base, pixel_of(c.lon + c.inLon, c.lat + c.inLat, h, 10)))
             << "inside " << c.lon << " " << c.lat;
         EXPECT_FALSE(changed_at(shown, base,
@@ -174,6 +178,33 @@ TEST_F(VolumePlacementWindow, BoxVoxelsStandOverTheirMapPoints) {
     hide_last();
     ASSERT_NE(isosurface("RH", 65, 1, 1, 1), nullptr);
     expect_bubble_in_place(save("box_bubble.png"), base);
+}
+
+// Over a latitude-longitude map the box keeps the dataset's lattice whole: the surface is
+// extracted as triangles once and stands where the caster's stood. (The box's map ends near
+// 33 N, the equator being its middle: the northern corners lie beyond it.)
+TEST_F(VolumePlacementWindow, OverALatLonMapTheSurfaceIsExtractedOnceAndInPlace) {
+    use_projection(window, 5, 105, 35, 40, HomeView::stopped);
+    box(false);
+    float x = 0, y = 0;  // the dataset's middle in the window's middle
+    ASSERT_EQ(project_world2image(hMP3d, x, y, 1, 105, 35), 0);
+    viewer3d.translation[0] = -x * viewer3d.scale;
+    viewer3d.translation[1] = y * viewer3d.scale;
+    const QImage base = save("latlon_base.png");
+    mGraphicLayerIsosurface* t = isosurface("T", 250, 1, 0, 1);
+    ASSERT_NE(t, nullptr);
+    const QImage shown = save("latlon_t250.png");
+    ASSERT_NE(t->grid(), nullptr);
+    EXPECT_FALSE(t->grid()->hasMissingData);
+    expect_corners_in_place(shown, base, 30);
+    auto* tk = static_cast<mgral_opengl3*>(mgral::_instance);
+    ASSERT_NE(tk->isosurfaceMeshes(), nullptr);
+    const unsigned extractions = tk->isosurfaceMeshes()->extractions();
+    save("latlon_t250_again.png");
+    EXPECT_EQ(tk->isosurfaceMeshes()->extractions(), extractions);
+    hide_last();
+    ASSERT_NE(isosurface("RH", 65, 1, 1, 1), nullptr);
+    expect_bubble_in_place(save("latlon_bubble.png"), base);
 }
 
 TEST_F(VolumePlacementWindow, LevelsStandAtTheirStretchedHeights) {
