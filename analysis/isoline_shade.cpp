@@ -226,7 +226,7 @@ size_t isoline_shade::keep_corners(const std::vector<isolinePoint>& outline,
     return distinct;
 }
 
-void isoline_shade::finish(double level, int w, int colour, bool touched) {
+void isoline_shade::finish(double level, int w, int colour, bool touched, size_t skipped) {
     std::vector<isolinePoint>& raw = outline_;
     if (raw.size() < 2) {
         raw.clear();
@@ -238,7 +238,7 @@ void isoline_shade::finish(double level, int w, int colour, bool touched) {
         outline = &smoothed_;
     }
     std::vector<isolinePoint>& points = points_;
-    if (keep_corners(*outline, points) < 4) {
+    if (keep_corners(*outline, points) + skipped < 4) {
         raw.clear();
         return;
     }

@@ -65,6 +65,7 @@ class isoline_shade {
         bool touched = false;  // ran along a strip or missing-value edge
         bool allow = false;    // the next side entered may be a missing-value edge
         long steps = 0, max_steps = 0;
+        size_t skipped = 0;  // grid points passed along an edge but not put
     };
     enum class Step { going, ended };
     Step step_through_cell(Walk& walk);        // states 1 to 4: the side the cell was entered by
@@ -83,7 +84,8 @@ class isoline_shade {
     int& side_between(int i, int j, int di, int dj);  // the side from (i, j) to (i + di, j + dj)
     bool leaves_strip(int i, int j, int di, int dj) const;  // (i + di, j + dj) is off the strip
     int undcol(int i, int j) const;
-    void finish(double level, int w, int colour, bool touched);
+    // skipped: points left out of the outline inside straight runs (see step_along_strip_edge).
+    void finish(double level, int w, int colour, bool touched, size_t skipped);
     // The outline's corners, without repeated points; gives the number of distinct points.
     static size_t keep_corners(const std::vector<isolinePoint>& outline,
                                std::vector<isolinePoint>& corners);

@@ -125,7 +125,7 @@ isoline_shade::Step isoline_shade::failed(const char* message) {
 }
 
 isoline_shade::Step isoline_shade::closed(Walk& walk) {
-    finish(walk.level, walk.w, walk.colour, walk.touched);
+    finish(walk.level, walk.w, walk.colour, walk.touched, walk.skipped);
     return Step::ended;
 }
 
@@ -243,13 +243,24 @@ isoline_shade::Step isoline_shade::step_along_strip_edge(Walk& walk) {
                : move.dj > 0 ? last_row_ - walk.j
                              : walk.j - first_row_;
     const bool may_close = walk.start_state >= 5;
+    // Unsmoothed, the points between the first and the last of a straight run are dropped
+    // when the outline is cleaned: they are only counted.
+    const bool put_every_point = spline_;
+    int moved = 0;
+    auto put_run_end = [&]() {
+        if (put_every_point || moved < 2) return;
+        put(walk.i, walk.j);
+        walk.skipped += moved - 2;
+    };
     for (;; here += stride, --left) {
         if (left <= 0) {
+            put_run_end();
             walk.state = move.corner_state;
             return Step::going;
         }
         int* ahead = &flags[here + to_side];
         if (*ahead >= 7) {
+            put_run_end();
             walk.state = move.missing_state;
             return Step::going;
         }
@@ -257,11 +268,18 @@ isoline_shade::Step isoline_shade::step_along_strip_edge(Walk& walk) {
         mark(ahead, 1);
         walk.i += move.di;
         walk.j += move.dj;
-        put(walk.i, walk.j);
+        if (put_every_point || ++moved == 1) put(walk.i, walk.j);
         walk.state = move.next_state;
-        if (++walk.steps > walk.max_steps) return Step::going;
-        if (may_close && walk.i == walk.start_i && walk.j == walk.start_j) return closed(walk);
+        if (++walk.steps > walk.max_steps) {
+            put_run_end();
+            return Step::going;
+        }
+        if (may_close && walk.i == walk.start_i && walk.j == walk.start_j) {
+            put_run_end();
+            return closed(walk);
+        }
     }
+    put_run_end();
     // The level crosses the side ahead: into the strip's cell on it, through that side.
     walk.i += std::min(move.di, 0) - (move.edge == 2);
     walk.j += std::min(move.dj, 0) - (move.edge == 3);
