@@ -120,6 +120,7 @@ void mGraphicMap::build_graticule() {
 // The land mesh of the 3D views comes from the same lines as the world map.
 void mGraphicMap::build_land_mesh() {
     land_mesh.Clear();
+    for (CoarseLand& coarse : coarse_land) coarse.mesh.Clear();
     switch (mGraphicComponent::dimension) {
         case GRAPHICS_3D_CUBE:
             clip_map(world_map, seam());

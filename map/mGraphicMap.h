@@ -116,6 +116,15 @@ class mGraphicMap : public mGraphicBaseMap {
     // at land_cut_seam (box).
     std::vector<mGraphicMeshPatch> land_raw_patches, land_cut_patches;
     float land_cut_seam;
+    // Coarser land fills of the globe for small scales, by level (outlines simplified to
+    // a tolerance doubling from level to level): the geographic triangulation and the
+    // recorded mesh, both made when first wanted.
+    static const int kCoarseLandLevels = 4;
+    struct CoarseLand {
+        std::vector<mGraphicMeshPatch> raw;
+        mGraphicMesh mesh;
+    };
+    CoarseLand coarse_land[kCoarseLandLevels];
     // The same for the globe's province and country meshes (empty until first made).
     std::vector<std::vector<mGraphicMeshPatch>> province_raw_patches, country_raw_patches;
     std::vector<bool> country_raw_patches_made;
@@ -137,6 +146,11 @@ class mGraphicMap : public mGraphicBaseMap {
     // wanted): the flat chart at a large enough scale, with map1i.bin at hand.
     bool use_fine_coast();
     float metres_per_pixel() const;  // at the frame's centre; 0 off the map
+    // The coarse land level whose outlines stay within a pixel at this frame's scale,
+    // or -1 for the full land mesh (and in every view but the globe).
+    int land_detail_level() const;
+    static bool draw_coarse_land;  // a benchmark seam: false draws the full mesh at every scale
+    mGraphicMesh& land_mesh_for_scale();
 
     // A graticule number placed for the current view.
     struct tagGraticuleNumber {

@@ -111,7 +111,7 @@ void mGraphicMap::DrawShadeMap() {
         else replay(list_shade_land, [this] { draw_shade_map(); });
     } else {
         mgral::enableDepthTest(false);
-        draw_mesh(land_mesh);
+        draw_mesh(land_mesh_for_scale());
         mgral::enableDepthTest(true);
     }
 

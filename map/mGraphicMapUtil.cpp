@@ -136,9 +136,92 @@ bool triangulate_fill(const tag_mpoint* points, int count, std::vector<tagTriang
     return true;
 }
 
-// Triangulates the selected closed lines, one patch per polygon.
+// Distance of p from the segment a-b (plane coordinates).
+float segment_distance(const tag_mpoint& p, const tag_mpoint& a, const tag_mpoint& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
+    t = std::min(1.0, std::max(0.0, t));
+    return float(std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)));
+}
+
+// Douglas-Peucker over a closed ring in place, from its first point and the point farthest
+// from it: keeps every point farther than tolerance from the simplified outline. The count
+// kept.
+int simplify_ring(tag_mpoint* p, int n, float tolerance) {
+    if (n < 4) return n;
+    int far = 0;
+    float farthest = -1;
+    for (int i = 1; i < n; ++i) {
+        const float d = std::hypot(p[i].x - p[0].x, p[i].y - p[0].y);
+        if (d > farthest) farthest = d, far = i;
+    }
+    std::vector<char> keep(size_t(n), 0);
+    keep[0] = keep[size_t(far)] = 1;
+    std::vector<std::pair<int, int>> spans = {{0, far}, {far, n}};  // n stands for point 0
+    while (!spans.empty()) {
+        const auto [a, b] = spans.back();
+        spans.pop_back();
+        int worst = -1;
+        float worst_distance = tolerance;
+        for (int i = a + 1; i < b; ++i) {
+            const float d = segment_distance(p[i], p[a], p[b % n]);
+            if (d > worst_distance) worst_distance = d, worst = i;
+        }
+        if (worst < 0) continue;
+        keep[size_t(worst)] = 1;
+        spans.push_back({a, worst});
+        spans.push_back({worst, b});
+    }
+    int kept = 0;
+    for (int i = 0; i < n; ++i)
+        if (keep[size_t(i)]) p[kept++] = p[i];
+    return kept;
+}
+
+// Whether the ring fits in a square of the given side.
+bool ring_smaller_than(const tag_mpoint* ring, int n, float side) {
+    float x0 = ring[0].x, x1 = x0, y0 = ring[0].y, y1 = y0;
+    for (int i = 1; i < n; ++i) {
+        x0 = std::min(x0, ring[i].x), x1 = std::max(x1, ring[i].x);
+        y0 = std::min(y0, ring[i].y), y1 = std::max(y1, ring[i].y);
+    }
+    return x1 - x0 < side && y1 - y0 < side;
+}
+
+// The ring's triangles, from its outline simplified to tolerance where that still gives a
+// polygon, else from the whole outline. Long simplified edges can make the halving of long
+// edges add more triangles than simplifying saved: then the whole outline's are taken if
+// fewer. With a tolerance, a ring smaller than it has no fill: its outline covers it.
+bool triangulate_ring(tag_mpoint* ring, int n, float tolerance, std::vector<tag_mpoint>& scratch,
+                      std::vector<tagTriangleNode>& nodes,
+                      std::vector<tagTriangleElement>& triangles) {
+    if (tolerance > 0) {
+        if (ring_smaller_than(ring, n, tolerance)) return false;
+        scratch.assign(ring, ring + n);
+        const int kept = simplify_ring(scratch.data(), n, tolerance);
+        if (kept >= 3 && triangulate_fill(scratch.data(), kept, nodes, triangles)) {
+            if (triangles.size() <= 2 * size_t(kept)) return true;
+            std::vector<tagTriangleNode> whole_nodes;
+            std::vector<tagTriangleElement> whole_triangles;
+            if (triangulate_fill(ring, n, whole_nodes, whole_triangles) &&
+                whole_triangles.size() < triangles.size()) {
+                nodes.swap(whole_nodes);
+                triangles.swap(whole_triangles);
+            }
+            return true;
+        }
+        nodes.clear();
+        triangles.clear();
+    }
+    return triangulate_fill(ring, n, nodes, triangles);
+}
+
+// Triangulates the selected closed lines, one patch per polygon, their outlines simplified
+// to tolerance (0: every point).
 void triangulate_lines(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn, const char* who,
-                       const std::function<bool(const tag_mapline&)>& selected) {
+                       const std::function<bool(const tag_mapline&)>& selected,
+                       float tolerance = 0) {
     if (!mesh) return;
     mesh->Clear();
     const std::vector<tag_mapline>& lines = useDrawn ? map.drawn_lines : map.raw_lines;
@@ -152,6 +235,7 @@ void triangulate_lines(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn,
     }
     std::vector<tagTriangleNode> nodes;
     std::vector<tagTriangleElement> triangles;
+    std::vector<tag_mpoint> scratch;
     for (const auto& line : lines) {
         if (!line.closed || line.points.size() <= 2 || !selected(line)) continue;
         int n = 0;
@@ -164,7 +248,8 @@ void triangulate_lines(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn,
         unwrap_longitudes(buffer, n);
         nodes.clear();
         triangles.clear();
-        if (triangulate_fill(buffer, n, nodes, triangles)) mesh->AddPatch(nodes, triangles);
+        if (triangulate_ring(buffer, n, tolerance, scratch, nodes, triangles))
+            mesh->AddPatch(nodes, triangles);
     }
     delete[] buffer;
 }
@@ -297,10 +382,15 @@ void mGraphicMapUtil::cube_lonlat_lines(micaps_map& map, const mElevationGrid&, 
         for (auto& p : line.points) p.y = -p.y;
 }
 
-void mGraphicMapUtil::triangulate_map(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn) {
-    triangulate_lines(map, mesh, useDrawn, "triangulate_map", [](const tag_mapline& l) {
-        return l.kind != MAPLINE_RIVER && l.kind != MAPLINE_NATION && l.kind != MAPLINE_PROVINCE;
-    });
+void mGraphicMapUtil::triangulate_map(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn,
+                                      float tolerance) {
+    triangulate_lines(
+        map, mesh, useDrawn, "triangulate_map",
+        [](const tag_mapline& l) {
+            return l.kind != MAPLINE_RIVER && l.kind != MAPLINE_NATION &&
+                   l.kind != MAPLINE_PROVINCE;
+        },
+        tolerance);
 }
 
 void mGraphicMapUtil::triangulate_country_map(const micaps_map& map, mGraphicMesh* mesh, int region,

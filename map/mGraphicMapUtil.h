@@ -27,8 +27,10 @@ class mGraphicMapUtil {
     static void stroke_line(const tag_mapline& line, bool flat, std::vector<tag_mpoint>& pts);
     // Interpolated elevation (metres); no data and empty tiles give 0.
     static float find_elevation(const mElevationGrid& tile, float lon, float lat);
-    // Land outlines (closed lines of kinds other than 2, 3 and 4) into the mesh.
-    static void triangulate_map(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn);
+    // Land outlines (closed lines of kinds other than 2, 3 and 4) into the mesh, simplified
+    // to tolerance (in the lines' units; 0 keeps every point).
+    static void triangulate_map(const micaps_map& map, mGraphicMesh* mesh, bool useDrawn,
+                                float tolerance = 0);
     // Closed lines as polygons: each outer ring with the inner rings after it that lie inside
     // it as holes. Every kind is taken.
     // Geographic lines get their longitudes carried past the date line and long edges

@@ -6,9 +6,10 @@
 // percentile frame (ms), draw calls and vertices per frame. The still rows draw the frame the
 // canvas shows once the mouse is let go. The fourth argument 0 draws the frames as the canvas did
 // before its moving frames were made lighter (multisampled, every chunk of every line and fill,
-// barbs one draw each), for a comparison in the same run. Run under xvfb-run with a screen larger
-// than the window (e.g. -screen 0 1600x1000x24); TALVIX_FIXTURE_DIR overrides where the fixtures
-// are looked for.
+// barbs one draw each, the full land mesh at every scale), 1 without the globe's coarse land
+// fill only, 2 as the canvas draws now, for a comparison in the same run. Run under xvfb-run with a
+// screen larger than the window (e.g. -screen 0 1600x1000x24); TALVIX_FIXTURE_DIR overrides where
+// the fixtures are looked for.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -125,15 +126,17 @@ double percentile90(std::vector<double> v) {
     return v[std::min(v.size() - 1, v.size() * 9 / 10)];
 }
 
-// The frame's economies on (the canvas as it is) or off (as it was).
-void use_economies(GLWidget* canvas, bool on) {
-    canvas->alias_while_moving = on;
-    glBatchGroup::culling = on;
-    mGraphicLayerStream::record_barbs = on;
+// The frame's economies: 0 none (the canvas as it was), 1 all but the coarse land fill of the
+// globe at small scales, 2 all (the canvas as it is).
+void use_economies(GLWidget* canvas, int level) {
+    canvas->alias_while_moving = level >= 1;
+    glBatchGroup::culling = level >= 1;
+    mGraphicLayerStream::record_barbs = level >= 1;
+    mGraphicMap::draw_coarse_land = level >= 2;
 }
 
 // Arguments: the view (0 flat, 1 box, 2 globe), 1 with the data, 1 while dragging (0: still),
-// 1 with the economies.
+// the economies (see use_economies).
 void BM_CanvasFrame(benchmark::State& state) {
     MainWindow* w = window();
     GLWidget* canvas = w->canvas();
@@ -147,7 +150,7 @@ void BM_CanvasFrame(benchmark::State& state) {
         state.SkipWithError("the sample grid or the wind fixture did not open");
         return;
     }
-    use_economies(canvas, state.range(3) != 0);
+    use_economies(canvas, int(state.range(3)));
     show_view(w, view);
     // A small circle about the canvas's centre: the view turns or pans back and forth and
     // keeps the data in sight. The globe and the box turn by the pointer's travel.
@@ -192,16 +195,18 @@ BENCHMARK(BM_CanvasFrame)
     ->ArgNames({"view", "data", "moving", "new"})
     ->Args({2, 1, 1, 0})
     ->Args({2, 1, 1, 1})
+    ->Args({2, 1, 1, 2})
     ->Args({0, 1, 1, 0})
-    ->Args({0, 1, 1, 1})
+    ->Args({0, 1, 1, 2})
     ->Args({1, 1, 1, 0})
-    ->Args({1, 1, 1, 1})
-    ->Args({2, 0, 1, 1})
-    ->Args({0, 0, 1, 1})
-    ->Args({1, 0, 1, 1})
+    ->Args({1, 1, 1, 2})
+    ->Args({2, 0, 1, 2})
+    ->Args({0, 0, 1, 2})
+    ->Args({1, 0, 1, 2})
     ->Args({2, 1, 0, 1})
-    ->Args({0, 1, 0, 1})
-    ->Args({1, 1, 0, 1})
+    ->Args({2, 1, 0, 2})
+    ->Args({0, 1, 0, 2})
+    ->Args({1, 1, 0, 2})
     ->Iterations(60)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -277,4 +277,34 @@ TEST_F(BaseMapGL, FineCoastsAtALargeScale) {
     mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
 }
 
+// The globe's land fill comes from outlines simplified to a pixel at small scales: a
+// fraction of the triangles and the same picture; close up the full mesh is drawn.
+TEST_F(BaseMapGL, GlobeLandIsCoarseAtSmallScales) {
+    view(GRAPHICS_3D_SPHERE, 1, 110, 35, 0.14f);
+    mGraphicComponent::theme = GRAPHICS_THEME_MODERN;
+    map = new mGraphicMap(nullptr, 156);
+    ASSERT_TRUE(map->ready());
+    look_at_globe(105, 35, 1.0f);
+    const QImage coarse = frame();
+    const int level = map->land_detail_level();
+    ASSERT_GE(level, 0) << map->metres_per_pixel() << " m per pixel";
+    EXPECT_LT(map->coarse_land[level].mesh.triangle_count(),
+              map->land_mesh.triangle_count() * 6 / 10);
+    mGraphicMap::draw_coarse_land = false;
+    const QImage full = frame();
+    mGraphicMap::draw_coarse_land = true;
+    gltest_save_png(coarse, "base_map_globe_coarse_land");
+    gltest_save_png(full, "base_map_globe_full_land");
+    int differing = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) differing += !near(coarse.pixel(x, y), full.pixel(x, y), 2);
+    EXPECT_LT(differing, W * H / 1000) << "pixels of the land fill's edge only";
+    // Close up: the camera moved toward the globe.
+    float q[4] = {0, 0, 0, 1}, unit[3] = {1, 1, 1}, near_globe[3] = {0, 0, 2.7f};
+    mgral::setupModelView3(q, unit, near_globe);
+    frame();
+    EXPECT_GT(map->metres_per_pixel(), 0) << "the frame's centre is on the globe";
+    EXPECT_EQ(map->land_detail_level(), -1) << map->metres_per_pixel() << " m per pixel";
+}
+
 }  // namespace

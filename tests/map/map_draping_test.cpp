@@ -147,3 +147,40 @@ TEST(MapTriangulation, OutlineAcrossTheDateLineStaysSmall) {
 }
 
 }  // namespace
+
+// Outlines simplified to a tolerance keep their shape with a fraction of the nodes; a ring
+// that simplification would collapse is triangulated whole.
+TEST(MapTriangulation, SimplifiedOutlinesKeepTheirShapeWithFewerNodes) {
+    micaps_map map;
+    std::vector<tag_mappoint> circle;
+    for (int i = 0; i < 400; ++i) {
+        const double a = 2 * M_PI * i / 400, wobble = 0.01 * ((i * 7) % 3);
+        circle.push_back(
+            {float(100 + (5 + wobble) * std::cos(a)), float(30 + (5 + wobble) * std::sin(a)), 0});
+    }
+    map.raw_lines.push_back(line_of(MAPLINE_LAND, true, circle));
+    map.raw_lines.push_back(
+        line_of(MAPLINE_LAND, true,
+                {{120, 30, 0}, {120.3f, 30, 0}, {120.3f, 30.05f, 0}, {120, 30.05f, 0}}));
+    auto area_of = [](const mGraphicMeshPatch& patch) {
+        float area = 0;
+        for (const auto& t : patch.elements) {
+            const auto &a = patch.nodes[t.node[0]], &b = patch.nodes[t.node[1]],
+                       &c = patch.nodes[t.node[2]];
+            area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        }
+        return area;
+    };
+    mGraphicMesh whole, coarse;
+    mGraphicMapUtil::triangulate_map(map, &whole, false);
+    mGraphicMapUtil::triangulate_map(map, &coarse, false, 0.1f);
+    ASSERT_EQ(whole.patches.size(), 2u);
+    ASSERT_EQ(coarse.patches.size(), 2u);
+    EXPECT_LT(coarse.patches[0].nodes.size(), whole.patches[0].nodes.size() / 4);
+    // The chords of the simplified circle lie within the tolerance inside it.
+    EXPECT_NEAR(area_of(coarse.patches[0]), area_of(whole.patches[0]),
+                0.03 * area_of(whole.patches[0]));
+    for (const auto& n : coarse.patches[0].nodes)
+        EXPECT_LT(std::hypot(n.x - 100, n.y - 30), 5.03) << "no node outside the outline";
+    EXPECT_EQ(coarse.patches[1].nodes.size(), 4u) << "the thin ring would collapse";
+}
