@@ -3,6 +3,7 @@
 #include "data/grads_descriptor.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cfloat>
@@ -313,6 +314,9 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
             "parse_time_template(): members of a template without %%e are not supported\n");
         return -1;
     }
+    // Every file of the template is there and holds a value (4 bytes) for each of its times at
+    // least, so that no count of times walks past what the files hold.
+    long long bytes = 0, times = 0;
     for (int e = 0; e < members; ++e)
         for (int t = 0; t < d->nt; ++t) {
             std::string name = grads_template_name(*d, t, by_member ? e : 0);
@@ -320,7 +324,21 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
                 reader_message("parse_time_template(): bad template %s\n", d->dset);
                 return -1;
             }
-            if (d->files.empty() || d->files.back() != name) d->files.push_back(name);
+            if (d->files.empty() || d->files.back() != name) {
+                struct stat st;
+                if (stat(name.c_str(), &st) != 0) {
+                    reader_message("fail to open file: %s\n", name.c_str());
+                    return -1;
+                }
+                bytes = st.st_size;
+                times = 0;
+                d->files.push_back(name);
+            }
+            if (++times * 4 > bytes) {
+                reader_message("parse_time_template(): %s is too short for its times\n",
+                               name.c_str());
+                return -1;
+            }
         }
     return 0;
 }

@@ -115,6 +115,32 @@ long long file_size(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? (long long)st.st_size : -1;
 }
 
+// 0 when the data file holds needed bytes (less its trailer); else its message and the code.
+int check_data_file(const tagGRADS_DESCRIPTOR& d, const std::string& file, double needed) {
+    const long long size = file_size(file);
+    if (size < 0) {
+        reader_message("fail to open file: %s\n", file.c_str());
+        return 1;
+    }
+    if (double(size) < needed - d.trailer) {
+        reader_message("read_grads error: %s holds %lld bytes, the descriptor needs %.0f\n",
+                       file.c_str(), size, needed);
+        return 4;
+    }
+    return 0;
+}
+
+// The index of a template's file in the list, looked for from the file of the time before on:
+// the list follows the times, so a walk over all times stays linear.
+size_t template_file_index(const std::vector<std::string>& files, const std::string& name,
+                           size_t from) {
+    for (size_t i = from; i < files.size(); ++i)
+        if (files[i] == name) return i;
+    for (size_t i = 0; i < from && i < files.size(); ++i)
+        if (files[i] == name) return i;
+    return files.size();
+}
+
 // Turns one raw record into the grid's doubles: byte order, row order, Kelvin, screening.
 void convert_record(const tagGRADS_DESCRIPTOR& d, float* raw, double* out, bool kelvin, double& lo,
                     double& hi) {
@@ -198,6 +224,11 @@ int read_binary(tagGRADS_DESCRIPTOR* descriptor, UniversalModel& model, bool def
         return 2;
     }
 
+    // One data file holds every time of every member: its length bounds the walk over them.
+    if (!templated) {
+        const double all = double(d.file_header) + double(members) * d.nt * double(l.time_bytes);
+        if (int refused = check_data_file(d, d.files[0], all)) return refused;
+    }
     // Each data file must hold every record the descriptor places in it.
     std::vector<long long> needed(d.files.size(), 0);
     std::vector<int> file_of;      // per member and time
@@ -208,7 +239,8 @@ int read_binary(tagGRADS_DESCRIPTOR* descriptor, UniversalModel& model, bool def
             size_t fi = 0;
             if (templated) {
                 std::string name = grads_template_name(d, t, by_member ? e : 0);
-                while (fi < d.files.size() && d.files[fi] != name) ++fi;
+                fi = template_file_index(d.files, name,
+                                         file_of.empty() ? 0 : size_t(file_of.back()));
                 if (fi == d.files.size()) return 1;
                 if (t > 0 && file_of.back() != int(fi)) in_file = 0;
             }
@@ -220,18 +252,8 @@ int read_binary(tagGRADS_DESCRIPTOR* descriptor, UniversalModel& model, bool def
             ++in_file;
         }
     }
-    for (size_t fi = 0; fi < d.files.size(); ++fi) {
-        long long size = file_size(d.files[fi]);
-        if (size < 0) {
-            reader_message("fail to open file: %s\n", d.files[fi].c_str());
-            return 1;
-        }
-        if (size < needed[fi] - d.trailer) {
-            reader_message("read_grads error: %s holds %lld bytes, the descriptor needs %lld\n",
-                           d.files[fi].c_str(), size, needed[fi]);
-            return 4;
-        }
-    }
+    for (size_t fi = 0; fi < d.files.size(); ++fi)
+        if (int refused = check_data_file(d, d.files[fi], double(needed[fi]))) return refused;
 
     float* raw = nullptr;
     if (!deferred) {

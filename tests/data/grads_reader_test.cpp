@@ -302,6 +302,45 @@ TEST(GradsReader, BadDescriptorsAndDataFilesAreRefused) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("fail to open file"), std::string::npos);
 }
 
+// Ten million times, or as many times a hundred thousand members, are walked only as far as
+// the data files reach.
+TEST(GradsReader, TimeCountsBeyondTheDataFilesAreRefusedAtOnce) {
+    const std::string dir = temp_dir("counts");
+    const std::string axes = "UNDEF -999\nXDEF 2 LINEAR 0 1\nYDEF 2 LINEAR 0 1\n";
+    const std::string vars = "VARS 1\nt 0 99 t\nENDVARS\n";
+    write_floats(dir + "/h_2000010100.bin", ramp(4, 0));
+    write_floats(dir + "/y_2000.bin", ramp(4, 0));
+    write_floats(dir + "/one.bin", ramp(8, 0));
+    std::string members = "EDEF 100000 NAMES";
+    for (int i = 0; i < 100000; ++i) members += " m" + std::to_string(i);
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"a file an hour",
+         "DSET ^h_%y4%m2%d2%h2.bin\nOPTIONS template\n" + axes +
+             "TDEF 10000000 LINEAR 00Z01jan2000 1hr\n" + vars,
+         "h_2000010101.bin"},
+        {"a file a year",
+         "DSET ^y_%y4.bin\nOPTIONS template\n" + axes + "TDEF 10000000 LINEAR 00Z01jan2000 1hr\n" +
+             vars,
+         "too short for its times"},
+        {"members",
+         "DSET ^one.bin\n" + axes + members + "\nTDEF 10000000 LINEAR 00Z01jan2000 1hr\n" + vars,
+         "the descriptor needs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_text(dir + "/c.ctl", c.text);
+        UniversalModel m;
+        testing::internal::CaptureStderr();
+        EXPECT_NE(read_grads((dir + "/c.ctl").c_str(), m, true), 0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.message), std::string::npos);
+        EXPECT_TRUE(m.elements.empty());
+    }
+}
+
 TEST(GradsReader, HeaderBytesAndSequentialRecordsAgreeWithGrads) {
     // Two layouts of two times of "a" (two levels) and "b" (surface), each record 2 x 1 values
     // t*100 + (10 for b) + k*1000 + 1 and + 2: header and trailer bytes, and Fortran records
