@@ -8,9 +8,15 @@
 
 namespace {
 
+// A header that ends, or holds a word where a number belongs, before the entries begin.
+int short_header(const char* function, const char* path, const micapsTextReader& in) {
+    reader_message("%s(): %s: short header, %s\n", function, path, in.errorText());
+    return -1;
+}
+
 // Opens the file and checks "diamond" and the type; prints the readers' messages.
-bool open_typed(micapsTextReader& in, const char* path, int type, char* description,
-                size_t capacity) {
+bool open_typed(micapsTextReader& in, const char* function, const char* path, int type,
+                char* description, size_t capacity) {
     if (in.open(path) != 0) {
         reader_message("Fail to open file %s.\n", path);
         return false;
@@ -21,6 +27,7 @@ bool open_typed(micapsTextReader& in, const char* path, int type, char* descript
         reader_message("Invalid file header.\n");
         return false;
     }
+    if (header != 0) short_header(function, path, in);
     return header == 0;
 }
 
@@ -67,11 +74,11 @@ double decode_datatype1_pressure(double code) {
 int read_datatype1(const char* path, micaps_data1& surface) {
     micapsTextReader in;
     char description[128];
-    if (!open_typed(in, path, 1, description, sizeof description)) return -1;
+    if (!open_typed(in, "read_datatype1", path, 1, description, sizeof description)) return -1;
     int year, month, day, hour, count;
     if (!(in.readInt(year) && in.readInt(month) && in.readInt(day) && in.readInt(hour) &&
           in.readInt(count)))
-        return -1;
+        return short_header("read_datatype1", path, in);
     snprintf(surface.description, sizeof surface.description, "%s", description);
     surface.year = year;
     surface.month = month;
@@ -102,12 +109,12 @@ int read_datatype2(const char* path, micaps_data2& upper_air) {
     upper_air.station_count = 0;
     micapsTextReader in;
     char description[128];
-    if (!open_typed(in, path, 2, description, sizeof description)) return -1;
+    if (!open_typed(in, "read_datatype2", path, 2, description, sizeof description)) return -1;
     micaps_data2& r = upper_air;
     int count;
     if (!(in.readInt(r.year) && in.readInt(r.month) && in.readInt(r.day) && in.readInt(r.hour) &&
           in.readInt(r.level) && in.readInt(count)))
-        return -1;
+        return short_header("read_datatype2", path, in);
     snprintf(r.description, sizeof r.description, "%s", description);
     r.station_count = count;
     if (count <= 0) return 0;
@@ -134,12 +141,12 @@ int read_datatype3(const char* path, micaps_data3& values) {
     values.station_count = 0;
     micapsTextReader in;
     char description[128];
-    if (!open_typed(in, path, 3, description, sizeof description)) return -1;
+    if (!open_typed(in, "read_datatype3", path, 3, description, sizeof description)) return -1;
     micaps_data3& r = values;
     int levels;
     if (!(in.readInt(r.year) && in.readInt(r.month) && in.readInt(r.day) && in.readInt(r.hour) &&
           in.readInt(r.level) && in.readInt(levels)))
-        return -1;
+        return short_header("read_datatype3", path, in);
     snprintf(r.description, sizeof r.description, "%s", description);
     if (!count_fits(in, levels)) {
         reader_message("read_datatype3(): %s: %d contour levels do not fit the file\n", path,
@@ -204,13 +211,13 @@ int read_datatype7(const char* path, micaps_data7& typhoon) {
     typhoon.point_count = 0;
     micapsTextReader in;
     char description[128];
-    if (!open_typed(in, path, 7, description, sizeof description)) return -1;
+    if (!open_typed(in, "read_datatype7", path, 7, description, sizeof description)) return -1;
     snprintf(typhoon.description, sizeof typhoon.description, "%s", description);
     int announced;
     if (!(in.readText(typhoon.name, sizeof typhoon.name) &&
           in.readText(typhoon.code, sizeof typhoon.code) && in.readInt(typhoon.number) &&
           in.readInt(announced)))
-        return -1;
+        return short_header("read_datatype7", path, in);
     // The points run to the end of the file, whatever the header announced.
     while (!in.atEnd()) {
         micapsData7Record p;
@@ -234,12 +241,12 @@ int read_datatype8(const char* path, micaps_data8& forecast) {
     forecast.station_count = 0;
     micapsTextReader in;
     char description[128];
-    if (!open_typed(in, path, 8, description, sizeof description)) return -1;
+    if (!open_typed(in, "read_datatype8", path, 8, description, sizeof description)) return -1;
     micaps_data8& r = forecast;
     int count;
     if (!(in.readInt(r.year) && in.readInt(r.month) && in.readInt(r.day) && in.readInt(r.hour) &&
           in.readInt(r.forecast_period) && in.readInt(count)))
-        return -1;
+        return short_header("read_datatype8", path, in);
     snprintf(r.description, sizeof r.description, "%s", description);
     r.station_count = count;
     if (count <= 0) return 0;
@@ -277,7 +284,7 @@ int read_datatype10(const char* path, tag_micaps_data10& directories) {
         reader_message("Invalid file header.\n");
         return -1;
     }
-    if (!in.readInt(count)) return -1;
+    if (!in.readInt(count)) return short_header("read_datatype10", path, in);
     for (int i = 0; i < count; ++i) {
         micapsData10Record e = {};
         char directory[1024];
@@ -307,9 +314,9 @@ int read_datatype10(const char* path, tag_micaps_data10& directories) {
 int read_datatype17(const char* path, micaps_data17& stations) {
     micapsTextReader in;
     char description[128];
-    if (!open_typed(in, path, 17, description, sizeof description)) return -1;
+    if (!open_typed(in, "read_datatype17", path, 17, description, sizeof description)) return -1;
     int count;
-    if (!in.readInt(count)) return -1;
+    if (!in.readInt(count)) return short_header("read_datatype17", path, in);
     snprintf(stations.description, sizeof stations.description, "%s", description);
     stations.station_count = count;
     stations.stations.clear();

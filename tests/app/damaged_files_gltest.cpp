@@ -174,6 +174,29 @@ TEST_F(DamagedFiles, NetcdfCutShortIsRefused) {
     EXPECT_EQ(gl_man.layer_count(), 0);
 }
 
+// Track and list files whose header ends early or holds a number no int holds were refused
+// with "Cannot open F" and no reason.
+TEST_F(DamagedFiles, ShortHeadersAreRefusedWithTheirReason) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"cut.000", "diamond 7 tr", "short header, line 1: unexpected end of file"},
+        {"track.000", "diamond 7 track\nRAMMASUN 1409 9 1e30\n",
+         "short header, line 2: not an integer: \"1e30\""},
+        {"list.000", "diamond 10 -99999999999\n/data/a *.000 1\n",
+         "short header, line 1: not an integer: \"-99999999999\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(open(write_file(c.name, c.text)));
+        EXPECT_EQ(gl_man.layer_count(), 0);
+        const std::string status = window->statusMessage().toStdString();
+        EXPECT_EQ(status, std::string("Cannot open ") + own_file_name(c.name) + ": " + c.reason);
+    }
+}
+
 // A file name that is not valid UTF-8 (GBK bytes) got "no such file" though the file exists:
 // the window finds it by its bytes.
 TEST_F(DamagedFiles, FileNameThatIsNotUtf8Opens) {

@@ -209,7 +209,7 @@ TEST(MicapsStationFiles, MalformedFilesFail) {
     } cases[] = {
         {"wrong word", "diamant 1 x\n15 1 1 1 0\n", "Invalid file header.\n"},
         {"wrong type", "diamond 2 x\n15 1 1 1 0\n", "Invalid file header.\n"},
-        {"short header", "diamond 1 x\n15 1 1\n", ""},
+        {"short header", "diamond 1 x\n15 1 1\n", nullptr},
         {"garbage station", "diamond 1 x\n15 1 1 1 1\n54511 ****\n", nullptr},
         {"count beyond the file", "diamond 1 x\n15 1 1 1 100000\n1 2 3\n", nullptr},
     };
@@ -225,4 +225,63 @@ TEST(MicapsStationFiles, MalformedFilesFail) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(read_datatype17("/nonexistent/list.txt", list), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fail to open file /nonexistent/list.txt.\n");
+}
+
+// A header cut short or holding a number no int holds is refused with a line that says so.
+TEST(MicapsStationFiles, HeadersCutShortSayWhy) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reader;
+        int (*read)(const std::string&);
+    } cases[] = {
+        {"track cut in its description", "diamond 7 tr", "read_datatype7",
+         [](const std::string& t) {
+             micaps_data7 r;
+             return read_text(t, r, read_datatype7);
+         }},
+        {"track point count 1e30", "diamond 7 track\nRAMMASUN 1409 9 1e30\n", "read_datatype7",
+         [](const std::string& t) {
+             micaps_data7 r;
+             return read_text(t, r, read_datatype7);
+         }},
+        {"list count -99999999999", "diamond 10 -99999999999\n/data/a *.000 1\n", "read_datatype10",
+         [](const std::string& t) {
+             tag_micaps_data10 r;
+             return read_text(t, r, read_datatype10);
+         }},
+        {"upper air cut", "diamond 2 x\n15 1 1", "read_datatype2",
+         [](const std::string& t) {
+             micaps_data2 r;
+             return read_text(t, r, read_datatype2);
+         }},
+        {"station values level 1e30", "diamond 3 x\n15 1 1 8 1e30 0\n", "read_datatype3",
+         [](const std::string& t) {
+             micaps_data3 r;
+             return read_text(t, r, read_datatype3);
+         }},
+        {"city forecast cut", "diamond 8 x\n15 3 12", "read_datatype8",
+         [](const std::string& t) {
+             micaps_data8 r;
+             return read_text(t, r, read_datatype8);
+         }},
+        {"station list with a word for its count", "diamond 17 x\nmany\n", "read_datatype17",
+         [](const std::string& t) {
+             micaps_data17 r;
+             return read_text(t, r, read_datatype17);
+         }},
+        {"nothing after the word", "diamond", "read_datatype1",
+         [](const std::string& t) {
+             micaps_data1 r;
+             return read_text(t, r, read_datatype1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.read(c.text), -1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string(c.reader) + "(): /tmp/"), std::string::npos) << err;
+        EXPECT_NE(err.find("short header"), std::string::npos) << err;
+    }
 }
