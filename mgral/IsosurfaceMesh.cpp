@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "mgral/RegularGrid.h"
 
@@ -12,7 +13,8 @@ namespace {
 const int kTetrahedra[6][4] = {{0, 1, 3, 7}, {0, 1, 5, 7}, {0, 2, 3, 7},
                                {0, 2, 6, 7}, {0, 4, 5, 7}, {0, 4, 6, 7}};
 
-// The grid's values in one array (x fastest), missing ones as NaN.
+// The grid's values in one array (x fastest). A missing voxel beside present ones takes
+// the mean of its present face neighbours and is marked absent; other missing ones are NaN.
 class Lattice {
   public:
     explicit Lattice(const RegularGrid& grid) : m_grid(grid) {
@@ -28,13 +30,17 @@ class Lattice {
                     const bool missing = grid.hasMissingData && v == grid.missingValue;
                     m_values[n++] = missing || !std::isfinite(v) ? NAN : v;
                 }
+        m_present.resize(m_values.size());
+        for (size_t v = 0; v < m_values.size(); ++v) m_present[v] = !std::isnan(m_values[v]);
+        fillBorder();
     }
 
     int size(int axis) const { return m_size[axis]; }
-    float at(int i, int j, int k) const {
-        return m_values[(size_t(k) * size_t(m_size[1]) + size_t(j)) * size_t(m_size[0]) +
-                        size_t(i)];
+    size_t offset(int i, int j, int k) const {
+        return (size_t(k) * size_t(m_size[1]) + size_t(j)) * size_t(m_size[0]) + size_t(i);
     }
+    float at(int i, int j, int k) const { return m_values[offset(i, j, k)]; }
+    bool present(int i, int j, int k) const { return m_present[offset(i, j, k)] != 0; }
 
     // Central differences per voxel along the user axes (the sign of a reversed axis kept,
     // its length not: the lattice's shape shows as the ray caster shows it), one-sided at
@@ -61,34 +67,90 @@ class Lattice {
     }
 
   private:
+    void fillBorder() {
+        std::vector<std::pair<size_t, float>> fills;
+        for (int k = 0; k < m_size[2]; ++k)
+            for (int j = 0; j < m_size[1]; ++j)
+                for (int i = 0; i < m_size[0]; ++i) {
+                    if (present(i, j, k)) continue;
+                    float sum = 0;
+                    int count = 0;
+                    for (int a = 0; a < 3; ++a)
+                        for (int d : {-1, 1}) {
+                            int q[3] = {i, j, k};
+                            q[a] += d;
+                            if (q[a] < 0 || q[a] >= m_size[a]) continue;
+                            if (!present(q[0], q[1], q[2])) continue;
+                            sum += at(q[0], q[1], q[2]);
+                            ++count;
+                        }
+                    if (count) fills.emplace_back(offset(i, j, k), sum / float(count));
+                }
+        for (const auto& f : fills) m_values[f.first] = f.second;
+    }
+
     const RegularGrid& m_grid;
     int m_size[3];
     std::vector<float> m_values;
+    std::vector<unsigned char> m_present;
 };
 
 struct Corner {
     int index[3];
     float value;
+    float presence;  // 1 present, 0 filled in beside present ones
 };
 
-IsosurfaceMesh::Vertex crossing(const Lattice& lattice, const Corner& a, const Corner& b,
-                                float level) {
+// A point of the surface and how present the data is there (linear between corners).
+struct Point {
+    IsosurfaceMesh::Vertex vertex;
+    float presence;
+};
+
+void normalise(float* n) {
+    const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int c = 0; c < 3; ++c) n[c] = length > 0 ? n[c] / length : 0.0f;
+}
+
+Point crossing(const Lattice& lattice, const Corner& a, const Corner& b, float level) {
     const float t = (level - a.value) / (b.value - a.value);
-    IsosurfaceMesh::Vertex v;
+    Point point;
+    point.presence = a.presence + t * (b.presence - a.presence);
+    IsosurfaceMesh::Vertex& v = point.vertex;
     float at[3];
     for (int c = 0; c < 3; ++c) at[c] = float(a.index[c]) + t * float(b.index[c] - a.index[c]);
     lattice.position(at[0], at[1], at[2], v.position);
     float ga[3], gb[3];
     lattice.gradient(a.index[0], a.index[1], a.index[2], ga);
     lattice.gradient(b.index[0], b.index[1], b.index[2], gb);
-    float length = 0;
-    for (int c = 0; c < 3; ++c) {
-        v.normal[c] = ga[c] + t * (gb[c] - ga[c]);
-        length += v.normal[c] * v.normal[c];
+    for (int c = 0; c < 3; ++c) v.normal[c] = ga[c] + t * (gb[c] - ga[c]);
+    normalise(v.normal);
+    return point;
+}
+
+// The part of a convex polygon where the data is at least half present: the surface
+// reaches half a voxel past the last present voxels, as a sampled volume's does.
+std::vector<Point> keepPresentHalf(const std::vector<Point>& polygon) {
+    std::vector<Point> kept;
+    for (size_t e = 0; e < polygon.size(); ++e) {
+        const Point& p = polygon[e];
+        const Point& q = polygon[(e + 1) % polygon.size()];
+        const bool pIn = p.presence >= 0.5f, qIn = q.presence >= 0.5f;
+        if (pIn) kept.push_back(p);
+        if (pIn == qIn) continue;
+        const float s = (0.5f - p.presence) / (q.presence - p.presence);
+        Point cut;
+        cut.presence = 0.5f;
+        for (int c = 0; c < 3; ++c) {
+            cut.vertex.position[c] =
+                p.vertex.position[c] + s * (q.vertex.position[c] - p.vertex.position[c]);
+            cut.vertex.normal[c] =
+                p.vertex.normal[c] + s * (q.vertex.normal[c] - p.vertex.normal[c]);
+        }
+        normalise(cut.vertex.normal);
+        kept.push_back(cut);
     }
-    length = std::sqrt(length);
-    for (int c = 0; c < 3; ++c) v.normal[c] = length > 0 ? v.normal[c] / length : 0.0f;
-    return v;
+    return kept;
 }
 
 // Wound counter-clockwise seen from the higher values' side.
@@ -112,22 +174,24 @@ void addTetrahedron(IsosurfaceMesh& mesh, const Lattice& lattice, const Corner* 
     int above[4], below[4], na = 0, nb = 0;
     for (int i = 0; i < 4; ++i) (c[i].value >= level ? above[na++] : below[nb++]) = i;
     if (na == 0 || nb == 0) return;
+    std::vector<Point> polygon;
     if (na == 1 || nb == 1) {
         // One corner alone on its side: a triangle across its three edges.
         const int lone = na == 1 ? above[0] : below[0];
         const int* others = na == 1 ? below : above;
-        addTriangle(mesh, crossing(lattice, c[lone], c[others[0]], level),
-                    crossing(lattice, c[lone], c[others[1]], level),
-                    crossing(lattice, c[lone], c[others[2]], level));
-        return;
+        for (int o = 0; o < 3; ++o)
+            polygon.push_back(crossing(lattice, c[lone], c[others[o]], level));
+    } else {
+        // Two and two: a quad round the four crossed edges.
+        polygon = {crossing(lattice, c[above[0]], c[below[0]], level),
+                   crossing(lattice, c[above[0]], c[below[1]], level),
+                   crossing(lattice, c[above[1]], c[below[1]], level),
+                   crossing(lattice, c[above[1]], c[below[0]], level)};
     }
-    // Two and two: a quad round the four crossed edges, as two triangles.
-    const IsosurfaceMesh::Vertex p0 = crossing(lattice, c[above[0]], c[below[0]], level),
-                                 p1 = crossing(lattice, c[above[0]], c[below[1]], level),
-                                 p2 = crossing(lattice, c[above[1]], c[below[1]], level),
-                                 p3 = crossing(lattice, c[above[1]], c[below[0]], level);
-    addTriangle(mesh, p0, p1, p2);
-    addTriangle(mesh, p0, p2, p3);
+    if (c[0].presence < 1 || c[1].presence < 1 || c[2].presence < 1 || c[3].presence < 1)
+        polygon = keepPresentHalf(polygon);
+    for (size_t v = 2; v < polygon.size(); ++v)
+        addTriangle(mesh, polygon[0].vertex, polygon[v - 1].vertex, polygon[v].vertex);
 }
 
 }  // namespace
@@ -142,9 +206,10 @@ IsosurfaceMesh extractIsosurface(const RegularGrid& grid, float level) {
                 Corner cell[8];
                 int above = 0, below = 0;
                 for (int c = 0; c < 8; ++c) {
-                    cell[c] = {{i + (c & 1), j + (c >> 1 & 1), k + (c >> 2 & 1)}, 0.0f};
-                    cell[c].value =
-                        lattice.at(cell[c].index[0], cell[c].index[1], cell[c].index[2]);
+                    const int ci = i + (c & 1), cj = j + (c >> 1 & 1), ck = k + (c >> 2 & 1);
+                    cell[c] = {{ci, cj, ck},
+                               lattice.at(ci, cj, ck),
+                               lattice.present(ci, cj, ck) ? 1.0f : 0.0f};
                     above += cell[c].value >= level;
                     below += cell[c].value < level;  // NaN counts on neither side
                 }

@@ -22,7 +22,8 @@ struct IsosurfaceMesh {
 // main diagonal (the same cut in every cell, so neighbours share their faces'
 // triangulation and the surface has no cracks); each tetrahedron the level
 // crosses gives one or two triangles with corners interpolated along its
-// edges. Tetrahedra with a missing or non-finite corner give nothing.
+// edges. Missing (or non-finite) values: the surface reaches half a voxel past
+// the present ones (a missing voxel beside them taking their mean), no further.
 IsosurfaceMesh extractIsosurface(const RegularGrid& grid, float level);
 
 #endif

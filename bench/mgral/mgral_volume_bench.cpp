@@ -160,7 +160,7 @@ void BM_Isosurface(benchmark::State& state) {
 }
 BENCHMARK(BM_Isosurface)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same surface ray cast every frame (the globe's and the missing values' way), beside
+// The same surface ray cast every frame (the globe's way), beside
 // the extracted triangles above.
 void BM_IsosurfaceRayCast(benchmark::State& state) {
     mgral_opengl3* tk = start(state);

@@ -227,8 +227,8 @@ class mgral_opengl3 : public mgral_toolkit {
     FlowRenderer* m_flowRenderer;                // made at the first flow replay
     TerrainRendererGL* m_terrain;                // elevation tiles with their GL objects
     VolumeRendererCache* m_volumeRenderers;      // made at the first volume
-    VolumeRendererCache* m_isosurfaceRenderers;  // made at the first ray-cast isosurface
-    IsosurfaceMeshCache* m_isosurfaceMeshes;     // made at the first full box isosurface
+    VolumeRendererCache* m_isosurfaceRenderers;  // made at the first isosurface on the globe
+    IsosurfaceMeshCache* m_isosurfaceMeshes;     // made at the first isosurface in the box
     glUniformBuffer m_uniforms;
     glMultisampleTarget* m_multisample;
     bool m_forwardCompatible;  // the context refuses lines wider than 1

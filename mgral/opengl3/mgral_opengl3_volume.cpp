@@ -74,10 +74,8 @@ void mgral_opengl3::isosurfaceRendering(enumDVRType type, RegularGrid* grid, flo
     const double level = (double(isoValue) - double(tfBounds[0])) / span;
     if (span == 0.0 || !std::isfinite(level)) return;
     const bool globe = getDimension() == GRAPHICS_3D_SPHERE;
-    if (!globe && !grid->hasMissingData) {
-        // A full box lattice: the surface is extracted once per grid and level and drawn as
-        // triangles. Where values are missing the caster's surface reaches half a voxel
-        // further towards them, so such grids stay with it.
+    if (!globe) {
+        // In the box the surface is extracted once per grid and level and drawn as triangles.
         if (!m_isosurfaceMeshes)
             m_isosurfaceMeshes = new IsosurfaceMeshCache(m_shaders, kIsosurfaceRenderers);
         m_isosurfaceMeshes->get(*grid, isoValue)->draw(m_uniforms, colour, lighting);
@@ -88,22 +86,14 @@ void mgral_opengl3::isosurfaceRendering(enumDVRType type, RegularGrid* grid, flo
     glBatchListBuilder* builder = m_builder;
     // On the globe the volume is a shell sector: the shell caster follows its curved faces.
     DVRBase* r = m_isosurfaceRenderers->get(
-        {globe ? int(DVR_RAYCASTING_SPHERE) : int(type), bits, components, lighting},
-        grid->GetSerialNumber(), [&]() -> DVRBase* {
-            if (globe)
-                return new DVRRayCastingSphereGLShader(bits, components, builder, true, lighting);
-            return new DVRRayCastingGLShader(bits, components, false, builder, true, lighting);
+        {int(DVR_RAYCASTING_SPHERE), bits, components, lighting}, grid->GetSerialNumber(),
+        [&]() -> DVRBase* {
+            return new DVRRayCastingSphereGLShader(bits, components, builder, true, lighting);
         });
-    if (!r) return;
-    r->SetRegion(grid, tfBounds);
-    resize(r, m_view.viewportWidth, m_view.viewportHeight);
-    if (auto* shell = dynamic_cast<DVRRayCastingSphereGLShader*>(r)) {
-        shell->SetIsoValueColor(float(level), colour);
-        shell->Render();
-        return;
-    }
-    auto* caster = dynamic_cast<DVRRayCastingGLShader*>(r);
-    if (!caster) return;
-    caster->SetIsoValueColor(float(level), colour);
-    caster->Render();
+    auto* shell = dynamic_cast<DVRRayCastingSphereGLShader*>(r);
+    if (!shell) return;
+    shell->SetRegion(grid, tfBounds);
+    resize(shell, m_view.viewportWidth, m_view.viewportHeight);
+    shell->SetIsoValueColor(float(level), colour);
+    shell->Render();
 }

@@ -2,6 +2,7 @@
 // the surface is closed, and what missing values and odd levels give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -92,27 +93,38 @@ TEST(IsosurfaceMesh, PlaneStandsAtItsUserCoordinatesOnEveryAxisDirection) {
     }
 }
 
-TEST(IsosurfaceMesh, MissingCellsAndLevelsOutsideTheDataGiveNothing) {
-    GridSpec spec = oneBlockSpec(6, 6, 6);
+TEST(IsosurfaceMesh, MissingValuesAndLevelsOutsideTheDataGiveNothing) {
+    // v = i, with the voxels from x = 4 on missing.
+    GridSpec spec = oneBlockSpec(8, 6, 6);
     spec.hasMissing = true;
     spec.missingValue = -999.0f;
-    // A plane at x = 2.5 with one missing voxel beside it: the tetrahedra that hold
-    // that voxel are left out, the cell that has it as its far corner wholly.
-    std::unique_ptr<RegularGrid> grid(makeGrid(
-        spec, [](int i, int j, int k) { return i == 3 && j == 3 && k == 3 ? -999.0f : float(i); }));
-    const IsosurfaceMesh full = extractIsosurface(*grid, 1.5f),
-                         holed = extractIsosurface(*grid, 2.5f);
-    EXPECT_LT(holed.triangleCount(), full.triangleCount());
-    EXPECT_GT(holed.triangleCount() * 25, full.triangleCount() * 21);  // at most 4 cells of 25
-    for (const IsosurfaceMesh::Vertex& v : holed.vertices) {
+    std::unique_ptr<RegularGrid> grid(
+        makeGrid(spec, [](int i, int, int) { return i >= 4 ? -999.0f : float(i); }));
+    const IsosurfaceMesh present = extractIsosurface(*grid, 2.5f);
+    ASSERT_GT(present.triangleCount(), 0u);
+    for (const IsosurfaceMesh::Vertex& v : present.vertices)
         EXPECT_TRUE(std::isfinite(v.normal[0]) && std::isfinite(v.normal[1]) &&
                     std::isfinite(v.normal[2]));
-        const bool inFarCornerCell =
-            v.position[1] > 2 && v.position[1] < 3 && v.position[2] > 2 && v.position[2] < 3;
-        const bool onMissingEdge =
-            std::fabs(v.position[1] - 3) < 1e-4f && std::fabs(v.position[2] - 3) < 1e-4f;
-        EXPECT_FALSE(inFarCornerCell || onMissingEdge) << v.position[1] << " " << v.position[2];
-    }
-    for (float level : {-1.0f, 6.0f, NAN, INFINITY})
+    // Among the missing values (their value is not the missing marker's), beyond the
+    // data, and no level at all.
+    for (float level : {5.5f, -999.0f, -1.0f, 8.0f, NAN, INFINITY})
         EXPECT_EQ(extractIsosurface(*grid, level).triangleCount(), 0u) << level;
+}
+
+TEST(IsosurfaceMesh, SurfaceReachesHalfAVoxelTowardsMissingValues) {
+    // A plane across y; voxels from x = 4 on missing (-999), the last present at x = 3.
+    GridSpec spec = oneBlockSpec(8, 6, 4);
+    spec.hasMissing = true;
+    spec.missingValue = -999.0f;
+    std::unique_ptr<RegularGrid> grid(
+        makeGrid(spec, [](int i, int j, int) { return i >= 4 ? -999.0f : float(j); }));
+    const IsosurfaceMesh mesh = extractIsosurface(*grid, 2.5f);
+    ASSERT_GT(mesh.triangleCount(), 0u);
+    float east = -1;
+    for (const IsosurfaceMesh::Vertex& v : mesh.vertices) {
+        EXPECT_NEAR(v.position[1], 2.5f, 1e-4f);
+        EXPECT_NEAR(v.normal[1], 1.0f, 1e-5f);
+        east = std::max(east, v.position[0]);
+    }
+    EXPECT_NEAR(east, 3.5f, 1e-4f);
 }
