@@ -6,6 +6,7 @@
 namespace {
 
 std::atomic<std::uint64_t> gridSerialCounter{0};
+std::atomic<std::uint64_t> gridLayoutCounter{0};
 
 bool between(float c, float a, float b) { return a <= b ? (c >= a && c <= b) : (c >= b && c <= a); }
 
@@ -54,6 +55,7 @@ void RegularGrid::init(const size_type bs[3], const size_type min[3], const size
     }
     for (int e = 0; e < 6; ++e) userExtents[e] = extents[e];
     computeCellSizes();
+    layoutStamp = ++gridLayoutCounter;
     interpolationOrder = 1;
     missingValue = 0.0f;
     hasMissingData = false;
@@ -71,6 +73,7 @@ void RegularGrid::computeCellSizes() {
 void RegularGrid::SetUserExtents(const float extents[6]) {
     for (int e = 0; e < 6; ++e) userExtents[e] = extents[e];
     computeCellSizes();
+    layoutStamp = ++gridLayoutCounter;
 }
 
 void RegularGrid::cellIndex(int axis, float c, size_type* index, float* fraction) const {

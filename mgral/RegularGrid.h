@@ -59,6 +59,9 @@ class RegularGrid {
     // Taken from a process-wide counter at construction: tells a new grid
     // from an older one over the same region.
     std::uint64_t GetSerialNumber() const { return serialNumber; }
+    // Taken from the same kind of counter whenever the layout is set (init, SetUserExtents):
+    // equal stamps of the same grid mean an unchanged layout.
+    std::uint64_t GetLayoutStamp() const { return layoutStamp; }
 
     class const_iterator {
       public:
@@ -98,6 +101,8 @@ class RegularGrid {
     std::uint64_t serialNumber;
 
   private:
+    std::uint64_t layoutStamp = 0;
+
     RegularGrid(const RegularGrid&) = delete;
     RegularGrid& operator=(const RegularGrid&) = delete;
 

@@ -125,3 +125,24 @@ TEST(FlowSampling, TwoSlotsInterpolateInTime) {
         EXPECT_FLOAT_EQ(out[0], k.expected) << k.t;
     }
 }
+
+// The components share one located cell only while their layouts agree: a grid whose extents
+// change between two samples is located on its own.
+TEST(FlowSampling, AComponentWhoseExtentsChangeIsLocatedAgain) {
+    auto f = [](float x, float y, float z) { return 1.5f * x - 2.0f * y + 0.5f * z + 3.0f; };
+    auto gx = makeFlowGrid(5, 5, 5, kLo, kHi, f);
+    auto gy = makeFlowGrid(5, 5, 5, kLo, kHi, f);
+    RegularGrid* xs[1] = {gx.get()};
+    RegularGrid* ys[1] = {gy.get()};
+    const bool periodic[3] = {false, false, false};
+    CVectorField field(region(), new Solution(xs, ys, nullptr, 1, periodic), 1);
+    VECTOR3 p(1.3f, 2.6f, 0.7f), out;
+    ASSERT_EQ(field.getFieldValue(p, 0, out), kSampleValid);
+    EXPECT_EQ(out[1], out[0]);
+    const float shifted[6] = {-1, 0, 0, 3, 4, 4};
+    gy->SetUserExtents(shifted);
+    ASSERT_EQ(field.getFieldValue(p, 0, out), kSampleValid);
+    EXPECT_EQ(out[0], gx->GetValue(p[0], p[1], p[2]));
+    EXPECT_EQ(out[1], gy->GetValue(p[0], p[1], p[2]));
+    EXPECT_NEAR(out[1], f(2.3f, 2.6f, 0.7f), 1e-4);
+}

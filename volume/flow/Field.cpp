@@ -69,7 +69,7 @@ int Solution::readSlot(int slot, const VECTOR3& p, bool zeroIsValue, float out[3
         float v;
         bool inside;
         if (typeid(*g) == typeid(RegularGrid)) {
-            if (!located || !g->SameLayout(*located)) {
+            if (!located || !sameLayout(c, *g, *located)) {
                 cell = g->Locate(p[0], p[1], p[2]);
                 located = g;
             }
@@ -91,6 +91,16 @@ int Solution::readSlot(int slot, const VECTOR3& p, bool zeroIsValue, float out[3
         out[c] = v;
     }
     return status;
+}
+
+bool Solution::sameLayout(int component, const RegularGrid& grid,
+                          const RegularGrid& located) const {
+    LayoutMatch& m = layoutMatches[component];
+    if (m.grid != &grid || m.located != &located || m.gridStamp != grid.GetLayoutStamp() ||
+        m.locatedStamp != located.GetLayoutStamp())
+        m = {&grid, &located, grid.GetLayoutStamp(), located.GetLayoutStamp(),
+             grid.SameLayout(located)};
+    return m.same;
 }
 
 int Solution::getFieldValue(const VECTOR3& p, float t, VECTOR3& out) const {

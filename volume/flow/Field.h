@@ -1,6 +1,8 @@
 #ifndef VOLUME_FLOW_FIELD_H
 #define VOLUME_FLOW_FIELD_H
 
+#include <cstdint>
+
 #include "volume/flow/Grid.h"
 #include "volume/flow/VectorMatrix.h"
 
@@ -41,6 +43,16 @@ class Solution {
 
   private:
     int readSlot(int slot, const VECTOR3& p, bool zeroIsValue, float out[3]) const;
+    bool sameLayout(int component, const RegularGrid& grid, const RegularGrid& located) const;
+
+    // The last layout comparison of components 1 and 2 with the grid located in: the grids and
+    // their layout stamps, and the answer.
+    struct LayoutMatch {
+        const RegularGrid *grid = nullptr, *located = nullptr;
+        std::uint64_t gridStamp = 0, locatedStamp = 0;
+        bool same = false;
+    };
+    mutable LayoutMatch layoutMatches[3];
 };
 
 // The region and the solution together; owns both.
