@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "mgral/mgral.h"
 #include "mgral/mRenderMath.h"
 #include "mgral/opengl3/DVRRayCastingGLShader.h"
+#include "mgral/opengl3/VolumeRendererCache.h"
 #include "mgral/opengl3/glBatchListBuilder.h"
 #include "mgral/opengl3/glShaderManager.h"
 #include "mgral/opengl3/mgral_opengl3.h"
@@ -212,15 +214,25 @@ void BM_TwoLayersAlternately(benchmark::State& state) {
     std::vector<float> clut = table();
     float bounds[2] = {0, 1};
     float degrees = 0;
+    // What the layers upload again in the frames (bricks, colour maps): nothing is expected.
+    auto uploads = [&] {
+        auto* r = dynamic_cast<DVRTexture3dGLShader*>(tk->volumeRenderers()->current());
+        return r ? r->counters().textureUploads + r->counters().colorMapUploads : 0u;
+    };
+    unsigned before[2] = {0, 0}, after[2] = {0, 0};
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         boxView(tk, degrees);
         mgral::volumeRendering(DVR_TEXTURE3D, a.get(), bounds, false, false, clut.data(), 8, 1);
+        after[0] = uploads();
         mgral::volumeRendering(DVR_RAYCASTING, b.get(), bounds, false, false, clut.data(), 8, 1);
+        after[1] = uploads();
+        if (degrees == 0) std::copy(after, after + 2, before);
         glFinish();
         degrees += 1;
     }
     report(state);
+    state.counters["uploads"] = double(after[0] - before[0] + after[1] - before[1]);
     mgral::uninit();
 }
 BENCHMARK(BM_TwoLayersAlternately)->Unit(benchmark::kMillisecond)->UseRealTime();
