@@ -1,7 +1,10 @@
 // Openers of satellite, radar and type-13 image files, and the guard of the HDF reader.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -28,6 +31,16 @@ std::string write_text(const std::string& name, const std::string& text) {
 std::string read_all(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Takes the room left under the child's address-space limit (free heap, the reserve of the
+// malloc arenas other threads made), so that the reader has none; small blocks size by size,
+// since freed ones are kept by their exact size. Nothing without a limit.
+void take_the_room_under_the_memory_limit() {
+    rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+    for (size_t size = size_t(1) << 30; size > 0; size = size > 2048 ? size / 2 : size - 16)
+        while (void* volatile taken = std::malloc(size)) static_cast<void>(taken);
 }
 
 class ImageOpeners : public testing::Test {
@@ -151,7 +164,9 @@ TEST_F(ImageOpeners, HdfReaderIsHeldToItsMemoryLimit) {
     testing::internal::CaptureStderr();
     EXPECT_TRUE(hdf_file_reads_safely(kMod04.c_str(), HDF_KIND_4, reason, sizeof reason));
     // No room at all beyond what the program holds: the reader cannot finish.
+    hdf_probe_child_hook() = take_the_room_under_the_memory_limit;
     EXPECT_FALSE(hdf_file_reads_safely(kMod04.c_str(), HDF_KIND_4, reason, sizeof reason, 30, 0));
+    hdf_probe_child_hook() = nullptr;
     testing::internal::GetCapturedStderr();
     EXPECT_STRNE(reason, "");
 }
