@@ -30,7 +30,10 @@ class MouseNavigation : public MainWindowSuite {
   protected:
     static void SetUpTestSuite() { open_window(1000, 700); }
     static void TearDownTestSuite() { close_window(); }
-    void SetUp() override { ASSERT_TRUE(window->canvas()->initialised()); }
+    void SetUp() override {
+        ASSERT_TRUE(window->canvas()->initialised());
+        put_back_opening_view();
+    }
 
     GLWidget* canvas() const { return window->canvas(); }
     QPoint centre() const { return QPoint(canvas()->width() / 2, canvas()->height() / 2); }

@@ -34,6 +34,7 @@ class TileLayersWindow : public MainWindowSuite {
     void SetUp() override {
         if (finest_shipped_level(2) < 2) GTEST_SKIP() << "no tile pyramids built";
         ASSERT_NE(map_graph, nullptr);
+        put_back_opening_view();
     }
     void TearDown() override {
         if (!map_graph) return;

@@ -25,6 +25,7 @@
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/mGraphicComponent.h"
 #include "graphics/layoutManager.h"
+#include "layers/contour/mGraphicLayerContour.h"
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
 
@@ -72,6 +73,9 @@ struct ProcessState {
     int layout_view, legend_style;
     bool layer_titles, map_grid, relayout;
     bool update_content;  // false while a view animates or a mouse drag turns the 3D view
+    KeptViews views;
+    unsigned int contour_colours_in_use;  // an entry given its own colour keeps its automatic one
+    int next_contour_colour;
     std::vector<KeptFile> files;
 
     static ProcessState now() {
@@ -96,6 +100,9 @@ struct ProcessState {
                        layout.UseMapGrid,
                        layout.RelayoutOnResize,
                        mGraphicComponent::update_content,
+                       KeptViews::now(),
+                       mGraphicLayerContour::_contour_color_in_use,
+                       mGraphicLayerContour::_contour_color_index,
                        {}};
         for (const std::string& path : {std::string(settings_file_path()), hosts_file_path()})
             s.files.push_back(KeptFile::of(path));
@@ -123,6 +130,9 @@ struct ProcessState {
         layout.UseMapGrid = map_grid;
         layout.RelayoutOnResize = relayout;
         mGraphicComponent::update_content = update_content;
+        views.put_back();
+        mGraphicLayerContour::_contour_color_in_use = contour_colours_in_use;
+        mGraphicLayerContour::_contour_color_index = next_contour_colour;
         for (const KeptFile& f : files) f.put_back();
     }
 };
@@ -141,6 +151,23 @@ const bool keeper_listening = [] {
 }();
 
 }  // namespace
+
+KeptViews KeptViews::now() { return KeptViews{viewer, viewer3d}; }
+
+void KeptViews::put_back() const {
+    mguiAdaptor* adaptor = viewer.adaptor;
+    mguiHostClient* client = viewer.client;
+    viewer = flat;
+    viewer.set_adaptor(adaptor);
+    viewer.set_client(client);
+    adaptor = viewer3d.adaptor;
+    client = viewer3d.client;
+    mGraphicComponent* map = viewer3d.hit_test_object;
+    viewer3d = turned;
+    viewer3d.set_adaptor(adaptor);
+    viewer3d.set_client(client);
+    viewer3d.set_hit_test_object(map);
+}
 
 void start_app() {
     if (QApplication::instance()) return;
@@ -277,10 +304,20 @@ int open_alone(MainWindow* window, const std::string& path, const char* picture)
 }
 
 MainWindow* MainWindowSuite::window = nullptr;
+int MainWindowSuite::opening_dimension = 0;
+KeptViews MainWindowSuite::opening_views;
 
 void MainWindowSuite::open_window(int width, int height) {
     start_app();
     window = open_main_window(width, height);
+    opening_dimension = gViewDimension;
+    opening_views = KeptViews::now();
+}
+
+void MainWindowSuite::put_back_opening_view() {
+    static const char* const views[] = {"2D Plane", "3D Cube", "3D Sphere"};
+    if (gViewDimension != opening_dimension) switch_view(window, views[opening_dimension]);
+    opening_views.put_back();
 }
 
 void MainWindowSuite::close_window() {

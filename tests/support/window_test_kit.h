@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "app/mgui2/mguiNavigateView.h"
+
 class GLWidget;
 class MainWindow;
 class QTimer;
@@ -70,6 +72,16 @@ std::string own_file_name(const std::string& name);
 // the pixels it changed against the map before.
 int open_alone(MainWindow* window, const std::string& path, const char* picture);
 
+// The navigation views of the flat map and of the box and globe, with their transforms.
+struct KeptViews {
+    static KeptViews now();
+    // The transforms put back; the window objects the views point to stay those of the window
+    // open now.
+    void put_back() const;
+    mguiNavigateView flat;
+    mguiNavigateView3D turned;
+};
+
 // A suite of tests sharing one main window.
 class MainWindowSuite : public testing::Test {
   protected:
@@ -78,7 +90,12 @@ class MainWindowSuite : public testing::Test {
     static void open_window(int width, int height);
     // For a suite's TearDownTestSuite.
     static void close_window();
+    // For a test's SetUp: the view (2D, box or globe) and its transform the window opened with,
+    // whatever the test before left.
+    static void put_back_opening_view();
     static MainWindow* window;
+    static int opening_dimension;
+    static KeptViews opening_views;
 };
 
 #endif
