@@ -8,3 +8,5 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)" --timeout 600
+# Each test program once more, whole in one process: no test may change it for the next.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$root/scripts/test-whole.sh" "$build"
