@@ -12,6 +12,7 @@ struct RoundState {
     mViewSignature view;
     mScreenBox titles{0, 0, 0, 0};
     std::uint64_t shown_layers = 0;
+    int theme = -1;  // labels and their halos take the theme's colours
     mLabelPlacer placer;
 };
 
@@ -38,13 +39,16 @@ unsigned int mCanvasLabels::round() {
     const mViewSignature view = mViewSignature::current();
     const mScreenBox titles = gl_man.title_area();
     const std::uint64_t shown = shown_layers_key();
-    if (s.begun && !s.restart && view == s.view && titles == s.titles && shown == s.shown_layers)
+    const int theme = static_cast<int>(mGraphicComponent::theme);
+    if (s.begun && !s.restart && view == s.view && titles == s.titles && shown == s.shown_layers &&
+        theme == s.theme)
         return s.number;
     s.begun = true;
     s.restart = false;
     s.view = view;
     s.titles = titles;
     s.shown_layers = shown;
+    s.theme = theme;
     ++s.number;
     s.placer.clear();
     // The layer titles at the lower left keep their place.

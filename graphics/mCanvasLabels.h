@@ -7,9 +7,9 @@
 
 // The one set of taken screen rectangles of the canvas: isoline labels, chart labels, station
 // plots and graticule numbers of every layer are placed against it, so that labels of
-// different layers do not overlap. A round of placing begins when the view, the layer titles
-// or the list of shown layers changes, or when a layer's labels change (restart); a client
-// places again only when the round is not the one it placed in, so a still frame places
+// different layers do not overlap. A round of placing begins when the view, the layer titles,
+// the list of shown layers or the theme changes, or when a layer's labels change (restart); a
+// client places again only when the round is not the one it placed in, so a still frame places
 // nothing. Within a round, what is drawn first is placed first.
 class mCanvasLabels {
   public:

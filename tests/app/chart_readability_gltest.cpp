@@ -106,6 +106,45 @@ TEST_F(ChartReadability, IsolineLabelsOfRealFieldsDoNotOverlap) {
     gl_man.remove_all_layers();
 }
 
+// Whether a label's box on the picture holds both light and dark pixels: its text stands
+// out from its halo.
+bool box_has_contrast(const QImage& picture, const mScreenBox& b) {
+    int light = 0, dark = 0;
+    for (int y = int(b.y0) + 1; y < int(b.y1); ++y)
+        for (int x = int(b.x0) + 1; x < int(b.x1); ++x) {
+            if (!picture.valid(x, y)) continue;
+            const int grey = qGray(picture.pixel(x, y));
+            light += grey > 190;
+            dark += grey < 70;
+        }
+    return light >= 4 && dark >= 4;
+}
+
+// A theme chosen while the view stands (as the map dialog and the page export do) gives the
+// labels its colours and their halos the other lightness.
+TEST_F(ChartReadability, IsolineLabelsStandOutInEveryTheme) {
+    const std::string sample = std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.000";
+    for (int theme : {2, 0, 1}) {
+        SCOPED_TRACE(theme);
+        gl_man.set_graphics_theme(tagGraphicsTheme(theme));
+        open_national(sample);
+        // The view stands; only the theme changes.
+        const int next = (theme + 1) % 3;
+        gl_man.set_graphics_theme(tagGraphicsTheme(next));
+        window->updateWindow();
+        const QImage picture =
+            export_picture(window, own_file_name("theme" + std::to_string(next) + ".png"));
+        std::vector<mScreenBox> boxes;
+        collect_label_boxes(gl_man, boxes);
+        ASSERT_GE(boxes.size(), 5u);
+        int flat = 0;
+        for (const mScreenBox& b : boxes) flat += box_has_contrast(picture, b) ? 0 : 1;
+        EXPECT_EQ(flat, 0) << "of " << boxes.size() << " labels";
+    }
+    gl_man.set_graphics_theme(tagGraphicsTheme(2));
+    gl_man.remove_all_layers();
+}
+
 // The plots of each layer as squares of their footprint about the stations drawn.
 std::vector<mScreenBox> plot_boxes(const std::vector<int>& drawn, const std::vector<float>& lons,
                                    const std::vector<float>& lats, float footprint) {
