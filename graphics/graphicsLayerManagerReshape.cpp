@@ -9,6 +9,7 @@
 #include "graphics/chart/mGraphicLinestrip.h"
 #include "graphics/chart/mGraphicText.h"
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/mCanvasLabels.h"
 #include "util/mGeometry.h"
 #include "util/mSpline.h"
 #include "util/mStrokeOrientation.h"
@@ -173,6 +174,7 @@ bool graphicsLayerManager::reshape(mGraphicComponent* target, int n, const float
     element->point_count = count;
     std::free(smooth);
     mGraphicLinestrip::recreate_symbol_list();
+    mCanvasLabels::restart();  // the line's labels follow it
     if (isoline) drop_stray_labels(isoline, element);
     return true;
 }

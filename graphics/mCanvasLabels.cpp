@@ -52,7 +52,7 @@ unsigned int mCanvasLabels::round() {
     ++s.number;
     s.placer.clear();
     // The layer titles at the lower left keep their place.
-    if (!titles.empty()) s.placer.place(titles);
+    if (!titles.empty()) s.placer.take(titles);
     return s.number;
 }
 

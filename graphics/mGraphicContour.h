@@ -8,6 +8,7 @@
 #include "graphics/CoordinateConverter.h"
 #include "graphics/mGraphicComponent.h"
 #include "graphics/mLabelPlacer.h"
+#include "graphics/mLineLabels.h"
 #include "graphics/tagGraphicContourParam.h"
 
 class mGraphicImage2D;
@@ -81,8 +82,7 @@ class mGraphicContour : public mGraphicComponent {
     // Labels of the isolines, placed again when the view or the lines change.
     std::vector<tagPlacedIsolineLabel> placed_labels;
     unsigned int label_round;  // the canvas's round of placing they were placed in; 0: none
-    std::vector<tag_mpoint> label_halo_nodes[2];  // under dark, under light labels
-    std::vector<unsigned int> label_halo_triangles[2];
+    mLabelHalos label_halos;   // the flat chart's, under the placed labels
 
   protected:
     void init();  // first clip and build; called by subclass constructors

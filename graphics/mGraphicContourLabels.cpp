@@ -15,14 +15,6 @@
 
 namespace {
 
-const float kLabelSpacing = 320;  // pixels of line between labels of one line
-const float kLabelGap = 6;        // pixels kept clear around a label
-const float kCharWidth = 7.5f;    // pixels per digit of the flat chart's label font
-const float kTextHeight = 13;     // pixels
-const float kFontEm = 21.3f;      // pixels of the 16-point font at 96 dpi, before scaling
-const float kSceneEm = 18;        // pixels of a scene text's em on screen
-const float kFlatEm = 12.8f;      // pixels of the flat chart's em
-
 void set_color(unsigned int c) {
     float r, g, b;
     mcolor_get_norm_component(c, r, g, b);
@@ -56,8 +48,8 @@ void mGraphicContour::place_line_labels(int index, mLabelPlacer& placer) {
         s.placed = place_point(l.nodes[i].x, l.nodes[i].y, true, &p) &&
                    drawn_point_to_device(p, &s.x, &s.y);
     }
-    const float w = kCharWidth * static_cast<float>(std::strlen(l.labels.front().text));
-    walk_label_places(screen, kLabelSpacing, 2 * w, [&](size_t i, float t, float x, float y) {
+    const float w = kLineLabelCharWidth * static_cast<float>(std::strlen(l.labels.front().text));
+    walk_label_places(screen, kLineLabelSpacing, 2 * w, [&](size_t i, float t, float x, float y) {
         tagPlacedIsolineLabel label;
         label.value = l.value;
         std::snprintf(label.text, sizeof label.text, "%s", l.labels.front().text);
@@ -72,50 +64,21 @@ void mGraphicContour::place_line_labels(int index, mLabelPlacer& placer) {
 // Sizes the label for the view, tests its box against the placed ones and records it.
 bool mGraphicContour::finish_label(tagPlacedIsolineLabel& label, const tag_mpoint& drawn, float dx,
                                    float dy, mLabelPlacer& placer) {
-    const float w = kCharWidth * static_cast<float>(std::strlen(label.text)) + 2, h = kTextHeight;
-    label.size = 1;
-    if (dimension != GRAPHICS_2D_PLANE) {
-        // Scene texts face the viewer, sized by the view so that they read as on the flat chart.
-        const float k = device_pixels_per_unit(drawn);
-        if (!(k > 0)) return false;
-        label.size = kSceneEm * scale / (kFontEm * kFacingTextScale * k);
-    }
-    if (dimension == GRAPHICS_2D_PLANE) {
-        label.box = centred_box(dx, dy, w, h);
-    } else {
-        // The scene text starts at its point, larger than the flat chart's.
-        const float grow = kSceneEm / kFlatEm;
-        label.box = {dx, dy - h * grow, dx + w * grow, dy};
-    }
-    if (!viewport_area().contains(label.box) || !placer.place(label.box.grown(kLabelGap)))
+    if (!line_label_box(drawn, dx, dy, std::strlen(label.text), &label.box, &label.size) ||
+        !viewport_area().contains(label.box) || !placer.place(label.box.grown(kLineLabelGap)))
         return false;
-    if (dimension == GRAPHICS_2D_PLANE) {
-        const mScreenBox& b = label.box;
-        const float corners[4][2] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
-        for (int k = 0; k < 4; ++k)
-            convertCoordDev2Image(static_cast<int>(corners[k][0]), static_cast<int>(corners[k][1]),
-                                  &label.halo[k].x, &label.halo[k].y, nullptr,
-                                  PICKINGRAY_SCENE_OBJECT, 0);
-        for (tag_mpoint& p : label.halo) p.z = 0;
-    }
+    if (dimension == GRAPHICS_2D_PLANE) device_box_to_image(label.box, label.halo);
     placed_labels.push_back(label);
     return true;
 }
 
-// The flat chart's halos, two meshes of quads: light ones under dark labels, dark ones
-// under light labels.
 void mGraphicContour::build_label_halos() {
-    for (int k = 0; k < 2; ++k) {
-        label_halo_nodes[k].clear();
-        label_halo_triangles[k].clear();
-    }
+    label_halos.clear();
     if (dimension != GRAPHICS_2D_PLANE) return;
     const bool by_value = param.line_color_scheme != 0;
     const unsigned int plain = contour_draw_color(param);
-    for (const tagPlacedIsolineLabel& lab : placed_labels) {
-        const int k = is_light(by_value ? value_color(lab.value) : plain) ? 1 : 0;
-        append_quad(lab.halo, label_halo_nodes[k], label_halo_triangles[k]);
-    }
+    for (const tagPlacedIsolineLabel& lab : placed_labels)
+        label_halos.add(lab.halo, by_value ? value_color(lab.value) : plain);
 }
 
 void mGraphicContour::drawLabels() {
@@ -124,28 +87,11 @@ void mGraphicContour::drawLabels() {
     const bool by_value = param.line_color_scheme != 0;
     const unsigned int plain = contour_draw_color(param);
     // The halos break the lines under the numbers and keep them readable on any ground.
-    for (int k = 0; k < 2; ++k) {
-        if (label_halo_nodes[k].empty()) continue;
-        if (k == 1) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.8f);
-        else mgral::foregroundColor4f(1, 1, 1, 0.8f);
-        mgral::drawGeometricObject(
-            4, label_halo_nodes[k].data(), static_cast<int>(label_halo_nodes[k].size()),
-            label_halo_triangles[k].data(), static_cast<int>(label_halo_triangles[k].size()));
-    }
-    int font = mgral::getFont();
-    mgral::setFont(4);
-    // Labels on the far side were left out: none is cut by the globe's near side.
-    const bool globe = dimension == GRAPHICS_3D_SPHERE;
-    if (globe) mgral::enableDepthTest(false);
+    label_halos.draw(0.8f);
+    mLineLabelFont font;
     for (const tagPlacedIsolineLabel& lab : placed_labels) {
         set_color(by_value ? value_color(lab.value) : plain);
         tag_mpoint p;
-        if (!place_point(lab.x, lab.y, true, &p)) continue;
-        if (dimension == GRAPHICS_2D_PLANE) drawString(lab.text, p.x, p.y, -0.5f, 0.45f, 0, 1);
-        else if (dimension == GRAPHICS_3D_CUBE)
-            mgral::drawString3ti(lab.text, p.x, p.y, 0.01f, 0, 0, 0, 0, 0, 0, lab.size, scale);
-        else mgral::drawString3ti(lab.text, p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, lab.size, scale);
+        if (place_point(lab.x, lab.y, true, &p)) draw_line_label(lab.text, p, lab.size);
     }
-    if (globe) mgral::enableDepthTest(true);
-    mgral::setFont(font);
 }

@@ -37,18 +37,33 @@ bool mLabelPlacer::fits(const mScreenBox& b) const {
     return true;
 }
 
+namespace {
+
+// A box larger than the screen many times over would fill the table.
+bool storable(const mScreenBox& b) {
+    return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) &&
+           std::isfinite(b.y1) && b.x1 - b.x0 <= 1e5f && b.y1 - b.y0 <= 1e5f;
+}
+
+}  // namespace
+
 bool mLabelPlacer::place(const mScreenBox& b) {
-    if (!(std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1)))
-        return false;
-    // A box larger than the screen many times over would fill the table.
-    if (b.x1 - b.x0 > 1e5f || b.y1 - b.y0 > 1e5f || !fits(b)) return false;
+    if (!storable(b) || !fits(b)) return false;
+    store(b);
+    return true;
+}
+
+void mLabelPlacer::take(const mScreenBox& b) {
+    if (storable(b)) store(b);
+}
+
+void mLabelPlacer::store(const mScreenBox& b) {
     const int index = static_cast<int>(boxes.size());
     boxes.push_back(b);
     const int i0 = int(std::floor(b.x0 / bucket)), i1 = int(std::floor(b.x1 / bucket));
     const int j0 = int(std::floor(b.y0 / bucket)), j1 = int(std::floor(b.y1 / bucket));
     for (int i = i0; i <= i1; ++i)
         for (int j = j0; j <= j1; ++j) buckets[key(i, j)].push_back(index);
-    return true;
 }
 
 void mLabelPlacer::clear() {

@@ -38,10 +38,12 @@ class mLabelPlacer {
     explicit mLabelPlacer(float bucket = 64);
     bool fits(const mScreenBox& b) const;
     bool place(const mScreenBox& b);  // taken when it fits
+    void take(const mScreenBox& b);   // taken whether or not it fits (a text fixed in place)
     void clear();
     const std::vector<mScreenBox>& placed() const { return boxes; }
 
   private:
+    void store(const mScreenBox& b);
     long long key(int i, int j) const {
         // The column's 32 bits above the row's (a negative cell shifts as unsigned).
         const unsigned long long high = static_cast<unsigned int>(i);

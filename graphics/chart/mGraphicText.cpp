@@ -96,6 +96,27 @@ void mGraphicText::Draw() {
     if (size > 30) mgral::setFont(font);
 }
 
+bool mGraphicText::screen_box(mScreenBox* box) const {
+    if (text.empty()) return false;
+    float dx = x, dy = y;
+    if (code != kDeviceTextCode && !world_to_device(x, y, &dx, &dy)) return false;
+    // Pixels of the flat chart's 16-point text: 7.5 a narrow character, 13 a wide one, 13 high;
+    // scene texts are about a half larger, the big font twice.
+    float width = 0;
+    if (!wtext.empty())
+        for (wchar_t c : wtext) width += c < 0x100 ? 7.5f : 13.0f;
+    else width = 7.5f * static_cast<float>(text.size());
+    float grow = size > 30 ? 2.0f : 1.0f;
+    if (dimension != GRAPHICS_2D_PLANE && code != kDeviceTextCode) grow *= 1.4f;
+    width *= grow;
+    const float height = 13 * grow;
+    const float left = alignment == GRAPHICS_TEXT_ALIGN_LEFT    ? 0.0f
+                       : alignment == GRAPHICS_TEXT_ALIGN_RIGHT ? -width
+                                                                : -0.5f * width;
+    *box = {dx + left, dy - height, dx + left + width, dy + 0.25f * height};
+    return true;
+}
+
 bool mGraphicText::PointOnObject(float px, float py, float tol) const {
     float s = scale;
     float n = static_cast<float>(text.size());

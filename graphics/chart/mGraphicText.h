@@ -4,6 +4,7 @@
 #include <string>
 
 #include "graphics/mGraphicComponent.h"
+#include "graphics/mLabelPlacer.h"
 
 enum GRAPHICS_TEXT_ALIGNMENT {
     GRAPHICS_TEXT_ALIGN_LEFT = 0,
@@ -36,6 +37,9 @@ class mGraphicText : public mGraphicComponent {
     std::string name() const override { return "text"; }
 
     void set_text(const std::string& text);  // refills wtext
+    // Where the text lies on screen (device pixels, an estimate from its length and size);
+    // false when it has no place in the view.
+    bool screen_box(mScreenBox* box) const;
 
     int code;
     float x, y;

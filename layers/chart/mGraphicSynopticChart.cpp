@@ -9,6 +9,7 @@
 #include "graphics/chart/mGraphicText.h"
 #include "graphics/chart/mGraphicWhetherSymbol.h"
 #include "graphics/chart/mGraphicWind.h"
+#include "graphics/mCanvasLabels.h"
 #include "mgral/mgral.h"
 #include "util/mColorTables.h"
 #include "util/mFileHelpers.h"
@@ -79,6 +80,7 @@ std::string mGraphicSynopticChart::name() const {
 // Texts, weather symbols, winds and shapes of the elements reach the toolkit in
 // few draws (flat map); lines draw as they come.
 void mGraphicSynopticChart::Draw() {
+    take_text_places();
     mgral::beginPrimitiveBatch();
     mGraphicLayerContour::Draw();
     mgral::endPrimitiveBatch();
@@ -91,7 +93,19 @@ void mGraphicSynopticChart::adopt_autosave_file(const std::string& path) {
     autosave_reserved = true;
 }
 
+void mGraphicSynopticChart::take_text_places() {
+    if (texts_round == mCanvasLabels::round()) return;
+    texts_round = mCanvasLabels::round();
+    for (const mGraphicComponent* child : children) {
+        mScreenBox box;
+        if (child && child->name() == "text" &&
+            static_cast<const mGraphicText*>(child)->screen_box(&box))
+            mCanvasLabels::placer().take(box);
+    }
+}
+
 void mGraphicSynopticChart::mark_changed() {
+    mCanvasLabels::restart();  // an element came, went or moved: its labels place again
     modified = true;
     unsaved = true;
 }

@@ -73,6 +73,8 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
 
     std::string autosave;  // chosen at construction, renewed when taken by another chart
     bool autosave_reserved;
+    void take_text_places();  // the chart's texts, fixed in place, before the isoline labels
+    unsigned int texts_round = 0;
     bool modified;
     bool unsaved;
 };

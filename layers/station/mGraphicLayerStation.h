@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "graphics/mLineLabels.h"
 #include "layers/station/mGraphicLayerStationPlot.h"
 #include "layers/station/tagGraphicLayerStationParam.h"
 
@@ -45,9 +46,7 @@ class mGraphicLayerStation : public mGraphicLayerStationPlot {
     unsigned int value_color(double value) const;
     void build_value_halos(const std::vector<int>& stations);
     void draw_value_halos(const std::vector<int>& stations);
-    // The flat chart's halos under the value labels: under dark labels, under light ones.
-    std::vector<tag_mpoint> halo_nodes[2];
-    std::vector<unsigned int> halo_triangles[2];
+    mLabelHalos halos;               // the flat chart's, under the value labels
     std::vector<int> halo_stations;  // the stations and the round the halos were built for
     unsigned int halo_round = 0;
 };

@@ -29,10 +29,7 @@ mPlotFootprint mGraphicLayerStation::plot_footprint() const {
 }
 
 void mGraphicLayerStation::build_value_halos(const std::vector<int>& stations) {
-    for (int k = 0; k < 2; ++k) {
-        halo_nodes[k].clear();
-        halo_triangles[k].clear();
-    }
+    halos.clear();
     for (int i : stations) {
         const micapsData3Record& s = data.stations[static_cast<size_t>(i)];
         if (!shows_value(s)) continue;
@@ -41,15 +38,9 @@ void mGraphicLayerStation::build_value_halos(const std::vector<int>& stations) {
             continue;
         const int n = static_cast<int>(value_label(s.value, data.level, param.decimals).size());
         const mScreenBox b = value_label_footprint(n).about(x, y).grown(1);
-        const float corners[4][2] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
         tag_mpoint quad[4];
-        for (int k = 0; k < 4; ++k) {
-            convertCoordDev2Image(static_cast<int>(corners[k][0]), static_cast<int>(corners[k][1]),
-                                  &quad[k].x, &quad[k].y, nullptr, PICKINGRAY_SCENE_OBJECT, 0);
-            quad[k].z = 0;
-        }
-        const int k = is_light(value_color(s.value)) ? 1 : 0;
-        append_quad(quad, halo_nodes[k], halo_triangles[k]);
+        device_box_to_image(b, quad);
+        halos.add(quad, value_color(s.value));
     }
 }
 
@@ -60,12 +51,5 @@ void mGraphicLayerStation::draw_value_halos(const std::vector<int>& stations) {
         halo_stations = stations;
         halo_round = mCanvasLabels::round();
     }
-    for (int k = 0; k < 2; ++k) {
-        if (halo_nodes[k].empty()) continue;
-        if (k == 1) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.75f);
-        else mgral::foregroundColor4f(1, 1, 1, 0.75f);
-        mgral::drawGeometricObject(4, halo_nodes[k].data(), static_cast<int>(halo_nodes[k].size()),
-                                   halo_triangles[k].data(),
-                                   static_cast<int>(halo_triangles[k].size()));
-    }
+    halos.draw(0.75f);
 }

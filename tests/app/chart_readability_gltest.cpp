@@ -14,6 +14,10 @@
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/mGraphicContour.h"
 #include "graphics/mLabelPlacer.h"
+#include "graphics/chart/mGraphicIsoline.h"
+#include "graphics/chart/mGraphicLinestrip.h"
+#include "graphics/chart/mGraphicText.h"
+#include "layers/chart/mGraphicSynopticChart.h"
 #include "layers/contour/mGraphicLayerContour.h"
 #include "layers/station/mGraphicLayerStation.h"
 #include "layers/station/mGraphicLayerStationInfo.h"
@@ -250,6 +254,56 @@ TEST_F(ChartReadability, LabelsOfDifferentLayersDoNotOverlap) {
             for (const mScreenBox& p : layers[a])
                 for (const mScreenBox& q : layers[b]) across += p.overlaps(q) ? 1 : 0;
     EXPECT_EQ(across, 0);
+    gl_man.remove_all_layers();
+}
+
+// Pixels of a chart line inside the viewport.
+float line_length_on_screen(const mGraphicLinestrip& line) {
+    const mScreenBox screen = viewport_area();
+    float total = 0, px = 0, py = 0;
+    bool previous = false;
+    for (size_t i = 0; i < line.longitudes.size(); ++i) {
+        float x, y;
+        const bool here = world_to_device(line.longitudes[i], line.latitudes[i], &x, &y) &&
+                          screen.overlaps(centred_box(x, y, 1, 1));
+        if (here && previous) total += std::hypot(x - px, y - py);
+        previous = here;
+        px = x;
+        py = y;
+    }
+    return total;
+}
+
+// A surface chart with a typhoon: its isobars carry labels along their lines (the file puts
+// them at the lines' ends), none over another, none over the typhoon's note.
+TEST_F(ChartReadability, IsobarsOfAChartAreLabelledAlongTheirLinesClearOfItsNote) {
+    open_national(fixture("type14/14110508.000"));
+    auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(chart, nullptr);
+    std::vector<mScreenBox> labels, notes;
+    int isobars = 0, long_on_screen = 0, long_labelled = 0;
+    for (mGraphicComponent* child : chart->children) {
+        if (auto* iso = dynamic_cast<mGraphicIsoline*>(child)) {
+            if (!iso->labels_along_line()) continue;
+            ++isobars;
+            for (const auto& l : iso->placed_labels) labels.push_back(l.box);
+            if (line_length_on_screen(*static_cast<mGraphicLinestrip*>(iso->children[0])) < 400)
+                continue;
+            ++long_on_screen;
+            long_labelled += iso->placed_labels.empty() ? 0 : 1;
+        }
+        mScreenBox box;
+        if (auto* text = dynamic_cast<mGraphicText*>(child))
+            if (text->code == 152 && text->screen_box(&box)) notes.push_back(box);
+    }
+    EXPECT_EQ(isobars, 37);
+    EXPECT_GE(long_on_screen, 8);
+    EXPECT_EQ(long_labelled, long_on_screen) << "every isobar drawn 400 pixels long is labelled";
+    EXPECT_GE(labels.size(), 30u);
+    EXPECT_EQ(count_overlapping_pairs(labels), 0);
+    ASSERT_FALSE(notes.empty());
+    for (const mScreenBox& n : notes)
+        for (const mScreenBox& l : labels) EXPECT_FALSE(l.overlaps(n));
     gl_man.remove_all_layers();
 }
 

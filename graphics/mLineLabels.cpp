@@ -1,0 +1,86 @@
+#include "graphics/mLineLabels.h"
+
+#include "graphics/mGraphicComponent.h"
+#include "mgral/mgral.h"
+
+namespace {
+
+const float kTextHeight = 13;  // pixels
+const float kFontEm = 21.3f;   // pixels of the 16-point font at 96 dpi, before scaling
+const float kSceneEm = 18;     // pixels of a scene text's em on screen
+const float kFlatEm = 12.8f;   // pixels of the flat chart's em
+
+}  // namespace
+
+bool line_label_box(const tag_mpoint& drawn, float dx, float dy, size_t characters, mScreenBox* box,
+                    float* size) {
+    const float w = kLineLabelCharWidth * static_cast<float>(characters) + 2, h = kTextHeight;
+    *size = 1;
+    if (mGraphicComponent::dimension == GRAPHICS_2D_PLANE) {
+        *box = centred_box(dx, dy, w, h);
+        return true;
+    }
+    // Scene texts face the viewer, sized by the view so that they read as on the flat chart.
+    const float k = device_pixels_per_unit(drawn);
+    if (!(k > 0)) return false;
+    *size = kSceneEm * mGraphicComponent::scale / (kFontEm * kFacingTextScale * k);
+    // The scene text starts at its point, larger than the flat chart's.
+    const float grow = kSceneEm / kFlatEm;
+    *box = {dx, dy - h * grow, dx + w * grow, dy};
+    return true;
+}
+
+void device_box_to_image(const mScreenBox& b, tag_mpoint* corners) {
+    const float xy[4][2] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
+    for (int k = 0; k < 4; ++k) {
+        mGraphicComponent::convertCoordDev2Image(
+            static_cast<int>(xy[k][0]), static_cast<int>(xy[k][1]), &corners[k].x, &corners[k].y,
+            nullptr, PICKINGRAY_SCENE_OBJECT, 0);
+        corners[k].z = 0;
+    }
+}
+
+void mLabelHalos::clear() {
+    for (int k = 0; k < 2; ++k) {
+        nodes[k].clear();
+        triangles[k].clear();
+    }
+}
+
+void mLabelHalos::add(const tag_mpoint* quad, unsigned int text_color) {
+    const int k = is_light(text_color) ? 1 : 0;
+    append_quad(quad, nodes[k], triangles[k]);
+}
+
+void mLabelHalos::draw(float alpha) {
+    for (int k = 0; k < 2; ++k) {
+        if (nodes[k].empty()) continue;
+        if (k == 1) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, alpha);
+        else mgral::foregroundColor4f(1, 1, 1, alpha);
+        mgral::drawGeometricObject(4, nodes[k].data(), static_cast<int>(nodes[k].size()),
+                                   triangles[k].data(), static_cast<int>(triangles[k].size()));
+    }
+}
+
+void draw_line_label(const char* text, const tag_mpoint& p, float size) {
+    const float scale = mGraphicComponent::scale;
+    switch (mGraphicComponent::dimension) {
+        case GRAPHICS_2D_PLANE:
+            mGraphicComponent::drawString(text, p.x, p.y, -0.5f, 0.45f, 0, 1);
+            break;
+        case GRAPHICS_3D_CUBE:
+            mgral::drawString3ti(text, p.x, p.y, 0.01f, 0, 0, 0, 0, 0, 0, size, scale);
+            break;
+        default: mgral::drawString3ti(text, p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, size, scale); break;
+    }
+}
+
+mLineLabelFont::mLineLabelFont() : saved(mgral::getFont()) {
+    mgral::setFont(4);
+    if (mGraphicComponent::dimension == GRAPHICS_3D_SPHERE) mgral::enableDepthTest(false);
+}
+
+mLineLabelFont::~mLineLabelFont() {
+    if (mGraphicComponent::dimension == GRAPHICS_3D_SPHERE) mgral::enableDepthTest(true);
+    mgral::setFont(saved);
+}

@@ -1,0 +1,41 @@
+#ifndef GRAPHICS_MLINELABELS_H
+#define GRAPHICS_MLINELABELS_H
+
+#include <vector>
+
+#include "graphics/mLabelPlacer.h"
+
+// How the labels of lines (isolines of grids, isobars of charts) are sized, boxed and drawn
+// in each view: centred on their point on the flat chart, facing the viewer at the flat
+// chart's size in the box and on the globe.
+
+const float kLineLabelSpacing = 320;     // pixels of line between labels of one line
+const float kLineLabelGap = 6;           // pixels kept clear around a label
+const float kLineLabelCharWidth = 7.5f;  // pixels per digit of the flat chart's label font
+
+// The label's box on screen for a text of n characters at the drawn point (dx, dy on
+// screen), and the scene text's size in the 3D views; false when that cannot be measured.
+bool line_label_box(const tag_mpoint& drawn, float dx, float dy, size_t characters, mScreenBox* box,
+                    float* size);
+// The corners of a box on screen in the flat chart's image coordinates.
+void device_box_to_image(const mScreenBox& box, tag_mpoint* corners);
+// The halos, two meshes of quads: [0] light ones under dark labels, [1] dark ones under light.
+struct mLabelHalos {
+    std::vector<tag_mpoint> nodes[2];
+    std::vector<unsigned int> triangles[2];
+    void clear();
+    void add(const tag_mpoint* quad, unsigned int text_color);
+    void draw(float alpha);
+};
+// One label at its drawn point, in the current colour (the font of line labels set around
+// a run of them by the caller).
+void draw_line_label(const char* text, const tag_mpoint& drawn, float size);
+// The font of line labels while alive; on the globe without the depth test, as labels on the
+// far side were left out and none is cut by the near side.
+struct mLineLabelFont {
+    mLineLabelFont();
+    ~mLineLabelFont();
+    int saved;
+};
+
+#endif
