@@ -38,6 +38,9 @@ class mGraphicIsoline : public mGraphicCompositeComponent {
     };
     std::vector<tagPlacedLabel> placed_labels;
     unsigned int label_round = 0;
+    // A chart draws the halos of all its isolines in one mesh after their lines.
+    bool own_halos = true;
+    void add_halos(mLabelHalos& all) const;
 
     int code;  // drawing tool code
 

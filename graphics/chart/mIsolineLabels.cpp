@@ -82,9 +82,15 @@ unsigned int mGraphicIsoline::label_color() const {
     return c;
 }
 
+void mGraphicIsoline::add_halos(mLabelHalos& all) const {
+    if (dimension != GRAPHICS_2D_PLANE) return;
+    const unsigned int colour = label_color();
+    for (const tagPlacedLabel& label : placed_labels) all.add(label.halo, colour);
+}
+
 void mGraphicIsoline::draw_labels() {
     if (placed_labels.empty()) return;
-    halos.draw(0.8f);
+    if (own_halos) halos.draw(0.8f);
     chart_select_color(label_color());
     const std::string text = value_text();
     mLineLabelFont font;

@@ -81,8 +81,13 @@ std::string mGraphicSynopticChart::name() const {
 // few draws (flat map); lines draw as they come.
 void mGraphicSynopticChart::Draw() {
     take_text_places();
+    const bool batched = dimension == GRAPHICS_2D_PLANE;
+    for (mGraphicComponent* child : children)
+        if (auto* iso = dynamic_cast<mGraphicIsoline*>(child)) iso->own_halos = !batched;
     mgral::beginPrimitiveBatch();
     mGraphicLayerContour::Draw();
+    // After every line and before the texts, which the batch draws at its end.
+    if (batched) draw_isoline_halos();
     mgral::endPrimitiveBatch();
 }
 
@@ -102,6 +107,17 @@ void mGraphicSynopticChart::take_text_places() {
             static_cast<const mGraphicText*>(child)->screen_box(&box))
             mCanvasLabels::placer().take(box);
     }
+}
+
+void mGraphicSynopticChart::draw_isoline_halos() {
+    if (halos_round != mCanvasLabels::round()) {
+        halos_round = mCanvasLabels::round();
+        isoline_halos.clear();
+        for (const mGraphicComponent* child : children)
+            if (auto* iso = dynamic_cast<const mGraphicIsoline*>(child))
+                iso->add_halos(isoline_halos);
+    }
+    isoline_halos.draw(0.8f);
 }
 
 void mGraphicSynopticChart::mark_changed() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/micaps_data14.h"
+#include "graphics/mLineLabels.h"
 #include "layers/contour/mGraphicLayerContour.h"
 
 // Display settings of a chart's winds, weather symbols and annotations.
@@ -75,6 +76,9 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
     bool autosave_reserved;
     void take_text_places();  // the chart's texts, fixed in place, before the isoline labels
     unsigned int texts_round = 0;
+    void draw_isoline_halos();  // of every isoline's labels, in one draw
+    mLabelHalos isoline_halos;
+    unsigned int halos_round = 0;
     bool modified;
     bool unsaved;
 };
