@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "layers/station/mStationPlot.h"
+#include "mgral/mgral.h"
 #include "util/mColorTables.h"
 
 namespace {
@@ -74,10 +75,21 @@ void mGraphicLayerStation::draw_one_station(int index) {
     const micapsData3Record& s = data.stations[static_cast<size_t>(index)];
     mStationPlot plot;
     if (!plot.place(converter, static_cast<float>(s.lon), static_cast<float>(s.lat))) return;
+    float dx, dy;
+    if (dimension == GRAPHICS_3D_SPHERE &&
+        !drawn_point_to_device({plot.x, plot.y, plot.z}, &dx, &dy))
+        return;
     const bool plane = dimension == GRAPHICS_2D_PLANE;
     if (shows_value(s)) {
-        plot.color(value_color(s.value));
+        const unsigned int colour = value_color(s.value);
         std::string label = value_label(s.value, data.level, param.decimals);
+        // The box and the globe have no halos: a shadow of the other lightness sets it off.
+        if (!plane) {
+            plot.color(is_light(colour) ? 0xff1a1a1a : 0xffffffff);
+            plot.text(label.c_str(), 1.57f, 1.43f, 1, 0.75f, 0.4f);
+            plot.text(label.c_str(), 1.43f, 1.57f, 1, 0.75f, 0.4f);
+        }
+        plot.color(colour);
         plot.text(label.c_str(), plane ? 1 : 1.5f, plane ? -1 : 1.5f, 1, 0.75f, 0.4f);
     }
     if (param.show_flags & 2) {
@@ -103,7 +115,12 @@ void mGraphicLayerStation::Draw() {
     const std::vector<int> stations = place_stations();  // before the isoline labels
     if (param.show_flags & 8) DrawContour(2, false);
     draw_value_halos(stations);
+    // On the globe the shadows and the labels lie in one surface: painted in order, the far
+    // side's stations left out.
+    const bool globe = dimension == GRAPHICS_3D_SPHERE;
+    if (globe) mgral::enableDepthTest(false);
     draw_stations(stations);
+    if (globe) mgral::enableDepthTest(true);
 }
 
 void mGraphicLayerStation::DrawAlwaysOn() {

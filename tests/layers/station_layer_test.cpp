@@ -80,7 +80,8 @@ TEST_F(StationLayer, TracesAndClassColours) {
     }
 }
 
-// A dark class colour stands on a light halo, a light one on a dark halo: one quad each.
+// A dark class colour stands on a light halo, a light one on a dark halo: one quad each on the
+// flat chart.
 TEST_F(StationLayer, ValueLabelsStandOnHalosOfTheOtherLightness) {
     mGraphicLayerStation layer("v", values(500, {{1, 110, 10, 0, -40}, {2, 115, 10, 0, 15}}));
     layer.param.show_flags = 1;
@@ -94,6 +95,17 @@ TEST_F(StationLayer, ValueLabelsStandOnHalosOfTheOtherLightness) {
     ASSERT_EQ(halos.size(), 2u);
     EXPECT_EQ(halos[0], 0xffffffu) << "under the blue of -40";
     EXPECT_EQ(halos[1], 0x1a1a1au) << "under the yellow of 15";
+    // The box has no halos: each label stands on two shadows of the other lightness.
+    mGraphicComponent::dimension = GRAPHICS_3D_CUBE;
+    layer.OnDimensionChanged();
+    rec->clear();
+    for (int i : {0, 1}) layer.draw_one_station(i);
+    std::vector<unsigned> colours[2];
+    for (const PlottedElement& p : plots(*rec))
+        if (p.name.compare(0, 10, "drawString") == 0)
+            colours[p.text == "15.0" ? 1 : 0].push_back(p.rgb);
+    EXPECT_EQ(colours[0], (std::vector<unsigned>{0xffffff, 0xffffff, 0x0000ff}));
+    EXPECT_EQ(colours[1], (std::vector<unsigned>{0x1a1a1a, 0x1a1a1a, 0xffff00}));
 }
 
 TEST_F(StationLayer, ThresholdModesAndMissingValues) {
