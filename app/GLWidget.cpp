@@ -6,6 +6,7 @@
 #include <QCursor>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
@@ -302,8 +303,11 @@ void GLWidget::paintGL() {
         gFPS = CalculateFrameRate();
     }
     mgral::preDraw();
+    gMainWindowLayoutMan.BeginColorbars(covered_by_windows());
     if (gViewDimension == 0 || thumbnails_mode_) render2d();
     else render3d();
+    // The layers' colour bars, over everything else.
+    gMainWindowLayoutMan.DrawColorbars();
     mgral::postDraw();
     mgral::setMultisampling(true);
     if (!capturing_) drew_aliased_ = aliased;
@@ -327,6 +331,23 @@ void GLWidget::paintGL() {
                      static_cast<long long>(since_shown_.elapsed()));
     first_frame_drawn_ = true;
     std::fprintf(stderr, "talvix: frame %lld ms\n", static_cast<long long>(timer.elapsed()));
+}
+
+std::vector<tagLayoutRect> GLWidget::covered_by_windows() const {
+    std::vector<tagLayoutRect> covered;
+    if (!isVisible()) return covered;
+    const QRect canvas(mapToGlobal(QPoint(0, 0)), size());
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w == window() || !w->isVisible() || w->isMinimized() || w->isModal() ||
+            type == Qt::Popup || type == Qt::ToolTip)
+            continue;
+        const QRect hit = w->frameGeometry().intersected(canvas);
+        if (!hit.isEmpty())
+            covered.push_back(
+                {hit.x() - canvas.x(), hit.y() - canvas.y(), hit.width(), hit.height()});
+    }
+    return covered;
 }
 
 void GLWidget::render2d() {

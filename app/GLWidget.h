@@ -22,6 +22,9 @@ class mGraphicLayer;
 extern mGraphicMap* map_graph;  // the one base map, owned by the canvas
 
 #include "mgral/opengl3/GLCoreContext.h"
+#include "graphics/tagLayoutRect.h"
+
+#include <vector>
 
 class GLWidget : public QGLWidget {
     Q_OBJECT
@@ -125,6 +128,8 @@ class GLWidget : public QGLWidget {
     void compute_home_view(int w, int h);  // the pending home view, 3D animated
     void start_view_animation();
     void draw_plain_frame();  // map and layers without decoration, for a thumbnail
+    // The canvas rectangles (device pixels) that other shown windows cover.
+    std::vector<tagLayoutRect> covered_by_windows() const;
     bool add_thumbnail_of(mGraphicLayer* layer, int x, int y, int tw, int th);
     void use_dimension(int dimension);
 

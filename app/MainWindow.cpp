@@ -121,6 +121,8 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     setAcceptDrops(true);
     setFocusPolicy(Qt::WheelFocus);
     layer_list_ = new GraphlayerDialog(this);
+    // The colour bars keep clear of the layer manager: the canvas follows it.
+    layer_list_->installEventFilter(this);
     register_built_dialogs();
     if (option_dialogs().toolbox) {
         toolbox_ = option_dialogs().toolbox(this);
@@ -498,6 +500,14 @@ void MainWindow::viewGraphslayerManager() {
     layer_list_->raise();
     const QRect frame = layer_list_->frameGeometry();
     layer_list_->move(mapToGlobal(QPoint(width() - frame.width(), height() - frame.height())));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
+    if (watched == layer_list_ && canvas_ &&
+        (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::Hide))
+        canvas_->update();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::focusInEvent(QFocusEvent* event) {

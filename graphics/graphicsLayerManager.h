@@ -67,8 +67,8 @@ class graphicsLayerManager {
 
     void draw_graphics(bool always_on);
     void draw_layer_titles();
-    // The box the layer titles take at the lower left of the frame (device pixels); empty when
-    // they are not drawn. Labels are placed around it.
+    // The box the layer titles and the colour bars take at the lower left of the frame (device
+    // pixels); empty when neither is drawn. Labels are placed around it.
     mScreenBox title_area() const;
     bool titles_shown = false;  // the canvas draws the layer titles
     void draw_thumbnails(bool show_titles);

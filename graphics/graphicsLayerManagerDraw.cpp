@@ -48,21 +48,34 @@ void title_origin(layoutManager* layout, int* dx, int* dy) {
     }
     *dx = rect[0] + 10;
     *dy = rect[1] + rect[3] - 50;
+    // Above the colour bars of the frame.
+    const mScreenBox bars = layout ? layout->colorbars.area() : mScreenBox{0, 0, 0, 0};
+    if (!bars.empty()) *dy = std::min(*dy, static_cast<int>(bars.y0) - 10);
+}
+
+mScreenBox joined(const mScreenBox& a, const mScreenBox& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 }  // namespace
 
-// One line of 20 pixels per layer, upwards, 8 pixels per byte of the title.
+// One line of 20 pixels per layer, upwards, 8 pixels per byte of the title; with the colour
+// bars below them.
 mScreenBox graphicsLayerManager::title_area() const {
-    if (!titles_shown || graphics_layers.empty()) return {0, 0, 0, 0};
+    const mScreenBox bars = layout ? layout->colorbars.area() : mScreenBox{0, 0, 0, 0};
+    if (!titles_shown || graphics_layers.empty()) return bars;
     int dx = 0, dy = 0;
     title_origin(layout, &dx, &dy);
     size_t longest = 0;
     for (const tag_graphics_layer& entry : graphics_layers)
         if (entry.visible && entry.layer) longest = std::max(longest, entry.layer->name().size());
-    if (longest == 0) return {0, 0, 0, 0};
+    if (longest == 0) return bars;
     const float lines = static_cast<float>(layer_count());
-    return {static_cast<float>(dx), dy - 20 * (lines - 1) - 14, dx + 8.0f * longest, dy + 4.0f};
+    const mScreenBox titles = {static_cast<float>(dx), dy - 20 * (lines - 1) - 14,
+                               dx + 8.0f * longest, dy + 4.0f};
+    return joined(titles, bars);
 }
 
 void graphicsLayerManager::draw_layer_titles() {

@@ -146,3 +146,28 @@ mGraphicLayer* layoutManager::visible_layer(int reference) const {
     if (parent && !parent->visible) return nullptr;
     return entry->layer;
 }
+
+int layoutManager::shown_title_reference() const {
+    if (TitleLayerIndex >= 0 || !layers) return TitleLayerIndex;
+    const int current = layers->current_layer;
+    if (visible_layer(current << 16)) return current << 16;
+    for (int i = 0; i < layers->layer_count(); ++i)
+        if (visible_layer(i << 16)) return i << 16;
+    return -1;
+}
+
+int layoutManager::shown_legend_reference() const {
+    if (LegendLayerIndex >= 0 || !layers) return LegendLayerIndex;
+    for (int i = 0; i < layers->layer_count(); ++i) {
+        mGraphicLayer* layer = visible_layer(i << 16);
+        if (!layer) continue;
+        if (layer->legend_contour()) return i << 16;
+        graphicsLayerManager* inner = layer->sub_layers();
+        const int subs = inner ? inner->layer_count() : 0;
+        for (int k = 1; k <= subs; ++k) {
+            mGraphicLayer* sub = visible_layer((i << 16) | k);
+            if (sub && sub->legend_contour()) return (i << 16) | k;
+        }
+    }
+    return -1;
+}

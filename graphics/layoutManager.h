@@ -4,16 +4,15 @@
 #include <vector>
 
 #include "graphics/mGraphicCanvas.h"
+#include "graphics/mLegendStrips.h"
+#include "graphics/tagLayoutRect.h"
 #include "util/mBoundedText.h"
 
 class graphicsLayerManager;
 class mGraphicLayer;
 class mGraphicBaseMap;
-
-// A rectangle in device pixels.
-struct tagLayoutRect {
-    int x, y, width, height;
-};
+class mGraphicColorbar;
+class mGraphicContour;
 
 // The drawing window as a page: window, title strip, canvas and legend strip,
 // the page texts and the references (layer << 16 | k) of the title and legend layers.
@@ -55,6 +54,17 @@ class layoutManager {
     // The layer a reference names when it is shown (a sub-layer only inside a
     // shown model layer); null for a hidden, missing or stale reference.
     mGraphicLayer* visible_layer(int reference) const;
+    // The references the page shows: the chosen ones, else the current layer (or the first
+    // shown one) as the title and the first shown layer with a shaded contour as the legend.
+    int shown_title_reference() const;
+    int shown_legend_reference() const;
+
+    // The colour bars of the frame (drawn last by the shell, DrawColorbars): a component
+    // hands its bar over while it draws. In the page view the legend's own bar is left to
+    // the legend strip.
+    void BeginColorbars(const std::vector<tagLayoutRect>& covered);
+    void TakeColorbar(const void* owner, const mGraphicColorbar& bar);
+    void DrawColorbars();
 
     int LayoutView;
     int LegendStyle;
@@ -68,6 +78,7 @@ class layoutManager {
     int TitleLayerIndex;
     int LegendLayerIndex;
     std::vector<int> removed_layers;
+    mLegendStrips colorbars;  // of the frame being drawn
     char PrimaryTitle[128], SecondaryTitle[128], AbscissaText[128], OrdinateText[128],
         LegendUnit[128];
 };

@@ -32,7 +32,7 @@ void layoutManager::DrawTitle() {
     const tagLayoutRect& r = TitleRect;
     int cx = r.x + r.width / 2;
     if (UseGraphLayerTitle) {
-        mGraphicLayer* layer = visible_layer(TitleLayerIndex);
+        mGraphicLayer* layer = visible_layer(shown_title_reference());
         if (!layer) return;
         char text[128];
         mCopyTextWhole(text, sizeof text, layer->name().c_str());
@@ -49,7 +49,7 @@ void layoutManager::DrawTitle() {
 }
 
 void layoutManager::DrawLegend() {
-    mGraphicLayer* layer = visible_layer(LegendLayerIndex);
+    mGraphicLayer* layer = visible_layer(shown_legend_reference());
     mGraphicContour* contour = layer ? layer->legend_contour() : nullptr;
     if (!contour) return;
     const tagLayoutRect& r = LegendRect;
@@ -81,3 +81,17 @@ void layoutManager::DrawAbscissa() {
     if (AbscissaText[0] == '\0') return;
     draw_page_text(AbscissaText, c.x + c.width / 2, c.y + c.height, 16, GRAPHICS_TEXT_ALIGN_CENTER);
 }
+
+void layoutManager::BeginColorbars(const std::vector<tagLayoutRect>& covered) {
+    colorbars.begin_frame(GetActualCanvasRect(), covered);
+}
+
+void layoutManager::TakeColorbar(const void* owner, const mGraphicColorbar& bar) {
+    if (LayoutView) {
+        mGraphicLayer* legend = visible_layer(shown_legend_reference());
+        if (legend && owner == legend->legend_contour()) return;
+    }
+    colorbars.post(owner, bar);
+}
+
+void layoutManager::DrawColorbars() { colorbars.draw(); }

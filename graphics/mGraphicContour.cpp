@@ -219,7 +219,7 @@ void mGraphicContour::Draw() {
         } else {
             drawShadedIsoline();
         }
-        drawColorbar(0);
+        drawOwnColorbar();
     }
     if (param.line_width > 0) {
         set_color(contour_draw_color(param));
@@ -237,7 +237,7 @@ void mGraphicContour::Draw() {
 }
 
 void mGraphicContour::DrawAlwaysOn() {
-    if (param.shade_scheme != 0) drawColorbar(0);
+    if (param.shade_scheme != 0) drawOwnColorbar();
 }
 
 void mGraphicContour::drawGridField() {

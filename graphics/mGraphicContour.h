@@ -65,7 +65,10 @@ class mGraphicContour : public mGraphicComponent {
     unsigned int DecreShownShadeCount();
     int getShadeColorCount() const;  // distinct classes of the clipped polygons
     void drawColorbar(int style);    // LEGEND_STYLE 0-4
-    int legend_count() const;        // used legend entries
+    // The bar of the shown shading: handed to the page, which draws it with the other
+    // layers' bars last in the frame; without a page drawn at once in the strip of style 0.
+    void drawOwnColorbar();
+    int legend_count() const;  // used legend entries
 
     std::vector<tag_isoline> isolines, clipped_isolines;
     std::vector<tag_shade_isoline> shades, clipped_shades;
@@ -76,6 +79,7 @@ class mGraphicContour : public mGraphicComponent {
     tagGraphicContourParam param;
     CoordinateConverter* converter;  // not owned
     tagContourLegendEntry legend[LEGEND_SIZE];
+    std::string unit;  // of the values, written after the bar
     unsigned int shown_shade_count;
     double line_value_min, line_value_max;
     int line_class_count;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "graphics/layoutManager.h"
+#include "graphics/mGraphicColorbar.h"
 #include "graphics/mContourPalette.h"
 #include "graphics/mGraphicContour.h"
 #include "mgral/mgral.h"
@@ -135,4 +136,21 @@ void mGraphicContour::drawColorbar(int style) {
         else mgral::drawString3ti(text, p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, 0.025f, scale);
     }
     mgral::setFont(font);
+}
+
+void mGraphicContour::drawOwnColorbar() {
+    if (!layout) {
+        drawColorbar(0);
+        return;
+    }
+    if (param.shade_scheme == 0 || !param.show_colorbar) return;
+    ColorTableItem table[LEGEND_SIZE];
+    const int n = legend_count();
+    for (int k = 0; k < n; ++k)
+        table[k] = {contour_palette_color(param.shade_scheme, legend[k].color_class),
+                    legend[k].value};
+    mGraphicColorbar bar;
+    bar.SetColorTable(table, n);
+    bar.unit = unit;
+    layout->TakeColorbar(this, bar);
 }

@@ -81,8 +81,10 @@ void mGraphicMap::Draw() {
         set_color(c.Grid);
         replay(list_grid, [this] { draw_grid(); });
         // The numbers in the map's text colour, toned toward the grid's: readable on land and sea.
+        // The page's frame numbers the lines itself.
         set_color(graticule_number_color(c));
-        draw_lonlat_number();
+        const bool framed = layout && layout->LayoutView && layout->UseMapGrid;
+        if (!framed || mGraphicComponent::dimension != GRAPHICS_2D_PLANE) draw_lonlat_number();
     }
     if (param.ShowChinaSouthSea) draw_chinasouthsea(false);
     if (param.ShowCity) draw_cities();

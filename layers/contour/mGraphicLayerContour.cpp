@@ -87,6 +87,7 @@ mGraphicContour* mGraphicLayerContour::make_component(int converter_kind, const 
         c = new mGraphicContourMap(grid, filled, traced, param, converter);
     else c = new mGraphicContourPreproject(grid, filled, traced, param, converter);
     c->SetLayout(layout);
+    c->unit = unit;
     return c;
 }
 

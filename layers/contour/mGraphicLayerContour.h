@@ -2,6 +2,7 @@
 #define LAYERS_CONTOUR_MGRAPHICLAYERCONTOUR_H
 
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "analysis/tag_isoline_layer.h"
@@ -92,6 +93,7 @@ class mGraphicLayerContour : public mGraphicLayer {
     static bool kind_drawn(int kind, unsigned int mask);     // by DrawContour
 
     std::vector<mContourData> contours;
+    std::string unit;  // of the values: the colour bars of the entries write it
     int contour_count;
 
     static unsigned int _contour_color_in_use;  // bit i: colour i belongs to a live entry

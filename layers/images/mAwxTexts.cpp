@@ -1,6 +1,8 @@
 // GBK product texts of AWX files.
 #include "layers/images/mGraphicLayerNephogramAWX.h"
 
+#include <string>
+
 namespace {
 
 const char kSpare[] = "\xb1\xb8\xd3\xc3";
@@ -75,4 +77,21 @@ const char* awx_element_text(int element) {
     const int count = static_cast<int>(sizeof kElements / sizeof kElements[0]);
     if (element >= 0 && element < count) return kElements[element];
     return kSpare;
+}
+
+// The text in the last full-width brackets of the element's text, with the hours and the
+// percent written as "h" and "%"; empty when no bracket holds a plain unit.
+std::string awx_element_unit(int element) {
+    const std::string text = awx_element_text(element);
+    const size_t open = text.rfind("\xa3\xa8"), close = text.rfind("\xa3\xa9");
+    if (open == std::string::npos || close == std::string::npos || close < open) return "";
+    std::string unit = text.substr(open + 2, close - open - 2);
+    const std::pair<const char*, const char*> plain[] = {{"\xd0\xa1\xca\xb1", "h"},
+                                                         {"\xb0\xd9\xb7\xd6\xb1\xc8", "%"}};
+    for (const auto& p : plain)
+        for (size_t at; (at = unit.find(p.first)) != std::string::npos;)
+            unit.replace(at, std::string(p.first).size(), p.second);
+    for (unsigned char c : unit)
+        if (c >= 0x80) return "";
+    return unit;
 }

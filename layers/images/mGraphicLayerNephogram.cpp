@@ -1,6 +1,22 @@
 #include "layers/images/mGraphicLayerNephogram.h"
 
+#include <cmath>
 #include <ostream>
+
+#include "graphics/layoutManager.h"
+
+namespace {
+
+// A round step that cuts the range into about ten: 1, 2, 2.5 or 5 times a power of ten.
+double round_step(double range) {
+    if (!(range > 0)) return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(range / 10)));
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (range / (m * power) <= 12) return m * power;
+    return 10 * power;
+}
+
+}  // namespace
 
 mGraphicLayerNephogram::mGraphicLayerNephogram(const char* name)
     : mGraphicLayer(name), picture(nullptr) {}
@@ -56,4 +72,23 @@ void mGraphicLayerNephogram::set_picture(mGraphicImage2D* fresh) {
 void mGraphicLayerNephogram::delete_picture() {
     delete picture;
     picture = nullptr;
+}
+
+void mGraphicLayerNephogram::set_colour_bar(double lo, double hi,
+                                            const std::function<unsigned int(double)>& colour,
+                                            const std::string& unit) {
+    legend.count = 0;
+    legend.unit = unit;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || hi < lo) return;
+    const double step = round_step(hi - lo);
+    ColorTableItem table[mGraphicColorbar::kMaxItems];
+    int n = 0;
+    for (double v = std::ceil(lo / step) * step; v <= hi + step * 1e-6 && n < 24; v += step)
+        table[n++] = {colour(v), std::fabs(v) < step * 1e-6 ? 0.0 : v};
+    if (n == 0) table[n++] = {colour(lo), lo};
+    legend.SetColorTable(table, n);
+}
+
+void mGraphicLayerNephogram::post_colour_bar() {
+    if (layout && legend.count > 0) layout->TakeColorbar(this, legend);
 }

@@ -1,9 +1,12 @@
 #ifndef LAYERS_IMAGES_MGRAPHICLAYERNEPHOGRAM_H
 #define LAYERS_IMAGES_MGRAPHICLAYERNEPHOGRAM_H
 
+#include <functional>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
+#include "graphics/mGraphicColorbar.h"
 #include "graphics/mGraphicImage2D.h"
 #include "graphics/mGraphicLayer.h"
 #include "layers/images/tagGraphicNephogramParam.h"
@@ -27,6 +30,8 @@ class mGraphicLayerNephogram : public mGraphicLayer {
     void write_session_blocks(std::ostream& out, int layer_type) const override;  // 13, 100, 101
 
     const mGraphicImage2D* image() const { return picture; }
+    // The legend of a picture whose colours carry values; count 0 when they carry none.
+    const mGraphicColorbar& colour_bar() const { return legend; }
 
     tagGraphicNephogramParam param;
 
@@ -39,6 +44,14 @@ class mGraphicLayerNephogram : public mGraphicLayer {
                      float x0, float x1, float y0, float y1);
     void set_picture(mGraphicImage2D* fresh);
     void delete_picture();
+    // About ten boxes at round values from lo to hi, each in the colour the picture gives
+    // that value; called while the layer's palette is selected.
+    void set_colour_bar(double lo, double hi, const std::function<unsigned int(double)>& colour,
+                        const std::string& unit);
+    // Hands the bar to the page, which draws it with the others at the end of the frame.
+    void post_colour_bar();
+
+    mGraphicColorbar legend;
 
     mGraphicImage2D* picture;  // owned; null until built or after a failure
 };

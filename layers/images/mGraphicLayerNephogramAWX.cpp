@@ -27,6 +27,15 @@ mGraphicLayerNephogramAWX::mGraphicLayerNephogramAWX(const char* path, const AWX
     : mGraphicLayerNephogram(path), record(awx) {
     param = tagGraphicNephogramParam(PALETTE_THEME_INFRARED, 0);
     create_tex_image();
+    if (record.header1.category == 4) set_level_classes();
+}
+
+// The winds are red up to 399 hPa, green to 699 hPa, blue below.
+void mGraphicLayerNephogramAWX::set_level_classes() {
+    const ColorTableItem classes[3] = {{0xffff0000, 0}, {0xff00ff00, 400}, {0xff0000ff, 700}};
+    legend.SetColorTable(classes, 3);
+    legend.texts = {"< 400", "400-699", ">= 700"};
+    legend.unit = "hPa";
 }
 
 mGraphicLayerNephogramAWX::~mGraphicLayerNephogramAWX() {}
@@ -38,6 +47,7 @@ bool mGraphicLayerNephogramAWX::drawable() const {
 void mGraphicLayerNephogramAWX::Draw() {
     if (record.header1.category == 4) draw_station_winds();
     else draw_picture();
+    post_colour_bar();
 }
 
 std::string mGraphicLayerNephogramAWX::name() const {
@@ -115,6 +125,10 @@ void mGraphicLayerNephogramAWX::create_tex_image() {
 
     if (category == 3) {
         const AWX_GRID_HEADER& g = record.grid;
+        set_colour_bar(
+            lo, hi,
+            [lo, hi](double v) { return nephogram_palette[nephogram_scaled_index(v, lo, hi)]; },
+            awx_element_unit(g.element));
         float west = g.upper_left_lon * 0.01f, east = g.lower_right_lon * 0.01f;
         float north = g.upper_left_lat * 0.01f, south = g.lower_right_lat * 0.01f;
         if (north < south) flip_rows(rgba, width, height);  // rows begin in the south then

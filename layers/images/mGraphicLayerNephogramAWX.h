@@ -22,11 +22,14 @@ class mGraphicLayerNephogramAWX : public mGraphicLayerNephogram {
 
   private:
     void draw_station_winds();
+    void set_level_classes();  // the legend of the winds' colours
 };
 
 // Product texts of AWX files (GBK): of an image channel, and of a grid
 // element code (the spare text beyond the 39 known codes).
 const char* awx_channel_text(int channel);
 const char* awx_element_text(int element);
+// The unit of a grid element ("K", "mm/6h"); empty when its text gives none.
+std::string awx_element_unit(int element);
 
 #endif

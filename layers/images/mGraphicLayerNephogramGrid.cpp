@@ -28,7 +28,15 @@ int mGraphicLayerNephogramGrid::calculateCycloneIndex(float, float, tagAdtEstima
 }
 int mGraphicLayerNephogramGrid::getCycloneIndex(tagAdtEstimation*) { return -1; }
 
-void mGraphicLayerNephogramGrid::Draw() { draw_picture(); }
+void mGraphicLayerNephogramGrid::Draw() {
+    draw_picture();
+    post_colour_bar();
+}
+
+void mGraphicLayerNephogramGrid::set_unit(const std::string& text) {
+    unit = text;
+    legend.unit = text;
+}
 
 std::string mGraphicLayerNephogramGrid::name() const {
     return std::string(grid.description, strnlen(grid.description, sizeof grid.description));
@@ -55,15 +63,19 @@ void mGraphicLayerNephogramGrid::create_tex_image() {
     double lo = 0, hi = 0;
     bool any = false;
     const size_t n = static_cast<size_t>(columns) * rows;
-    if (!valued) {
-        for (size_t i = 0; i < n; ++i) {
-            double v = values[i];
-            if (v == micaps_data4::undef) continue;
-            if (!any || v < lo) lo = v;
-            if (!any || v > hi) hi = v;
-            any = true;
-        }
+    for (size_t i = 0; i < n; ++i) {
+        double v = values[i];
+        if (v == micaps_data4::undef) continue;
+        if (!any || v < lo) lo = v;
+        if (!any || v > hi) hi = v;
+        any = true;
     }
+    if (valued) set_colour_bar(lo, hi, nephogram_valued_colour, unit);
+    else
+        set_colour_bar(
+            lo, hi,
+            [lo, hi](double v) { return nephogram_palette[nephogram_scaled_index(v, lo, hi)]; },
+            unit);
     const bool north_up = grid.lat_end > grid.lat_start;
     for (int j = 0; j < rows; ++j) {
         const double* row = values + static_cast<size_t>(north_up ? j : rows - 1 - j) * columns;

@@ -20,6 +20,8 @@ class mGraphicLayerNephogramGrid : public mGraphicLayerNephogram {
     void Draw() override;
     std::string name() const override;  // the grid's description
     void create_tex_image() override;
+    // The unit of the values, written after the colour bar.
+    void set_unit(const std::string& text);
 
     // Cyclone intensity estimates are not made from rasters: -1.
     int calculateCycloneIndex(float lon, float lat, tagAdtEstimation* estimate);
@@ -28,6 +30,7 @@ class mGraphicLayerNephogramGrid : public mGraphicLayerNephogram {
     int source_kind;  // 4 grid, 105 NetCDF dataset
     micaps_data4 grid;
     nc_dataset dataset;
+    std::string unit;
 
   private:
     void createImageFromNC();

@@ -26,7 +26,10 @@ mGraphicLayerRadar::mGraphicLayerRadar(const char* path, const RADAR_MOSAIC& mos
 
 mGraphicLayerRadar::~mGraphicLayerRadar() {}
 
-void mGraphicLayerRadar::Draw() { draw_picture(); }
+void mGraphicLayerRadar::Draw() {
+    draw_picture();
+    post_colour_bar();
+}
 
 std::string mGraphicLayerRadar::name() const {
     const char* text = reinterpret_cast<const char*>(record.header);
@@ -49,6 +52,13 @@ void mGraphicLayerRadar::create_tex_image() {
     const int16_t lo = scale ? static_cast<int16_t>(record.low() / scale) : 0;
     const int16_t hi = scale ? static_cast<int16_t>(record.high() / scale) : 0;
     const int16_t missing = missing_cell(record.no_data());
+    set_colour_bar(
+        lo, hi,
+        [lo, hi](double v) {
+            const int index = hi != lo ? (static_cast<int>(v) - lo) * 255 / (hi - lo) : 0;
+            return nephogram_palette[std::max(0, std::min(255, index))];
+        },
+        "dBZ");
     for (int r = 0; r < rows; ++r) {
         const short* row = cells + static_cast<size_t>(rows - 1 - r) * columns;
         for (int k = 0; k < columns; ++k) {

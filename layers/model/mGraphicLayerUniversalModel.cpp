@@ -109,6 +109,20 @@ mGraphicLayerUniversalModel::~mGraphicLayerUniversalModel() {}
 
 void mGraphicLayerUniversalModel::Draw() { layers->draw_graphics(false); }
 
+// The readers write "unit" for every element; the unit itself ends the long name of the
+// NetCDF and GRIB readers in brackets, as in "Temperature [K]".
+std::string mGraphicLayerUniversalModel::field_unit(int index) {
+    const tagUniversalModelElement* element = model.FindModelElement(index);
+    if (!element) return "";
+    const std::string unit(element->unit, strnlen(element->unit, sizeof element->unit));
+    if (!unit.empty() && unit != "unit") return unit;
+    const std::string name(element->long_name,
+                           strnlen(element->long_name, sizeof element->long_name));
+    const size_t open = name.rfind('['), close = name.rfind(']');
+    if (open == std::string::npos || close != name.size() - 1 || close <= open + 1) return "";
+    return name.substr(open + 1, close - open - 1);
+}
+
 bool mGraphicLayerUniversalModel::CreateGraphicsLayer(int index, obj_analysis_param oa,
                                                       isoline_analysis_param ia) {
     micaps_data4* grid = use_field(index);
@@ -123,6 +137,7 @@ bool mGraphicLayerUniversalModel::CreateGraphicsLayer(int index, obj_analysis_pa
     }
     mGraphicLayerContour* layer = make_grid_layer(*grid);
     layer->SetLayout(layout);
+    layer->unit = field_unit(index);
     if (!layer->ComputeIsoline(index, oa, ia)) {
         delete layer;
         return false;
@@ -134,7 +149,9 @@ bool mGraphicLayerUniversalModel::CreateGraphicsLayer(int index, obj_analysis_pa
 bool mGraphicLayerUniversalModel::CreateNephogramLayer(int index) {
     micaps_data4* grid = use_field(index);
     if (!grid || grid->projection != 0) return false;
-    insert_sublayer(13, new mGraphicLayerNephogramGrid("", *grid), index, true);
+    auto* raster = new mGraphicLayerNephogramGrid("", *grid);
+    raster->set_unit(field_unit(index));
+    insert_sublayer(13, raster, index, true);
     return true;
 }
 
@@ -233,7 +250,9 @@ mGraphicLayer* mGraphicLayerUniversalModel::make_navigated(int index, int layer_
         return new mGraphicLayerStream("", wind);
     }
     if (is_wind(element)) return nullptr;
-    return make_grid_layer(*grid);
+    mGraphicLayerContour* contour = make_grid_layer(*grid);
+    contour->unit = field_unit(index);
+    return contour;
 }
 
 // step_kind 0: time, 1: level.

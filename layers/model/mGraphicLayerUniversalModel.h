@@ -31,6 +31,7 @@ class mGraphicLayerUniversalModel : public mGraphicLayerModelBase {
     bool read_session_block(std::istream& in);
 
   private:
+    std::string field_unit(int index);  // of the field's element
     // The new layer of a navigated field, without isolines; null when none.
     mGraphicLayer* make_navigated(int index, int layer_type, bool& out_of_memory);
     bool navigate(int step_kind, bool forward, int hours);

@@ -10,6 +10,7 @@
 #include "analysis/do_isoline_analysis.h"
 #include "analysis/grid_diagnostics.h"
 #include "analysis/tlogp_thermo.h"
+#include "graphics/layoutManager.h"
 #include "map/core/mMapProjection.h"
 #include "mgral/mgral.h"
 #include "util/mColorTables.h"
@@ -442,7 +443,9 @@ void mGraphicLayerStream::DrawAlwaysOn() {
 
 void mGraphicLayerStream::draw_colorbar() {
     if (!colorbar) create_colorbar();
-    colorbar->Draw();
+    // The page draws the bars of all layers last in the frame.
+    if (layout) layout->TakeColorbar(this, *colorbar);
+    else colorbar->Draw();
 }
 
 void mGraphicLayerStream::create_colorbar() {
@@ -451,6 +454,7 @@ void mGraphicLayerStream::create_colorbar() {
     colorbar.reset(new mGraphicColorbar);
     colorbar->SetLayout(layout);
     colorbar->SetColorTable(table, 8);
+    colorbar->unit = "m/s";
 }
 
 void mGraphicLayerStream::draw_particles() {

@@ -40,6 +40,25 @@ int count(const QImage& img, int x0, int y0, int x1, int y1, Test test) {
     return n;
 }
 
+// The real 850 hPa temperature grid opened as File > Open does, its bands shaded.
+void open_shaded_grid(MainWindow* window, mGraphicLayerGrid** out) {
+    const std::string sample = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000";
+    ASSERT_TRUE(window->openFile(QString::fromStdString(sample)));
+    ASSERT_EQ(gl_man.layer_count(), 1);
+    auto* grid = dynamic_cast<mGraphicLayerGrid*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(grid, nullptr);
+    window->canvas()->makeCurrent();
+    isoline_analysis_param ia = *grid->get_ia_param(1);
+    ia.shade = 1;
+    ia.vector_shade = true;
+    ASSERT_TRUE(grid->ComputeIsoline(1, *grid->get_oa_param(1), ia));
+    tagGraphicContourParam shading = *grid->get_contour_param(1);
+    shading.shade_scheme = 1;
+    shading.shade_vector = true;
+    grid->set_contour_param(1, shading);
+    *out = grid;
+}
+
 class PageViewTest : public MainWindowSuite {
   protected:
     static void SetUpTestSuite() { open_window(1000, 760); }
@@ -74,20 +93,8 @@ TEST_F(PageViewTest, ShadedGridWithTitleLegendAndTicksInEveryTheme) {
     QApplication::processEvents();
     window->canvas()->makeCurrent();
     window->canvas()->FindGLZoomScaleOffset(window->canvas()->width(), window->canvas()->height());
-    const std::string sample = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/15021208.000";
-    ASSERT_TRUE(window->openFile(QString::fromStdString(sample)));
-    ASSERT_EQ(gl_man.layer_count(), 1);
-    auto* grid = dynamic_cast<mGraphicLayerGrid*>(gl_man.graphics_layers[0].layer);
-    ASSERT_NE(grid, nullptr);
-    window->canvas()->makeCurrent();
-    isoline_analysis_param ia = *grid->get_ia_param(1);
-    ia.shade = 1;
-    ia.vector_shade = true;
-    ASSERT_TRUE(grid->ComputeIsoline(1, *grid->get_oa_param(1), ia));
-    tagGraphicContourParam shading = *grid->get_contour_param(1);
-    shading.shade_scheme = 1;
-    shading.shade_vector = true;
-    grid->set_contour_param(1, shading);
+    mGraphicLayerGrid* grid = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_shaded_grid(window, &grid));
     tagGraphicMapParam mp = map_graph->get_map_graph_param();
     mp.ShowLonLatGrid = mp.ShowScale = mp.ShowChinaSouthSea = true;
     map_graph->set_map_graph_param(mp);
@@ -140,3 +147,69 @@ TEST_F(PageViewTest, ShadedGridWithTitleLegendAndTicksInEveryTheme) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels inside the rectangle whose grey differs by more than thin grey lines make it.
+int darkened(const QImage& a, const QImage& b, const tagLayoutRect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x)
+            n += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 90;
+    return n;
+}
+
+}  // namespace
+
+// With nothing chosen in the layer manager the page takes its title (the layer's name with
+// its date) and its legend from the layers shown; inside the frame the graticule's own numbers
+// give way to the frame's.
+TEST_F(PageViewTest, ThePageShowsTitleAndLegendUnchosenAndNumbersOnlyOnItsFrame) {
+    window->action("2D Plane")->trigger();
+    set_map_projection(156);
+    window->canvas()->makeCurrent();
+    layoutManager& layout = gMainWindowLayoutMan;
+    layout.TitleLayerIndex = -1;
+    layout.UseGraphLayerTitle = true;
+    layout.LegendLayerIndex = -1;
+    layout.UseMapGrid = true;
+    tagGraphicMapParam mp = map_graph->get_map_graph_param();
+    mp.ShowLonLatGrid = true;
+    map_graph->set_map_graph_param(mp);
+    window->action("Image Export View")->trigger();
+    const tagLayoutRect c = layout.CanvasRect, t = layout.TitleRect, l = layout.LegendRect;
+    const tagLayoutRect inside{c.x + 40, c.y + 10, c.width - 80, c.height - 80};
+    auto page = [&](const char* name) {
+        window->updateWindow();
+        QApplication::processEvents();
+        const std::string path = gltest_output_dir() + "/" + name;
+        EXPECT_TRUE(window->exportImage(QString::fromStdString(path)));
+        return QImage(QString::fromStdString(path));
+    };
+    const QImage numbered = page("page_default_map.png");
+    mp.ShowLonLatGrid = false;
+    map_graph->set_map_graph_param(mp);
+    const QImage bare = page("page_default_map_without_grid.png");
+    EXPECT_LT(darkened(numbered, bare, inside), 20) << "graticule numbers inside the frame";
+    EXPECT_GT(count(numbered, c.x, c.y + c.height + 2, c.x + c.width, c.y + c.height + 30, dark),
+              100)
+        << "the frame's own numbers";
+    mp.ShowLonLatGrid = true;
+    map_graph->set_map_graph_param(mp);
+
+    mGraphicLayerGrid* grid = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_shaded_grid(window, &grid));
+    const QImage img = page("page_default_title_and_legend.png");
+    EXPECT_EQ(layout.shown_title_reference(), 0);
+    EXPECT_NE(grid->name().find("15021208"), std::string::npos) << "the title carries the date";
+    EXPECT_GT(count(img, t.x, t.y + t.height / 3, t.x + t.width, t.y + t.height, dark), 200)
+        << "the title";
+    EXPECT_EQ(layout.shown_legend_reference(), 0);
+    int legend = count(img, l.x + 2, l.y + 2, l.x + l.width - 2, l.y + l.height - 2,
+                       [](QRgb p) { return !white(p) && !dark(p); });
+    EXPECT_GT(legend, (l.width - 4) * (l.height - 4) / 2) << "the legend strip";
+    EXPECT_EQ(layout.colorbars.size(), 0u) << "the legend's bar is not drawn twice";
+    window->action("Browse View")->trigger();
+    window->canvas()->makeCurrent();
+    gl_man.remove_all_layers();
+}

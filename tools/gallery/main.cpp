@@ -3,8 +3,8 @@
 //   talvix_gallery OUT_DIR FILE...
 //   talvix_gallery OUT_DIR --together FILE...   (all files as layers of one chart)
 // Pictures are named after the file and the view: <name>_flat.png, <name>_box.png,
-// <name>_globe.png, and <name>_world.png of the world chart; a chart of several files is
-// named together_<first file>.
+// <name>_globe.png, <name>_world.png of the world chart and <name>_page.png of the flat
+// chart in the Image Export View; a chart of several files is named together_<first file>.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -31,14 +31,16 @@ struct GalleryView {
     int projection;  // flat chart: projection type, centre and ruler; 0 for the 3D views
     float lon, lat;
     int ruler;  // pixels per ten degrees of latitude
+    bool page;  // drawn in the Image Export View
 };
 
 // The flat chart of China at national scale (Lambert), the world chart (equidistant
-// cylindrical), the box and the globe.
-const GalleryView kViews[] = {{"2D Plane", "flat", 1, 108, 35, 150},
-                              {"3D Cube", "box", 0, 0, 0, 0},
-                              {"3D Sphere", "globe", 0, 0, 0, 0},
-                              {"2D Plane", "world", 5, 0, 0, 34}};
+// cylindrical), the box, the globe, and the flat chart as the exported page.
+const GalleryView kViews[] = {{"2D Plane", "flat", 1, 108, 35, 150, false},
+                              {"3D Cube", "box", 0, 0, 0, 0, false},
+                              {"3D Sphere", "globe", 0, 0, 0, 0, false},
+                              {"2D Plane", "world", 5, 0, 0, 34, false},
+                              {"2D Plane", "page", 1, 108, 35, 150, true}};
 
 // Lets queued events and the home view's animation (30 steps of 100 ms) run out.
 void settle(int ms) {
@@ -75,6 +77,7 @@ bool write_views(MainWindow& window, const QString& out, const QString& stem) {
         window.action(v.action)->trigger();
         settle(3500);
         if (v.projection != 0) flat_chart(window, v);
+        window.action(v.page ? "Image Export View" : "Browse View")->trigger();
         window.canvas()->updateGL();
         settle(200);
         const QString picture = out + "/" + stem + "_" + v.suffix + ".png";
@@ -84,6 +87,7 @@ bool write_views(MainWindow& window, const QString& out, const QString& stem) {
             all = false;
         }
     }
+    window.action("Browse View")->trigger();
     return all;
 }
 

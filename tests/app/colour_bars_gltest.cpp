@@ -1,0 +1,218 @@
+// Colour bars in the running window: a file of each kind whose colours carry values, opened as
+// File > Open opens it, shows its bar with numbers and unit in the flat chart, the box and on
+// the globe, clear of the layer manager; several bars stand one above the other.
+#include "support/gltest_context.h"
+#include "support/satellite_files.h"
+#include "support/window_test_kit.h"
+#include "mgral/mgral.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/GLWidget.h"
+#include "app/MainWindow.h"
+#include "awx_file_support.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/layoutManager.h"
+#include "layers/contour/mGraphicLayerGrid.h"
+#include "layers/model/mGraphicLayerUniversalModel.h"
+#include "layers/stream/mGraphicLayerStream.h"
+
+namespace {
+
+const std::string kFixtures = std::string(TALVIX_FIXTURE_DIR) + "/micaps/";
+
+std::string written(const std::string& name, const BinaryWriter& w) {
+    const std::string path = testing::TempDir() + own_file_name(name);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(w.data().data()),
+               static_cast<std::streamsize>(w.size()));
+    return path;
+}
+
+// A mosaic of 20 x 30 cells rising from 0 to 72 dBZ (tenths in the file).
+std::string radar_mosaic() {
+    std::vector<int> cells;
+    for (int i = 0; i < 600; ++i) cells.push_back(1 + (i * 720) / 600);
+    BinaryWriter w = radar_file(false, 20, 30, 10, cells);
+    w.put_i16(242, 750);  // the colour scale runs to 75 dBZ
+    return written("mosaic.bin", w);
+}
+
+// A 500 hPa temperature field in kelvin, written with ncgen.
+std::string netcdf_temperature() {
+    const std::string cdl = testing::TempDir() + own_file_name("t.cdl");
+    std::ofstream(cdl)
+        << "netcdf t {\n"
+           "dimensions: time = 1 ; lev = 1 ; lat = 5 ; lon = 6 ;\n"
+           "variables:\n"
+           " double time(time) ; time:units = \"hours since 2024-03-01 00:00:00\" ;\n"
+           " float lev(lev) ; lev:units = \"millibar\" ;\n"
+           " float lat(lat) ; lat:units = \"degrees_north\" ;\n"
+           " float lon(lon) ; lon:units = \"degrees_east\" ;\n"
+           " float T(time, lev, lat, lon) ; T:units = \"K\" ;\n"
+           " T:long_name = \"Temperature\" ;\n"
+           "data:\n time = 0 ;\n lev = 500 ;\n lat = 20, 25, 30, 35, 40 ;\n"
+           " lon = 95, 100, 105, 110, 115, 120 ;\n T = "
+        << [] {
+               std::string v;
+               for (int i = 0; i < 30; ++i)
+                   v += std::to_string(240 + i) + (i < 29 ? ", " : " ;\n}\n");
+               return v;
+           }();
+    const std::string nc = testing::TempDir() + own_file_name("t.nc");
+    return std::system(("ncgen -o '" + nc + "' '" + cdl + "'").c_str()) == 0 ? nc : "";
+}
+
+void shade_first_grid() {
+    auto* grid = dynamic_cast<mGraphicLayerGrid*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(grid, nullptr);
+    isoline_analysis_param ia = *grid->get_ia_param(1);
+    ia.shade = 1;
+    ia.vector_shade = true;
+    ASSERT_TRUE(grid->ComputeIsoline(1, *grid->get_oa_param(1), ia));
+    tagGraphicContourParam p = *grid->get_contour_param(1);
+    p.shade_scheme = 1;
+    p.shade_vector = true;
+    grid->set_contour_param(1, p);
+}
+
+void show_particles() {
+    auto* wind = dynamic_cast<mGraphicLayerStream*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(wind, nullptr);
+    wind->param.graphics_type = 3;
+}
+
+void add_raster_sublayer() {
+    auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(model, nullptr);
+    const tagUniversalModelElement& t = *model->model.elements.begin();
+    ASSERT_TRUE(
+        model->CreateNephogramLayer(model->model.MakeCommonIndex(t.id, t.level_type, 0, 0)));
+}
+
+struct BarCase {
+    const char* kind;
+    std::function<std::string()> file;
+    std::function<void()> then;  // what the user does next in the window
+    const char* unit;
+};
+
+const BarCase kCases[] = {
+    {"radar mosaic", radar_mosaic, [] {}, "dBZ"},
+    {"AWX grid", [] { return written("ctt.awx", awx_test_grid()); }, [] {}, "K"},
+    {"AWX cloud-motion winds", [] { return written("cmw.awx", awx_test_winds()); }, [] {}, "hPa"},
+    {"particles of a wind grid", [] { return kFixtures + "type11/17041020.000"; }, show_particles,
+     "m/s"},
+    {"shaded grid", [] { return kFixtures + "type4/15021208.000"; }, shade_first_grid, ""},
+    {"raster sub-layer", netcdf_temperature, add_raster_sublayer, "K"},
+};
+
+bool dark(QRgb c) { return qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90; }
+
+template <class Test>
+int count(const QImage& img, const tagLayoutRect& r, Test test) {
+    int n = 0;
+    for (int y = std::max(0, r.y); y < std::min(img.height(), r.y + r.height); ++y)
+        for (int x = std::max(0, r.x); x < std::min(img.width(), r.x + r.width); ++x)
+            n += test(img.pixel(x, y));
+    return n;
+}
+
+bool overlaps(const tagLayoutRect& a, const tagLayoutRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+class ColourBarsWindow : public MainWindowSuite {
+  protected:
+    static void SetUpTestSuite() {
+        open_window(1000, 700);
+        window->viewGraphslayerManager();
+        QApplication::processEvents();
+    }
+    static void TearDownTestSuite() { close_window(); }
+    void TearDown() override {
+        window->canvas()->makeCurrent();
+        gl_man.remove_all_layers();
+        switch_view(window, "2D Plane");
+    }
+    // The layer manager's rectangle on the canvas.
+    static tagLayoutRect layer_manager() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != window && w->isVisible() && w->inherits("GraphlayerDialog")) {
+                const QPoint at = window->canvas()->mapFromGlobal(w->frameGeometry().topLeft());
+                return {at.x(), at.y(), w->frameGeometry().width(), w->frameGeometry().height()};
+            }
+        return {0, 0, 0, 0};
+    }
+};
+
+TEST_F(ColourBarsWindow, EveryValueColouredKindShowsItsBarInTheThreeViews) {
+    const tagLayoutRect manager = layer_manager();
+    ASSERT_GT(manager.width, 0) << "the layer manager is shown over the canvas";
+    for (const BarCase& c : kCases) {
+        SCOPED_TRACE(c.kind);
+        const std::string path = c.file();
+        ASSERT_FALSE(path.empty());
+        ASSERT_TRUE(window->openFile(QString::fromStdString(path))) << path;
+        window->canvas()->makeCurrent();
+        c.then();
+        for (const char* view : {"2D Plane", "3D Cube", "3D Sphere"}) {
+            SCOPED_TRACE(view);
+            switch_view(window, view);
+            window->canvas()->stopViewAnimation();
+            const QImage frame = window->canvas()->captureFrame();
+            const mLegendStrips& bars = gMainWindowLayoutMan.colorbars;
+            ASSERT_EQ(bars.size(), 1u);
+            EXPECT_EQ(bars.bar(0).unit, c.unit);
+            const tagLayoutRect r = bars.placed()[0];
+            EXPECT_FALSE(overlaps(r, manager)) << "under the layer manager";
+            EXPECT_GE(r.x, 0);
+            EXPECT_LE(r.y + r.height, frame.height());
+            const tagLayoutRect boxes{r.x + 8, r.y + 7, r.width - 16, 10};
+            const tagLayoutRect numbers{r.x + 4, r.y + 20, r.width - 8, r.height - 22};
+            // The boxes stand out from the light panel.
+            const QRgb panel = frame.pixel(r.x + 3, r.y + 3);
+            auto boxed = [panel](QRgb p) {
+                return std::abs(qRed(p) - qRed(panel)) + std::abs(qGreen(p) - qGreen(panel)) +
+                           std::abs(qBlue(p) - qBlue(panel)) >
+                       30;
+            };
+            EXPECT_GT(count(frame, boxes, boxed), boxes.width * 6) << "the boxes";
+            EXPECT_GT(count(frame, numbers, dark), 40) << "the numbers";
+            gltest_save_png(frame, std::string("colour_bar_") + c.kind + "_" + view);
+        }
+        window->canvas()->makeCurrent();
+        gl_man.remove_all_layers();
+        switch_view(window, "2D Plane");
+    }
+}
+
+TEST_F(ColourBarsWindow, BarsOfSeveralLayersStandOneAboveTheOther) {
+    ASSERT_TRUE(window->openFile(QString::fromStdString(radar_mosaic())));
+    ASSERT_TRUE(window->openFile(QString::fromStdString(written("ctt.awx", awx_test_grid()))));
+    ASSERT_TRUE(window->openFile(QString::fromStdString(written("cmw.awx", awx_test_winds()))));
+    for (const char* view : {"2D Plane", "3D Sphere"}) {
+        SCOPED_TRACE(view);
+        switch_view(window, view);
+        const QImage frame = window->canvas()->captureFrame();
+        const std::vector<tagLayoutRect> placed = gMainWindowLayoutMan.colorbars.placed();
+        ASSERT_EQ(placed.size(), 3u);
+        for (size_t i = 0; i < placed.size(); ++i)
+            for (size_t j = i + 1; j < placed.size(); ++j)
+                EXPECT_FALSE(overlaps(placed[i], placed[j])) << i << " and " << j;
+        gltest_save_png(frame, std::string("colour_bars_three_") + view);
+    }
+}
+
+}  // namespace
