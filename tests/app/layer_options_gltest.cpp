@@ -34,6 +34,7 @@
 #include "dialogs/layers2d/contourDialog.h"
 #include "dialogs/layers2d/stationOptionDialog.h"
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/layoutManager.h"
 #include "layers/contour/mGraphicLayerGrid.h"
 #include "layers/station/mGraphicLayerStation.h"
 #include "util/mColorTables.h"
@@ -178,12 +179,14 @@ TEST(LayerOptions, StationValuesShadedFromTheLayerList) {
     ASSERT_EQ(station->contours.size(), 1u);
     EXPECT_EQ(station->contours[0].param.shade_scheme, 1);
     EXPECT_EQ(station->contours[0].ia.shade, 1);
-    // Isolines and shading over China, and the colour bar along the bottom (the cyan station
+    // Isolines and shading over China, and the colour bar at the lower left (the cyan station
     // dots are a Rainbow colour too, so pixels are compared, not counted by colour).
-    const int bar = 24;
+    const int bar = 50;
     EXPECT_GT(changed_pixels(before, after, QRect(0, 0, after.width(), after.height() - bar)), 800);
-    EXPECT_GT(changed_pixels(before, after, QRect(0, after.height() - bar, after.width(), bar)),
-              after.width() * 8);
+    ASSERT_EQ(gMainWindowLayoutMan.colorbars.size(), 1u);
+    const tagLayoutRect r = gMainWindowLayoutMan.colorbars.placed()[0];
+    EXPECT_GT(changed_pixels(before, after, QRect(r.x, r.y, r.width, r.height)),
+              r.width * r.height / 2);
     gl_man.remove_all_layers();
 }
 
