@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "data/micaps_station_files.h"
@@ -26,6 +27,15 @@ int read_text(const std::string& text, Record& record, Reader reader) {
     int r = reader(path.c_str(), record);
     remove(path.c_str());
     return r;
+}
+
+// Reads a text with one of the readers into a record of its own.
+template <typename Record>
+std::function<int(const std::string&)> reader_of(int (*reader)(const char*, Record&)) {
+    return [reader](const std::string& text) {
+        Record record;
+        return read_text(text, record, reader);
+    };
 }
 
 }  // namespace
@@ -233,48 +243,21 @@ TEST(MicapsStationFiles, HeadersCutShortSayWhy) {
         const char* name;
         std::string text;
         const char* reader;
-        int (*read)(const std::string&);
+        std::function<int(const std::string&)> read;
     } cases[] = {
         {"track cut in its description", "diamond 7 tr", "read_datatype7",
-         [](const std::string& t) {
-             micaps_data7 r;
-             return read_text(t, r, read_datatype7);
-         }},
+         reader_of(read_datatype7)},
         {"track point count 1e30", "diamond 7 track\nRAMMASUN 1409 9 1e30\n", "read_datatype7",
-         [](const std::string& t) {
-             micaps_data7 r;
-             return read_text(t, r, read_datatype7);
-         }},
+         reader_of(read_datatype7)},
         {"list count -99999999999", "diamond 10 -99999999999\n/data/a *.000 1\n", "read_datatype10",
-         [](const std::string& t) {
-             tag_micaps_data10 r;
-             return read_text(t, r, read_datatype10);
-         }},
-        {"upper air cut", "diamond 2 x\n15 1 1", "read_datatype2",
-         [](const std::string& t) {
-             micaps_data2 r;
-             return read_text(t, r, read_datatype2);
-         }},
+         reader_of(read_datatype10)},
+        {"upper air cut", "diamond 2 x\n15 1 1", "read_datatype2", reader_of(read_datatype2)},
         {"station values level 1e30", "diamond 3 x\n15 1 1 8 1e30 0\n", "read_datatype3",
-         [](const std::string& t) {
-             micaps_data3 r;
-             return read_text(t, r, read_datatype3);
-         }},
-        {"city forecast cut", "diamond 8 x\n15 3 12", "read_datatype8",
-         [](const std::string& t) {
-             micaps_data8 r;
-             return read_text(t, r, read_datatype8);
-         }},
+         reader_of(read_datatype3)},
+        {"city forecast cut", "diamond 8 x\n15 3 12", "read_datatype8", reader_of(read_datatype8)},
         {"station list with a word for its count", "diamond 17 x\nmany\n", "read_datatype17",
-         [](const std::string& t) {
-             micaps_data17 r;
-             return read_text(t, r, read_datatype17);
-         }},
-        {"nothing after the word", "diamond", "read_datatype1",
-         [](const std::string& t) {
-             micaps_data1 r;
-             return read_text(t, r, read_datatype1);
-         }},
+         reader_of(read_datatype17)},
+        {"nothing after the word", "diamond", "read_datatype1", reader_of(read_datatype1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
