@@ -150,7 +150,7 @@ mGraphicLayer* layoutManager::visible_layer(int reference) const {
 int layoutManager::shown_title_reference() const {
     if (TitleLayerIndex >= 0 || !layers) return TitleLayerIndex;
     const int current = layers->current_layer;
-    if (visible_layer(current << 16)) return current << 16;
+    if (current >= 0 && visible_layer(current << 16)) return current << 16;
     for (int i = 0; i < layers->layer_count(); ++i)
         if (visible_layer(i << 16)) return i << 16;
     return -1;

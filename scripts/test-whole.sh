@@ -19,13 +19,18 @@ ctest -N -V | sed -n 's/^[0-9]*: Test command: //p' |
     sort -k1,1n -k2,2 | cut -f3- > "$log/commands"
 [ -s "$log/commands" ] || { echo "whole: no test programs found in $build" >&2; exit 1; }
 
+# A GL program runs on an X display of its own: programs side by side on one display take
+# the clipboard's selection from each other.
 run_whole() {
+    local index=${1%%$'\t'*}
     local -a command
-    eval "command=($1)"
+    eval "command=(${1#*$'\t'})"
     local name
     name=$(basename "${command[-1]}")
     case "$1" in *MESA_GL_VERSION_OVERRIDE*) name=$name.gl32 ;; esac
-    if "${command[@]}" > "$log/$name.log" 2>&1; then
+    local -a display=()
+    case "$name" in *_gl | *_gl.gl32) display=(xvfb-run -a -n $((300 + index)) -s "-screen 0 1280x1024x24") ;; esac
+    if "${display[@]}" "${command[@]}" > "$log/$name.log" 2>&1; then
         echo "whole: $name passed"
     else
         echo "whole: $name FAILED:"
@@ -37,5 +42,5 @@ run_whole() {
 export -f run_whole
 export log
 
-tr '\n' '\0' < "$log/commands" |
+awk '{print NR "\t" $0}' "$log/commands" | tr '\n' '\0' |
     xargs -0 -P "${TALVIX_JOBS:-$(nproc)}" -I{} bash -c 'run_whole "$1"' _ {}
