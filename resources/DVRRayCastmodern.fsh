@@ -2,7 +2,9 @@
 // unit 3 (texture coordinate) and unit 4 (depth), stepped at the sampling
 // rate (samples per voxel) the colour map's opacities were corrected for.
 // With ISOSURFACE defined (the build writes Isosurfacemodern.fsh so) the ray
-// stops at the first crossing of the iso value instead.
+// stops at the first crossing of the iso value instead. SPHERE_GRID (shell
+// bricks) maps positions through the shell: a define, since software GL runs
+// both sides of a branch.
 in vec3 volumePosition;
 in vec3 texCoord;
 
@@ -13,7 +15,6 @@ uniform sampler2D colorBufferTexture;
 uniform sampler2D depthBufferTexture;
 uniform vec3 dimensions;
 uniform int midx;
-uniform int sphereGrid;
 uniform mat4 texMatrix;
 uniform float samplingRate;
 uniform mat4 projectionMatrix;
@@ -87,18 +88,17 @@ vec3 textureToGlobe(vec3 tc) {
 // hole of a shell, or past its edges).
 bool sampleAt(vec3 entry, vec3 exitPoint, float t, out vec3 tc) {
     vec3 p = mix(entry, exitPoint, t);
-    if (sphereGrid == 0) {
-        tc = p;
-        return true;
-    }
+#ifdef SPHERE_GRID
     vec3 unit = globeUnit(p);
     tc = unitToTexture(clamp(unit, 0.0, 1.0));
     return all(greaterThanEqual(unit, vec3(-1e-3))) && all(lessThanEqual(unit, vec3(1.001)));
+#else
+    tc = p;
+    return true;
+#endif
 }
 
-bool missingAt(vec3 tc) {
-    return midx > 0 && channel(texture(volumeTexture, tc), midx) > 0.5;
-}
+bool missing(vec4 texel) { return midx > 0 && channel(texel, midx) > 0.5; }
 
 float value(vec3 tc) { return texture(volumeTexture, tc).r; }
 
@@ -108,13 +108,13 @@ vec3 gradient(vec3 tc, vec3 p) {
     vec3 g = 0.5 * vec3(value(tc + vec3(d.x, 0.0, 0.0)) - value(tc - vec3(d.x, 0.0, 0.0)),
                         value(tc + vec3(0.0, d.y, 0.0)) - value(tc - vec3(0.0, d.y, 0.0)),
                         value(tc + vec3(0.0, 0.0, d.z)) - value(tc - vec3(0.0, 0.0, d.z)));
-    if (sphereGrid != 0) {
-        vec3 up = normalize(p);
-        vec3 east = vec3(up.z, 0.0, -up.x);
-        east = length(east) > 1e-6 ? normalize(east) : vec3(1.0, 0.0, 0.0);
-        vec3 north = cross(up, east);
-        g = g.x * east + g.y * north + g.z * up;
-    }
+#ifdef SPHERE_GRID
+    vec3 up = normalize(p);
+    vec3 east = vec3(up.z, 0.0, -up.x);
+    east = length(east) > 1e-6 ? normalize(east) : vec3(1.0, 0.0, 0.0);
+    vec3 north = cross(up, east);
+    g = g.x * east + g.y * north + g.z * up;
+#endif
     return g;
 }
 
@@ -147,15 +147,15 @@ void main() {
     if (exitDepth >= 1.0 || exitDepth <= gl_FragCoord.z) discard;
     vec3 exitTex = texture(colorBufferTexture, screen).rgb;
     vec3 entry, exitPoint, entryTex;
-    if (sphereGrid == 0) {
-        entry = texCoord;
-        exitPoint = exitTex;
-        entryTex = texCoord;
-    } else {
-        entry = volumePosition;
-        exitPoint = textureToGlobe(exitTex);
-        entryTex = unitToTexture(clamp(globeUnit(entry), 0.0, 1.0));
-    }
+#ifdef SPHERE_GRID
+    entry = volumePosition;
+    exitPoint = textureToGlobe(exitTex);
+    entryTex = unitToTexture(clamp(globeUnit(entry), 0.0, 1.0));
+#else
+    entry = texCoord;
+    exitPoint = exitTex;
+    entryTex = texCoord;
+#endif
     float voxels = length((exitTex - entryTex) * dimensions);
     int steps = int(clamp(floor(voxels * samplingRate + 0.5), 1.0, float(kMaxSteps)));
     // Opacities are meant for steps of 1/samplingRate voxels.
@@ -166,7 +166,8 @@ void main() {
     vec3 tc;
     float before = 0.0, tBefore = 0.0;
     bool have = false;
-    if (sphereGrid == 0 && midx == 0) {
+#ifndef SPHERE_GRID
+    if (midx == 0) {
         // The common case in a lean loop: box, no missing values, a voxel a step
         // (the crossing is refined between the two samples around it).
         int n = int(clamp(ceil(voxels), 1.0, float(kMaxSteps)));
@@ -211,14 +212,17 @@ void main() {
         fragColor = color;
         return;
     }
+#endif
     for (int i = 0; i <= kMaxSteps; ++i) {
         if (i > steps) break;
         float t = float(i) / float(steps);
-        if (!sampleAt(entry, exitPoint, t, tc) || missingAt(tc)) {
+        bool inside = sampleAt(entry, exitPoint, t, tc);
+        vec4 texel = texture(volumeTexture, tc);
+        if (!inside || missing(texel)) {
             have = false;
             continue;
         }
-        float v = value(tc) - isovalue;
+        float v = texel.r - isovalue;
         if (have && (before < 0.0) != (v < 0.0)) {
             // Refine between the two samples.
             float lo = tBefore, hi = t, vlo = before;
@@ -257,8 +261,8 @@ void main() {
 #else
     vec3 sum = vec3(0.0);
     float alpha = 0.0;
-#if !defined(PREINTEGRATED) && !defined(LIGHTING)
-    if (sphereGrid == 0 && midx == 0) {
+#if !defined(PREINTEGRATED) && !defined(LIGHTING) && !defined(SPHERE_GRID)
+    if (midx == 0) {
         // The common case in a lean loop: box, no missing values, steps of
         // exactly 1/samplingRate voxels and a last partial one.
         float exact = max(voxels * samplingRate, 1e-3);
@@ -292,11 +296,13 @@ void main() {
     for (int i = 0; i < kMaxSteps; ++i) {
         if (i >= steps || alpha > 0.99) break;
         float t = (float(i) + 0.5) / float(steps);
-        if (!sampleAt(entry, exitPoint, t, tc) || missingAt(tc)) {
+        bool inside = sampleAt(entry, exitPoint, t, tc);
+        vec4 texel = texture(volumeTexture, tc);
+        if (!inside || missing(texel)) {
             previous = -1.0;
             continue;
         }
-        float v = value(tc);
+        float v = texel.r;
 #ifdef PREINTEGRATED
         float front = previous < 0.0 ? v : previous;
         vec4 c = texture(colormap, vec2((clamp(front, 0.0, 1.0) * 255.0 + 0.5) / 256.0,

@@ -1,6 +1,8 @@
 // Volume slices: the value channel through the colour map, or the slab
 // between this slice and the next through the pre-integration table;
 // missing texels are transparent; LIGHTING shades by the gradient.
+// SPHERE_GRID (globe bricks) finds texture coordinates from the position:
+// a define, not a uniform, since software GL runs both sides of a branch.
 in vec3 volumePosition;
 in vec3 texCoord;
 
@@ -10,7 +12,6 @@ uniform sampler3D volumeTexture;
 uniform vec3 dimensions;
 uniform int midx;
 
-uniform int sphereGrid;
 uniform mat4 texMatrix;
 
 #ifdef PREINTEGRATED
@@ -37,9 +38,7 @@ float channel(vec4 texel, int index) {
     return texel.r;
 }
 
-bool missingAt(vec3 tc) {
-    return midx > 0 && channel(texture(volumeTexture, tc), midx) > 0.5;
-}
+bool missing(vec4 texel) { return midx > 0 && channel(texel, midx) > 0.5; }
 
 // A value of 0..1 onto the centre of its table entry.
 float entry(float value) { return (clamp(value, 0.0, 1.0) * 255.0 + 0.5) / 256.0; }
@@ -78,8 +77,11 @@ bool outsideShell(vec3 p) {
 }
 
 vec3 sampleTexture(vec3 p) {
-    if (sphereGrid != 0) return globeTexture(p);
+#ifdef SPHERE_GRID
+    return globeTexture(p);
+#else
     return (texMatrix * vec4(p, 1.0)).xyz;
+#endif
 }
 
 #ifdef LIGHTING
@@ -95,13 +97,14 @@ vec3 gradient(vec3 tc) {
 
 vec3 lit(vec3 color, vec3 tc, vec3 p) {
     vec3 g = gradient(tc);
-    if (sphereGrid != 0) {  // lattice axes on the globe: east, north, up
-        vec3 up = normalize(p);
-        vec3 east = vec3(up.z, 0.0, -up.x);
-        east = length(east) > 1e-6 ? normalize(east) : vec3(1.0, 0.0, 0.0);
-        vec3 north = cross(up, east);
-        g = g.x * east + g.y * north + g.z * up;
-    }
+#ifdef SPHERE_GRID
+    // Lattice axes on the globe: east, north, up.
+    vec3 up = normalize(p);
+    vec3 east = vec3(up.z, 0.0, -up.x);
+    east = length(east) > 1e-6 ? normalize(east) : vec3(1.0, 0.0, 0.0);
+    vec3 north = cross(up, east);
+    g = g.x * east + g.y * north + g.z * up;
+#endif
     vec3 n = normalMatrix * g;
     float len = length(n);
     if (len < 1e-6) return color;  // no surface to shade
@@ -117,20 +120,19 @@ vec3 lit(vec3 color, vec3 tc, vec3 p) {
 void main() {
     vec4 color;
     vec3 tc = texCoord;
-    if (sphereGrid != 0) {
-        if (outsideShell(volumePosition)) discard;
-        tc = globeTexture(volumePosition);
-    }
+#ifdef SPHERE_GRID
+    if (outsideShell(volumePosition)) discard;
+    tc = globeTexture(volumePosition);
+#endif
 #ifdef PREINTEGRATED
-    vec3 front = tc;
     vec3 back = sampleTexture(volumePosition + vDir.xyz * slabDistance);
-    if (missingAt(front) || missingAt(back)) discard;
-    color = texture(colormap, vec2(entry(texture(volumeTexture, front).r),
-                                   entry(texture(volumeTexture, back).r)));
-    tc = front;
+    vec4 front = texture(volumeTexture, tc), behind = texture(volumeTexture, back);
+    if (missing(front) || missing(behind)) discard;
+    color = texture(colormap, vec2(entry(front.r), entry(behind.r)));
 #else
-    if (missingAt(tc)) discard;
-    color = texture(colormap, entry(texture(volumeTexture, tc).r));
+    vec4 texel = texture(volumeTexture, tc);
+    if (missing(texel)) discard;
+    color = texture(colormap, entry(texel.r));
 #endif
 #ifdef LIGHTING
     color.rgb = lit(color.rgb, tc, volumePosition);

@@ -67,10 +67,14 @@ int probeTextureSize(int glMaximum, const std::function<bool(int)>& proxyFits) {
     return glMaximum;
 }
 
-std::string effectDefines(bool lighting, bool preintegration) {
+std::string effectDefines(bool lighting, bool preintegration, bool sphereGrid) {
     std::string list;
-    if (lighting) list = "LIGHTING";
-    if (preintegration) list += list.empty() ? "PREINTEGRATED" : ";PREINTEGRATED";
+    auto add = [&list](const char* token) {
+        list += list.empty() ? token : std::string(";") + token;
+    };
+    if (lighting) add("LIGHTING");
+    if (preintegration) add("PREINTEGRATED");
+    if (sphereGrid) add("SPHERE_GRID");
     return list;
 }
 

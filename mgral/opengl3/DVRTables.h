@@ -25,8 +25,9 @@ int texImageParams(int bits, int components, bool missing, bool height, unsigned
 // does not), up to the GL maximum.
 int probeTextureSize(int glMaximum, const std::function<bool(int edge)>& proxyFits);
 
-// "LIGHTING", "PREINTEGRATED", both joined by ';', or empty.
-std::string effectDefines(bool lighting, bool preintegration);
+// "LIGHTING", "PREINTEGRATED", both joined by ';', or empty; "SPHERE_GRID" joined
+// for bricks on the globe (the effects branch on it at compile time).
+std::string effectDefines(bool lighting, bool preintegration, bool sphereGrid = false);
 
 }  // namespace dvr
 

@@ -112,7 +112,8 @@ int DVRShaderSlicer<Core>::loadEffect() {
     releaseEffect();
     ++m_counters.effectDefinitions;
     // Keyed by name and define list: renderers with other options keep their own program.
-    const std::string defines = dvr::effectDefines(this->lighting, this->preintegration);
+    const std::string defines =
+        dvr::effectDefines(this->lighting, this->preintegration, sphereGrid() != 0);
     const std::string key = m_effectName + "[" + defines + "]";
     if (!m_shaderManager->DefineSharedEffect(key.c_str(), m_effectName.c_str(), defines.c_str(), 2,
                                              0, "vVertex", 3, "vTexCoord0"))
@@ -512,6 +513,7 @@ void DVRTexture3dGLShader::setGlobe(bool globe) {
     // The bricks were made for the other geometry: build them again.
     m_regionState = RegionState();
     m_cut.valid = false;
+    if (!m_effectKey.empty()) loadEffect();  // the effect's globe switch follows
 }
 
 bool DVRTexture3dGLShader::slicesOutdated(TextureBrick* brick, const mat4& modelView) {

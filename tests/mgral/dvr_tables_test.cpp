@@ -144,4 +144,6 @@ TEST(DVRTables, DefineLists) {
     EXPECT_EQ(dvr::effectDefines(true, false), "LIGHTING");
     EXPECT_EQ(dvr::effectDefines(false, true), "PREINTEGRATED");
     EXPECT_EQ(dvr::effectDefines(true, true), "LIGHTING;PREINTEGRATED");
+    EXPECT_EQ(dvr::effectDefines(false, false, true), "SPHERE_GRID");
+    EXPECT_EQ(dvr::effectDefines(true, true, true), "LIGHTING;PREINTEGRATED;SPHERE_GRID");
 }
