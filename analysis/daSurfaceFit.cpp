@@ -54,30 +54,75 @@ double f0_cl(double* x) {
     return problem.sm * R + D;
 }
 
+namespace {
+
+// The gradient of the roughness along one column into g: each value gathers the terms of the
+// second differences at rows m - 1, m and m + 1 in that order, as adding them row by row does.
+void column_roughness_gradient(const double* x, double* g, int nlat, double sm2) {
+    auto d = [&](int j) { return sm2 * (x[j - 1] - 2.0 * x[j] + x[j + 1]); };
+    auto edge = [&](int m) {
+        double sum = 0.0;
+        if (m >= 2) sum += d(m - 1);
+        if (m >= 1 && m + 1 < nlat) sum -= 2.0 * d(m);
+        if (m + 2 < nlat) sum += d(m + 1);
+        g[m] = sum;
+    };
+    if (nlat < 6) {
+        for (int m = 0; m < nlat; ++m) edge(m);
+        return;
+    }
+    edge(0);
+    edge(1);
+    for (int m = 2; m < nlat - 2; ++m) {
+        const double a = x[m - 2], b = x[m - 1], c = x[m], e = x[m + 1], f = x[m + 2];
+        g[m] = 0.0 + sm2 * (a - 2.0 * b + c) - 2.0 * (sm2 * (b - 2.0 * c + e)) +
+               sm2 * (c - 2.0 * e + f);
+    }
+    edge(nlat - 2);
+    edge(nlat - 1);
+}
+
+// Adds to column i of the gradient the terms of the weighted second differences along the rows
+// at columns i - 1, i and i + 1, in that order, as adding them column by column does.
+void add_row_roughness_gradient(const double* x, double* gi, int i, int nlon, int nlat,
+                                double sm2) {
+    const double* w = problem.latWeight.data();
+    auto column = [&](int k) { return x + static_cast<size_t>(k) * nlat; };
+    auto d = [&](const double* a, const double* b, const double* c, int j) {
+        return sm2 * w[j] * (a[j] - 2.0 * b[j] + c[j]);
+    };
+    const bool west = i >= 2, centre = i >= 1 && i + 1 < nlon, east = i + 2 < nlon;
+    const double* xww = west ? column(i - 2) : nullptr;
+    const double* xw = i >= 1 ? column(i - 1) : nullptr;
+    const double* xi = column(i);
+    const double* xe = i + 1 < nlon ? column(i + 1) : nullptr;
+    const double* xee = east ? column(i + 2) : nullptr;
+    if (west && east) {
+        for (int j = 0; j < nlat; ++j) {
+            const double a = xww[j], b = xw[j], c = xi[j], e = xe[j], f = xee[j], sw = sm2 * w[j];
+            gi[j] = gi[j] + sw * (a - 2.0 * b + c) - 2.0 * (sw * (b - 2.0 * c + e)) +
+                    sw * (c - 2.0 * e + f);
+        }
+        return;
+    }
+    for (int j = 0; j < nlat; ++j) {
+        double sum = gi[j];
+        if (west) sum += d(xww, xw, xi, j);
+        if (centre) sum -= 2.0 * d(xw, xi, xe, j);
+        if (east) sum += d(xi, xe, xee, j);
+        gi[j] = sum;
+    }
+}
+
+}  // namespace
+
 void df0_cl(double* x, double* g) {
     const int nlon = problem.nlon, nlat = problem.nlat;
-    const size_t n = static_cast<size_t>(nlon) * nlat;
-    std::fill(g, g + n, 0.0);
     const double sm2 = 2.0 * problem.sm;
     for (int i = 0; i < nlon; ++i) {
         double* gi = g + static_cast<size_t>(i) * nlat;
-        const double* xi = x + static_cast<size_t>(i) * nlat;
-        for (int j = 1; j < nlat - 1; ++j) {
-            const double d = sm2 * (xi[j - 1] - 2.0 * xi[j] + xi[j + 1]);
-            gi[j - 1] += d;
-            gi[j] -= 2.0 * d;
-            gi[j + 1] += d;
-        }
-    }
-    for (int i = 1; i < nlon - 1; ++i) {
-        const double *xa = x + static_cast<size_t>(i - 1) * nlat, *xb = xa + nlat, *xc = xb + nlat;
-        double *ga = g + static_cast<size_t>(i - 1) * nlat, *gb = ga + nlat, *gc = gb + nlat;
-        for (int j = 0; j < nlat; ++j) {
-            const double d = sm2 * problem.latWeight[j] * (xa[j] - 2.0 * xb[j] + xc[j]);
-            ga[j] += d;
-            gb[j] -= 2.0 * d;
-            gc[j] += d;
-        }
+        column_roughness_gradient(x + static_cast<size_t>(i) * nlat, gi, nlat, sm2);
+        add_row_roughness_gradient(x, gi, i, nlon, nlat, sm2);
     }
     for (const FitProblem::Station& s : problem.stations) {
         const size_t p00 = static_cast<size_t>(s.i) * nlat + s.j, p10 = p00 + nlat;
@@ -92,15 +137,19 @@ void df0_cl(double* x, double* g) {
 
 int frprmn2(int n, double ftol, double* x, double (*f)(double*), void (*df)(double*, double*),
             double) {
-    std::vector<double> grad(n), g(n), h(n), xt(n);
-    df(x, grad.data());
+    // Plain pointers into one block: the loops below are the fit's whole cost.
+    std::vector<double> work(4 * static_cast<size_t>(n));
+    double *grad = work.data(), *g = grad + n, *h = g + n, *xt = h + n;
+    df(x, grad);
     for (int k = 0; k < n; ++k) g[k] = h[k] = -grad[k];
     double fp = f(x), alpha = 0.1;
     for (int it = 0;; ++it) {
         double d0 = 0.0;
-        for (int k = 0; k < n; ++k) d0 += grad[k] * h[k];
-        for (int k = 0; k < n; ++k) xt[k] = x[k] + alpha * h[k];
-        df(xt.data(), grad.data());
+        for (int k = 0; k < n; ++k) {
+            d0 += grad[k] * h[k];
+            xt[k] = x[k] + alpha * h[k];
+        }
+        df(xt, grad);
         double d1 = 0.0;
         for (int k = 0; k < n; ++k) d1 += grad[k] * h[k];
         // The secant step to the zero of the directional derivative; with no change along the
@@ -110,7 +159,7 @@ int frprmn2(int n, double ftol, double* x, double (*f)(double*), void (*df)(doub
         if (!std::isfinite(next)) return 0;
         alpha = next;
         for (int k = 0; k < n; ++k) x[k] += alpha * h[k];
-        df(x, grad.data());
+        df(x, grad);
         double num = 0.0, den = 0.0;
         for (int k = 0; k < n; ++k) {
             const double xi = -grad[k];

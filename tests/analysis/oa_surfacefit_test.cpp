@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "analysis/daSurfaceFit.h"
 #include "oa_stations.h"
@@ -36,21 +37,30 @@ TEST(OaSurfaceFit, CostGradientAndLatitudeWeight) {
     EXPECT_NEAR(f0_cl(x), 0.2 * 16.0 * 4.0, 1e-5);
     oav_release();
 
-    // Stations inside, one on the last column (no part); the gradient matches the cost.
+    // Stations inside, one on the last column (no part); the gradient matches the cost, at
+    // the grid's edges and inside it, on grids narrow and wide each way.
     double stations[3][3] = {{0.3, 60.4, 5.0}, {1.0, 60.2, 2.0}, {0.5, 60.0, -1.0}};
-    oav_setup(0.2, 3, stations, 3, 4, 0.5, 0.5, 0.0, 60.0);
-    double y[12], grad[12];
-    for (int k = 0; k < 12; ++k) y[k] = 0.1 * k * k - k;
-    df0_cl(y, grad);
-    for (int k = 0; k < 12; ++k) {
-        const double h = 1e-6, keep = y[k];
-        y[k] = keep + h;
-        const double fp = f0_cl(y);
-        y[k] = keep - h;
-        const double fm = f0_cl(y);
-        y[k] = keep;
-        EXPECT_NEAR(grad[k], (fp - fm) / (2 * h), 1e-4 * (1 + std::fabs(grad[k]))) << k;
+    const int sizes[][2] = {{3, 4}, {7, 9}, {2, 13}, {6, 5}, {1, 7}};
+    for (const auto& size : sizes) {
+        const int nlon = size[0], nlat = size[1], n = nlon * nlat;
+        oav_setup(0.2, 3, stations, nlon, nlat, 0.5, 0.5, 0.0, 60.0);
+        std::vector<double> y(n), grad(n);
+        for (int k = 0; k < n; ++k) y[k] = 0.1 * k * k - k + std::sin(k);
+        df0_cl(y.data(), grad.data());
+        for (int k = 0; k < n; ++k) {
+            const double h = 1e-6, keep = y[k];
+            y[k] = keep + h;
+            const double fp = f0_cl(y.data());
+            y[k] = keep - h;
+            const double fm = f0_cl(y.data());
+            y[k] = keep;
+            EXPECT_NEAR(grad[k], (fp - fm) / (2 * h), 1e-4 * (1 + std::fabs(grad[k])))
+                << nlon << "x" << nlat << " at " << k;
+        }
     }
+    oav_setup(0.2, 3, stations, 3, 4, 0.5, 0.5, 0.0, 60.0);
+    double y[12];
+    for (int k = 0; k < 12; ++k) y[k] = 0.1 * k * k - k;
     // Moving the last-column station's value changes nothing.
     const double before = f0_cl(y);
     stations[1][2] = 1000.0;
