@@ -7,7 +7,8 @@
 # path to a layer's batch lists). Give target names after the seconds to run only those.
 # Corpora go to build-fuzz/<target>-corpus, crash inputs to build-fuzz/reader-crashes/, logs to
 # build-fuzz/<target>.log. TALVIX_FUZZ_FLAGS adds libFuzzer flags (e.g. "-fork=1
-# -ignore_crashes=1" to go on past crashes inside the HDF libraries).
+# -ignore_crashes=1" to go on past crashes inside the HDF libraries). TALVIX_FUZZ_BUILD_JOBS sets the
+# build's parallel jobs (default: all cores).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVIX_FUZZ_BUILD_DIR:-$root/build-fuzz}
@@ -23,7 +24,7 @@ mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTALVIX_FUZZ=ON -DTALVIX_BUILD_BENCHMARKS=OFF -DTALVIX_WERROR=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log"
 # shellcheck disable=SC2086
-cmake --build "$build" --target $targets fuzz_seeds -j"$(nproc)"
+cmake --build "$build" --target $targets fuzz_seeds -j"${TALVIX_FUZZ_BUILD_JOBS:-$(nproc)}"
 crashes=$build/reader-crashes
 mkdir -p "$crashes"
 # The HDF4 library keeps the records of a file whose opening fails inside SDstart, the HDF5
