@@ -10,6 +10,7 @@
 #include "app/settingsFile.h"
 #include "data/awx_data.h"
 #include "data/gpf_data.h"
+#include "data/hdf4Structure.h"
 #include "data/hdf4_data.h"
 #include "data/hdf5_data.h"
 #include "data/micapsGridFiles.h"
@@ -132,6 +133,7 @@ bool open_gpf(LoadedLayer& loaded, bool) {
 LoadedLayer load_hdf(const char* path) {
     const HdfKind kind = hdf_file_kind(path);
     if (kind == HDF_KIND_NONE) return refused("%s: not an HDF4 or HDF5 file.\n", path);
+    if (kind == HDF_KIND_4 && !check_hdf4_structure(path)) return LoadedLayer();
     char reason[256];
     if (!hdf_file_reads_safely(path, kind, reason, sizeof reason))
         return refused("%s: %s.\n", path, reason);

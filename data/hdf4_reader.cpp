@@ -6,6 +6,7 @@
 
 #include <mfhdf.h>
 
+#include "data/hdf4Structure.h"
 #include "data/hdf4_data.h"
 #include "util/mReaderMessage.h"
 
@@ -127,6 +128,8 @@ int read_dataset(int32 sd, int32 index, HDF_DATASET& set) {
 }  // namespace
 
 int read_hdf4(const char* path, HDF4_DATA& hdf) {
+    // The library reads past headers that do not hold together: such a file never reaches it.
+    if (path && !check_hdf4_structure(path)) return -1;
     int32 sd = path ? SDstart(path, DFACC_READ) : FAIL;
     if (sd == FAIL) {
         reader_message("SDstart fails: could not open file: %s\n", path ? path : "(null)");

@@ -197,6 +197,20 @@ TEST_F(DamagedFiles, ShortHeadersAreRefusedWithTheirReason) {
     }
 }
 
+// The HDF4 library crashed inside SDstart on this file (vgroup headers that run past their
+// records; the guard's child died): it is refused with its reason before the library sees it.
+TEST_F(DamagedFiles, HdfThatCrashedTheLibraryIsRefusedWithItsReason) {
+    const std::string path = write_file(
+        "crash.hdf",
+        read_all(std::string(TALVIX_SOURCE_DIR) + "/tests/data/fixtures/hdf4_sdstart_crash.hdf"));
+    EXPECT_FALSE(open(path));
+    EXPECT_EQ(gl_man.layer_count(), 0);
+    EXPECT_EQ(window->statusMessage().toStdString(),
+              "Cannot open " + own_file_name("crash.hdf") +
+                  ": damaged HDF4 file: element (tag 1962, ref 24) lies outside the file");
+    EXPECT_EQ(said.find("crashed"), std::string::npos) << said;
+}
+
 // A file name that is not valid UTF-8 (GBK bytes) got "no such file" though the file exists:
 // the window finds it by its bytes.
 TEST_F(DamagedFiles, FileNameThatIsNotUtf8Opens) {
