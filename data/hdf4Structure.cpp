@@ -75,7 +75,6 @@ class Record {
         unsigned n = 0;
         return u16(n) && skip(n);
     }
-    long long left() const { return length_ - pos_; }
     // The version the library takes from the record's last five bytes (version, more, pad).
     unsigned version() const {
         unsigned char b[2];
@@ -120,7 +119,8 @@ unsigned number_type_size(unsigned type) { return unsigned(hdf4_type_size(int32_
 enum class VdataFault { none, runs_past, fields_past_record };
 
 // Interlace, record count, record size, field count; the fields' types, sizes, offsets and
-// orders; their names; name, class, extension tag and ref; four more bytes, then the attributes.
+// orders; their names; name, class, extension tag and ref; a version and two more bytes, then
+// the attributes.
 // The library converts order x type size bytes of each field out of a record of the stated size.
 VdataFault vdata_fault(Record r) {
     unsigned interlace = 0, records = 0, record_size = 0, fields = 0;
@@ -138,8 +138,8 @@ VdataFault vdata_fault(Record r) {
     for (unsigned i = 0; i < fields; ++i)
         if (!r.counted_text()) return VdataFault::runs_past;
     if (!r.counted_text() || !r.counted_text() || !r.skip(4)) return VdataFault::runs_past;
-    // The library reads a 16-bit version after the extension whenever a byte is left there.
-    if (r.left() > 0 && !r.skip(2)) return VdataFault::runs_past;
+    // The library reads a 16-bit version right after the extension.
+    if (!r.skip(2)) return VdataFault::runs_past;
     if (r.version() == kVersionWithAttributes && (!r.skip(2) || !attributes_fit(r, 8)))
         return VdataFault::runs_past;
     if (fields > 0 && (record_size == 0 || field_bytes > record_size))

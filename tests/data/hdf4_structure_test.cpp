@@ -240,9 +240,9 @@ TEST(Hdf4Structure, HeadersThatRunPastTheirRecordsAreRefused) {
          [](std::string& b, const Element& e) { put16(b, e.offset + 8, 0x7000); }, past},
         {"vdata field name length", 1962, 3,
          [](std::string& b, const Element& e) { put16(b, vdata_names_at(b, e), 300); }, past},
-        {"vdata cut one byte into its version", 1962, 3,
+        {"vdata cut right after its extension", 1962, 3,
          [](std::string& b, const Element& e) {
-             put32(b, e.descriptor + 8, uint32_t(vdata_extension_end(b, e) - e.offset + 1));
+             put32(b, e.descriptor + 8, uint32_t(vdata_extension_end(b, e) - e.offset));
          },
          past},
         {"vdata attribute count", 1962, 4,
