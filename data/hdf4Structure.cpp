@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -17,6 +18,9 @@ namespace {
 const unsigned kTagNull = 1;
 const unsigned kTagVdataHeader = 1962;
 const unsigned kTagVgroup = 1965;
+// Tags of special elements carry this bit; their records begin with the kind of special element.
+const unsigned kTagSpecialBit = 0x4000;
+const unsigned kSpecialChunked = 5;
 // Headers of this version may carry an attribute list, announced by bit 0 of their flags.
 const unsigned kVersionWithAttributes = 4;
 const long long kDescriptorBytes = 12;
@@ -147,6 +151,28 @@ VdataFault vdata_fault(Record r) {
     return VdataFault::none;
 }
 
+enum class ChunkFault { none, runs_past, zero_length, past_chunk_size };
+
+// Kind, header length, version, flags, total length, chunk size (values), value size, chunk
+// table tag and ref, own tag and ref, rank; then flags, length and chunk length of each
+// dimension. The library divides by each length and copies a chunk of all chunk lengths'
+// product into a buffer of the chunk size.
+ChunkFault chunk_fault(Record r) {
+    unsigned kind = 0, chunk_size = 0, rank = 0;
+    if (!r.u16(kind) || kind != kSpecialChunked) return ChunkFault::none;
+    if (!r.skip(13) || !r.u32(chunk_size) || !r.skip(12) || !r.u32(rank))
+        return ChunkFault::runs_past;
+    if (rank == 0) return ChunkFault::zero_length;
+    unsigned long long values = 1;
+    for (unsigned i = 0; i < rank; ++i) {
+        unsigned length = 0, chunk = 0;
+        if (!r.skip(4) || !r.u32(length) || !r.u32(chunk)) return ChunkFault::runs_past;
+        if (length == 0 || chunk == 0) return ChunkFault::zero_length;
+        values = std::min(values * chunk, 1ull << 40);
+    }
+    return values > chunk_size ? ChunkFault::past_chunk_size : ChunkFault::none;
+}
+
 struct Descriptor {
     unsigned tag, ref;
     long long offset, length;
@@ -154,6 +180,10 @@ struct Descriptor {
 
 std::string named(const char* what, const Descriptor& d) {
     return std::string(what) + " (ref " + std::to_string(d.ref) + ")";
+}
+
+std::string element(const Descriptor& d) {
+    return "element (tag " + std::to_string(d.tag) + ", ref " + std::to_string(d.ref) + ")";
 }
 
 // Walks the chain of descriptor blocks; "" and the descriptors when it holds together.
@@ -175,8 +205,7 @@ std::string read_descriptors(const File& file, std::vector<Descriptor>& out) {
             if (d.tag == kTagNull) continue;
             if (d.offset == -1 && d.length == -1) continue;  // an element without data yet
             if (d.offset < 0 || d.length < 0 || d.length > file.size() - d.offset)
-                return "element (tag " + std::to_string(d.tag) + ", ref " + std::to_string(d.ref) +
-                       ") lies outside the file";
+                return element(d) + " lies outside the file";
             out.push_back(d);
         }
         at = next;
@@ -184,7 +213,21 @@ std::string read_descriptors(const File& file, std::vector<Descriptor>& out) {
     return std::string();
 }
 
+std::string special_fault(const File& file, const Descriptor& d) {
+    switch (chunk_fault(Record(file, d.offset, d.length))) {
+        case ChunkFault::runs_past:
+            return "the chunk header of " + element(d) + " runs past its record";
+        case ChunkFault::zero_length:
+            return "the chunk header of " + element(d) + " gives a rank or a length of 0";
+        case ChunkFault::past_chunk_size:
+            return "the chunks of " + element(d) + " hold more values than its chunk size";
+        case ChunkFault::none: break;
+    }
+    return std::string();
+}
+
 std::string header_fault(const File& file, const Descriptor& d) {
+    if (d.tag & kTagSpecialBit) return special_fault(file, d);
     Record record(file, d.offset, d.length);
     if (d.tag == kTagVgroup && !vgroup_fits(record))
         return "the header of " + named("vgroup", d) + " runs past its record";

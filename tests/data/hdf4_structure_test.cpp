@@ -126,10 +126,12 @@ Element find(const std::string& b, unsigned tag, const std::function<bool(const 
     return Element();
 }
 
-// The first vgroup or vdata header whose version (in its last five bytes) is `version`.
-Element header(const std::string& b, unsigned tag, unsigned version) {
-    return find(b, tag,
-                [&](const Element& e) { return get16(b, e.offset + e.length - 5) == version; });
+// The first vgroup or vdata header whose version (in its last five bytes) is `mark`, or the first
+// special element of kind `mark` (its first 16 bits).
+Element header(const std::string& b, unsigned tag, unsigned mark) {
+    return find(b, tag, [&](const Element& e) {
+        return get16(b, (tag & 0x4000) ? e.offset : e.offset + e.length - 5) == mark;
+    });
 }
 
 // Where a header's extension tag and ref end.
@@ -214,7 +216,8 @@ TEST(Hdf4Structure, HeadersThatRunPastTheirRecordsAreRefused) {
     const char* fields = "the fields of % do not fit its record size";
     struct Case {
         const char* name;
-        unsigned tag, version;  // of the header damaged; tag 0 for the descriptor blocks
+        unsigned tag,
+            mark;  // of the header damaged (see header()); tag 0 for the descriptor blocks
         Damage damage;
         const char* what;
     } cases[] = {
@@ -260,6 +263,15 @@ TEST(Hdf4Structure, HeadersThatRunPastTheirRecordsAreRefused) {
         {"element past the end", 1962, 3,
          [](std::string& b, const Element& e) { put32(b, e.descriptor + 8, uint32_t(b.size())); },
          "element # lies outside the file"},
+        {"chunk lengths beyond the chunk size", 17086, 5,
+         [](std::string& b, const Element& e) { put32(b, e.offset + 43, 20); },
+         "the chunks of element # hold more values than its chunk size"},
+        {"chunk length 0", 17086, 5,
+         [](std::string& b, const Element& e) { put32(b, e.offset + 55, 0); },
+         "the chunk header of element # gives a rank or a length of 0"},
+        {"chunked rank past the record", 17086, 5,
+         [](std::string& b, const Element& e) { put32(b, e.offset + 31, 0x7fffffff); },
+         "the chunk header of element # runs past its record"},
         {"descriptor blocks in a loop", 0, 0,
          [](std::string& b, const Element&) { put32(b, 6, 4); },
          "its descriptor blocks form a loop"},
@@ -270,7 +282,7 @@ TEST(Hdf4Structure, HeadersThatRunPastTheirRecordsAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string damaged = bytes;
-        const Element e = c.tag ? header(damaged, c.tag, c.version) : Element();
+        const Element e = c.tag ? header(damaged, c.tag, c.mark) : Element();
         c.damage(damaged, e);
         const std::string path = temp_path("damaged.hdf");
         write_all(path, damaged);
