@@ -16,6 +16,7 @@
 namespace {
 
 const unsigned kTagNull = 1;
+const unsigned kTagNumberType = 106;
 const unsigned kTagVdataHeader = 1962;
 const unsigned kTagVgroup = 1965;
 // Tags of special elements carry this bit; their records begin with the kind of special element.
@@ -226,8 +227,18 @@ std::string special_fault(const File& file, const Descriptor& d) {
     return std::string();
 }
 
+// A number-type record: version, type, width, class. SDstart fails on a type it cannot read and
+// frees that record's memory again at the next SDstart of the process.
+std::string number_type_fault(const File& file, const Descriptor& d) {
+    unsigned char head[2];
+    if (d.length < 2 || !file.read_at(d.offset, head, 2) || number_type_size(head[1]) > 0)
+        return std::string();
+    return element(d) + " gives the unknown number type " + std::to_string(head[1]);
+}
+
 std::string header_fault(const File& file, const Descriptor& d) {
     if (d.tag & kTagSpecialBit) return special_fault(file, d);
+    if (d.tag == kTagNumberType) return number_type_fault(file, d);
     Record record(file, d.offset, d.length);
     if (d.tag == kTagVgroup && !vgroup_fits(record))
         return "the header of " + named("vgroup", d) + " runs past its record";

@@ -1,5 +1,6 @@
 // The HDF4 structure check: files written by the HDF4 library and real products pass; files whose
-// headers would make SDstart read past them are refused before the library opens them.
+// headers would make the library read past them, divide by 0 or free twice are refused before it
+// opens them.
 #include <mfhdf.h>
 #undef FAIL
 #undef SUCCEED
@@ -127,10 +128,12 @@ Element find(const std::string& b, unsigned tag, const std::function<bool(const 
 }
 
 // The first vgroup or vdata header whose version (in its last five bytes) is `mark`, or the first
-// special element of kind `mark` (its first 16 bits).
+// other element whose first 16 bits are `mark` (a special element's kind, a number type's
+// version and type).
 Element header(const std::string& b, unsigned tag, unsigned mark) {
+    const bool vset = tag == 1962 || tag == 1965;
     return find(b, tag, [&](const Element& e) {
-        return get16(b, (tag & 0x4000) ? e.offset : e.offset + e.length - 5) == mark;
+        return get16(b, vset ? e.offset + e.length - 5 : e.offset) == mark;
     });
 }
 
@@ -206,7 +209,7 @@ std::string cause(unsigned tag, const Element& e, std::string what) {
     return what;
 }
 
-TEST(Hdf4Structure, HeadersThatRunPastTheirRecordsAreRefused) {
+TEST(Hdf4Structure, DamagedStructuresAreRefusedWithTheirCause) {
     const std::string original = library_file();
     const std::string bytes = read_all(original);
     remove(original.c_str());
@@ -272,6 +275,9 @@ TEST(Hdf4Structure, HeadersThatRunPastTheirRecordsAreRefused) {
         {"chunked rank past the record", 17086, 5,
          [](std::string& b, const Element& e) { put32(b, e.offset + 31, 0x7fffffff); },
          "the chunk header of element # runs past its record"},
+        {"unknown number type", 106, 0x0105,
+         [](std::string& b, const Element& e) { b[e.offset + 1] = 1; },
+         "element # gives the unknown number type 1"},
         {"descriptor blocks in a loop", 0, 0,
          [](std::string& b, const Element&) { put32(b, 6, 4); },
          "its descriptor blocks form a loop"},
