@@ -286,14 +286,15 @@ void GLWidget::settle_view() {
     updateGL();
 }
 
-// The frame is drawn multisampled and resolved into the window's buffer, aliased while the view
-// moves. The toolkit's state is shared with the soundings canvases: dimension, viewport and
-// projection are set for each frame.
+// The frame is drawn multisampled and resolved into the window's buffer; while the view moves
+// it is aliased and its volumes are drawn at half resolution. The toolkit's state is shared with
+// the soundings canvases: dimension, viewport and projection are set for each frame.
 void GLWidget::paintGL() {
     QElapsedTimer timer;
     timer.start();
     const bool aliased = alias_while_moving && viewMoving() && !capturing_;
     mgral::setMultisampling(!aliased);
+    mgral::setViewMoving(aliased);
     mgral::setDimension(gViewDimension);
     mgral::setupProjectionViewport(width(), height());
     load_model_transform();
@@ -310,6 +311,7 @@ void GLWidget::paintGL() {
     gMainWindowLayoutMan.DrawColorbars();
     mgral::postDraw();
     mgral::setMultisampling(true);
+    mgral::setViewMoving(false);
     if (!capturing_) drew_aliased_ = aliased;
     if (aliased) {
         if (!settle_timer_) {

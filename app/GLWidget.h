@@ -80,12 +80,13 @@ class GLWidget : public QGLWidget {
     bool copyScreenToClipboard();
 
     // The view was moved (a drag, a wheel step, an animation step) this moment: frames drawn
-    // within kSettleMs of it are aliased, and the one after is multisampled again.
+    // within kSettleMs of it are aliased with volumes at half resolution, and the one after is
+    // the full picture again.
     void noteViewMotion();
     bool viewMoving() const;
     bool lastFrameAliased() const { return drew_aliased_; }
     static constexpr int kSettleMs = 150;
-    bool alias_while_moving = true;  // a benchmark seam: false keeps every frame multisampled
+    bool alias_while_moving = true;  // a benchmark seam: false keeps every frame full
 
   public slots:
     void doViewAnimation();

@@ -388,6 +388,14 @@ void mgral::setMultisampling(bool on) {
     _instance->setMultisampling(on);
 }
 
+void mgral::setViewMoving(bool moving) {
+    if (!_instance) {
+        noToolkit("setViewMoving");
+        return;
+    }
+    _instance->setViewMoving(moving);
+}
+
 void mgral::setDC(const void* dc) {
     if (!_instance) {
         noToolkit("setDC");

@@ -73,6 +73,9 @@ class mgral {
     // Whether the frames that begin from now on are drawn multisampled (where the context
     // can); off for the quick frames of a moving view.
     static void setMultisampling(bool on);
+    // Whether the frames that begin from now on belong to a moving view: volumes are drawn
+    // at half the resolution then and stretched; still frames and exports are full.
+    static void setViewMoving(bool moving);
     static void setDC(const void* dc);
     static const void* getDC();
     static void setRenderingContext(const void* rc);

@@ -18,6 +18,7 @@ int mgral_toolkit::rayIntersectObject(float*, unsigned int, float*, float*) { re
 void mgral_toolkit::preDraw() {}
 void mgral_toolkit::postDraw() {}
 void mgral_toolkit::setMultisampling(bool) {}
+void mgral_toolkit::setViewMoving(bool) {}
 void mgral_toolkit::keepSymbolsInBatchList() {}
 void mgral_toolkit::setDC(const void*) {}
 const void* mgral_toolkit::getDC() { return nullptr; }

@@ -69,6 +69,7 @@ class mgral_toolkit {
     virtual void preDraw();
     virtual void postDraw();
     virtual void setMultisampling(bool on);
+    virtual void setViewMoving(bool moving);
     virtual void setDC(const void* dc);
     virtual const void* getDC();
     virtual void setRenderingContext(const void* rc);

@@ -1,7 +1,7 @@
 // A 128^3 analytic field (a warm core in a cold ramp) drawn through
 // mgral::volumeRendering at 1280 x 720, turning a degree every frame, for
 // the four renderer kinds, the isosurface (extracted triangles, and ray cast)
-// with its extraction, and two layers drawn alternately;
+// with its extraction, and two layers drawn alternately (still, and as a moving view draws them);
 // beside them a naive one-pass ray caster (half-voxel steps, early stop) as
 // the reference. Reports frames per second and the GL threads in use.
 #include <GL/glew.h>
@@ -204,11 +204,13 @@ void BM_IsosurfaceExtraction(benchmark::State& state) {
 }
 BENCHMARK(BM_IsosurfaceExtraction)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Two layers (kinds 0 and 2, different grids) in each frame.
-void BM_TwoLayersAlternately(benchmark::State& state) {
+// Two layers (kinds 0 and 2, different grids) in each frame; moving: as the canvas draws them
+// while the view turns (at half resolution, blended over the frame).
+void twoLayers(benchmark::State& state, bool moving) {
     mgral_opengl3* tk = start(state);
     if (!tk) return;
     mgral::setDimension(1);
+    mgral::setViewMoving(moving);
     const float box[6] = {0, 0, 0, kN - 1, kN - 1, kN - 1};
     auto a = field(box), b = field(box);
     std::vector<float> clut = table();
@@ -233,9 +235,15 @@ void BM_TwoLayersAlternately(benchmark::State& state) {
     }
     report(state);
     state.counters["uploads"] = double(after[0] - before[0] + after[1] - before[1]);
+    mgral::setViewMoving(false);
     mgral::uninit();
 }
+
+void BM_TwoLayersAlternately(benchmark::State& state) { twoLayers(state, false); }
 BENCHMARK(BM_TwoLayersAlternately)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TwoLayersMoving(benchmark::State& state) { twoLayers(state, true); }
+BENCHMARK(BM_TwoLayersMoving)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const char* const kReferenceVertex =
     "in vec4 vVertex;\n"

@@ -17,6 +17,7 @@
 #include "mgral/opengl3/glBatchListBuilder.h"
 #include "mgral/opengl3/glBatchListItem.h"
 #include "mgral/opengl3/glMultisampleTarget.h"
+#include "mgral/opengl3/glReducedTarget.h"
 #include "mgral/opengl3/glShaderManager.h"
 #include "mgral/opengl3/mgral_resource_gl3.h"
 
@@ -45,6 +46,8 @@ mgral_opengl3::mgral_opengl3(void*)
       m_isosurfaceMeshes(nullptr),
       m_uniforms{},
       m_multisample(nullptr),
+      m_reduced(nullptr),
+      m_viewMoving(false),
       m_forwardCompatible(false),
       m_lighting(false),
       m_recording(false),
@@ -116,6 +119,8 @@ mgral_opengl3::~mgral_opengl3() {
     m_isosurfaceRenderers = nullptr;
     delete m_isosurfaceMeshes;
     m_isosurfaceMeshes = nullptr;
+    delete m_reduced;
+    m_reduced = nullptr;
     releaseFonts();
     releaseTextures();
     // The symbol lists go while their builder is still there.
@@ -167,6 +172,8 @@ void mgral_opengl3::postDraw() {
 void mgral_opengl3::setMultisampling(bool on) {
     if (m_multisample) m_multisample->setSuspended(!on);
 }
+
+void mgral_opengl3::setViewMoving(bool moving) { m_viewMoving = moving; }
 
 void mgral_opengl3::setDimension(int dimension) {
     mgral_toolkit::setDimension(dimension);

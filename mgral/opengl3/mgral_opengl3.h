@@ -11,6 +11,7 @@
 
 class glBatchListBuilder;
 class glMultisampleTarget;
+class glReducedTarget;
 class ParticleSystemManagerGL;
 class FlowRenderer;
 class TerrainRendererGL;
@@ -148,6 +149,8 @@ class mgral_opengl3 : public mgral_toolkit {
     void preDraw() override;
     void postDraw() override;
     void setMultisampling(bool on) override;
+    void setViewMoving(bool moving) override;
+    bool viewMoving() const { return m_viewMoving; }
 
     // Read by tests and by the text, symbol and texture code.
     glBatchListBuilder* batchListBuilder() const { return m_builder; }
@@ -157,6 +160,8 @@ class mgral_opengl3 : public mgral_toolkit {
     VolumeRendererCache* volumeRenderers() const { return m_volumeRenderers; }
     VolumeRendererCache* isosurfaceRenderers() const { return m_isosurfaceRenderers; }
     IsosurfaceMeshCache* isosurfaceMeshes() const { return m_isosurfaceMeshes; }
+    // Where volumes go while the view moves (null before the first moving volume).
+    glReducedTarget* reducedTarget() const { return m_reduced; }
     glBasicCamera& camera() { return m_view.camera; }
     mRender::mRenderMatrixStack& matrixStack() { return m_view.stack; }
     const mRender::mMatrix4x4<float>& globeRotation() const { return m_view.globeRotation; }
@@ -231,6 +236,8 @@ class mgral_opengl3 : public mgral_toolkit {
     IsosurfaceMeshCache* m_isosurfaceMeshes;     // made at the first isosurface in the box
     glUniformBuffer m_uniforms;
     glMultisampleTarget* m_multisample;
+    glReducedTarget* m_reduced;  // made at the first volume of a moving view
+    bool m_viewMoving;
     bool m_forwardCompatible;  // the context refuses lines wider than 1
     bool m_lighting;
     bool m_recording;

@@ -7,6 +7,7 @@
 #include "mgral/opengl3/DVRRayCastingGLShader.h"
 #include "mgral/opengl3/IsosurfaceMeshGL.h"
 #include "mgral/opengl3/VolumeRendererCache.h"
+#include "mgral/opengl3/glReducedTarget.h"
 #include "mgral/opengl3/mgral_opengl3.h"
 
 // The volume and isosurface entries: renderers kept from frame to frame in
@@ -57,12 +58,16 @@ void mgral_opengl3::volumeRendering(enumDVRType type, RegularGrid* grid, float* 
     // Every kind gets the opacity correction: the table means two samples
     // per voxel whatever the renderer's rate.
     r->SetCLUT(clut, true);
+    // While the view moves, a quarter of the fragments: the volume at half resolution.
+    if (m_viewMoving && !m_reduced) m_reduced = new glReducedTarget(m_shaders);
+    const bool reduced = m_viewMoving && m_reduced->begin();
     if (type == DVR_RAYCASTING || type == DVR_RAYCASTING_SPHERE) {
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
         resize(r, viewport[2], viewport[3]);
     }
     r->Render();
+    if (reduced) m_reduced->end();
 }
 
 void mgral_opengl3::isosurfaceRendering(enumDVRType type, RegularGrid* grid, float* tfBounds,

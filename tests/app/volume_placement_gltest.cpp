@@ -1,8 +1,8 @@
 // Volumes of the made bubble dataset (70..140 E, 15..55 N, 1000..100 hPa,
 // a warm and moist bubble at 110 E 32 N 600 hPa) in the running window:
 // voxels over the map points they belong to in the box (Lambert map) and on
-// the globe, levels at their stretched heights, and the isosurface in the
-// layer's colour.
+// the globe, levels at their stretched heights, the isosurface in the
+// layer's colour, and two volumes turning.
 #include "support/gltest_context.h"
 #include "support/window_test_kit.h"
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "mgral/RegularGrid.h"
 #include "mgral/mgral.h"
 #include "mgral/opengl3/IsosurfaceMeshGL.h"
+#include "mgral/opengl3/glReducedTarget.h"
 #include "mgral/opengl3/mgral_opengl3.h"
 #include "util/mGlobe.h"
 #include "support/bubble_dataset.h"
@@ -75,6 +77,20 @@ class VolumePlacementWindow : public MainWindowSuite {
         p.showBoundingBox = false;  // only the surface changes the picture
         iso->setVolumeParam(p);
         return iso;
+    }
+    // A volume of an element, drawn by slicing (0) or ray casting (2).
+    mGraphicLayerVolume* volume(const char* element, int renderer) {
+        const int index = index_of(element);
+        EXPECT_GE(index, 0) << element;
+        EXPECT_TRUE(model->CreateVolumeLayer(index, 120));
+        auto* v = dynamic_cast<mGraphicLayerVolume*>(
+            model->layers->graphics_layers[model->layers->layer_count() - 1].layer);
+        if (!v) return nullptr;
+        tagGraphicVolumeParam p = v->param;
+        p.rendererType = renderer;
+        p.showBoundingBox = false;
+        v->setVolumeParam(p);
+        return v;
     }
     void hide_last() {
         model->layers->graphics_layers[model->layers->layer_count() - 1].visible = false;
@@ -270,4 +286,46 @@ TEST_F(VolumePlacementWindow, IsosurfaceTakesTheLayersColour) {
         for (int i = 0; i < model->layers->layer_count(); ++i)
             model->layers->graphics_layers[i].visible = false;
     }
+}
+
+// Two volumes (slicing and ray casting) in the box while the view moves: they are drawn at half
+// resolution, the same picture at a coarser grain; the frame after the motion and the exported
+// pictures are the full ones.
+TEST_F(VolumePlacementWindow, TwoVolumesTurnAtHalfResolutionAndStandStillInFull) {
+    box(false);
+    GLWidget* canvas = window->canvas();
+    // The frame as drawn still, and as drawn while the view moves (aliased, volumes reduced).
+    auto frame = [canvas](bool moving) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!moving && canvas->viewMoving() && waited.elapsed() < 3000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (moving) canvas->noteViewMotion();
+        canvas->updateGL();
+        EXPECT_EQ(canvas->lastFrameAliased(), moving);
+        return canvas->grabFrameBuffer();
+    };
+    const QImage base = frame(false), movingBase = frame(true);
+    ASSERT_NE(volume("T", 0), nullptr);
+    ASSERT_NE(volume("RH", 2), nullptr);
+    auto* tk = static_cast<mgral_opengl3*>(mgral::_instance);
+    const QImage still = frame(false);
+    const QImage exported = save("turning_still.png");
+    const unsigned before = tk->reducedTarget() ? tk->reducedTarget()->pictures() : 0;
+    const QImage moving = frame(true);
+    gltest_save_png(moving, own_file_name("turning_moving"));
+    ASSERT_NE(tk->reducedTarget(), nullptr);
+    EXPECT_EQ(tk->reducedTarget()->pictures(), before + 2) << "both volumes, reduced";
+    EXPECT_FALSE(tk->viewMoving()) << "only for the frame";
+    // The volumes cover what they cover still, the bubble's colours where they were.
+    const double covered = changed_share(still, base);
+    EXPECT_GT(covered, 0.04);
+    EXPECT_NEAR(changed_share(moving, movingBase), covered, 0.1 * covered);
+    const QPointF a = centre_of_change(still, base), b = centre_of_change(moving, movingBase);
+    EXPECT_LT(std::hypot(a.x() - b.x(), a.y() - b.y()), 2.0);
+    // An export while the view moves is the full picture.
+    canvas->noteViewMotion();
+    EXPECT_EQ(changed_pixels(canvas->captureFrame(), exported), 0);
+    // The view stands: the frame after is the still one again.
+    EXPECT_EQ(changed_pixels(frame(false), still), 0);
 }

@@ -1,5 +1,6 @@
 // The volume and isosurface entries of the backend: which renderer draws,
 // what is reused from frame to frame (by counters), and failures.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,7 @@
 #include "mgral/opengl3/DVRRayCastingGLShader.h"
 #include "mgral/opengl3/IsosurfaceMeshGL.h"
 #include "mgral/opengl3/VolumeRendererCache.h"
+#include "mgral/opengl3/glReducedTarget.h"
 #include "mgral/opengl3/glShaderManager.h"
 
 namespace {
@@ -212,6 +214,90 @@ TEST_F(VolumeEntryTest, SharedEffectsFollowTheirUsers) {
     delete plainToo;
     EXPECT_EQ(shaders->effect(key.c_str()), 0u);
     EXPECT_FALSE(glIsProgram(program));
+}
+
+// While the view moves a volume is drawn at half resolution and blended over the scene:
+// what stands in front of it (here the left half, at the nearest depth) still hides it,
+// the picture is the still one at a coarser grain, and the still frame after is unchanged.
+TEST_F(VolumeEntryTest, MovingViewDrawsTheVolumeAtHalfResolution) {
+    auto ramp = cubeGrid(16, [](int i, int j, int, int) { return (i + j) / 30.0f; });
+    const float low[4] = {0.2f, 0.4f, 1, 0.1f}, high[4] = {1, 0.5f, 0.1f, 0.6f};
+    table = splitTable(128, low, high);
+    glEnable(GL_DEPTH_TEST);
+    auto frame = [&](int kind, bool moving) {
+        glClearColor(0.3f, 0.3f, 0.3f, 1);  // a scene to blend over
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, S / 2, S);
+        glClearDepth(0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1);
+        glDisable(GL_SCISSOR_TEST);
+        mgral::setViewMoving(moving);
+        volume(kind, 8, false, false, ramp.get());
+        mgral::setViewMoving(false);
+        readBack();
+        return m_pixels;
+    };
+    for (int kind : {0, 2}) {
+        SCOPED_TRACE(kind);
+        const std::vector<float> still = frame(kind, false);
+        if (kind == 0) {
+            EXPECT_EQ(tk->reducedTarget(), nullptr);
+        }
+        const std::vector<float> moving = frame(kind, true);
+        picture("volume_moving_kind" + std::to_string(kind));
+        ASSERT_NE(tk->reducedTarget(), nullptr);
+        EXPECT_EQ(tk->reducedTarget()->width(), S / 2);
+        GLint blend[2] = {0, 0}, viewport[4] = {0, 0, 0, 0}, bound = 0;
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blend[0]);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &blend[1]);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(blend[0], GL_SRC_ALPHA);
+        EXPECT_EQ(blend[1], GL_ONE_MINUS_SRC_ALPHA);
+        EXPECT_EQ(viewport[2], S);
+        EXPECT_EQ(GLuint(bound), m_fbo);
+        EXPECT_EQ(frame(kind, false), still);
+        picture("volume_still_kind" + std::to_string(kind));
+        // Left of the depth edge (less the stretch's blur of a reduced pixel) the scene shows;
+        // on the right the same light, apart only within two pixels of an edge of the still
+        // picture.
+        auto at = [&](const std::vector<float>& p, int x, int y, int c) {
+            x = std::min(std::max(x, 0), S - 1);
+            y = std::min(std::max(y, 0), S - 1);
+            return p[4 * (size_t(y) * S + x) + c];
+        };
+        auto nearEdge = [&](int x, int y) {
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    for (int c = 0; c < 3; ++c)
+                        if (std::fabs(at(still, x + dx, y + dy, c) - at(still, x, y, c)) > 0.1f)
+                            return true;
+            return false;
+        };
+        double hidden = 0, light[2] = {0, 0};
+        int lit = 0, apart = 0;
+        for (int y = 0; y < S; ++y)
+            for (int x = 0; x < S; ++x) {
+                float most = 0;
+                for (int c = 0; c < 3; ++c) {
+                    if (x < S / 2 - 2)
+                        hidden = std::max(hidden, std::fabs(double(at(moving, x, y, c)) - 0.3));
+                    light[0] += at(still, x, y, c);
+                    light[1] += at(moving, x, y, c);
+                    most = std::max(most, std::fabs(at(still, x, y, c) - at(moving, x, y, c)));
+                }
+                lit += std::fabs(at(still, x, y, 0) - 0.3f) > 0.05f;
+                apart += most > 0.1f && !nearEdge(x, y);
+            }
+        EXPECT_LT(hidden, 1e-6);
+        EXPECT_GT(lit, S * S / 20);
+        EXPECT_NEAR(light[1], light[0], 0.05 * light[0]);
+        EXPECT_EQ(apart, 0);
+    }
+    EXPECT_EQ(tk->reducedTarget()->pictures(), 2u);
+    glDisable(GL_DEPTH_TEST);
 }
 
 namespace {
