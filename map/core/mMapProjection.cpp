@@ -28,6 +28,10 @@ struct mProjectionSlot {
     float scale = 0;
     int x0 = 0;
     int y0 = 0;
+    // Projected km at the image origin's height: the box's cylindrical maps have their
+    // origin at the centre's latitude rather than on the equator.
+    double northing = 0;
+    bool centred = false;
     std::string definition;  // set for a grid's own projection (type 0)
 };
 
@@ -83,11 +87,16 @@ const char* projection_definition(int type, float lon, float lat, char* buffer, 
     return buffer;
 }
 
-int GetMP(int type, int x0, int y0, float lon, float lat, float scale) {
+namespace {
+
+// The cylindrical projections put their origin on the equator whatever the centre.
+bool origin_on_equator(int type) { return type == 2 || type == 5 || type == 6; }
+
+int acquire(int type, int x0, int y0, float lon, float lat, float scale, bool centred) {
     for (int i = 0; i < MAP_PROJECTION_SLOTS; ++i) {
         mProjectionSlot& s = pmp[i];
         if (s.proj && s.definition.empty() && s.type == type && s.lon == lon && s.lat == lat &&
-            s.scale == scale && s.x0 == x0 && s.y0 == y0) {
+            s.scale == scale && s.x0 == x0 && s.y0 == y0 && s.centred == centred) {
             ++s.refcount;
             return i;
         }
@@ -113,8 +122,20 @@ int GetMP(int type, int x0, int y0, float lon, float lat, float scale) {
     s.scale = scale;
     s.x0 = x0;
     s.y0 = y0;
+    s.centred = centred;
+    if (centred && origin_on_equator(type)) {
+        PJ_COORD c = proj_trans(proj, PJ_FWD, proj_coord(lon * DEG2RAD, lat * DEG2RAD, 0, 0));
+        if (std::isfinite(c.xy.y) && c.xy.y < HUGE_VAL) s.northing = c.xy.y;
+        proj_errno_reset(proj);
+    }
     ++num_proj;
     return slot;
+}
+
+}  // namespace
+
+int GetMP(int type, int x0, int y0, float lon, float lat, float scale) {
+    return acquire(type, x0, y0, lon, lat, scale, false);
 }
 
 int GetMPFromDefinition(const char* definition) {
@@ -174,7 +195,7 @@ namespace {
 bool acquire_pair(int type, int x0, int y0, float lon, float lat, float scale, int& flat,
                   int& box) {
     flat = GetMP(type, x0, y0, lon, lat, scale);
-    box = flat < 0 ? -1 : GetMP(type, 0, 0, lon, lat, scale * 0.001f);
+    box = flat < 0 ? -1 : acquire(type, 0, 0, lon, lat, scale * 0.001f, true);
     if (box >= 0) return true;
     ReleaseMP(flat);
     flat = box = -1;
@@ -245,7 +266,7 @@ int project_world2image(int handle, float& x, float& y, int image, float lon, fl
     if (!std::isfinite(X) || !std::isfinite(Y) || X >= HUGE_VAL || Y >= HUGE_VAL) return 1;
     if (image) {
         x = float(s.x0 + X * s.scale);
-        y = float(s.y0 - Y * s.scale);
+        y = float(s.y0 - (Y - s.northing) * s.scale);
     } else {
         x = float(X);
         y = float(Y);
@@ -263,7 +284,7 @@ int project_image2world(int handle, float& lon, float& lat, int image, float x, 
     float X = x, Y = y;
     if (image) {
         X = (x - float(s.x0)) / s.scale;
-        Y = (float(s.y0) - y) / s.scale;
+        Y = float((float(s.y0) - y) / s.scale + s.northing);
     }
     if (!std::isfinite(X) || !std::isfinite(Y)) return 1;
     proj_errno_reset(s.proj);

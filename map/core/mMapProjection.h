@@ -24,8 +24,9 @@ void ReleaseMP(int handle);
 bool GetMPParameters(int handle, int& type, int& x0, int& y0, float& lon, float& lat, float& scale);
 // Renews hMP (origin at the viewport centre, `scale`) and hMP3d (origin 0, scale
 // * 0.001) for projection `type` centred at lon/lat, the polar types taking 70 and
-// -70 as reference latitude. When a new pair cannot be had the previous pair is
-// kept and -1 is returned, with one message line; 0 on success.
+// -70 as reference latitude. The box's origin is the centre: for the cylindrical
+// types (2, 5, 6) it lies at the centre's latitude, not on the equator. When a new pair cannot be
+// had the previous pair is kept and -1 is returned, with one message line; 0 on success.
 int renew_projection_handles(int type, int viewport_width, int viewport_height, float lon,
                              float lat, float scale);
 // Number of occupied slots.

@@ -122,10 +122,16 @@ class CanvasViews : public MainWindowSuite {
         }
         if (gViewDimension == 1) project_world2image(hMP3d, p[0], p[1], 1, lon, lat);
         else geographic2cardisian(mGraphicComponent::sphere_radius, lon, lat, &p[0], &p[1], &p[2]);
-        int dx = 0, dy = 0;
-        mGraphicComponent::convertCoordImage2Dev(p[0], p[1], p[2], &dx, &dy);
-        *x = float(dx);
-        *y = float(dy);
+        // In fractions of pixels: sizes of a few pixels are compared.
+        float q[4] = {p[0], gViewDimension == 1 ? -p[1] : p[1], p[2], 1};
+        mgral::convertCoordModel2World(q);
+        mgral::convertCoordWorld2View(q);
+        const float tx = q[0] / -q[2], ty = q[1] / -q[2];
+        float ax, ay, bx, by;  // toolkit coordinates follow window pixels linearly
+        mgral::convertCoordDev2Toolkit(0, 0, &ax, &ay);
+        mgral::convertCoordDev2Toolkit(cw(), ch(), &bx, &by);
+        *x = (tx - ax) / (bx - ax) * cw();
+        *y = (ty - ay) / (by - ay) * ch();
     }
     float distance(float lon1, float lat1, float lon2, float lat2) const {
         float ax, ay, bx, by;

@@ -197,8 +197,7 @@ TEST_F(VolumePlacementWindow, BoxVoxelsStandOverTheirMapPoints) {
 }
 
 // Over a latitude-longitude map the box keeps the dataset's lattice whole: the surface is
-// extracted as triangles once and stands where the caster's stood. (The box's map ends near
-// 33 N, the equator being its middle: the northern corners lie beyond it.)
+// extracted as triangles once and stands where the caster's stood.
 TEST_F(VolumePlacementWindow, OverALatLonMapTheSurfaceIsExtractedOnceAndInPlace) {
     use_projection(window, 5, 105, 35, 40, HomeView::stopped);
     box(false);
@@ -212,7 +211,7 @@ TEST_F(VolumePlacementWindow, OverALatLonMapTheSurfaceIsExtractedOnceAndInPlace)
     const QImage shown = save("latlon_t250.png");
     ASSERT_NE(t->grid(), nullptr);
     EXPECT_FALSE(t->grid()->hasMissingData);
-    expect_corners_in_place(shown, base, 30);
+    expect_corners_in_place(shown, base);
     auto* tk = static_cast<mgral_opengl3*>(mgral::_instance);
     ASSERT_NE(tk->isosurfaceMeshes(), nullptr);
     const unsigned extractions = tk->isosurfaceMeshes()->extractions();

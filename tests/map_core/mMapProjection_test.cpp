@@ -169,6 +169,43 @@ TEST_F(ProjectionPool, LambertCentreAndImageAxes) {
     ReleaseMP(h);
 }
 
+// The box shows the chart's centre in its middle: its origin lies at the centre, also for the
+// cylindrical projections whose own origin is on the equator. The flat chart keeps PROJ's.
+TEST_F(ProjectionPool, TheBoxHandleIsCentredWhereTheChartIs) {
+    for (int type : {1, 2, 5, 6, 7}) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        ASSERT_EQ(renew_projection_handles(type, 800, 600, 105, 35, 0.25f), 0);
+        char definition[256];
+        projection_definition(type, 105, 35, definition, sizeof definition);
+        const std::vector<LonLat> points = {{105, 35}, {70, 15}, {140, 55}, {90, 50}};
+        const std::vector<LonLat> km = run_proj(definition, points, false);
+        ASSERT_EQ(km.size(), points.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            const float lon = float(points[i].lon), lat = float(points[i].lat);
+            float x = 9, y = 9, fx = 9, fy = 9;
+            ASSERT_EQ(project_world2image(hMP3d, x, y, 1, lon, lat), 0);
+            EXPECT_NEAR(x, km[i].lon * 0.00025, 1e-5);
+            EXPECT_NEAR(y, -(km[i].lat - km[0].lat) * 0.00025, 1e-5);
+            ASSERT_EQ(project_world2image(hMP, fx, fy, 1, lon, lat), 0);
+            EXPECT_NEAR(fy, 300 - km[i].lat * 0.25, 0.01);
+            float back_lon = 0, back_lat = 0;
+            ASSERT_EQ(project_image2world(hMP3d, back_lon, back_lat, 1, x, y), 0);
+            EXPECT_NEAR(back_lon, lon, 1e-3);
+            EXPECT_NEAR(back_lat, lat, 1e-3);
+        }
+        // A layer's own handle of the same values is another slot, with PROJ's origin.
+        int own = GetMP(type, 0, 0, 105, 35, 0.00025f);
+        EXPECT_NE(own, hMP3d);
+        float x = 0, y = 0;
+        ASSERT_EQ(project_world2image(own, x, y, 1, 105, 35), 0);
+        EXPECT_NEAR(y, -km[0].lat * 0.00025, 1e-5);
+        ReleaseMP(own);
+        ReleaseMP(hMP);
+        ReleaseMP(hMP3d);
+        hMP = hMP3d = -1;
+    }
+}
+
 TEST_F(ProjectionPool, EqualRequestsShareOneCountedSlot) {
     int a = GetMP(1, 100, 100, 110, 30, 1);
     int b = GetMP(1, 100, 100, 110, 30, 1);
