@@ -1,5 +1,6 @@
 #include "data/radar_mosaic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -42,17 +43,40 @@ long file_size(FILE* f) {
 
 bool read_i16(FILE* f, int16_t& v) { return fread(&v, 2, 1, f) == 1; }
 
+// Runs address rows 0..32767 and, from a first column up to 32767, up to 32767 cells.
+const long long kRunRows = 32768, kRunColumns = 32767 + 32767;
+
+// n cells of the value v: the first 4096 written one by one, the rest copied from them in
+// doubling blocks.
+void fill_cells(short* cells, long long n, short v) {
+    long long filled = std::min(n, 4096ll);
+    for (long long i = 0; i < filled; ++i) cells[i] = v;
+    while (filled < n) {
+        const long long block = std::min(filled, n - filled);
+        memcpy(cells + filled, cells, size_t(block) * sizeof(short));
+        filled += block;
+    }
+}
+
+// Reads n raw values into cells, each (raw - 1) / divisor; the count read.
+long long read_scaled(FILE* f, short* cells, long long n, int divisor) {
+    static_assert(sizeof(short) == sizeof(int16_t), "cells are 16-bit");
+    const long long got = (long long)fread(cells, sizeof(short), size_t(n), f);
+    for (long long i = 0; i < got; ++i) cells[i] = scaled(cells[i], divisor);
+    return got;
+}
+
 void read_runs(FILE* f, short* cells, int rows, int columns, int divisor) {
     int16_t row, first, count;
     while (read_i16(f, row) && read_i16(f, first) && read_i16(f, count)) {
         if (row < 0 || first < 0 || count <= 0) break;
-        for (int k = 0; k < count; ++k) {
-            int16_t raw;
-            if (!read_i16(f, raw)) return;
-            int col = first + k;
-            if (row < rows && col < columns)
-                cells[long(row) * columns + col] = scaled(raw, divisor);
-        }
+        // The cells of the run inside the raster are read in place, the rest skipped.
+        long long inside =
+            row < rows ? std::max(0ll, std::min<long long>(count, columns - first)) : 0;
+        if (inside > 0 &&
+            read_scaled(f, cells + long(row) * columns + first, inside, divisor) < inside)
+            return;
+        if (count > inside && fseek(f, long(count - inside) * 2, SEEK_CUR) != 0) return;
     }
 }
 
@@ -128,6 +152,14 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
         fclose(f);
         return -1;
     }
+    if (mosaic.run_flag() != 0 && (rows > kRunRows || columns > kRunColumns)) {
+        reader_message(
+            "read_radarmosaic(): a raster of %d x %d cells is beyond what runs reach (%lld rows, "
+            "%lld columns).\n",
+            rows, columns, kRunRows, kRunColumns);
+        fclose(f);
+        return -1;
+    }
     short* cells = static_cast<short*>(malloc(size_t(total) * sizeof(short)));
     if (!cells) {
         reader_message("Memory allocation error in read_radarmosaic().\n");
@@ -135,8 +167,7 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
         return -1;
     }
     // Cells the file does not reach hold the no-data value.
-    const short none = no_data_cell(mosaic.no_data());
-    for (long long i = 0; i < total; ++i) cells[i] = none;
+    fill_cells(cells, total, no_data_cell(mosaic.no_data()));
     const int divisor = safe_divisor(mosaic);
     if (mosaic.run_flag() != 0) {
         read_runs(f, cells, rows, columns, divisor);
@@ -146,11 +177,7 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
         long long available = (file_size(f) - long(sizeof header)) / 2;
         if (n > total) n = total;
         if (n > available) n = available;
-        for (long long i = 0; i < n; ++i) {
-            int16_t raw;
-            if (!read_i16(f, raw)) break;
-            cells[i] = scaled(raw, divisor);
-        }
+        if (n > 0) read_scaled(f, cells, n, divisor);
     }
     mosaic.SetDataPtr(cells);
     fclose(f);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "layers/images/mNephogramPixels.h"
+#include "mgral/mgral.h"
 
 namespace {
 
@@ -14,6 +15,13 @@ int16_t missing_cell(float no_data) {
     if (!std::isfinite(no_data) || no_data < -2147483648.0f || no_data >= 2147483648.0f)
         return static_cast<int16_t>(0x8000);  // matches no cell of a sane mosaic
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(no_data)));
+}
+
+// The most pixels a side of the picture needs: the canvas's largest texture, which holds no more.
+int most_picture_side() {
+    const int kFallback = 16384;  // what GL drivers commonly allow
+    const int most = mgral::_instance ? mgral::getMaxTextureSize() : 0;
+    return most > 0 ? most : kFallback;
 }
 
 }  // namespace
@@ -41,8 +49,12 @@ void mGraphicLayerRadar::create_tex_image() {
     const short* cells = record.cells();
     if (!cells || rows <= 0 || columns <= 0) return;
     if (!select_palette()) return;
+    // A raster longer or wider than a texture is sampled down to it: the cell nearest each
+    // pixel's start.
+    const int most = most_picture_side();
+    const int width = std::min(columns, most), height = std::min(rows, most);
     std::vector<unsigned char> rgba;
-    if (!nephogram_alloc(rgba, columns, rows)) {
+    if (!nephogram_alloc(rgba, width, height)) {
         std::fprintf(stderr, "mGraphicLayerRadar::create_image(): memory allocation error.\n");
         return;
     }
@@ -59,11 +71,12 @@ void mGraphicLayerRadar::create_tex_image() {
             return nephogram_palette[std::max(0, std::min(255, index))];
         },
         "dBZ");
-    for (int r = 0; r < rows; ++r) {
-        const short* row = cells + static_cast<size_t>(rows - 1 - r) * columns;
-        for (int k = 0; k < columns; ++k) {
-            size_t at = static_cast<size_t>(r) * columns + k;
-            int16_t v = row[k];
+    for (int r = 0; r < height; ++r) {
+        const long long source = static_cast<long long>(r) * rows / height;
+        const short* row = cells + static_cast<size_t>(rows - 1 - source) * columns;
+        for (int k = 0; k < width; ++k) {
+            size_t at = static_cast<size_t>(r) * width + k;
+            int16_t v = row[static_cast<long long>(k) * columns / width];
             int index = 0;
             if (hi != lo) index = (static_cast<int>(v) - lo) * 255 / (hi - lo);
             nephogram_put_entry(rgba, at, std::max(0, std::min(255, index)),
@@ -73,5 +86,5 @@ void mGraphicLayerRadar::create_tex_image() {
     const float x0 = record.west(), x1 = record.east();
     const float y0 = std::min(record.south(), record.north());
     const float y1 = std::max(record.south(), record.north());
-    set_picture(1, columns, rows, rgba, x0, x1, y0, y1);
+    set_picture(1, width, height, rgba, x0, x1, y0, y1);
 }

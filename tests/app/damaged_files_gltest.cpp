@@ -9,6 +9,7 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
 #include "graphics/graphicsLayerManager.h"
+#include "layers/images/mGraphicLayerRadar.h"
+#include "mgral/mgral.h"
 #include "support/binary_writer.h"
 #include "support/window_test_kit.h"
 
@@ -135,6 +138,34 @@ TEST_F(DamagedFiles, RadarMosaicWithAnEastEdgeOffTheEarthIsRefused) {
         said.find(
             "read_radarmosaic(): the mosaic's edges 100..8.5e+06 E, 20..40 N lie off the earth."),
         std::string::npos)
+        << said;
+    EXPECT_EQ(gl_man.layer_count(), 0);
+}
+
+// A 269-byte mosaic of 10,354,690 rows x 3 columns built a picture and texture of all its
+// cells in every view (1 GB, seconds a view); a run file wider than runs reach filled 33 Mi cells.
+TEST_F(DamagedFiles, RadarMosaicsOfMillionsOfRowsOrColumns) {
+    auto mosaic = [](bool runs, int rows, int columns) {
+        BinaryWriter w;
+        w.fill(256);
+        w.put_i16(176, 19532).put_f32(180, 20.f).put_f32(184, 100.f).put_f32(188, 40.f);
+        w.put_f32(192, 130.f).put_i32(204, rows).put_i32(208, columns).put_f32(220, -32.f);
+        w.put_i32(224, 12).put_i16(230, 1).put_i16(232, runs ? 1 : 0).put_i16(242, 150);
+        for (int v : {0, 1, 1, 80, -1, 0}) w.i16(v);
+        return w.save();
+    };
+    ASSERT_TRUE(open(mosaic(false, 10354690, 3))) << said;
+    ASSERT_EQ(gl_man.layer_count(), 1);
+    const auto* radar = dynamic_cast<mGraphicLayerRadar*>(gl_man.graphics_layers[0].layer);
+    ASSERT_TRUE(radar && radar->image());
+    EXPECT_EQ(radar->image()->width, 3);
+    EXPECT_EQ(radar->image()->height, std::min(10354690, mgral::getMaxTextureSize()));
+    gl_man.remove_all_layers();
+
+    EXPECT_FALSE(open(mosaic(true, 2, 16646147)));
+    EXPECT_NE(said.find("read_radarmosaic(): a raster of 2 x 16646147 cells is beyond what runs "
+                        "reach (32768 rows, 65534 columns)."),
+              std::string::npos)
         << said;
     EXPECT_EQ(gl_man.layer_count(), 0);
 }

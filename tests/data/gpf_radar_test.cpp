@@ -84,13 +84,16 @@ TEST(RadarMosaic, FullRasterScalesRawValues) {
 
 TEST(RadarMosaic, RunsFillOnlyTheirCells) {
     RADAR_MOSAIC m;
-    ASSERT_EQ(
-        read(radar_file(true, 8, 16, 1, {5, 10, 3, 11, 21, 31, 7, 15, 2, 41, 51, -1, 0, 0}), m), 0);
+    ASSERT_EQ(read(radar_file(true, 8, 16, 1, {5, 10, 3, 11, 21, 31, 7, 15, 2,  41, 51,
+                                               9, 0,  1, 71, 6,  0,  1, 61, -1, 0,  0}),
+                   m),
+              0);
     const short* c = m.cells();
     EXPECT_EQ(c[5 * 16 + 10], 10);
     EXPECT_EQ(c[5 * 16 + 12], 30);
     EXPECT_EQ(c[5 * 16 + 13], -32);
     EXPECT_EQ(c[7 * 16 + 15], 40);  // the run's second cell is outside the raster
+    EXPECT_EQ(c[6 * 16], 60);       // after a run of a row below the raster
     EXPECT_EQ(c[0], -32);
     RADAR_MOSAIC empty;
     ASSERT_EQ(read(radar_file(true, 2, 2, 1, {-1, 0, 0}), empty), 0);
@@ -162,4 +165,36 @@ TEST(RadarMosaic, EdgesOffTheEarthAreRefused) {
     BinaryWriter w = radar_file(false, 1, 2, 1, {3, 5});
     w.put_f32(184, -360.f).put_f32(192, 360.f).put_f32(180, -90.f).put_f32(188, 90.f);
     EXPECT_EQ(read(w, edge), 0);
+}
+
+// Runs address rows up to 32767 and columns up to 65533: a run raster beyond that cannot be
+// described by its file and is refused; a raster without runs may be that long.
+TEST(RadarMosaic, RunRastersBeyondWhatRunsReachAreRefused) {
+    struct Case {
+        bool runs;
+        int rows, columns;
+        bool read;
+    } cases[] = {{true, 32768, 3, true},  {true, 2, 65534, true},     {true, 32769, 3, false},
+                 {true, 2, 65535, false}, {true, 1, 16646147, false}, {false, 1, 70000, true}};
+    for (const Case& c : cases) {
+        RADAR_MOSAIC m;
+        testing::internal::CaptureStderr();
+        const int got = read(radar_file(c.runs, c.rows, c.columns, 1, {c.rows - 1, 1, 1, 8}), m);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(got, c.read ? 0 : -1) << c.rows << " x " << c.columns;
+        if (!c.read) {
+            EXPECT_NE(
+                said.find("read_radarmosaic(): a raster of " + std::to_string(c.rows) + " x " +
+                          std::to_string(c.columns) + " cells is beyond what runs reach"),
+                std::string::npos)
+                << said;
+            continue;
+        }
+        // The no-data value reaches the last cell; the one run its cell.
+        const long long last = (long long)c.rows * c.columns - 1;
+        EXPECT_EQ(m.cells()[last], -32) << c.rows << " x " << c.columns;
+        if (c.runs) {
+            EXPECT_EQ(m.cells()[(long long)(c.rows - 1) * c.columns + 1], 7);
+        }
+    }
 }

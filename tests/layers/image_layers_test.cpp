@@ -261,6 +261,35 @@ TEST_F(ImageLayers, RadarLowHighAndMissingValues) {
     }
 }
 
+// A mosaic longer or wider than the canvas's largest texture becomes a picture of that size,
+// each pixel the cell at its start (picture row 0 is the last data row).
+TEST_F(ImageLayers, RadarBeyondATextureIsSampledDownToIt) {
+    rec->maxTextureSize = 4;
+    struct Case {
+        int rows, columns, width, height;
+        std::vector<int> rows_taken, columns_taken;
+    } cases[] = {{10, 3, 3, 4, {9, 7, 4, 2}, {0, 1, 2}},
+                 {2, 10, 4, 2, {1, 0}, {0, 2, 5, 7}},
+                 {4, 4, 4, 4, {3, 2, 1, 0}, {0, 1, 2, 3}}};
+    for (const Case& c : cases) {
+        std::vector<short> cells;
+        for (int r = 0; r < c.rows; ++r)
+            for (int k = 0; k < c.columns; ++k) cells.push_back(short(10 * r + k));
+        RADAR_MOSAIC m = mosaic(c.rows, c.columns, cells, 1, 0, 255, -1.0f);
+        mGraphicLayerRadar layer("", m);
+        const mGraphicImage2D* image = layer.image();
+        ASSERT_TRUE(image) << c.rows << " x " << c.columns;
+        EXPECT_EQ(image->width, c.width);
+        EXPECT_EQ(image->height, c.height);
+        EXPECT_FLOAT_EQ(image->x1, 110);  // the same box
+        EXPECT_FLOAT_EQ(image->y1, 30);
+        for (int r = 0; r < c.height; ++r)
+            for (int k = 0; k < c.width; ++k)
+                EXPECT_EQ(red(image, k, r), 10 * c.rows_taken[r] + c.columns_taken[k])
+                    << c.rows << " x " << c.columns << " at " << k << ", " << r;
+    }
+}
+
 TEST_F(ImageLayers, SessionBlockIsThePaletteChoice) {
     RADAR_MOSAIC m = mosaic(1, 1, {1}, 1, 0, 10, -1);
     mGraphicLayerRadar layer("", m);
