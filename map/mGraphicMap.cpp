@@ -60,8 +60,7 @@ mGraphicMap::mGraphicMap(mMapTileSystem* tiles, int country)
       fine_coast_tried(false),
       fine_coast_prepared(false),
       shade_land_fine_color(0) {
-    for (auto& id : list_worldborder) id = 0;
-    for (auto& id : list_worldborder_fine) id = 0;
+    list_worldborder = list_worldborder_fine = 0;
     for (auto& id : list_country_shade) id = 0;
     for (auto& id : list_province_outline) id = 0;
     for (auto& id : list_province_shade) id = 0;
@@ -314,15 +313,12 @@ bool mGraphicMap::use_fine_coast() {
     return true;
 }
 
-void mGraphicMap::replay_fine_worldborder(int index) {
+void mGraphicMap::replay_fine_worldborders() {
     if (!worldborder_fine_lists_built) {
-        for (int i = 0; i < MAP_WORLD_BORDER_COUNT; ++i)
-            list_worldborder_fine[i] =
-                record_list([this, i] { draw_worldborder_map(worldborder_map_fine, i); });
+        list_worldborder_fine = record_list([this] { draw_worldborders(worldborder_map_fine); });
         worldborder_fine_lists_built = true;
     }
-    replay(list_worldborder_fine[index],
-           [this, index] { draw_worldborder_map(worldborder_map_fine, index); });
+    replay(list_worldborder_fine, [this] { draw_worldborders(worldborder_map_fine); });
 }
 
 void mGraphicMap::delete_fine_coast_lists() {
@@ -332,7 +328,7 @@ void mGraphicMap::delete_fine_coast_lists() {
     };
     drop(list_world_fine);
     drop(list_shade_land_fine);
-    for (auto& id : list_worldborder_fine) drop(id);
+    drop(list_worldborder_fine);
     worldborder_fine_lists_built = false;
 }
 

@@ -100,9 +100,10 @@ class mGraphicMap : public mGraphicBaseMap {
 
     unsigned int list_world, list_ocean, list_shade_land, list_country, list_province, list_county,
         list_river, list_grid;
-    unsigned int list_worldborder[MAP_WORLD_BORDER_COUNT];
+    // Every country's border in table order, one list: one draw, culled and simplified as a whole.
+    unsigned int list_worldborder;
     unsigned int list_world_fine, list_shade_land_fine;  // 0 until recorded
-    unsigned int list_worldborder_fine[MAP_WORLD_BORDER_COUNT];
+    unsigned int list_worldborder_fine;
     bool worldborder_fine_lists_built;
     unsigned int list_country_shade[MAP_COUNTRY_COUNT];
     unsigned int list_province_outline[MAP_PROVINCE_SLOTS];
@@ -190,7 +191,7 @@ class mGraphicMap : public mGraphicBaseMap {
     void record_shade_land();
     void create_chinaprovince_list();
     void create_worldregions_list();
-    void create_worldborder_lists();
+    void create_worldborder_list();
     void record_grid_list();
     void terrain_change(bool scaleChanged);
 
@@ -201,9 +202,9 @@ class mGraphicMap : public mGraphicBaseMap {
     void replay_fine_coast();       // the outlines, recorded first when needed
     void replay_fine_shade_land();  // the land fill, recorded first when needed
     void delete_fine_coast_lists();
-    void draw_worldborder_map(int index) { draw_worldborder_map(worldborder_map, index); }
     void draw_worldborder_map(const micaps_map& map, int index);
-    void replay_fine_worldborder(int index);
+    void draw_worldborders(const micaps_map& map);  // every country's, in table order
+    void replay_fine_worldborders();
     void draw_lines(const micaps_map& map, int kind, int region);  // region -1: any
     void draw_country() { draw_lines(country_map, MAPLINE_NATION, -1); }
     void draw_province() { draw_lines(country_map, MAPLINE_PROVINCE, -1); }

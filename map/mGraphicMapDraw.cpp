@@ -31,13 +31,10 @@ void mGraphicMap::Draw() {
     mgral::setLineWidth(2);
     if (param.ShowWorldBorder) {
         if (worldborder_map.empty() && !worldborder_tried) init_worldborder();
-        if (!worldborder_lists_built) create_worldborder_lists();
+        if (!worldborder_lists_built) create_worldborder_list();
         set_color(c.Country);
-        const bool fine = use_fine_coast() && !worldborder_map_fine.empty();
-        for (int i = 0; i < MAP_WORLD_BORDER_COUNT; ++i) {
-            if (fine) replay_fine_worldborder(i);
-            else replay(list_worldborder[i], [this, i] { draw_worldborder_map(i); });
-        }
+        if (use_fine_coast() && !worldborder_map_fine.empty()) replay_fine_worldborders();
+        else replay(list_worldborder, [this] { draw_worldborders(worldborder_map); });
     }
 
     draw_scale(param.ShowScale != 0);

@@ -95,7 +95,7 @@ void mGraphicMap::delete_batch_list() {
         delete_list(*id);
     for (auto& id : list_province_outline) delete_list(id);
     for (auto& id : list_province_shade) delete_list(id);
-    for (auto& id : list_worldborder) delete_list(id);
+    delete_list(list_worldborder);
     for (auto& id : list_country_shade) delete_list(id);
     delete_fine_coast_lists();
     province_lists_built = worldborder_lists_built = worldregion_lists_built = county_list_built =
@@ -160,6 +160,10 @@ void mGraphicMap::draw_worldborder_map(const micaps_map& map, int index) {
     if (code == 10 && proj_param.ProjectionType == 1) return;
     for (const auto& line : map.drawn_lines)
         if (line.kind == MAPLINE_NATION && line.area == code) draw_line(line);
+}
+
+void mGraphicMap::draw_worldborders(const micaps_map& map) {
+    for (int i = 0; i < MAP_WORLD_BORDER_COUNT; ++i) draw_worldborder_map(map, i);
 }
 
 void mGraphicMap::draw_grid() {
@@ -287,13 +291,11 @@ void mGraphicMap::draw_box_outline() {
     mgral::drawGeometricObject(1, edges.data(), int(edges.size()));
 }
 
-void mGraphicMap::create_worldborder_lists() {
+void mGraphicMap::create_worldborder_list() {
     // The flag is set whatever happened: a list that could not be had is drawn
-    // directly instead of recording all of them again every frame.
-    for (int i = 0; i < MAP_WORLD_BORDER_COUNT; ++i) {
-        delete_list(list_worldborder[i]);
-        list_worldborder[i] = record_list([this, i] { draw_worldborder_map(i); });
-    }
+    // directly instead of recording it again every frame.
+    delete_list(list_worldborder);
+    list_worldborder = record_list([this] { draw_worldborders(worldborder_map); });
     worldborder_lists_built = true;
 }
 

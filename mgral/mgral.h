@@ -71,7 +71,8 @@ class mgral {
     static void preDraw();
     static void postDraw();
     // Whether the frames that begin from now on are drawn multisampled (where the context
-    // can); off for the quick frames of a moving view.
+    // can); off for the quick frames of a moving view, which also replay long lines
+    // simplified to a pixel instead of half a pixel.
     static void setMultisampling(bool on);
     // Whether the frames that begin from now on belong to a moving view: volumes are drawn
     // at half the resolution then and stretched; still frames and exports are full.

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -166,6 +167,8 @@ bool finish(glBatchGroup* g, const Arrays& a) {
 }  // namespace
 
 bool glBatchGroup::culling = true;
+const float glBatchGroup::kStillPixels = 0.5f;
+const float glBatchGroup::kQuickPixels = 1.0f;
 
 std::vector<glBatchGroup> glBatchGroup::merge(const std::vector<glBatchListItem>& items,
                                               bool itemColors) {
@@ -198,19 +201,19 @@ std::vector<glBatchGroup> glBatchGroup::merge(const std::vector<glBatchListItem>
     return groups;
 }
 
-// The step whose tolerance is at most half a pixel where the group comes
-// nearest to the eye; -1 when the view gives no sensible scale.
-int glBatchGroup::detailStep(const float* m, float viewportWidth) const {
+// The step whose tolerance is at most `pixels` where the sphere about `at` comes nearest
+// to the eye; -1 when the view gives no sensible scale.
+int glBatchGroup::detailStep(const float* m, float viewportWidth, float pixels, const float* at,
+                             float reach) const {
     if (!simplified || !xyz || viewportWidth <= 0) return -1;
     const double row0 = std::sqrt(double(m[0]) * m[0] + double(m[1]) * m[1] + double(m[2]) * m[2]);
-    const double w = m[12] * centre[0] + m[13] * centre[1] + m[14] * centre[2] + m[15];
+    const double w = m[12] * at[0] + m[13] * at[1] + m[14] * at[2] + m[15];
     const double row3 =
         std::sqrt(double(m[12]) * m[12] + double(m[13]) * m[13] + double(m[14]) * m[14]);
-    const double nearest =
-        std::fabs(w) - row3 * radius;  // w of the bounding sphere's nearest point
+    const double nearest = std::fabs(w) - row3 * reach;  // w of the sphere's nearest point
     if (!(row0 > 0) || !(nearest > 1e-6)) return -1;
     const double pixelsPerUnit = 0.5 * viewportWidth * row0 / nearest;
-    const double tolerance = 0.5 / pixelsPerUnit;
+    const double tolerance = pixels / pixelsPerUnit;
     const int step = static_cast<int>(std::ceil(std::log2(2.0 * radius / tolerance)));
     return step < 1 || step > 30 ? -1 : step;
 }
@@ -268,24 +271,44 @@ const glBatchGroup::Level* glBatchGroup::level(int step) const {
     return &made;
 }
 
-bool glBatchGroup::cull(const float* mvp, const float* clipPlanes, float occluder, int step,
-                        const Level* lv, unsigned int* buffer, int* count) const {
-    if (!chunks || !culling) return false;
+// Still frames draw every visible chunk at the run's detail, half a pixel where the run comes
+// nearest. Quick frames draw each chunk at a pixel where the chunk itself lies: the far side of
+// a globe-wide line needs fewer vertices than its nearest part.
+std::vector<int> glBatchGroup::pickChunks(const float* mvp, float viewportWidth, bool quick,
+                                          const float* clipPlanes, float occluder) const {
     const glCullView view(mvp, clipPlanes, occluder);
-    std::vector<char> visible(chunks->size());
-    bool all = true;
-    for (size_t i = 0; i < visible.size(); ++i) {
-        visible[i] = view.visible((*chunks)[i]);
-        all = all && visible[i];
+    const int runStep = quick ? -1 : detailStep(mvp, viewportWidth, kStillPixels, centre, radius);
+    std::vector<int> pick(chunks->size(), kHidden);
+    for (size_t i = 0; i < pick.size(); ++i) {
+        const glCullChunk& c = (*chunks)[i];
+        if (!view.visible(c)) continue;
+        const int step =
+            quick ? detailStep(mvp, viewportWidth, kQuickPixels, c.centre, c.radius) : runStep;
+        pick[i] = step >= 0 && level(step) ? step : -1;
     }
-    if (all) return false;
+    return pick;
+}
+
+bool glBatchGroup::cull(const float* mvp, float viewportWidth, bool quick, const float* clipPlanes,
+                        float occluder, unsigned int* buffer, int* count) const {
+    if (!chunks || !culling) return false;
+    std::vector<int> pick = pickChunks(mvp, viewportWidth, quick, clipPlanes, occluder);
+    // Every chunk in sight at one detail: that level's (or the run's own) indices as they are.
+    if (std::all_of(pick.begin(), pick.end(), [&](int p) { return p == pick.front(); }) &&
+        pick.front() != kHidden) {
+        const Level* lv = pick.front() >= 0 ? &levels.at(pick.front()) : nullptr;
+        *buffer = lv ? *lv->indexBuffer : *indexBuffer;
+        *count = lv ? lv->indexCount : indexCount;
+        return true;
+    }
     if (!culled) culled = std::make_shared<Culled>();
     Culled& c = *culled;
-    if (c.step != step || c.visible != visible) {
-        const std::vector<unsigned int>& from = lv ? lv->indices : *indices;
+    if (c.pick != pick) {
         std::vector<unsigned int> kept;
-        for (size_t i = 0; i < visible.size(); ++i) {
-            if (!visible[i]) continue;
+        for (size_t i = 0; i < pick.size(); ++i) {
+            if (pick[i] == kHidden) continue;
+            const Level* lv = pick[i] >= 0 ? &levels.at(pick[i]) : nullptr;
+            const std::vector<unsigned int>& from = lv ? lv->indices : *indices;
             const int first = lv ? lv->chunkFirst[i] : (*chunks)[i].first;
             const int n = lv ? lv->chunkCount[i] : (*chunks)[i].count;
             if (n <= 0) continue;
@@ -295,26 +318,33 @@ bool glBatchGroup::cull(const float* mvp, const float* clipPlanes, float occlude
         c.indexCount = static_cast<int>(kept.size());
         if (!kept.empty()) c.indexBuffer = uploadIndices(kept, GL_STREAM_DRAW, c.indexBuffer);
         if (!kept.empty() && !c.indexBuffer) return false;
-        c.step = step;
-        c.visible.swap(visible);
+        c.pick.swap(pick);
     }
     *buffer = c.indexCount > 0 ? *c.indexBuffer : 0;
     *count = c.indexCount;
     return true;
 }
 
-void glBatchGroup::draw(const float* mvp, float viewportWidth, const float* clipPlanes,
+void glBatchGroup::draw(const float* mvp, float viewportWidth, bool quick, const float* clipPlanes,
                         float occluder) const {
     if (!vertexArray || indexCount <= 0) return;
-    const int step = detailStep(mvp, viewportWidth);
-    const Level* simplifiedLevel = step >= 0 ? level(step) : nullptr;
-    unsigned int buffer = simplifiedLevel ? *simplifiedLevel->indexBuffer : *indexBuffer;
-    int count = simplifiedLevel ? simplifiedLevel->indexCount : indexCount;
+    unsigned int buffer = *indexBuffer;
+    int count = indexCount;
+    bool picked = false;
     try {
-        cull(mvp, clipPlanes, occluder, simplifiedLevel ? step : -1, simplifiedLevel, &buffer,
-             &count);
+        picked = cull(mvp, viewportWidth, quick, clipPlanes, occluder, &buffer, &count);
     } catch (const std::bad_alloc&) {
-        // Drawn whole.
+        buffer = *indexBuffer;  // drawn whole
+        count = indexCount;
+    }
+    if (!picked) {
+        const float pixels = quick ? kQuickPixels : kStillPixels;
+        const int step = detailStep(mvp, viewportWidth, pixels, centre, radius);
+        const Level* simplifiedLevel = step >= 0 ? level(step) : nullptr;
+        if (simplifiedLevel) {
+            buffer = *simplifiedLevel->indexBuffer;
+            count = simplifiedLevel->indexCount;
+        }
     }
     if (count <= 0) return;  // nothing of it in sight
     vertexArray->bind();

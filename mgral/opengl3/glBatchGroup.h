@@ -23,11 +23,13 @@ class glBatchGroup {
                                            bool itemColors);
 
     // mvp row by row; viewportWidth in pixels. Strips are drawn simplified to
-    // half a pixel at the scale of the view (built once per zoom step). Chunks
-    // the view cannot show are left out (see glCullView for clipPlanes and
-    // occluder).
-    void draw(const float* mvp, float viewportWidth, const float* clipPlanes = nullptr,
-              float occluder = 0) const;
+    // kStillPixels at the scale of the view (built once per zoom step); quick
+    // frames (a moving view) to kQuickPixels at the scale where each chunk lies.
+    // Chunks the view cannot show are left out (see glCullView for clipPlanes
+    // and occluder).
+    void draw(const float* mvp, float viewportWidth, bool quick = false,
+              const float* clipPlanes = nullptr, float occluder = 0) const;
+    static const float kStillPixels, kQuickPixels;
     bool isLine() const { return mode >= 1 && mode <= 3; }
     static bool culling;  // a benchmark seam: false draws every chunk
 
@@ -56,20 +58,28 @@ class glBatchGroup {
     float centre[3], radius;
     mutable std::map<int, Level> levels;
 
-    // The indices of the visible chunks of the last culled draw, by level step.
+    // The indices of the last culled draw: each chunk's level step (-1 every vertex, kHidden
+    // out of sight).
+    enum { kHidden = -2 };
     struct Culled {
         glBatchListItem::Handle indexBuffer;
-        int indexCount = 0, step = -2;
-        std::vector<char> visible;
+        int indexCount = 0;
+        std::vector<int> pick;
     };
     mutable std::shared_ptr<Culled> culled;
 
   private:
-    int detailStep(const float* mvp, float viewportWidth) const;  // -1: every vertex
+    // The level step for a sphere about `at` (model units); -1: every vertex.
+    int detailStep(const float* mvp, float viewportWidth, float tolerance, const float* at,
+                   float reach) const;
     const Level* level(int step) const;
-    // The index buffer and count of this frame's visible chunks; false: draw them all.
-    bool cull(const float* mvp, const float* clipPlanes, float occluder, int step, const Level* lv,
-              unsigned int* buffer, int* count) const;
+    // Each chunk's level step, -1 or kHidden.
+    std::vector<int> pickChunks(const float* mvp, float viewportWidth, bool quick,
+                                const float* clipPlanes, float occluder) const;
+    // The index buffer and count of this frame's visible chunks at their detail; false: draw
+    // the whole run at the run's detail.
+    bool cull(const float* mvp, float viewportWidth, bool quick, const float* clipPlanes,
+              float occluder, unsigned int* buffer, int* count) const;
 };
 
 #endif

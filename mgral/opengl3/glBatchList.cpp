@@ -120,7 +120,8 @@ bool glBatchList::drawMerged() {
     for (const glBatchGroup& group : m_groups) {
         setDash(group.isLine(), &dash);
         group.draw(uniformBuffer->mvpMatrix.m, uniformBuffer->viewportWidth,
-                   shaderManager->clipPlanes(), uniformBuffer->occluderRadius);
+                   uniformBuffer->quickLines, shaderManager->clipPlanes(),
+                   uniformBuffer->occluderRadius);
     }
     shaderManager->setCurrentStockShader(shader);
     return true;

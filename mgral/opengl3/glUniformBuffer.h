@@ -20,6 +20,7 @@ struct glUniformBuffer {
     int textureUnit;
     int lineFactor;       // pixels per pattern bit, 1 or more
     float viewportWidth;  // pixels, for screen-space dash lengths
+    bool quickLines;      // a moving view's frame: long lines drawn coarser (see glBatchGroup)
     // Radius of the opaque globe about the model origin while the matrices are the globe's
     // scene (nothing pushed); 0 otherwise. Replays leave out what lies behind it.
     float occluderRadius;

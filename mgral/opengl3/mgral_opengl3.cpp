@@ -95,6 +95,7 @@ mgral_opengl3::mgral_opengl3(void*)
     m_uniforms.lineFactor = 1;
     m_uniforms.viewportWidth = 0;
     m_uniforms.occluderRadius = 0;
+    m_uniforms.quickLines = false;
 
     m_lighting = false;
     m_recording = false;
@@ -169,8 +170,10 @@ void mgral_opengl3::postDraw() {
     if (m_multisample) m_multisample->end();
 }
 
+// The aliased frames of a moving view are the quick ones: their lines may stray a pixel.
 void mgral_opengl3::setMultisampling(bool on) {
     if (m_multisample) m_multisample->setSuspended(!on);
+    m_uniforms.quickLines = !on;
 }
 
 void mgral_opengl3::setViewMoving(bool moving) { m_viewMoving = moving; }

@@ -12,6 +12,7 @@
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
 #include "mgral/mgral.h"
+#include "mgral/opengl3/mgral_opengl3.h"
 #include "support/gltest_context.h"
 #include "support/layer_canvas_kit.h"
 
@@ -305,6 +306,59 @@ TEST_F(BaseMapGL, GlobeLandIsCoarseAtSmallScales) {
     frame();
     EXPECT_GT(map->metres_per_pixel(), 0) << "the frame's centre is on the globe";
     EXPECT_EQ(map->land_detail_level(), -1) << map->metres_per_pixel() << " m per pixel";
+}
+
+// While the view moves the globe's coasts and borders are drawn simplified to a pixel where each
+// part of them lies: far fewer vertices, the same lines.
+TEST_F(BaseMapGL, GlobeLinesOfAMovingFrameStayWithinAPixel) {
+    view(GRAPHICS_3D_SPHERE, 1, 110, 35, 0.14f);
+    map = new mGraphicMap(nullptr, 156);
+    ASSERT_TRUE(map->ready());
+    tagGraphicMapParam p = map->get_map_graph_param();
+    p.ShowLonLatGrid = p.ShowScale = p.ShowCity = false;
+    p.ShowCountry = 0;
+    map->set_map_graph_param(p);
+    look_at_globe(105, 35, 1.0f);
+    auto lines = [&](bool moving, unsigned long* sent) {
+        mgral::setMultisampling(!moving);
+        mgral::preDraw();
+        mgral::backgroundColor(0, 0, 0, 1);
+        mgral::updateBackgroundColor();
+        const unsigned long before = mgral_opengl3::drawnVertexCount();
+        map->Draw();
+        *sent = mgral_opengl3::drawnVertexCount() - before;
+        mgral::postDraw();
+        mgral::setMultisampling(true);
+        glFinish();
+        return gltest_read_pixels(0, 0, W, H);
+    };
+    unsigned long still_sent = 0, moving_sent = 0;
+    const QImage still = lines(false, &still_sent);
+    const QImage moving = lines(true, &moving_sent);
+    gltest_save_png(moving, "base_map_globe_moving_lines");
+    EXPECT_LT(moving_sent, still_sent * 3 / 4);
+    auto lit = [](const QImage& img, int x, int y, int least) {
+        return x >= 0 && y >= 0 && x < W && y < H && qGray(img.pixel(x, y)) >= least;
+    };
+    // Within two pixels: the moving frame is aliased, the still one multisampled.
+    auto near_lit = [&](const QImage& img, int x, int y, int least) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (lit(img, x + dx, y + dy, least)) return true;
+        return false;
+    };
+    // Every line pixel of the moving frame lies near a line of the still one; every well-covered
+    // line pixel of the still frame near one of the moving frame, but for a few islands smaller
+    // than a pixel, which an aliased line may not light.
+    int drawn = 0, strays = 0, missing = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (lit(moving, x, y, 40)) ++drawn, strays += !near_lit(still, x, y, 8);
+            if (lit(still, x, y, 126)) missing += !near_lit(moving, x, y, 8);
+        }
+    EXPECT_GT(drawn, 15000);
+    EXPECT_EQ(strays, 0);
+    EXPECT_LT(missing, drawn / 1000);
 }
 
 }  // namespace

@@ -153,8 +153,8 @@ TEST_F(BaseMapTest, OutlinePassFollowsTheSettings) {
     // National borders are on by default, in their colour, right after the coastlines.
     EXPECT_TRUE(tagGraphicMapParam().ShowWorldBorder);
     ASSERT_TRUE(map->worldborder_lists_built);
-    EXPECT_TRUE(was_replayed(map->list_worldborder[0]));
-    EXPECT_EQ(color_before(map->list_worldborder[0]), colors().Country);
+    EXPECT_TRUE(was_replayed(map->list_worldborder));
+    EXPECT_EQ(color_before(map->list_worldborder), colors().Country);
     tagGraphicMapParam without = settings();
     without.ShowWorldBorder = false;
     apply(without);
@@ -385,21 +385,14 @@ TEST_F(BaseMapTest, MissingFilesAreLookedForOnce) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("map4_392.bin"), std::string::npos);
 
-    // World borders: 246 lists recorded once, Antarctica left out under Lambert.
+    // World borders: one list of every country's recorded once, Antarctica (the fixture's
+    // third border) left out under Lambert.
     EXPECT_TRUE(map->worldborder_lists_built);
-    int recorded = 0;
-    for (int i = 0; i < MAP_WORLD_BORDER_COUNT; ++i) {
-        int n = lines_in(map->list_worldborder[i]);
-        recorded += n;
-        if (country_codecs[i] == 10) {
-            EXPECT_EQ(n, 0);
-        }
-    }
-    EXPECT_EQ(recorded, 2);
+    EXPECT_EQ(lines_in(map->list_worldborder), 2);
     rec->clear();
     map->Draw();
     EXPECT_EQ(rec->count("newBatchList"), 0);
-    EXPECT_EQ(color_before(map->list_worldborder[0]), colors().Country);
+    EXPECT_EQ(color_before(map->list_worldborder), colors().Country);
 }
 
 TEST_F(BaseMapTest, WorldRegionsLoadOnceEvenWithRowThirtyMissing) {
