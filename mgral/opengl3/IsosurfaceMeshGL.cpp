@@ -6,6 +6,7 @@
 
 #include "mgral/IsosurfaceMesh.h"
 #include "mgral/RegularGrid.h"
+#include "mgral/opengl3/glSavedDrawState.h"
 #include "mgral/opengl3/glShaderManager.h"
 #include "mgral/opengl3/glUniformBuffer.h"
 
@@ -47,32 +48,6 @@ const char* const kFragmentStage =
     "}\n";
 
 const GLuint kPosition = 0, kNormal = 2;
-
-// The state draw changes, put back as it was.
-struct DrawState {
-    GLint program = 0, vao = 0, depthFunc = GL_LESS;
-    GLboolean depthTest, blend, cull, depthMask = GL_TRUE;
-    DrawState() {
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
-        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-        depthTest = glIsEnabled(GL_DEPTH_TEST);
-        blend = glIsEnabled(GL_BLEND);
-        cull = glIsEnabled(GL_CULL_FACE);
-    }
-    static void set(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
-    ~DrawState() {
-        // A program deleted while it was current is gone once ours replaced it.
-        glBindVertexArray(glIsVertexArray(GLuint(vao)) ? GLuint(vao) : 0);
-        glUseProgram(glIsProgram(GLuint(program)) ? GLuint(program) : 0);
-        glDepthFunc(GLenum(depthFunc));
-        glDepthMask(depthMask);
-        set(GL_DEPTH_TEST, depthTest);
-        set(GL_BLEND, blend);
-        set(GL_CULL_FACE, cull);
-    }
-};
 
 }  // namespace
 
@@ -120,7 +95,7 @@ void IsosurfaceMeshGL::fill(const IsosurfaceMesh& mesh, std::uint64_t gridSerial
 
 void IsosurfaceMeshGL::draw(const glUniformBuffer& u, const float* rgba, bool lighting) {
     if (!m_program || !m_count) return;
-    DrawState saved;
+    glSavedDrawState saved;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "mgral/opengl3/glContextVertexArray.h"
+#include "mgral/opengl3/glSavedDrawState.h"
 #include "mgral/opengl3/glShaderManager.h"
 
 namespace {
@@ -25,32 +26,6 @@ const char* const kFragmentStage =
 bool hasStencil(unsigned format) {
     return format == GL_DEPTH24_STENCIL8 || format == GL_DEPTH32F_STENCIL8;
 }
-
-// The state the blend over the scene changes, put back as it was.
-struct BlendState {
-    GLint program = 0, texture = 0, unit = GL_TEXTURE0;
-    GLboolean depthTest, depthMask = GL_TRUE, cull, blend;
-    BlendState() {
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-        glActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-        depthTest = glIsEnabled(GL_DEPTH_TEST);
-        cull = glIsEnabled(GL_CULL_FACE);
-        blend = glIsEnabled(GL_BLEND);
-    }
-    static void set(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
-    ~BlendState() {
-        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
-        glActiveTexture(GLenum(unit));
-        glUseProgram(glIsProgram(GLuint(program)) ? GLuint(program) : 0);
-        glDepthMask(depthMask);
-        set(GL_DEPTH_TEST, depthTest);
-        set(GL_CULL_FACE, cull);
-        set(GL_BLEND, blend);
-    }
-};
 
 }  // namespace
 
@@ -200,7 +175,7 @@ void glReducedTarget::end() {
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_target));
     glViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
     {
-        BlendState saved;
+        glSavedDrawState saved;
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
@@ -210,11 +185,8 @@ void glReducedTarget::end() {
         glUseProgram(m_program);
         glUniform1i(glGetUniformLocation(m_program, "picture"), 0);
         glBindTexture(GL_TEXTURE_2D, m_color);
-        GLint vao = 0;
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
         m_vao->bind();
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glBindVertexArray(GLuint(vao));
     }
     glBlendFuncSeparate(GLenum(m_blend[0]), GLenum(m_blend[1]), GLenum(m_blend[2]),
                         GLenum(m_blend[3]));

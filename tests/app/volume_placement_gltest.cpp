@@ -63,32 +63,34 @@ class VolumePlacementWindow : public MainWindowSuite {
                 return model->model.MakeCommonIndex(e.id, 100, 0, 0);
         return -1;
     }
+    // A new volume (120) or isosurface (121) sub-layer of an element, its box not drawn (only
+    // the volume changes the picture).
+    template <class Layer>
+    Layer* sub_layer(const char* element, int type) {
+        const int index = index_of(element);
+        EXPECT_GE(index, 0) << element;
+        EXPECT_TRUE(model->CreateVolumeLayer(index, type));
+        auto* made = dynamic_cast<Layer*>(
+            model->layers->graphics_layers[model->layers->layer_count() - 1].layer);
+        if (!made) return nullptr;
+        tagGraphicVolumeParam p = made->param;
+        p.showBoundingBox = false;
+        made->setVolumeParam(p);
+        return made;
+    }
     // An isosurface of an element in one colour, over the whole dataset.
     mGraphicLayerIsosurface* isosurface(const char* element, float value, float r, float g,
                                         float b) {
-        const int index = index_of(element);
-        EXPECT_GE(index, 0) << element;
-        EXPECT_TRUE(model->CreateVolumeLayer(index, 121));
-        auto* iso = dynamic_cast<mGraphicLayerIsosurface*>(
-            model->layers->graphics_layers[model->layers->layer_count() - 1].layer);
-        if (!iso) return nullptr;
-        iso->isoParam = {value, r, g, b, 1.0f};
-        tagGraphicVolumeParam p = iso->param;
-        p.showBoundingBox = false;  // only the surface changes the picture
-        iso->setVolumeParam(p);
+        auto* iso = sub_layer<mGraphicLayerIsosurface>(element, 121);
+        if (iso) iso->isoParam = {value, r, g, b, 1.0f};
         return iso;
     }
     // A volume of an element, drawn by slicing (0) or ray casting (2).
     mGraphicLayerVolume* volume(const char* element, int renderer) {
-        const int index = index_of(element);
-        EXPECT_GE(index, 0) << element;
-        EXPECT_TRUE(model->CreateVolumeLayer(index, 120));
-        auto* v = dynamic_cast<mGraphicLayerVolume*>(
-            model->layers->graphics_layers[model->layers->layer_count() - 1].layer);
+        auto* v = sub_layer<mGraphicLayerVolume>(element, 120);
         if (!v) return nullptr;
         tagGraphicVolumeParam p = v->param;
         p.rendererType = renderer;
-        p.showBoundingBox = false;
         v->setVolumeParam(p);
         return v;
     }
