@@ -13,6 +13,7 @@
 
 #include "data/calccontourvalues.h"
 #include "data/grib2/grib2_numbers.h"
+#include "data/gribSections.h"
 #include "data/umDictionaries.h"
 #include "data/umTime.h"
 #include "data/wgrib/wgrib.h"
@@ -31,8 +32,6 @@ const tagNCEPELEMENT NcepImportTable[27] = {
 namespace {
 
 const size_t kFirstBuffer = 40000;
-// Most points of a grid (about 0.03 degrees over the globe; 768 MB as floats and doubles).
-const long kMaxPoints = 1L << 26;
 
 // The sections of one message read into memory.
 struct Message {
@@ -333,7 +332,7 @@ int grid_size(const Message& m, long record, int& nx, int& ny, long& points, boo
     if (m.gds) GDS_grid(m.gds, m.bds, &nx, &ny, &points);
     int representation = m.gds ? m.gds[5] : -1;
     // A constant field packs no values, so its size is bounded by nothing in the file.
-    if (points > kMaxPoints) {
+    if (points > kMostGribPoints) {
         reader_message("grib header at record %ld: a grid of %ld points is too large\n", record,
                        points);
         return 1;

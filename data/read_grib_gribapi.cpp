@@ -186,6 +186,10 @@ void set_grid_geometry(grib_handle* h, const std::string& grid_type, micaps_data
 int read_values(grib_handle* h, int id, micaps_data4& g) {
     double missing = get_double(h, "missingValue", 9999);
     long n = get_long(h, "numberOfDataPoints");
+    if (n > kMostGribPoints) {
+        reader_message("read_grib_gribapi: a grid of %ld points is too large\n", n);
+        return -1;
+    }
     if (n <= 0 || (long long)g.nx * g.ny != n) {
         reader_message("read_grib_gribapi: wrong number of data points %ld\n", n);
         return -1;
@@ -363,6 +367,12 @@ int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const d
         g.forecast_hour = m.end;
         g.level = m.level;
         set_grid_geometry(handle.h, m.grid_type, g);
+        const long points = get_long(handle.h, "numberOfDataPoints");
+        if (points > kMostGribPoints) {
+            reader_message("read_grib_gribapi: message %ld: a grid of %ld points is too large\n",
+                           number + 1, points);
+            continue;
+        }
         const int id = row ? row->id : -1;
         if (index_only) {
             // The locator: the message's place in the file, so a later load can seek to it.

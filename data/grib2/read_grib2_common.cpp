@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data/gribSections.h"
 #include "data/grib2/grib2_ext_name.h"
 #include "data/grib2/grib2_getters.h"
 #include "data/grib2/grib2_grid.h"
@@ -273,6 +274,12 @@ int read_grib2_common(int mode, FILE* file, unsigned char** message, unsigned ch
 
     // Values are unpacked only when they are kept.
     unsigned n = GB2_Sec3_npts(sec);
+    if (n > kMostGribPoints) {
+        reader_message("read_grib2: field %d.%d: a grid of %u points is too large\n",
+                       state.message_number, this_field, n);
+        state.field_number++;
+        return 1;
+    }
     if (!index_only) {
         try {
             if (state.values.size() != n) state.values.assign(n, 0.0f);

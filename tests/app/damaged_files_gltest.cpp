@@ -96,6 +96,30 @@ TEST_F(DamagedFiles, GribWithSpatialDifferencingOfOrderZeroOpens) {
     EXPECT_EQ(gl_man.layer_count(), 1);
 }
 
+// A 179-byte constant field (no bits a value) on a 10000 x 10000 grid peaked at 2.3 GB through
+// ecCodes; every GRIB reader now refuses a grid beyond 2^26 points before it reads the values.
+TEST_F(DamagedFiles, ConstantGribFieldOnAHugeGridIsRefused) {
+    const std::string path = testing::TempDir() + own_file_name("huge_constant.grib2");
+    ASSERT_EQ(
+        std::system(("grib_set -s Ni=10000,Nj=10000,iDirectionIncrementInDegrees=0.005,"
+                     "jDirectionIncrementInDegrees=0.005,latitudeOfFirstGridPointInDegrees=60,"
+                     "longitudeOfFirstGridPointInDegrees=70,latitudeOfLastGridPointInDegrees="
+                     "10.005,longitudeOfLastGridPointInDegrees=119.995,numberOfDataPoints="
+                     "100000000,numberOfValues=100000000 "
+                     "/usr/share/eccodes/samples/GRIB2.tmpl " +
+                     path)
+                        .c_str()),
+        0);
+    EXPECT_FALSE(open(path));
+    EXPECT_EQ(window->statusMessage().toStdString(),
+              "Cannot open " + own_file_name("huge_constant.grib2") +
+                  ": read_grib_gribapi: message 1: a grid of 100000000 points is too large");
+    EXPECT_NE(said.find("read_grib2: field 1.1: a grid of 100000000 points is too large"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(gl_man.layer_count(), 0);
+}
+
 // One longitude of 1e30 froze the window while the polygon was filled.
 TEST_F(DamagedFiles, PolygonWithALongitudeOf1e30OpensWithoutIt) {
     switch_view(window, "2D Plane");

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "data/grib2/read_grib2.h"
 #include "data/read_grib1.h"
 #include "data/read_grib_gribapi.h"
 
@@ -253,5 +255,46 @@ TEST(ReadGribApi, DamagedSectionsAreRefusedBeforeEcCodesReadsThem) {
         UniversalModel model;
         EXPECT_EQ(read_grib_gribapi(write_file({b, b}).c_str(), "", model, false), 0);
         EXPECT_EQ(model.elements.size(), 1u);
+    }
+}
+
+// A constant field packs no values, so nothing in the file bounds its grid: the ecCodes reader
+// and the edition 2 decoder take grids up to 2^26 points and skip larger ones with a line.
+TEST(ReadGribApi, ConstantFieldsOnGridsBeyondTheBoundAreSkipped) {
+    for (const int side : {8192, 8193}) {
+        SCOPED_TRACE(side);
+        const std::string path = write_file({});
+        const std::string points = std::to_string(long(side) * side);
+        ASSERT_EQ(
+            std::system(("grib_set -s Ni=" + std::to_string(side) + ",Nj=" + std::to_string(side) +
+                         ",numberOfDataPoints=" + points + ",numberOfValues=" + points +
+                         " /usr/share/eccodes/samples/GRIB2.tmpl " + path)
+                            .c_str()),
+            0);
+        const bool within = side == 8192;
+        UniversalModel ecc, ours;
+        std::vector<micaps_data4> grids;
+        std::vector<int> ids;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_grib_gribapi(path.c_str(), "", ecc, true), 0);
+        EXPECT_EQ(read_grib2(path.c_str(), ours, true) == 0, within);
+        if (!within) {
+            EXPECT_EQ(read_grib_gribapi(path.c_str(), grids, ids, ""), -1);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ecc.elements.size(), within ? 1u : 0u);
+        EXPECT_EQ(ours.elements.size(), within ? 1u : 0u);
+        EXPECT_EQ(said.find("read_grib_gribapi: message 1: a grid of " + points +
+                            " points is too large\n") != std::string::npos,
+                  !within)
+            << said;
+        EXPECT_EQ(said.find("read_grib2: field 1.1: a grid of " + points +
+                            " points is too large\n") != std::string::npos,
+                  !within)
+            << said;
+        EXPECT_EQ(said.find("read_grib_gribapi: a grid of " + points + " points is too large\n") !=
+                      std::string::npos,
+                  !within)
+            << said;
     }
 }
