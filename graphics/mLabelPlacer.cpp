@@ -149,32 +149,70 @@ bool world_to_device(float lon, float lat, float* dx, float* dy) {
     return drawn_point_to_device(p, dx, dy);
 }
 
-// Measured over a short step along the surface: a step off it would look much longer on a
-// globe seen from close by.
+namespace {
+
+// Device pixels per toolkit unit (the toolkit's plane lies at distance 1 before the eye).
+float pixels_per_toolkit_unit() {
+    int vp[4] = {0, 0, 0, 0};
+    mgral::getViewport(vp);
+    float ax, ay, bx, by;
+    mgral::convertCoordDev2Toolkit(0, 0, &ax, &ay);
+    mgral::convertCoordDev2Toolkit(vp[2], vp[3], &bx, &by);
+    return bx != ax ? std::fabs(float(vp[2]) / (bx - ax)) : 0.0f;
+}
+
+// View units per drawn unit: the model transform scales alike in every direction.
+float view_units_per_unit(const tag_mpoint& p) {
+    const float step = 1e-3f * std::max(1.0f, std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
+    float a[4], b[4];
+    model_to_view(p, a);
+    model_to_view({p.x + step, p.y, p.z}, b);
+    return std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                     (b[2] - a[2]) * (b[2] - a[2])) /
+           step;
+}
+
+}  // namespace
+
+// A facing text's size follows its distance from the eye alone, not the slant of the surface
+// under it: measured across the line of sight at p's depth.
 float device_pixels_per_unit(const tag_mpoint& p) {
     float x0, y0;
     if (!drawn_point_to_device(p, &x0, &y0)) return 0;
-    float best = 0;
-    for (int axis = 0; axis < 2; ++axis) {
-        tag_mpoint q = p;
-        float step = 0.05f;
-        if (mGraphicComponent::dimension == GRAPHICS_3D_SPHERE) {
-            float r, lon, lat;
-            cardisian2geographic(p.x, p.y, p.z, &r, &lon, &lat);
-            geographic2cardisian(r, axis == 0 ? lon + 1.0f : lon, axis == 0 ? lat : lat + 1.0f,
-                                 &q.x, &q.y, &q.z);
-            step = std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) +
-                             (q.z - p.z) * (q.z - p.z));
-        } else if (axis == 0) {
-            q.x += step;
-        } else {
-            q.y += step;
-        }
+    if (mGraphicComponent::dimension == GRAPHICS_2D_PLANE) {
         float x1, y1;
-        if (!(step > 0) || !drawn_point_to_device(q, &x1, &y1)) continue;
-        best = std::max(best, std::hypot(x1 - x0, y1 - y0) / step);
+        if (!drawn_point_to_device({p.x + 1, p.y, p.z}, &x1, &y1)) return 0;
+        return std::hypot(x1 - x0, y1 - y0);
     }
-    return best;
+    float v[4];
+    model_to_view(p, v);
+    if (!(v[2] < 0)) return 0;  // at or behind the eye
+    const float k = view_units_per_unit(p) * pixels_per_toolkit_unit() / -v[2];
+    return std::isfinite(k) ? k : 0;
+}
+
+bool device_point_on_globe(float dx, float dy) {
+    int vp[4] = {0, 0, 0, 0};
+    mgral::getViewport(vp);
+    if (vp[2] <= 0 || vp[3] <= 0) return false;
+    float ax, ay, bx, by;  // toolkit coordinates follow device pixels linearly
+    mgral::convertCoordDev2Toolkit(0, 0, &ax, &ay);
+    mgral::convertCoordDev2Toolkit(vp[2], vp[3], &bx, &by);
+    const float d[3] = {ax + (bx - ax) * dx / float(vp[2]), ay + (by - ay) * dy / float(vp[3]),
+                        -1.0f};
+    // The eye ray d meets the sphere about c when c lies in front, within a radius of its line.
+    tag_mpoint surface{0, 0, 0};
+    geographic2cardisian(mGraphicComponent::sphere_radius, 0, 0, &surface.x, &surface.y,
+                         &surface.z);
+    float c[4], e[4];
+    model_to_view({0, 0, 0}, c);
+    model_to_view(surface, e);
+    const float r2 = (e[0] - c[0]) * (e[0] - c[0]) + (e[1] - c[1]) * (e[1] - c[1]) +
+                     (e[2] - c[2]) * (e[2] - c[2]);
+    const float along = c[0] * d[0] + c[1] * d[1] + c[2] * d[2];
+    const float dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    const float cc = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+    return along > 0 && cc - along * along / dd <= r2;
 }
 
 mScreenBox viewport_area() {

@@ -94,8 +94,10 @@ void walk_label_places(const std::vector<mScreenPoint>& line, float spacing, flo
 
 // Model units per glyph pixel of a facing scene text (drawString3ti) of size 1 at view scale 1.
 const float kFacingTextScale = 0.0003f;
-// Device pixels per unit of drawn coordinates at p (the scale of scene texts there); 0 when
-// it cannot be measured.
+// Device pixels per unit of drawn coordinates at p (the scale of scene texts there, which face
+// the viewer); 0 when it cannot be measured.
 float device_pixels_per_unit(const tag_mpoint& p);
+// Whether a device pixel shows the globe (its eye ray meets the sphere) in the current view.
+bool device_point_on_globe(float dx, float dy);
 
 #endif

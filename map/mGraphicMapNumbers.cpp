@@ -129,8 +129,15 @@ bool mGraphicMap::place_lonlat_number(tagGraticuleNumber& n, mLabelPlacer& place
         text_corners(ax, ay, w * grow, h * grow, 0, corners);
     }
     n.box = bounds_of(corners);
-    if (!viewport_area().grown(-2).contains(n.box) || !placer.place(n.box.grown(kGap)))
-        return false;
+    if (!viewport_area().grown(-2).contains(n.box)) return false;
+    // On the globe a number stands on the disk: near the limb its box would reach past it.
+    if (globe()) {
+        const mScreenBox b = n.box.grown(2);
+        for (float x : {b.x0, b.x1})
+            for (float y : {b.y0, b.y1})
+                if (!device_point_on_globe(x, y)) return false;
+    }
+    if (!placer.place(n.box.grown(kGap))) return false;
     if (flat())
         for (int k = 0; k < 4; ++k) {
             convertCoordDev2Image(int(halo[k][0]), int(halo[k][1]), &n.halo[k].x, &n.halo[k].y,
