@@ -187,7 +187,7 @@ bool streamOptionDialog::applyChanges() {
     streamlineDataExchange(false);
     if (wind.density != layer->param.density) layer->ComputeStreamline(wind.density);
     if (wind.skip != layer->param.skip) layer->skip_typed = true;
-    layer->param = wind;
+    layer->set_param(wind);
     derivedElementDataExchange(false);
     store_element();
     if (write_entries()) return true;

@@ -52,6 +52,18 @@ void mGraphicLayerContour::release_contour_color(int index) {
     if (index < _contour_color_index) _contour_color_index = index;
 }
 
+void mGraphicLayerContour::settle_contour_color(int held, unsigned int held_color, int& index,
+                                                unsigned int& color) {
+    if (index == held) return;
+    if (index < -1 || index > 17) {  // no automatic colour: the held one stays
+        index = held;
+        color = held_color;
+        return;
+    }
+    release_contour_color(held);
+    if (index >= 0) _contour_color_in_use |= 1u << index;
+}
+
 bool mGraphicLayerContour::kind_selected(int kind, unsigned int mask) {
     mask &= 0xff;
     switch (kind) {
@@ -254,8 +266,10 @@ obj_analysis_param* mGraphicLayerContour::get_oa_param(int kind, int* index) {
 void mGraphicLayerContour::set_contour_param(int kind, const tagGraphicContourParam& param) {
     for (mContourData& e : contours) {
         if (kind != -1 && e.contour_kind != kind) continue;
-        e.param = param;
-        if (e.contour) e.contour->set_contour_graph_param(param);
+        tagGraphicContourParam p = param;
+        settle_contour_color(e.param.color_index, e.param.color, p.color_index, p.color);
+        e.param = p;
+        if (e.contour) e.contour->set_contour_graph_param(p);
     }
 }
 

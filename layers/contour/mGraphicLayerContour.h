@@ -66,6 +66,11 @@ class mGraphicLayerContour : public mGraphicLayer {
                                        const isoline_analysis_param& ia);
     static int assign_contour_color();  // 0-17, or -1 when all are taken
     static void release_contour_color(int index);
+    // New settings (index, colour) for a holder of the automatic colour `held` (held_color):
+    // another index, or an explicit colour (-1), gives `held` back and the new index is
+    // marked in use; an index that is no automatic colour leaves the holder its own.
+    static void settle_contour_color(int held, unsigned int held_color, int& index,
+                                     unsigned int& color);
 
     // Lookups on the first entry of a kind; null when none. index may be null.
     mGraphicContour* get_contour(int kind, int* index = nullptr);

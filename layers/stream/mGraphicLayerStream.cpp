@@ -64,6 +64,12 @@ mGraphicLayerStream::~mGraphicLayerStream() {
 }
 
 std::string mGraphicLayerStream::name() const { return wind.description; }
+
+void mGraphicLayerStream::set_param(const tagGraphicLayerStreamParam& next) {
+    tagGraphicLayerStreamParam p = next;
+    settle_contour_color(param.color_index, param.color, p.color_index, p.color);
+    param = p;
+}
 bool mGraphicLayerStream::do_particles_rendering() const { return param.graphics_type == 3; }
 
 unsigned int mGraphicLayerStream::color() const {

@@ -63,6 +63,10 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     // Drawing colour: explicit, or the automatic one (0 is white, black on a dark theme).
     unsigned int drawing_color() const;
 
+    // Takes the settings, its automatic colour settled as a contour entry's is
+    // (settle_contour_color).
+    void set_param(const tagGraphicLayerStreamParam& next);
+
     tagGraphicLayerStreamParam param;
     micaps_data11 wind;
     tagSTREAMLINE_LAYER streamlines;

@@ -148,16 +148,18 @@ TEST_F(SessionFile, EmptyListIsTheHeaderLineAndRestoresNothing) {
 TEST_F(SessionFile, GridAndWindLayersComeBackWithTheirSettings) {
     const std::string grid = copy(kGrid, "grid 15021208.000");
     ASSERT_TRUE(open(grid)) << messages;
-    ASSERT_TRUE(open(kWind)) << messages;
     auto* g = layer_at<mGraphicLayerGrid>(gl_man, 0);
-    auto* w = layer_at<mGraphicLayerStream>(gl_man, 1);
-    ASSERT_TRUE(g && w);
+    ASSERT_TRUE(g);
     tagGraphicContourParam p = g->contours[0].param;
-    p.color_index = -1;
+    p.color_index = -1;  // gives the grid's automatic colour back: the wind takes it
     p.color = 0xff3366ccu;
     p.line_width = 3;
     p.line_style = 5;
     g->set_contour_param(1, p);
+    ASSERT_TRUE(open(kWind)) << messages;
+    auto* w = layer_at<mGraphicLayerStream>(gl_man, 1);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->param.color_index, 0);
     g->HideIsoline(1);
     gl_man.graphics_layers[0].visible = false;
     w->param.density = 7;

@@ -34,6 +34,57 @@ TEST_F(ContourLayer, AutomaticColoursAreUniqueAndTheLowestFreedComesBack) {
     EXPECT_EQ(mGraphicLayerContour::assign_contour_color(), 5);
 }
 
+// New display settings on an entry holding an automatic colour: a picked colour (-1) or
+// another index gives it back, the same one changes nothing, an index that is no automatic
+// colour is not taken.
+TEST_F(ContourLayer, DisplaySettingsGiveBackOrKeepTheAutomaticColour) {
+    struct Case {
+        const char* what;
+        int asked;
+        int held_after, next_free;  // the entry's index, then the next one handed out
+        unsigned int colour_after;
+    } cases[] = {
+        {"picked colour", -1, -1, 0, 0x00123456u},
+        {"the same index", 0, 0, 2, MCOLOR_ISOLINE[0]},
+        {"a free index", 5, 5, 0, MCOLOR_ISOLINE[5]},
+        {"the other layer's index", 1, 1, 0, MCOLOR_ISOLINE[1]},
+        {"an index never handed out", 19, 0, 2, MCOLOR_ISOLINE[0]},
+        {"a damaged index", 99, 0, 2, MCOLOR_ISOLINE[0]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mGraphicLayerContour::_contour_color_in_use = 0;
+        mGraphicLayerContour::_contour_color_index = 0;
+        mGraphicLayerGrid a("a", bowl()), b("b", bowl());
+        ASSERT_TRUE(a.ComputeIsoline(1, no_oa(), isoline_analysis_param()));
+        ASSERT_TRUE(b.ComputeIsoline(1, no_oa(), isoline_analysis_param()));
+        tagGraphicContourParam p = a.contours[0].param;
+        p.color_index = c.asked;
+        p.color = c.asked >= 0 && c.asked < 20 ? MCOLOR_ISOLINE[c.asked] : 0x00123456u;
+        p.line_width = 3;
+        a.set_contour_param(1, p);
+        EXPECT_EQ(a.contours[0].param.color_index, c.held_after);
+        EXPECT_EQ(a.contours[0].param.color, c.colour_after);
+        EXPECT_EQ(a.contours[0].param.line_width, 3);
+        EXPECT_EQ(b.contours[0].param.color_index, 1);
+        const int next = mGraphicLayerContour::assign_contour_color();
+        EXPECT_EQ(next, c.next_free);
+        mGraphicLayerContour::release_contour_color(next);
+    }
+    // Eighteen entries recoloured and gone: every automatic colour is free again.
+    mGraphicLayerContour::_contour_color_in_use = 0;
+    mGraphicLayerContour::_contour_color_index = 0;
+    for (int i = 0; i < 18; ++i) {
+        mGraphicLayerGrid g("g", bowl());
+        ASSERT_TRUE(g.ComputeIsoline(1, no_oa(), isoline_analysis_param()));
+        tagGraphicContourParam p = g.contours[0].param;
+        p.color_index = -1;
+        g.set_contour_param(-1, p);
+    }
+    EXPECT_EQ(mGraphicLayerContour::_contour_color_in_use, 0u);
+    EXPECT_EQ(mGraphicLayerContour::assign_contour_color(), 0);
+}
+
 TEST_F(ContourLayer, KindsDrawnAndCarriedByMask) {
     struct Case {
         int kind;

@@ -316,6 +316,28 @@ TEST_F(StreamLayer, SettingsTravelToTheReplacingLayerAndTheColourStaysOwned) {
     EXPECT_NE(second->get_contour(8), nullptr) << "the isotachs were carried by the selector";
 }
 
+// The streamlines' colour picked in the dialog gives the layer's automatic colour back.
+TEST_F(StreamLayer, APickedColourGivesTheAutomaticOneBack) {
+    mGraphicLayerStream layer("w",
+                              winds(
+                                  6, 6, [](int c, int) { return c; }, [](int, int) { return 1; }));
+    const int own = layer.param.color_index;
+    ASSERT_GE(own, 0);
+    tagGraphicLayerStreamParam p = layer.param;
+    p.color_index = 3;  // another automatic colour, free: taken in place of its own
+    layer.set_param(p);
+    EXPECT_EQ(layer.param.color_index, 3);
+    EXPECT_EQ(mGraphicLayerContour::_contour_color_in_use, 1u << 3);
+    p.color_index = -1;
+    p.color = 0x00ff00ffu;
+    p.line_width = 2;
+    layer.set_param(p);
+    EXPECT_EQ(layer.param.color_index, -1);
+    EXPECT_EQ(layer.param.color, 0x00ff00ffu);
+    EXPECT_EQ(layer.param.line_width, 2);
+    EXPECT_EQ(mGraphicLayerContour::_contour_color_in_use, 0u);
+}
+
 TEST_F(StreamLayer, SessionBlockRoundTrips) {
     mGraphicLayerStream layer("w",
                               winds(
