@@ -287,8 +287,9 @@ void GLWidget::settle_view() {
 }
 
 // The frame is drawn multisampled and resolved into the window's buffer; while the view moves
-// it is aliased and its volumes are drawn at half resolution. The toolkit's state is shared with
-// the soundings canvases: dimension, viewport and projection are set for each frame.
+// it is aliased and its volumes are drawn with half the samples at half the resolution. The
+// toolkit's state is shared with the soundings canvases: dimension, viewport and projection are set
+// for each frame.
 void GLWidget::paintGL() {
     QElapsedTimer timer;
     timer.start();

@@ -80,8 +80,8 @@ class GLWidget : public QGLWidget {
     bool copyScreenToClipboard();
 
     // The view was moved (a drag, a wheel step, an animation step) this moment: frames drawn
-    // within kSettleMs of it are aliased with volumes at half resolution, and the one after is
-    // the full picture again.
+    // within kSettleMs of it are aliased with quick volumes (half the samples at half the
+    // resolution), and the one after is the full picture again.
     void noteViewMotion();
     bool viewMoving() const;
     bool lastFrameAliased() const { return drew_aliased_; }

@@ -75,7 +75,8 @@ class mgral {
     // simplified to a pixel instead of half a pixel.
     static void setMultisampling(bool on);
     // Whether the frames that begin from now on belong to a moving view: volumes are drawn
-    // at half the resolution then and stretched; still frames and exports are full.
+    // with half the samples at half the resolution then, stretched; still frames and exports
+    // are full.
     static void setViewMoving(bool moving);
     static void setDC(const void* dc);
     static const void* getDC();

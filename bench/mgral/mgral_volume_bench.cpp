@@ -205,7 +205,7 @@ void BM_IsosurfaceExtraction(benchmark::State& state) {
 BENCHMARK(BM_IsosurfaceExtraction)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Two layers (kinds 0 and 2, different grids) in each frame; moving: as the canvas draws them
-// while the view turns (at half resolution, blended over the frame).
+// while the view turns (half the samples at half resolution, blended over the frame).
 void twoLayers(benchmark::State& state, bool moving) {
     mgral_opengl3* tk = start(state);
     if (!tk) return;

@@ -296,6 +296,11 @@ double DVRShaderSlicer<Core>::voxelsPerUnit() const {
 template <class Core>
 void DVRShaderSlicer<Core>::CalculateSampling(mat4 modelView) {
     Core::CalculateSampling(modelView);
+    if (m_quick && this->m_numSlices > 3) {
+        const double span = double(this->m_sliceSpacing) * (this->m_numSlices - 1);
+        this->m_numSlices /= 2;
+        this->m_sliceSpacing = float(span / (this->m_numSlices - 1));
+    }
     // Slices per voxel along the view, voxels counted in the grid's own cells
     // (the core counts them in an index box turned by the model-view, which
     // differs for unequal cells and on the globe).
@@ -305,7 +310,8 @@ void DVRShaderSlicer<Core>::CalculateSampling(mat4 modelView) {
     const vec4& d = this->m_viewDir;
     const float turn = d.x * m_cut.viewDir.x + d.y * m_cut.viewDir.y + d.z * m_cut.viewDir.z;
     const float limit = std::cos(kRecutDegrees * 3.14159265f / 180.0f);
-    if (m_cut.valid && m_cut.preintegration == this->preintegration && turn >= limit) {
+    if (m_cut.valid && m_cut.preintegration == this->preintegration && m_cut.quick == m_quick &&
+        turn >= limit) {
         // Nearly the same direction: keep the slices and their sampling.
         this->m_viewDir = m_cut.viewDir;
         this->m_farVertex = m_cut.farVertex;
@@ -316,6 +322,7 @@ void DVRShaderSlicer<Core>::CalculateSampling(mat4 modelView) {
     }
     m_cut.valid = true;
     m_cut.preintegration = this->preintegration;
+    m_cut.quick = m_quick;
     ++m_cut.generation;
     m_cut.viewDir = this->m_viewDir;
     m_cut.farVertex = this->m_farVertex;

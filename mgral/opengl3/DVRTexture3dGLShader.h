@@ -67,6 +67,11 @@ class DVRShaderSlicer : public Core {
     TextureBrick* CreateTextureBrick(const RegularGrid* grid) override;
     void setShaderVariables();
 
+    // Quick frames (a moving view): half the slices (or ray steps) the view would get, the
+    // colour map's opacities corrected for that rate as for any other.
+    void setQuickSampling(bool quick) { m_quick = quick; }
+    bool quickSampling() const { return m_quick; }
+
     const DVRCounters& counters() const { return m_counters; }
     bool effectDefined() const;
     // The shader manager's key of the effect in use: name and define list.
@@ -98,7 +103,7 @@ class DVRShaderSlicer : public Core {
     // The view the slices were last cut for.
     struct SliceCut {
         bool valid = false;
-        bool preintegration = false;
+        bool preintegration = false, quick = false;
         unsigned generation = 0;
         vec4 viewDir{0, 0, 0, 0}, farVertex{0, 0, 0, 0};
         int numSlices = 0;
@@ -108,6 +113,7 @@ class DVRShaderSlicer : public Core {
     std::map<const TextureBrick*, unsigned> m_brickCut;  // generation of each brick's slices
     bool m_tableLoaded;
     bool m_fixOpacity;
+    bool m_quick = false;
     float m_tableRate;  // sampling rate the loaded table was corrected for
     unsigned m_bricksMade;
     DVRCounters m_counters;

@@ -5,6 +5,7 @@
 #include "mgral/GRAPHICS_DIMENSION.h"
 #include "mgral/RegularGrid.h"
 #include "mgral/opengl3/DVRRayCastingGLShader.h"
+#include "mgral/opengl3/DVRTexture3dGLShader.h"
 #include "mgral/opengl3/IsosurfaceMeshGL.h"
 #include "mgral/opengl3/VolumeRendererCache.h"
 #include "mgral/opengl3/glReducedTarget.h"
@@ -20,6 +21,13 @@ const size_t kVolumeRenderers = 3, kIsosurfaceRenderers = 2;
 // Box renderers follow the view; shell renderers are always on the globe.
 void followView(DVRBase* r, bool globe) {
     if (auto* box = dynamic_cast<DVRTexture3dGLShader*>(r)) box->setGlobe(globe);
+}
+
+// Fewer samples in the frames of a moving view.
+void sampleQuickly(DVRBase* r, bool quick) {
+    if (auto* box = dynamic_cast<DVRShaderSlicer<DVRTexture3d>*>(r)) box->setQuickSampling(quick);
+    if (auto* shell = dynamic_cast<DVRShaderSlicer<DVRTexture3dSphere>*>(r))
+        shell->setQuickSampling(quick);
 }
 
 void resize(DVRBase* r, int width, int height) {
@@ -55,10 +63,11 @@ void mgral_opengl3::volumeRendering(enumDVRType type, RegularGrid* grid, float* 
     r->EnableLighting(lighting);
     r->EnablePreintegration(preintegration);
     r->SetRegion(grid, tfBounds);
+    sampleQuickly(r, m_viewMoving);
     // Every kind gets the opacity correction: the table means two samples
     // per voxel whatever the renderer's rate.
     r->SetCLUT(clut, true);
-    // While the view moves, a quarter of the fragments: the volume at half resolution.
+    // While the view moves, an eighth of the work: half the samples, at half the resolution.
     if (m_viewMoving && !m_reduced) m_reduced = new glReducedTarget(m_shaders);
     const bool reduced = m_viewMoving && m_reduced->begin();
     if (type == DVR_RAYCASTING || type == DVR_RAYCASTING_SPHERE) {

@@ -216,9 +216,10 @@ TEST_F(VolumeEntryTest, SharedEffectsFollowTheirUsers) {
     EXPECT_FALSE(glIsProgram(program));
 }
 
-// While the view moves a volume is drawn at half resolution and blended over the scene:
-// what stands in front of it (here the left half, at the nearest depth) still hides it,
-// the picture is the still one at a coarser grain, and the still frame after is unchanged.
+// While the view moves a volume is drawn with half the samples at half resolution and blended
+// over the scene: what stands in front of it (here the left half, at the nearest depth) still
+// hides it, the picture is the still one at a coarser grain, and the still frame after is
+// unchanged.
 TEST_F(VolumeEntryTest, MovingViewDrawsTheVolumeAtHalfResolution) {
     auto ramp = cubeGrid(16, [](int i, int j, int, int) { return (i + j) / 30.0f; });
     const float low[4] = {0.2f, 0.4f, 1, 0.1f}, high[4] = {1, 0.5f, 0.1f, 0.6f};
@@ -242,11 +243,17 @@ TEST_F(VolumeEntryTest, MovingViewDrawsTheVolumeAtHalfResolution) {
     for (int kind : {0, 2}) {
         SCOPED_TRACE(kind);
         const std::vector<float> still = frame(kind, false);
+        auto* r = currentAs<DVRTexture3dGLShader>();
+        ASSERT_NE(r, nullptr);
+        const int slices = r->m_numSlices;
+        const float rate = r->m_samplingRate;
         if (kind == 0) {
             EXPECT_EQ(tk->reducedTarget(), nullptr);
         }
         const std::vector<float> moving = frame(kind, true);
         picture("volume_moving_kind" + std::to_string(kind));
+        EXPECT_EQ(r->m_numSlices, slices / 2);
+        EXPECT_NEAR(r->m_samplingRate, rate / 2, 0.05 * rate);
         ASSERT_NE(tk->reducedTarget(), nullptr);
         EXPECT_EQ(tk->reducedTarget()->width(), S / 2);
         GLint blend[2] = {0, 0}, viewport[4] = {0, 0, 0, 0}, bound = 0;
@@ -259,6 +266,7 @@ TEST_F(VolumeEntryTest, MovingViewDrawsTheVolumeAtHalfResolution) {
         EXPECT_EQ(viewport[2], S);
         EXPECT_EQ(GLuint(bound), m_fbo);
         EXPECT_EQ(frame(kind, false), still);
+        EXPECT_EQ(r->m_numSlices, slices);
         picture("volume_still_kind" + std::to_string(kind));
         // Left of the depth edge (less the stretch's blur of a reduced pixel) the scene shows;
         // on the right the same light, apart only within two pixels of an edge of the still
