@@ -17,6 +17,26 @@ unsigned int mergedMode(unsigned int mode) { return mode == 2 ? 3 : mode; }
 
 bool needsRestart(unsigned int mode) { return mode == 3 || mode == 5 || mode == 6; }
 
+// Merged strips go to GL as separate segments: a software rasteriser sets up every run between
+// restart indices as a draw of its own, so thousands of short rings cost more than their
+// vertices. What the run keeps for simplifying and culling stays in strips.
+unsigned int drawnMode(unsigned int mode) { return mode == 3 ? 1 : mode; }
+
+std::vector<unsigned int> drawnIndices(unsigned int mode,
+                                       const std::vector<unsigned int>& indices) {
+    if (mode != 3) return indices;
+    std::vector<unsigned int> segments;
+    segments.reserve(2 * indices.size());
+    for (size_t i = 1; i < indices.size(); ++i) {
+        if (indices[i - 1] == glBatchGroup::kRestartIndex ||
+            indices[i] == glBatchGroup::kRestartIndex)
+            continue;
+        segments.push_back(indices[i - 1]);
+        segments.push_back(indices[i]);
+    }
+    return segments;
+}
+
 int layoutOf(const glBatchListItem& item, bool itemColors) {
     const glBatchVertexCopy& v = *item.vertices;
     int layout = 0;
@@ -140,7 +160,8 @@ void keepForDetail(glBatchGroup* g, const Arrays& a, std::vector<glCullChunk>* c
 }
 
 bool finish(glBatchGroup* g, const Arrays& a) {
-    g->indexCount = static_cast<int>(a.indices.size());
+    const std::vector<unsigned int> drawn = drawnIndices(g->mode, a.indices);
+    g->indexCount = static_cast<int>(drawn.size());
     g->vertexCount = static_cast<int>(a.xyz.size() / 3);
     g->vertexArray = glContextVertexArray::create();
     if (!g->vertexArray) return false;
@@ -156,7 +177,7 @@ bool finish(glBatchGroup* g, const Arrays& a) {
         g->indexBuffer = bufferHandle(name);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<long>(a.indices.size() * sizeof(unsigned int)), a.indices.data(),
+                     static_cast<long>(drawn.size() * sizeof(unsigned int)), drawn.data(),
                      GL_STATIC_DRAW);
     }
     glBindVertexArray(0);
@@ -264,9 +285,10 @@ const glBatchGroup::Level* glBatchGroup::level(int step) const {
     }
     // Kept only when it saves a good share of the vertices.
     if (simplified.size() * 10 > indices->size() * 9) return nullptr;
-    made.indexBuffer = uploadIndices(simplified, GL_STATIC_DRAW, nullptr);
+    const std::vector<unsigned int> drawn = drawnIndices(mode, simplified);
+    made.indexBuffer = uploadIndices(drawn, GL_STATIC_DRAW, nullptr);
     if (!made.indexBuffer) return nullptr;
-    made.indexCount = static_cast<int>(simplified.size());
+    made.indexCount = static_cast<int>(drawn.size());
     if (chunks) made.indices.swap(simplified);
     return &made;
 }
@@ -315,9 +337,10 @@ bool glBatchGroup::cull(const float* mvp, float viewportWidth, bool quick, const
             if (needsRestart(mode) && !kept.empty()) kept.push_back(kRestartIndex);
             kept.insert(kept.end(), from.begin() + first, from.begin() + first + n);
         }
-        c.indexCount = static_cast<int>(kept.size());
-        if (!kept.empty()) c.indexBuffer = uploadIndices(kept, GL_STREAM_DRAW, c.indexBuffer);
-        if (!kept.empty() && !c.indexBuffer) return false;
+        const std::vector<unsigned int> drawn = drawnIndices(mode, kept);
+        c.indexCount = static_cast<int>(drawn.size());
+        if (!drawn.empty()) c.indexBuffer = uploadIndices(drawn, GL_STREAM_DRAW, c.indexBuffer);
+        if (!drawn.empty() && !c.indexBuffer) return false;
         c.pick.swap(pick);
     }
     *buffer = c.indexCount > 0 ? *c.indexBuffer : 0;
@@ -353,10 +376,10 @@ void glBatchGroup::draw(const float* mvp, float viewportWidth, bool quick, const
     ++glBatchListItem::drawCalls;
     glBatchListItem::drawnVertices += static_cast<unsigned long>(count);
     if (glBatchListItem::observer)
-        glBatchListItem::observer(mode, *positionBuffer, vertexCount, buffer, count);
+        glBatchListItem::observer(drawnMode(mode), *positionBuffer, vertexCount, buffer, count);
     glEnable(GL_PRIMITIVE_RESTART);
     glPrimitiveRestartIndex(kRestartIndex);
-    glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(drawnMode(mode), count, GL_UNSIGNED_INT, nullptr);
     glDisable(GL_PRIMITIVE_RESTART);
     glBindVertexArray(0);
 }

@@ -10,7 +10,8 @@
 
 // A run of consecutive items of one primitive kind and vertex layout, merged
 // into one set of buffers and drawn by one indexed call; strips, fans and
-// loops (drawn as strips) are separated by the restart index.
+// loops (taken as strips) are separated by the restart index, and strips go to
+// GL as separate segments.
 class glBatchGroup {
   public:
     enum { kRestartIndex = 0xFFFFFFFFu };

@@ -18,6 +18,12 @@ std::vector<float> bufferFloats(const glBatchListItem& item, const glBatchListIt
     return out;
 }
 
+// The GL mode and index count of the draws seen.
+std::vector<std::pair<unsigned int, int>> seenDraws;
+void noteDraw(unsigned int mode, unsigned int, int, unsigned int, int count) {
+    seenDraws.push_back({mode, count});
+}
+
 }  // namespace
 
 TEST_F(BackendTest, IdsAreHandedOutAndReusedLowestFirst) {
@@ -254,6 +260,37 @@ TEST_F(BackendTest, MergedListMatchesItemByItemDrawing) {
         mgral::deleteBatchLists(id, 1);
     }
     mgral::setLineStyle(1, 0xFFFF);
+}
+
+// Hundreds of small rings in a list (the islands of a coastline) go to GL as one draw of
+// separate segments, not one strip per ring, and light the pixels drawing each ring does.
+TEST_F(BackendTest, ManyRingsAreOneDrawOfSegments) {
+    std::vector<std::vector<tag_mpoint>> rings;
+    for (int k = 0; k < 300; ++k) {
+        const float x = 5 + (k % 20) * 7.5f, y = 5 + (k / 20) * 7.5f;
+        rings.push_back({{x, y, 0}, {x + 4, y, 0}, {x + 4, y + 4, 0}, {x, y + 4, 0}});
+    }
+    mgral::foregroundColor3f(0, 0, 0);
+    for (auto& r : rings) mgral::drawGeometricObject(2, r.data(), 4);
+    const QImage single = frame();
+    unsigned int id = mgral::newBatchList();
+    for (auto& r : rings) mgral::drawGeometricObject(2, r.data(), 4);
+    mgral::endBatchList();
+    clear(1, 1, 1);
+    seenDraws.clear();
+    glBatchListItem::observer = noteDraw;
+    mgral::executeBatchList(id);
+    glBatchListItem::observer = nullptr;
+    ASSERT_EQ(seenDraws.size(), 1u);
+    EXPECT_EQ(seenDraws[0].first, unsigned(GL_LINES));
+    EXPECT_EQ(seenDraws[0].second, 300 * 4 * 2) << "two indices a segment, the closing one too";
+    const QImage merged = frame();
+    int differing = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) differing += single.pixel(x, y) != merged.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(countColor(merged, 0, 0, 0), 300 * 12);
+    mgral::deleteBatchLists(id, 1);
 }
 
 // A long line with sub-pixel wiggles: drawn from a list at the chart's scale
