@@ -46,12 +46,33 @@ int by_header(const char* path) {
     return code;
 }
 
-// The last resort for files that name their kind nowhere.
-bool fallback_chain(const char* path, bool add) {
-    micaps_file_opener chain[] = {process_lbandsoundings, process_lbandsoundings_zupar,
-                                  process_radarmosaic, process_grib_data};
-    for (micaps_file_opener open : chain)
-        if (open && open(path, add)) return true;
+// A radar mosaic carries its data label "LL" at octet 176.
+bool has_radar_mosaic_label(const char* path) {
+    FILE* f = fopen(path, "rb");
+    if (!f) return false;
+    unsigned char label[2] = {0, 0};
+    const bool read = fseek(f, 176, SEEK_SET) == 0 && fread(label, 1, 2, f) == 2;
+    fclose(f);
+    return read && label[0] == 'L' && label[1] == 'L';
+}
+
+struct ChainStep {
+    micaps_file_opener open;
+    bool (*claims)(const char* path);  // the file bears this reader's mark; may be null
+};
+
+// The last resort for files that name their kind nowhere. When a reader whose mark the file
+// bears refuses it, its reason is the file's, not what the readers before it said.
+bool fallback_chain(const char* path, bool add, std::string& reason) {
+    const ChainStep chain[] = {{process_lbandsoundings, nullptr},
+                               {process_lbandsoundings_zupar, nullptr},
+                               {process_radarmosaic, has_radar_mosaic_label},
+                               {process_grib_data, nullptr}};
+    for (const ChainStep& step : chain) {
+        ReaderMessageScope said;
+        if (step.open && step.open(path, add)) return true;
+        if (reason.empty() && step.claims && step.claims(path)) reason = said.reason(path);
+    }
     reader_message("This data type cannot be processed yet\n");
     return false;
 }
@@ -103,11 +124,11 @@ OpenedFile open_data_file(const char* path, bool add) {
     const LayerKind* kind = layer_kind(code);
     if (!kind || !kind->load) {
         reader_message("This data type is not formally supported yet\n");
-        opened.ok = fallback_chain(path, add);
+        opened.ok = fallback_chain(path, add, opened.reason);
     } else {
         // The opener's own verdict: a damaged file of a known kind makes no layer and no success.
         opened = open_as_kind(code, path, add);
-        if (!opened.ok && kind->falls_back()) opened.ok = fallback_chain(path, add);
+        if (!opened.ok && kind->falls_back()) opened.ok = fallback_chain(path, add, opened.reason);
     }
     if (!opened.ok && opened.reason.empty()) opened.reason = said.reason(path);
     if (opened.ok) opened.reason.clear();

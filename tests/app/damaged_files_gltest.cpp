@@ -191,6 +191,14 @@ TEST_F(DamagedFiles, RadarMosaicsOfMillionsOfRowsOrColumns) {
                         "reach (32768 rows, 65534 columns)."),
               std::string::npos)
         << said;
+    // The status line gives the radar reader's reason, not what the readers tried before it said.
+    const std::string status = window->statusMessage().toStdString();
+    const std::string reason =
+        ": a raster of 2 x 16646147 cells is beyond what runs reach (32768 "
+        "rows, 65534 columns).";
+    EXPECT_TRUE(status.size() > reason.size() &&
+                status.compare(status.size() - reason.size(), reason.size(), reason) == 0)
+        << status;
     EXPECT_EQ(gl_man.layer_count(), 0);
 }
 
