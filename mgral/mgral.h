@@ -71,12 +71,11 @@ class mgral {
     static void preDraw();
     static void postDraw();
     // Whether the frames that begin from now on are drawn multisampled (where the context
-    // can); off for the quick frames of a moving view, which also replay long lines
-    // simplified to a pixel instead of half a pixel.
+    // can); off for the quick frames of a moving view.
     static void setMultisampling(bool on);
-    // Whether the frames that begin from now on belong to a moving view: volumes are drawn
-    // with half the samples at half the resolution then, stretched; still frames and exports
-    // are full.
+    // Whether the frames that begin from now on belong to a moving view: long lines are
+    // replayed simplified to a pixel instead of half a pixel, and volumes are drawn with half
+    // the samples at half the resolution, stretched; still frames and exports are full.
     static void setViewMoving(bool moving);
     static void setDC(const void* dc);
     static const void* getDC();

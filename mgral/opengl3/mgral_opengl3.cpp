@@ -170,13 +170,16 @@ void mgral_opengl3::postDraw() {
     if (m_multisample) m_multisample->end();
 }
 
-// The aliased frames of a moving view are the quick ones: their lines may stray a pixel.
 void mgral_opengl3::setMultisampling(bool on) {
     if (m_multisample) m_multisample->setSuspended(!on);
-    m_uniforms.quickLines = !on;
 }
 
-void mgral_opengl3::setViewMoving(bool moving) { m_viewMoving = moving; }
+// A moving view's frames are the quick ones: their lines may stray a pixel and their volumes
+// are drawn reduced.
+void mgral_opengl3::setViewMoving(bool moving) {
+    m_viewMoving = moving;
+    m_uniforms.quickLines = moving;
+}
 
 void mgral_opengl3::setDimension(int dimension) {
     mgral_toolkit::setDimension(dimension);

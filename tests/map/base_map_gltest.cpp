@@ -321,6 +321,7 @@ TEST_F(BaseMapGL, GlobeLinesOfAMovingFrameStayWithinAPixel) {
     look_at_globe(105, 35, 1.0f);
     auto lines = [&](bool moving, unsigned long* sent) {
         mgral::setMultisampling(!moving);
+        mgral::setViewMoving(moving);
         mgral::preDraw();
         mgral::backgroundColor(0, 0, 0, 1);
         mgral::updateBackgroundColor();
@@ -329,6 +330,7 @@ TEST_F(BaseMapGL, GlobeLinesOfAMovingFrameStayWithinAPixel) {
         *sent = mgral_opengl3::drawnVertexCount() - before;
         mgral::postDraw();
         mgral::setMultisampling(true);
+        mgral::setViewMoving(false);
         glFinish();
         return gltest_read_pixels(0, 0, W, H);
     };
