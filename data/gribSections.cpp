@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <grib_api.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +57,49 @@ bool grib2_follows(int last, int next) {
     }
 }
 
+// Whether ecCodes has a definition of template `section`.`number`: it keeps memory it never frees
+// for a message naming one it has not, so such a message is not handed to it.
+bool ecc_knows_template(int section, unsigned number) {
+    const char* path = grib_definition_path(nullptr);
+    const std::string name =
+        "/grib2/template." + std::to_string(section) + "." + std::to_string(number) + ".def";
+    for (const char* from = path; from && *from;) {
+        const char* colon = std::strchr(from, ':');
+        const std::string dir = colon ? std::string(from, colon) : std::string(from);
+        if (!dir.empty() && access((dir + name).c_str(), R_OK) == 0) return true;
+        from = colon ? colon + 1 : nullptr;
+    }
+    return !path;  // no definitions found at all: ecCodes says so itself
+}
+
+// The template a section names and the octet its number starts at (1-based), or 0.
+int template_octet(int section) {
+    switch (section) {
+        case 3: return 13;
+        case 4: return 8;
+        case 5: return 10;
+        default: return 0;
+    }
+}
+
+// "" when the templates named in the section at `at` are ones ecCodes reads, else the cause.
+// Local grid templates (32768 and above) live under the centre's own definitions: left to it.
+std::string template_fault(const File& file, long long at, unsigned long long size, int section) {
+    const int octet = template_octet(section);
+    unsigned char number[2];
+    if (octet == 0 || size < unsigned(octet + 1) || !file.read_at(at + octet - 1, number, 2))
+        return std::string();
+    const unsigned n = unsigned(big_endian(number, 2));
+    if ((section == 3 && n >= 32768) || ecc_knows_template(section, n)) {
+        if (section != 5 || ecc_knows_template(7, n)) return std::string();
+        return "packs its values by template 7." + std::to_string(n) +
+               ", which ecCodes cannot read";
+    }
+    static const char* what[] = {"", "", "", "grid", "product", "packing"};
+    return std::string("names ") + what[section] + " template " + std::to_string(section) + "." +
+           std::to_string(n) + ", which ecCodes cannot read";
+}
+
 // "" when the edition-2 message at `at` of `length` bytes is sound, else the cause.
 std::string grib2_fault(const File& file, long long at, unsigned long long length) {
     if (length < 16 + 4) return "is shorter than its own header";
@@ -67,6 +114,8 @@ std::string grib2_fault(const File& file, long long at, unsigned long long lengt
             return "has a section " + std::to_string(number) + " out of order";
         if (size < 5 || size > length - 4 - p)
             return "has a section " + std::to_string(number) + " that runs past its end";
+        const std::string unknown = template_fault(file, at + (long long)p, size, number);
+        if (!unknown.empty()) return unknown;
         p += size;
         last = number;
     }
@@ -136,8 +185,9 @@ bool grib_sections_sound(const char* path, std::string& reason) {
         if (fault.empty())
             fault = head[7] == 2 ? grib2_fault(file, at, length) : grib1_fault(file, at, length);
         if (!fault.empty()) {
-            reason = "message " + std::to_string(number) + " at byte " + std::to_string(at) + " " +
-                     fault;
+            const bool unknown = fault.find(", which ecCodes cannot read") != std::string::npos;
+            reason = std::string(unknown ? "cannot be read: " : "is damaged: ") + "message " +
+                     std::to_string(number) + " at byte " + std::to_string(at) + " " + fault;
             return false;
         }
         if (large) return true;  // ecCodes finds its end

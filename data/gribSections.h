@@ -6,7 +6,8 @@
 #include <string>
 
 // True when every message found in the file has sections that fill it exactly and end in
-// "7777"; else false with the cause in `reason` (the message's number and byte offset).
+// "7777", and names grid, product and packing templates ecCodes has definitions of; else false
+// with what to say after the file's name in `reason` ("is damaged: message 2 at byte 1188 ...").
 bool grib_sections_sound(const char* path, std::string& reason);
 
 // The most points of a grid any GRIB reader takes (about 0.03 degrees over the globe; 768 MB as

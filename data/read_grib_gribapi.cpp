@@ -253,11 +253,12 @@ std::string short_name_of(const char* description) {
     return cut ? std::string(cut + 1) : std::string();
 }
 
-// False (reported) when a message's sections do not hold together: ecCodes would not survive it.
+// False (reported) when a message's sections do not hold together or name a template ecCodes
+// has no definition of: ecCodes would not survive the one and keeps memory of the other.
 bool sections_sound(const char* path) {
     std::string reason;
     if (grib_sections_sound(path, reason)) return true;
-    reader_message("read_grib_gribapi(): %s is damaged: %s\n", path, reason.c_str());
+    reader_message("read_grib_gribapi(): %s %s\n", path, reason.c_str());
     return false;
 }
 

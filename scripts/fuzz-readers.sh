@@ -28,10 +28,9 @@ cmake --build "$build" --target $targets fuzz_seeds -j"${TALVIX_FUZZ_BUILD_JOBS:
 crashes=$build/reader-crashes
 mkdir -p "$crashes"
 # The HDF4 library keeps the records of a file whose opening fails inside SDstart, the HDF5
-# library those of a file it gives up on, libkml's unzip those of a damaged KMZ archive, and
-# ecCodes 720 bytes of every GRIB2 message that names a template it has no definition for (they
-# stay behind after the handle is deleted); those allocations are theirs and are not reported.
-printf 'leak:libdfalt.so\nleak:libmfhdfalt.so\nleak:libhdf5\nleak:libkmlbase\nleak:libeccodes\n' > "$build/lsan.supp"
+# library those of a file it gives up on, and libkml's unzip those of a damaged KMZ archive;
+# those allocations are theirs and are not reported.
+printf 'leak:libdfalt.so\nleak:libmfhdfalt.so\nleak:libhdf5\nleak:libkmlbase\n' > "$build/lsan.supp"
 export LSAN_OPTIONS=suppressions=$build/lsan.supp
 
 # Seeds: the shared MICAPS samples where present, and small files written here.

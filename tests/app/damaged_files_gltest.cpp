@@ -83,6 +83,27 @@ TEST_F(DamagedFiles, GribWithSectionsPastItsEndIsRefused) {
     }
 }
 
+// A message naming a grid template ecCodes has no definition of (one changed byte) cannot be read
+// by it and left memory behind in it: refused with the template's number before ecCodes sees it.
+TEST_F(DamagedFiles, GribNamingATemplateEcCodesLacksIsRefusedByItsNumber) {
+    std::string bytes = read_all(kSurface);
+    if (bytes.size() != 1188) GTEST_SKIP() << "python-grib-doc is not installed";
+    bytes[67] = 6;  // grid definition template 3.0 becomes 3.6
+    const std::string path = write_file("template_3_6.grib2", bytes);
+    EXPECT_FALSE(open(path));
+    EXPECT_NE(said.find("read_grib_gribapi(): " + path +
+                        " cannot be read: message 1 at byte 0 names grid template 3.6, which "
+                        "ecCodes cannot read"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("ECCODES ERROR"), std::string::npos) << said;
+    EXPECT_EQ(window->statusMessage().toStdString(),
+              "Cannot open " + own_file_name("template_3_6.grib2") + ": " + path +
+                  " cannot be read: message 1 at byte 0 names grid template 3.6, which ecCodes "
+                  "cannot read");
+    EXPECT_EQ(gl_man.layer_count(), 0);
+}
+
 // ecCodes' repacking with spatial differencing writes order 0: read like ecCodes reads it.
 TEST_F(DamagedFiles, GribWithSpatialDifferencingOfOrderZeroOpens) {
     if (read_all(kSurface).empty()) GTEST_SKIP() << "python-grib-doc is not installed";

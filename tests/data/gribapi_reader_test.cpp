@@ -243,7 +243,8 @@ TEST(ReadGribApi, DamagedSectionsAreRefusedBeforeEcCodesReadsThem) {
         std::vector<int> ids;
         EXPECT_EQ(read_grib_gribapi(path.c_str(), grids, ids, ""), -1);
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("read_grib_gribapi(): " + path + " is damaged: "), std::string::npos)
+        EXPECT_NE(said.find("read_grib_gribapi(): " + path + " is damaged: message "),
+                  std::string::npos)
             << said;
         EXPECT_NE(said.find(c.fault), std::string::npos) << said;
         EXPECT_TRUE(index.elements.empty());
@@ -255,6 +256,38 @@ TEST(ReadGribApi, DamagedSectionsAreRefusedBeforeEcCodesReadsThem) {
         UniversalModel model;
         EXPECT_EQ(read_grib_gribapi(write_file({b, b}).c_str(), "", model, false), 0);
         EXPECT_EQ(model.elements.size(), 1u);
+    }
+}
+
+// A message naming a grid, product or packing template ecCodes has no definition of cannot be
+// read by it (and leaves memory behind in it): such a file is refused with the template it names.
+TEST(ReadGribApi, TemplatesEcCodesHasNoDefinitionOfAreRefusedByName) {
+    const Bytes good =
+        read_bytes("/usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib2");
+    ASSERT_EQ(good.size(), 1188u) << "python-grib-doc is not installed";
+    // Sections 3, 4 and 5 start at bytes 54, 126 and 160; their template numbers at octets 13,
+    // 8 and 10.
+    const struct {
+        Bytes file;
+        const char* said;
+    } cases[] = {
+        {with_bytes(good, 66, {0, 6}), "names grid template 3.6, which ecCodes cannot read"},
+        {with_bytes(good, 133, {0, 200}),
+         "names product template 4.200, which ecCodes cannot read"},
+        {with_bytes(good, 169, {0, 5}), "names packing template 5.5, which ecCodes cannot read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const std::string path = write_file({c.file});
+        UniversalModel index;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_grib_gribapi(path.c_str(), "", index, true), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("read_grib_gribapi(): " + path +
+                            " cannot be read: message 1 at byte 0 " + c.said),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(index.elements.empty());
     }
 }
 
