@@ -71,17 +71,27 @@ void mGraphicLayerRadar::create_tex_image() {
             return nephogram_palette[std::max(0, std::min(255, index))];
         },
         "dBZ");
+    // Every cell value's pixel, worked out once: the cells are 16-bit, the picture has millions.
+    std::vector<uint32_t> pixel_of(65536);
+    for (int c = -32768; c < 32768; ++c) {
+        const int16_t v = static_cast<int16_t>(c);
+        const int index = hi != lo ? (static_cast<int>(v) - lo) * 255 / (hi - lo) : 0;
+        nephogram_put_entry(rgba, 0, std::max(0, std::min(255, index)), v == missing ? 0 : 255);
+        std::memcpy(&pixel_of[static_cast<size_t>(c + 32768)], rgba.data(), 4);
+    }
+    std::vector<int> source_column(width);
+    for (int k = 0; k < width; ++k)
+        source_column[k] = static_cast<int>(static_cast<long long>(k) * columns / width);
+    // One row at a time through plain pointers: the loop is the layer's whole cost.
+    std::vector<uint32_t> line(width);
+    const uint32_t* pixel = pixel_of.data() + 32768;
+    const int* column = source_column.data();
+    uint32_t* to = line.data();
     for (int r = 0; r < height; ++r) {
         const long long source = static_cast<long long>(r) * rows / height;
         const short* row = cells + static_cast<size_t>(rows - 1 - source) * columns;
-        for (int k = 0; k < width; ++k) {
-            size_t at = static_cast<size_t>(r) * width + k;
-            int16_t v = row[static_cast<long long>(k) * columns / width];
-            int index = 0;
-            if (hi != lo) index = (static_cast<int>(v) - lo) * 255 / (hi - lo);
-            nephogram_put_entry(rgba, at, std::max(0, std::min(255, index)),
-                                v == missing ? 0 : 255);
-        }
+        for (int k = 0; k < width; ++k) to[k] = pixel[row[column[k]]];
+        std::memcpy(rgba.data() + static_cast<size_t>(r) * width * 4, to, line.size() * 4);
     }
     const float x0 = record.west(), x1 = record.east();
     const float y0 = std::min(record.south(), record.north());
