@@ -162,6 +162,13 @@ bool find_clip_region(double lon_min, double lon_max, double lat_min, double lat
         first_row = 0;
         return false;
     }
+    // Beyond a hundred turns no map places the grid (and adding a turn to 1e300 changes nothing).
+    const double kFarthest = 36000;
+    if (std::fabs(lon_start) > kFarthest || std::fabs(lon_end) > kFarthest) {
+        first_column = 0;
+        first_row = 0;
+        return false;
+    }
     double o = lon_start, w = lon_end, t = 0;
     while (o < -360 || w < -360) {
         o += 360;

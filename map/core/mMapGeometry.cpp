@@ -20,6 +20,7 @@ bool winds_round_pole(const std::vector<tag_mappoint>& ring) {
     double turn = 0;
     for (size_t i = 0; i < ring.size(); ++i) {
         double d = ring[(i + 1) % ring.size()].x - ring[i].x;
+        if (!(std::fabs(d) <= 720)) d = std::remainder(d, 360.0);  // far, or not a number
         while (d > 180) d -= 360;
         while (d < -180) d += 360;
         turn += d;

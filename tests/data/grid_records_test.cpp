@@ -163,6 +163,25 @@ TEST(MicapsData4, FindClipRegionSurvivesZeroStepsAndRoundsCounts) {
     EXPECT_EQ(g.gridPtr()[0], 3);
 }
 
+// Longitudes a header can hold but no map can place (1e300 stays 1e300 plus or minus a turn):
+// the grid stays whole, at once.
+TEST(MicapsData4, FindClipRegionEndsForLongitudesNoMapCanPlace) {
+    for (double far : {1e300, -1e300, 1e17, -4e6}) {
+        SCOPED_TRACE(far);
+        double lon0 = far, lon1 = far + 10, lat0 = 0, lat1 = 10;
+        int c0 = -1, r0 = -1;
+        EXPECT_FALSE(find_clip_region(0, 5, 0, 5, 1, 1, lon0, lon1, lat0, lat1, c0, r0));
+        EXPECT_EQ(c0, 0);
+        EXPECT_EQ(lon0, far);
+    }
+    // Some turns away still clip: 720 + 2 is the grid's third column.
+    double lon0 = 720, lon1 = 730, lat0 = 0, lat1 = 10;
+    int c0 = -1, r0 = -1;
+    EXPECT_TRUE(find_clip_region(2, 5, 0, 10, 1, 1, lon0, lon1, lat0, lat1, c0, r0));
+    EXPECT_EQ(c0, 2);
+    EXPECT_EQ(lon0, 722);
+}
+
 TEST(MicapsData4, ClipOutsideTheGridNeverReadsPastIt) {
     micaps_data4 g = make_grid(5, 5, 0, 1, 0, 1);
     g.clip(50, 60, 50, 60, 46);  // far east and north: the last point only

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "map/core/mMapProjection.h"
@@ -96,6 +97,22 @@ TEST(MapGeometry, ClipMapKeepsLineFieldsAndCountsPoints) {
     EXPECT_EQ(map_seam_longitude(110), -70);
     EXPECT_EQ(map_seam_longitude(-30), 150);
     EXPECT_EQ(map_seam_longitude(0), 180);
+}
+
+// A ring with a longitude no map can place (a map file holds any float) is clipped in finite
+// time, whichever way round it winds.
+TEST(MapGeometry, ClipMapEndsForLongitudesNoMapCanPlace) {
+    for (float far : {1e30f, -3e38f, std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(far);
+        micaps_map map;
+        tag_mapline ring;
+        ring.closed = 1;
+        ring.points = {{100, 0, 0}, {far, 0, 0}, {110, 10, 0}, {100, 10, 0}};
+        ring.count = 4;
+        map.raw_lines.push_back(ring);
+        clip_map(map, -70);
+        EXPECT_LE(map.drawn_lines.size(), 4u);
+    }
 }
 
 TEST(MapGeometry, EdgesAlongTheSeamAreMarkedAndSurviveProjection) {
