@@ -186,7 +186,7 @@ bool grib_sections_sound(const char* path, std::string& reason) {
             fault = head[7] == 2 ? grib2_fault(file, at, length) : grib1_fault(file, at, length);
         if (!fault.empty()) {
             const bool unknown = fault.find(", which ecCodes cannot read") != std::string::npos;
-            reason = std::string(unknown ? "cannot be read: " : "is damaged: ") + "message " +
+            reason = std::string(unknown ? "" : "damaged GRIB file: ") + "message " +
                      std::to_string(number) + " at byte " + std::to_string(at) + " " + fault;
             return false;
         }

@@ -7,7 +7,7 @@
 
 // True when every message found in the file has sections that fill it exactly and end in
 // "7777", and names grid, product and packing templates ecCodes has definitions of; else false
-// with what to say after the file's name in `reason` ("is damaged: message 2 at byte 1188 ...").
+// with the cause in `reason` ("damaged GRIB file: message 2 at byte 1188 is cut short ...").
 bool grib_sections_sound(const char* path, std::string& reason);
 
 // The most points of a grid any GRIB reader takes (about 0.03 degrees over the globe; 768 MB as

@@ -258,7 +258,7 @@ std::string short_name_of(const char* description) {
 bool sections_sound(const char* path) {
     std::string reason;
     if (grib_sections_sound(path, reason)) return true;
-    reader_message("read_grib_gribapi(): %s %s\n", path, reason.c_str());
+    reader_message("read_grib_gribapi(): %s: %s\n", path, reason.c_str());
     return false;
 }
 

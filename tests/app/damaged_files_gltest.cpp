@@ -75,8 +75,9 @@ TEST_F(DamagedFiles, GribWithSectionsPastItsEndIsRefused) {
                         at == 187 ? std::string(4, '\0') : std::string("\x7f\xff\xff\xff", 4));
         const std::string path = write_file("damaged_" + std::to_string(at) + ".grib2", damaged);
         EXPECT_FALSE(open(path)) << at;
-        EXPECT_NE(said.find("read_grib_gribapi(): " + path + " is damaged: message 1 at byte 0"),
-                  std::string::npos)
+        EXPECT_NE(
+            said.find("read_grib_gribapi(): " + path + ": damaged GRIB file: message 1 at byte 0"),
+            std::string::npos)
             << said;
         EXPECT_NE(said.find(path + ": not a readable GRIB file"), std::string::npos) << said;
         EXPECT_EQ(gl_man.layer_count(), 0);
@@ -92,15 +93,14 @@ TEST_F(DamagedFiles, GribNamingATemplateEcCodesLacksIsRefusedByItsNumber) {
     const std::string path = write_file("template_3_6.grib2", bytes);
     EXPECT_FALSE(open(path));
     EXPECT_NE(said.find("read_grib_gribapi(): " + path +
-                        " cannot be read: message 1 at byte 0 names grid template 3.6, which "
+                        ": message 1 at byte 0 names grid template 3.6, which "
                         "ecCodes cannot read"),
               std::string::npos)
         << said;
     EXPECT_EQ(said.find("ECCODES ERROR"), std::string::npos) << said;
     EXPECT_EQ(window->statusMessage().toStdString(),
-              "Cannot open " + own_file_name("template_3_6.grib2") + ": " + path +
-                  " cannot be read: message 1 at byte 0 names grid template 3.6, which ecCodes "
-                  "cannot read");
+              "Cannot open " + own_file_name("template_3_6.grib2") +
+                  ": message 1 at byte 0 names grid template 3.6, which ecCodes cannot read");
     EXPECT_EQ(gl_man.layer_count(), 0);
 }
 

@@ -243,7 +243,7 @@ TEST(ReadGribApi, DamagedSectionsAreRefusedBeforeEcCodesReadsThem) {
         std::vector<int> ids;
         EXPECT_EQ(read_grib_gribapi(path.c_str(), grids, ids, ""), -1);
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("read_grib_gribapi(): " + path + " is damaged: message "),
+        EXPECT_NE(said.find("read_grib_gribapi(): " + path + ": damaged GRIB file: message "),
                   std::string::npos)
             << said;
         EXPECT_NE(said.find(c.fault), std::string::npos) << said;
@@ -283,8 +283,7 @@ TEST(ReadGribApi, TemplatesEcCodesHasNoDefinitionOfAreRefusedByName) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(read_grib_gribapi(path.c_str(), "", index, true), -1);
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("read_grib_gribapi(): " + path +
-                            " cannot be read: message 1 at byte 0 " + c.said),
+        EXPECT_NE(said.find("read_grib_gribapi(): " + path + ": message 1 at byte 0 " + c.said),
                   std::string::npos)
             << said;
         EXPECT_TRUE(index.elements.empty());
