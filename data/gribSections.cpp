@@ -100,8 +100,10 @@ std::string template_fault(const File& file, long long at, unsigned long long si
            std::to_string(n) + ", which ecCodes cannot read";
 }
 
-// "" when the edition-2 message at `at` of `length` bytes is sound, else the cause.
-std::string grib2_fault(const File& file, long long at, unsigned long long length) {
+// "" when the edition-2 message at `at` of `length` bytes is sound, else the cause. A sound
+// message naming a template ecCodes cannot read gets the first such one in `unreadable`.
+std::string grib2_fault(const File& file, long long at, unsigned long long length,
+                        std::string& unreadable) {
     if (length < 16 + 4) return "is shorter than its own header";
     int last = 0;
     unsigned long long p = 16;
@@ -114,8 +116,7 @@ std::string grib2_fault(const File& file, long long at, unsigned long long lengt
             return "has a section " + std::to_string(number) + " out of order";
         if (size < 5 || size > length - 4 - p)
             return "has a section " + std::to_string(number) + " that runs past its end";
-        const std::string unknown = template_fault(file, at + (long long)p, size, number);
-        if (!unknown.empty()) return unknown;
+        if (unreadable.empty()) unreadable = template_fault(file, at + (long long)p, size, number);
         p += size;
         last = number;
     }
@@ -166,7 +167,7 @@ bool grib_sections_sound(const char* path, std::string& reason) {
         at = next_message(file, at);
         if (at < 0) return true;
         unsigned char head[16];
-        std::string fault;
+        std::string fault, unreadable;
         unsigned long long length = 0;
         if (!file.read_at(at, head, 8)) {
             fault = "is cut short";
@@ -183,11 +184,12 @@ bool grib_sections_sound(const char* path, std::string& reason) {
             fault = "is cut short (" + std::to_string(length) + " bytes declared, " +
                     std::to_string(file.size - at) + " left)";
         if (fault.empty())
-            fault = head[7] == 2 ? grib2_fault(file, at, length) : grib1_fault(file, at, length);
-        if (!fault.empty()) {
-            const bool unknown = fault.find(", which ecCodes cannot read") != std::string::npos;
-            reason = std::string(unknown ? "" : "damaged GRIB file: ") + "message " +
-                     std::to_string(number) + " at byte " + std::to_string(at) + " " + fault;
+            fault = head[7] == 2 ? grib2_fault(file, at, length, unreadable)
+                                 : grib1_fault(file, at, length);
+        if (!fault.empty() || !unreadable.empty()) {
+            reason = std::string(fault.empty() ? "" : "damaged GRIB file: ") + "message " +
+                     std::to_string(number) + " at byte " + std::to_string(at) + " " +
+                     (fault.empty() ? unreadable : fault);
             return false;
         }
         if (large) return true;  // ecCodes finds its end

@@ -154,17 +154,12 @@ void snap_axis(double start, double end, double step, int count, double req_min,
 bool find_clip_region(double lon_min, double lon_max, double lat_min, double lat_max,
                       double lon_step, double lat_step, double& lon_start, double& lon_end,
                       double& lat_start, double& lat_end, int& first_column, int& first_row) {
-    // A zero or non-finite step has no grid points to snap to: the whole grid stays.
-    if (!(std::isfinite(lon_step) && std::isfinite(lat_step)) || lon_step == 0 || lat_step == 0 ||
-        !std::isfinite(lon_start) || !std::isfinite(lon_end) || !std::isfinite(lat_start) ||
-        !std::isfinite(lat_end)) {
-        first_column = 0;
-        first_row = 0;
-        return false;
-    }
-    // Beyond a hundred turns no map places the grid (and adding a turn to 1e300 changes nothing).
+    // A zero or non-finite step has no grid points to snap to, and no map places longitudes
+    // beyond a hundred turns (adding a turn to 1e300 changes nothing): the whole grid stays.
     const double kFarthest = 36000;
-    if (std::fabs(lon_start) > kFarthest || std::fabs(lon_end) > kFarthest) {
+    if (!(std::isfinite(lon_step) && std::isfinite(lat_step)) || lon_step == 0 || lat_step == 0 ||
+        !(std::fabs(lon_start) <= kFarthest) || !(std::fabs(lon_end) <= kFarthest) ||
+        !std::isfinite(lat_start) || !std::isfinite(lat_end)) {
         first_column = 0;
         first_row = 0;
         return false;

@@ -73,11 +73,12 @@ void mGraphicLayerRadar::create_tex_image() {
         "dBZ");
     // Every cell value's pixel, worked out once: the cells are 16-bit, the picture has millions.
     std::vector<uint32_t> pixel_of(65536);
+    std::vector<unsigned char> entry(4);
     for (int c = -32768; c < 32768; ++c) {
         const int16_t v = static_cast<int16_t>(c);
         const int index = hi != lo ? (static_cast<int>(v) - lo) * 255 / (hi - lo) : 0;
-        nephogram_put_entry(rgba, 0, std::max(0, std::min(255, index)), v == missing ? 0 : 255);
-        std::memcpy(&pixel_of[static_cast<size_t>(c + 32768)], rgba.data(), 4);
+        nephogram_put_entry(entry, 0, std::max(0, std::min(255, index)), v == missing ? 0 : 255);
+        std::memcpy(&pixel_of[static_cast<size_t>(c + 32768)], entry.data(), 4);
     }
     std::vector<int> source_column(width);
     for (int k = 0; k < width; ++k)
