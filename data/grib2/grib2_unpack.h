@@ -18,7 +18,8 @@ int unpk_ieee(unsigned char** sec, float* values, unsigned n);
 int unpk_complex(unsigned char** sec, float* values, unsigned n);
 int unpk_run_length(unsigned char** sec, float* values, int n);
 int unpk_jpeg2000(unsigned char** sec, float* values, unsigned n);
-// Worker threads of the JPEG 2000 decoder; 0 (the default) takes up to four of the machine's.
+// Worker threads of the JPEG 2000 decoder; 0 (the default) gives large fields up to four of
+// the machine's idle cores and small ones a single thread.
 void set_jpeg2000_threads(int threads);
 int unpk_png(unsigned char** sec, float* values, unsigned n);
 

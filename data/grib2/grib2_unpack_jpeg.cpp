@@ -2,6 +2,7 @@
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "data/grib2/grib2_message.h"
@@ -51,16 +52,24 @@ void quiet(const char*, void*) {}
 
 int chosen_threads = 0;
 
-// OpenJPEG decodes the code blocks of a tile on its own worker threads; a few are enough.
-int decode_threads() {
+// Below this many samples a field has too few code blocks for worker threads to pay for
+// their start and hand-over; one thread decodes it.
+const uint64_t kThreadedSamples = uint64_t(1) << 19;
+
+// OpenJPEG decodes the code blocks of a tile on its own worker threads: up to four for a
+// large field while the machine has as many cores idle, else one.
+int decode_threads(uint64_t samples) {
     if (chosen_threads > 0) return chosen_threads;
-    static const int automatic =
-        opj_has_thread_support() ? std::max(1, std::min(opj_get_num_cpus(), 4)) : 1;
-    return automatic;
+    if (samples < kThreadedSamples || !opj_has_thread_support()) return 1;
+    static const int cores = std::max(1, opj_get_num_cpus());
+    const int wanted = std::min(cores, 4);
+    double load = 0;
+    if (getloadavg(&load, 1) == 1 && load + wanted > cores) return 1;
+    return wanted;
 }
 
 // Decodes the code stream; the image (owned by the caller) or null.
-opj_image_t* decode(const unsigned char* data, uint64_t size) {
+opj_image_t* decode(const unsigned char* data, uint64_t size, uint64_t samples) {
     static const unsigned char jp2_signature[12] = {0,   0,   0,  12, 'j',  'P',
                                                     ' ', ' ', 13, 10, 0x87, 10};
     bool jp2 = size >= 12 && memcmp(data, jp2_signature, 12) == 0;
@@ -75,7 +84,8 @@ opj_image_t* decode(const unsigned char* data, uint64_t size) {
     MemoryStream memory = {data, OPJ_SIZE_T(size), 0};
     opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
     bool ok = stream && opj_setup_decoder(codec, &parameters);
-    if (ok && decode_threads() > 1) opj_codec_set_threads(codec, decode_threads());
+    const int threads = decode_threads(samples);
+    if (ok && threads > 1) opj_codec_set_threads(codec, threads);
     if (ok) {
         opj_stream_set_user_data(stream, &memory, nullptr);
         opj_stream_set_user_data_length(stream, size);
@@ -105,7 +115,7 @@ int unpk_jpeg2000(unsigned char** sec, float* values, unsigned n) {
     if (started >= 0) return started;
     uint64_t octets;
     const unsigned char* data = data_octets(sec, &octets);
-    opj_image_t* image = octets ? decode(data, octets) : nullptr;
+    opj_image_t* image = octets ? decode(data, octets, bitmap.present) : nullptr;
     if (!image) {
         fatal_error("%s", "jpeg2000 decoding");
         return 1;
