@@ -14,6 +14,7 @@
 
 class layoutManager;
 class mGraphicComponent;
+class mGraphicCompositeComponent;
 class mGraphicLayer;
 class mGraphicThumbnail;
 
@@ -104,7 +105,8 @@ class graphicsLayerManager {
     mGraphicComponent* add_graphic_element(mGraphicComponent* element);
     mGraphicComponent* add_graphic_element(std::uint64_t parent_id, mGraphicComponent* element);
 
-    // Hit test of the drawing chart's elements; true when the highlight changed or stays.
+    // Hit test of the drawing chart's elements, the one drawn nearest the point first; true when
+    // the highlight changed or stays.
     bool update_highlight(float x, float y);
     void set_highlight(mGraphicComponent* element);  // null clears; not owned
     // The highlighted element moved (degrees); it stays owned by its chart. False when none.
@@ -148,6 +150,7 @@ class graphicsLayerManager {
     mGraphicLayer* drawing_chart(bool make);            // the type-14 drawing layer; null when none
     mGraphicComponent* into_chart(mGraphicComponent* element);  // adds, or deletes it: null
     bool reshape(mGraphicComponent* line_owner, int n, const float* xs, const float* ys);
+    mGraphicComponent* element_at(const mGraphicCompositeComponent& chart, float x, float y) const;
     void erase_entry(int index);
     void notify_leaving(mGraphicLayer* leaving, mGraphicLayer* replacement);
 };

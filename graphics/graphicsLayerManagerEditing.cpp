@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/chart/mChartPick.h"
 #include "graphics/chart/mGraphicIsoline.h"
 #include "graphics/chart/mGraphicLinestrip.h"
 #include "graphics/chart/mGraphicText.h"
@@ -16,6 +17,7 @@
 #include "graphics/mGraphicImage2D.h"
 #include "graphics/mGraphicLayer.h"
 #include "graphics/mGraphicLinesegment.h"
+#include "graphics/mLabelPlacer.h"
 #include "util/mGeometry.h"
 #include "util/mSpline.h"
 
@@ -226,14 +228,34 @@ mGraphicComponent* graphicsLayerManager::add_graphic_element(std::uint64_t paren
     return nullptr;
 }
 
+// The element drawn nearest the point on screen, within a few pixels. An element measured only by
+// its own hit test (or any, where the point has no place on screen) counts as at the limit.
+mGraphicComponent* graphicsLayerManager::element_at(const mGraphicCompositeComponent& chart,
+                                                    float x, float y) const {
+    float px, py;
+    const bool on_screen = world_to_device(x, y, &px, &py);
+    mGraphicComponent* nearest = nullptr;
+    float best = kChartPickPixels;
+    for (mGraphicComponent* child : chart.children) {
+        if (!child) continue;
+        float d = on_screen ? chart_element_screen_distance(*child, px, py) : -1.0f;
+        if (d < 0)
+            d = child->PointOnObject(x, y, float(hit_tolerance)) ? kChartPickPixels
+                                                                 : kChartPickPixels + 1;
+        if (d > best || (nearest && d == best)) continue;
+        nearest = child;
+        best = d;
+    }
+    return nearest;
+}
+
 bool graphicsLayerManager::update_highlight(float x, float y) {
     if (!valid(drawing_layer) || graphics_layers[drawing_layer].layer_type != 14 ||
         !graphics_layers[drawing_layer].visible)
         return false;
     auto* chart = dynamic_cast<mGraphicCompositeComponent*>(graphics_layers[drawing_layer].layer);
     if (!chart) return false;
-    for (mGraphicComponent* child : chart->children) {
-        if (!child || !child->PointOnObject(x, y, float(hit_tolerance))) continue;
+    if (mGraphicComponent* child = element_at(*chart, x, y)) {
         if (highlighted) highlighted->set_highlight_status(false);
         highlighted = child;
         child->set_highlight_status(true);

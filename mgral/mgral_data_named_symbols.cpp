@@ -36,9 +36,10 @@ const int mgral_data_typhoon[7][3] = {
     {999, -6, -60}, {888, -30, -30}, {0, 0, 0},
 };
 
-decltype(MW60)& mgral_data_rain_light = MW60;
-decltype(MW61)& mgral_data_rain_moderate = MW61;
-decltype(MW63)& mgral_data_rain_heavy = MW63;
+// The rain glyphs of the toolbox: two dots side by side, three in a triangle, four in a diamond.
+decltype(MW61)& mgral_data_rain_light = MW61;
+decltype(MW63)& mgral_data_rain_moderate = MW63;
+decltype(MW65)& mgral_data_rain_heavy = MW65;
 decltype(MW65)& mgral_data_rain_storm = MW65;
 decltype(MW101)& mgral_data_rain_downpour = MW101;
 decltype(MW66)& mgral_data_rain_freeze_light = MW66;

@@ -174,9 +174,9 @@ extern const int mgral_data_frost[5][3];
 extern const int mgral_data_cyclostropic[9][3];
 extern const int mgral_data_typhoon[7][3];
 // The others are table entries under a second name.
-extern decltype(MW60)& mgral_data_rain_light;
-extern decltype(MW61)& mgral_data_rain_moderate;
-extern decltype(MW63)& mgral_data_rain_heavy;
+extern decltype(MW61)& mgral_data_rain_light;
+extern decltype(MW63)& mgral_data_rain_moderate;
+extern decltype(MW65)& mgral_data_rain_heavy;
 extern decltype(MW65)& mgral_data_rain_storm;
 extern decltype(MW101)& mgral_data_rain_downpour;
 extern decltype(MW66)& mgral_data_rain_freeze_light;

@@ -16,6 +16,7 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,53 @@ TEST_F(ChartEditingWindow, ReshapeToolChangesTheLineAndADragNeverPans) {
     EXPECT_TRUE(cmnd_man.canUndo());
 }
 
+// Pixels from a canvas point to the nearest drawn vertex of any other line of the chart.
+float clearance(QPoint at, mGraphicComponent* own) {
+    float nearest = 1e9f;
+    for (mGraphicComponent* c : chart()->children) {
+        mGraphicLinestrip* line = c == own ? nullptr : line_of(c);
+        for (int i = 0; line && i < line->point_count; ++i) {
+            const QPoint p = pixel_of(line->longitudes[i], line->latitudes[i]);
+            nearest = std::min(nearest, float(std::hypot(p.x() - at.x(), p.y() - at.y())));
+        }
+    }
+    return nearest;
+}
+
+// The pointer a pixel from an isoline highlights that isoline, not one whose label box (a size
+// in map units, tens of degrees at world scale) reaches the pointer, at world and national scale.
+TEST_F(ChartEditingWindow, CutToolHighlightsTheIsolineNearestThePointerAtEveryScale) {
+    struct Scale {
+        const char* name;
+        int type;
+        float lon, lat;
+        int ruler;
+    } scales[] = {{"world", 5, 110, 0, 10}, {"national", 1, 110, 35, 40}};
+    for (const Scale& s : scales) {
+        SCOPED_TRACE(s.name);
+        use_projection(window, s.type, s.lon, s.lat, s.ruler);
+        canvas->grabFrameBuffer();
+        choose(159);
+        int tried = 0;
+        for (mGraphicComponent* c : chart()->children) {
+            mGraphicLinestrip* line = c && c->name() == "isoline" ? line_of(c) : nullptr;
+            if (!line || line->point_count < 8) continue;
+            for (int quarter = 1; quarter <= 3; ++quarter) {
+                const int i = line->point_count * quarter / 4;
+                const QPoint at = pixel_of(line->longitudes[i], line->latitudes[i]);
+                if (at.x() < 20 || at.y() < 20 || at.x() > canvas->width() - 20 ||
+                    at.y() > canvas->height() - 20 || clearance(at, c) < 6)
+                    continue;
+                hover(canvas, at + QPoint(0, 1));
+                EXPECT_EQ(gl_man.highlighted, c) << "isoline point at " << at.x() << ", " << at.y();
+                ++tried;
+            }
+        }
+        EXPECT_GT(tried, 5);
+        rubberband.changeDrawState(0);
+    }
+}
+
 // On a flat world chart about 110 E the left margin lies west of 70 W: a line whose points
 // reach into it keeps only the points on the chart, never points at the far side.
 TEST_F(ChartEditingWindow, PointsOffTheChartAreNotTaken) {
@@ -221,8 +269,47 @@ TEST_F(ChartEditingWindow, PointsOffTheChartAreNotTaken) {
             << " stays at the chart's western edge";
 }
 
+// The bounding box of the green pixels (the rain glyphs' colour) in an area.
+bool is_green(QRgb c) { return qGreen(c) > 200 && qRed(c) < 100 && qBlue(c) < 100; }
+QRect green_box(const QImage& image, const QRect& area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (is_green(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The rain buttons draw the dots their toolbox pictures show: two side by side for light rain,
+// three in a triangle for moderate rain, four in a diamond for heavy rain.
+TEST_F(ChartEditingWindow, RainSymbolsDrawTheDotsOfTheirButtons) {
+    gl_man.remove_all_layers();
+    window->action("&New")->trigger();
+    canvas->grabFrameBuffer();
+    int column = 0;
+    for (int code : {112, 113, 114}) {
+        SCOPED_TRACE(code);
+        choose(code);
+        const QPoint at(250 + 150 * column++, 350);
+        QTest::mouseMove(canvas, at);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        const QImage after = canvas->grabFrameBuffer();
+        const QRect box = green_box(after, QRect(at - QPoint(40, 40), QSize(80, 80)));
+        ASSERT_FALSE(box.isEmpty());
+        if (code == 112) {
+            EXPECT_GT(box.width(), 3 * box.height() / 2) << "two dots side by side";
+            continue;
+        }
+        EXPECT_GE(box.height(), 20) << "dots above one another";
+        if (code == 114) {
+            EXPECT_FALSE(is_green(after.pixel(box.center()))) << "an empty middle";
+            EXPECT_GT(box.height(), 5 * box.width() / 4) << "a diamond";
+        }
+    }
+    gltest_save_png(canvas->grabFrameBuffer(), "chart_editing_rain");
+}
+
 // A weather symbol placed with its toolbox button draws its glyph at a chart's size, not a
-// speck: light rain is a dot, heavy snow three stars, a thunderstorm its arrow.
+// speck: light rain is two dots, heavy snow three stars, a thunderstorm its arrow.
 TEST_F(ChartEditingWindow, PlacedWeatherSymbolsDrawTheirGlyphs) {
     gl_man.remove_all_layers();
     window->action("&New")->trigger();
