@@ -42,6 +42,11 @@ void set_description(tag_micaps_data5& d, const std::string& y, const std::strin
 
 int32_t level_value(float x) { return x == kLBandMissing ? 9999 : lband_text::truncated(x); }
 
+// L-band files give heights in metres; the sounding record keeps decametres, as type-5 files do.
+int32_t height_value(float metres, float missing) {
+    return metres == missing ? 9999 : lband_text::truncated(std::round(metres / 10));
+}
+
 int32_t dew_point_value(double td) {
     return std::isfinite(td) ? lband_text::truncated(float(td)) : 9999;
 }
@@ -121,7 +126,7 @@ int convert_lbandsoundings2data5(const LBandSoundings& s, tag_micaps_data5& d) {
                 p = e.pressure, z = e.height, t = e.temperature, rh = e.humidity, dir = e.wind_dir,
                 speed = e.wind_speed;
             }
-            st.levels.push_back({level_value(p), level_value(z), level_value(t),
+            st.levels.push_back({level_value(p), height_value(z, kLBandMissing), level_value(t),
                                  dew_point_value(convert_t2td(rh, t)), level_value(dir),
                                  level_value(speed)});
         }
@@ -146,7 +151,7 @@ int convert_lbandsoundings_zupar2data5(const LBandSoundingsZUPAR& z, tag_micaps_
     st.altitude = z.altitude;
     for (const LBandZuparMinute& m : z.minutes) {
         float td = convert_rh2td(m.temperature, m.humidity);
-        st.levels.push_back({lband_text::truncated(m.pressure), lband_text::truncated(m.height),
+        st.levels.push_back({lband_text::truncated(m.pressure), height_value(m.height, 9999),
                              lband_text::truncated(m.temperature), lband_text::truncated(td),
                              lband_text::truncated(m.wind_dir),
                              lband_text::truncated(m.wind_speed)});

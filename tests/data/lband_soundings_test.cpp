@@ -73,7 +73,7 @@ TEST(LBandSoundings, SecondSamplesOfTwoStations) {
     ASSERT_EQ(a.levels.size(), 2u);
     const tag_tlogp_observe& l = a.levels[0];
     EXPECT_EQ(l.p, 1000);
-    EXPECT_EQ(l.z, 35);
+    EXPECT_EQ(l.z, 4) << "35.0 m is 3.5 dam, rounded";
     EXPECT_EQ(l.t, 25);
     EXPECT_EQ(l.td, int(convert_t2td(80, 25.3f)));
     EXPECT_EQ(l.td, 21);
@@ -82,7 +82,7 @@ TEST(LBandSoundings, SecondSamplesOfTwoStations) {
     // 999999 is missing, and so is a dew point made from it.
     EXPECT_EQ(a.levels[1].t, 9999);
     EXPECT_EQ(a.levels[1].td, 9999);
-    EXPECT_EQ(a.levels[1].z, 120);
+    EXPECT_EQ(a.levels[1].z, 12);
     EXPECT_EQ(d.stations[1].levels[0].td, 9999);
 
     // The type-5 copy carries the same whole-number levels.
@@ -114,7 +114,7 @@ TEST(LBandSoundings, MinuteSamples) {
     ASSERT_EQ(d.stations[0].levels.size(), 2u);
     EXPECT_EQ(d.stations[0].levels[1].wind_dir, 190);
     EXPECT_EQ(d.stations[0].levels[1].wind_speed, 7);
-    EXPECT_EQ(d.stations[0].levels[1].z, 110);
+    EXPECT_EQ(d.stations[0].levels[1].z, 11);
 }
 
 TEST(LBandSoundings, DirtyAndBrokenSampleFiles) {
@@ -204,7 +204,7 @@ TEST(LBandZupar, SectionsAndMissingValues) {
     EXPECT_EQ(st.levels[0].td, 21);
     EXPECT_EQ(st.levels[1].t, 9999);
     EXPECT_EQ(st.levels[1].td, 9999);
-    EXPECT_EQ(st.levels[1].z, 120);
+    EXPECT_EQ(st.levels[1].z, 12) << "120 m";
 }
 
 TEST(LBandZupar, BrokenFiles) {

@@ -9,10 +9,13 @@
 #include <QTableView>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 
 #include "analysis/tlogp_physics.h"
 #include "analysis/tlogp_thermo.h"
+#include "data/lband_soundings.h"
+#include "data/micaps_datatype5.h"
 #include "sounding/PhysicsEstimationTable.h"
 #include "sounding/WindDisplayWidget.h"
 #include "sounding/mGraphicTlogp.h"
@@ -142,6 +145,70 @@ TEST_F(SoundingPanes, StrataTableShowsMissingValuesAsBlanks) {
     EXPECT_EQ(cell(m, 0, 5), "");  // missing height, not 99990
     EXPECT_EQ(cell(m, 1, 4), "");  // both missing
     EXPECT_EQ(cell(m, 2, 4), "7");
+}
+
+// Every cell of every row of two models, in order.
+void expect_same_cells(const QStandardItemModel* a, const QStandardItemModel* b, const char* what) {
+    ASSERT_EQ(a->rowCount(), b->rowCount()) << what;
+    for (int r = 0; r < a->rowCount(); ++r)
+        for (int c = 0; c < a->columnCount(); ++c)
+            EXPECT_EQ(cell(a, r, c), cell(b, r, c)) << what << ", row " << r << ", column " << c;
+}
+
+std::string written(const std::string& name, const std::string& text) {
+    const std::string path = testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// One sounding as an L-band second-sample file (heights in metres) and as a type-5 file
+// (heights in decametres): the two give one strata table and one set of indices.
+TEST_F(SoundingPanes, LBandAndType5FilesOfOneSoundingAgree) {
+    struct Level {
+        int p, z_metres, t, rh, dir, speed;
+    } levels[] = {{1000, 110, 25, 80, 180, 4},
+                  {850, 1500, 18, 70, 200, 8},
+                  {700, 3000, 9, 60, 240, 12},
+                  {500, 5840, -6, 40, 260, 18},
+                  {300, 9600, -30, 30, 270, 26}};
+    std::string lband, type5 = "diamond 5 one\n23 07 01 07 1\n54511 116.47 39.80 31 30\n";
+    for (const Level& l : levels) {
+        lband +=
+            "LBAND_FILE V1.0\nA B 2023 07 01 07 X\na b c\nd e\nSTN 1 54511 39.80 116.47\n"
+            "31.3 1 2 3 4 5.5\n";
+        for (int k = 0; k < 6; ++k) lband += "1 2 3 4 5 6\n";
+        lband += "1 2 3 4 5\n";
+        lband += "T1 T2 T3 T4\nS 1 " + std::to_string(l.t) + " " + std::to_string(l.p) + " " +
+                 std::to_string(l.rh) + " 0\n0 0 0 0 " + std::to_string(l.dir) + " " +
+                 std::to_string(l.speed) + "\n" + std::to_string(l.z_metres) +
+                 " 1 1 1 1 1 1 1 1 1 1 1\n";
+        type5 += std::to_string(l.p) + " " + std::to_string(l.z_metres / 10) + " " +
+                 std::to_string(l.t) + " " + std::to_string(int(convert_t2td(l.rh, l.t))) + " " +
+                 std::to_string(l.dir) + " " + std::to_string(l.speed) + "\n";
+    }
+    LBandSoundings samples;
+    ASSERT_EQ(read_lbandsoundings(written("one_lband.txt", lband).c_str(), samples), 0);
+    tag_micaps_data5 from_lband, from_type5;
+    convert_lbandsoundings2data5(samples, from_lband);
+    ASSERT_EQ(read_datatype5(written("one_type5.000", type5).c_str(), from_type5), 0);
+    mGraphicTlogp a(from_lband), b(from_type5);
+    a.computeTlogpPhysics();
+    b.computeTlogpPhysics();
+
+    stratumDataWidget strata_a(&a, nullptr), strata_b(&b, nullptr);
+    strata_a.update();
+    strata_b.update();
+    ASSERT_GT(strata_a.model()->rowCount(), 5);
+    EXPECT_EQ(cell(strata_a.model(), 1, 5), "1500") << "metres shown as metres";
+    expect_same_cells(strata_a.model(), strata_b.model(), "strata");
+    PhysicsEstimationTable table_a(&a, nullptr), table_b(&b, nullptr);
+    table_a.update();
+    table_b.update();
+    for (int k = 0; k < table_a.pageCount(); ++k)
+        expect_same_cells(table_a.pageModel(k), table_b.pageModel(k), "index page");
+    ASSERT_EQ(a.physics.size(), 1u);
+    EXPECT_NEAR(a.physics[0].p_at_300, b.physics[0].p_at_300, 1e-9);
+    EXPECT_NEAR(a.physics[0].p_at_300, 700, 1e-6) << "3 km is the 700 hPa level's height";
 }
 
 // Every cell and header text fits its column at the installed fonts.
