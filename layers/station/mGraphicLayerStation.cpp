@@ -51,7 +51,7 @@ int mGraphicLayerStation::value_class(double value, int level) {
 }
 
 std::string mGraphicLayerStation::value_label(double value, int level, int decimals) {
-    if (value < 0.1 && amount_level(level)) return "T";
+    if (value >= 0 && value < 0.1 && amount_level(level)) return "T";  // a trace of rain
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", std::max(0, std::min(decimals, 12)), value);
     return text;

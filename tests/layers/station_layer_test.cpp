@@ -63,10 +63,11 @@ TEST_F(StationLayer, TracesAndClassColours) {
         const char* text;
         unsigned rgb;
     } cases[] = {
-        {-2, 0, 1, "T", 0x0000ff},       {-2, 0.05, 1, "T", 0x7030a0},
-        {500, 0.05, 1, "0.1", 0xfff59e}, {-1, 13, 0, "13", 0x0080ff},
-        {-1, 600, 1, "600.0", 0xc00000}, {500, -40, 1, "-40.0", 0x0000ff},
-        {850, 41, 2, "41.00", 0xff00ff},
+        {-2, 0, 1, "T", 0x0000ff},         {-2, 0.05, 1, "T", 0x7030a0},
+        {500, 0.05, 1, "0.1", 0xfff59e},   {-1, 13, 0, "13", 0x0080ff},
+        {-1, 600, 1, "600.0", 0xc00000},   {500, -40, 1, "-40.0", 0x0000ff},
+        {850, 41, 2, "41.00", 0xff00ff},   {-1, -3.2, 1, "-3.2", 0x0000ff},
+        {-1, -0.04, 2, "-0.04", 0x0000ff},  // frost of a temperature file is no trace
     };
     for (const Case& c : cases) {
         mGraphicLayerStation layer("v", values(c.level, {{1, 110, 10, 0, c.value}}));
