@@ -137,7 +137,7 @@ TEST_F(StationOpeners, SynopPressuresStayRightFrom870To1080hPa) {
     const std::string unknown = testing::TempDir() + "09010600.syn";
     std::ofstream(unknown) << "001\nSMCI01 BABJ 060000\nAAXX 06001\n"
                               "54511 32965 72405 10123 21045 40123 52015=\n"
-                              "54527 32965 72405 10123 21045 40123 52015=\n\n";
+                              "50001 32965 72405 10123 21045 40123 52015=\n\n";  // no station
     testing::internal::CaptureStdout();
     const OpenedFile opened = open_data_file(unknown.c_str(), true);
     testing::internal::GetCapturedStdout();

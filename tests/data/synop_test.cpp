@@ -203,4 +203,16 @@ TEST(Synop, ShippedStationListPlacesBeijing) {
     ASSERT_EQ(by_id.count(71385), 1u);
     EXPECT_NEAR(by_id[71385].lat, 48 + 25 / 60.0, 1e-9);
     EXPECT_NEAR(by_id[71385].lon, -(68 + 54 / 60.0), 1e-9);
+    // Chinese stations ecCodes lacks come from the positions of real MICAPS observation files:
+    // Tianjin 117.05E 39.08N 3 m, Shanghai 121.45E 31.40N 5 m.
+    ASSERT_EQ(by_id.count(54527), 1u);
+    EXPECT_NEAR(by_id[54527].lon, 117 + 3 / 60.0, 1e-9);
+    EXPECT_NEAR(by_id[54527].lat, 39 + 5 / 60.0, 1e-9);
+    EXPECT_EQ(by_id[54527].altitude, 3);
+    ASSERT_EQ(by_id.count(58362), 1u);
+    EXPECT_NEAR(by_id[58362].lon, 121 + 27 / 60.0, 1e-9);
+    EXPECT_NEAR(by_id[58362].lat, 31 + 24 / 60.0, 1e-9);
+    int chinese = 0;
+    for (const auto& [id, station] : by_id) chinese += id >= 50000 && id < 60000;
+    EXPECT_GT(chinese, 1500);
 }

@@ -1,7 +1,8 @@
 // Writes the SYNOP station list "worldstations.txt" from a "|"-separated WMO station table:
 // a heading line, then one station a line in fixed columns (name 3-19, country 21-30, WMO id
 // 32-36, latitude degrees 39-40, minutes 42-43, 'N'/'S' at 44, longitude degrees 47-49,
-// minutes 51-52, 'E'/'W' at 53, altitude in m 55-58), sorted by WMO id.
+// minutes 51-52, 'E'/'W' at 53, altitude in m 55-58), sorted by WMO id. Chinese stations the
+// table lacks may be added from a list of positions.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,13 +34,16 @@ void write_station(FILE* f, const NsdStation& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char *in = nullptr, *out = nullptr;
+    const char *in = nullptr, *out = nullptr, *china = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (strcmp(argv[i], "--in") == 0) in = argv[i + 1];
         if (strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+        if (strcmp(argv[i], "--add-china") == 0) china = argv[i + 1];
     }
     if (!in || !out) {
-        fprintf(stderr, "usage: talvix_stationconvert --in nsd_cccc.txt --out worldstations.txt\n");
+        fprintf(stderr,
+                "usage: talvix_stationconvert --in nsd_cccc.txt --out worldstations.txt "
+                "[--add-china positions.txt]\n");
         return 2;
     }
     int skipped = 0;
@@ -47,6 +51,14 @@ int main(int argc, char** argv) {
     if (stations.empty()) {
         fprintf(stderr, "talvix_stationconvert: no station read from %s\n", in);
         return 1;
+    }
+    if (china) {
+        const std::vector<NsdStation> more = read_position_list(china, "China");
+        if (more.empty()) {
+            fprintf(stderr, "talvix_stationconvert: no station read from %s\n", china);
+            return 1;
+        }
+        add_missing_stations(stations, more);
     }
     std::stable_sort(stations.begin(), stations.end(),
                      [](const NsdStation& a, const NsdStation& b) { return a.id < b.id; });

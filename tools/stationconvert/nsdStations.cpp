@@ -1,8 +1,10 @@
 #include "nsdStations.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -82,4 +84,31 @@ std::vector<NsdStation> read_nsd_stations(const std::string& path, int& skipped)
         if (seen.insert(s.id).second) stations.push_back(s);
     }
     return stations;
+}
+
+std::vector<NsdStation> read_position_list(const std::string& path, const std::string& country) {
+    std::vector<NsdStation> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        NsdStation s;
+        double lon = 0, lat = 0;
+        if (!(words >> s.id >> lon >> lat >> s.elevation)) continue;
+        if (s.id <= 0 || s.id > 99999 || !(std::fabs(lat) <= 90) || !(std::fabs(lon) <= 180))
+            continue;
+        s.country = country;
+        s.lat_minutes = int(std::lround(lat * 60));
+        s.lon_minutes = int(std::lround(lon * 60));
+        out.push_back(s);
+    }
+    return out;
+}
+
+void add_missing_stations(std::vector<NsdStation>& stations, const std::vector<NsdStation>& more) {
+    std::set<int> known;
+    for (const NsdStation& s : stations) known.insert(s.id);
+    for (const NsdStation& s : more)
+        if (known.insert(s.id).second) stations.push_back(s);
 }

@@ -23,3 +23,9 @@ bool parse_nsd_line(const std::string& line, NsdStation& station);
 // Every station of the table, the first line of each WMO number kept; lines that do not read are
 // counted in skipped.
 std::vector<NsdStation> read_nsd_stations(const std::string& path, int& skipped);
+
+// Stations of a list of "id longitude latitude elevation" lines (degrees, m; "#" lines and
+// lines that do not read are skipped) with the given country, positions rounded to minutes.
+std::vector<NsdStation> read_position_list(const std::string& path, const std::string& country);
+// Adds to stations those of more whose WMO number stations does not hold yet.
+void add_missing_stations(std::vector<NsdStation>& stations, const std::vector<NsdStation>& more);
