@@ -109,7 +109,9 @@ class mGraphicContour : public mGraphicComponent {
     bool place_point(double x, double y, bool above, tag_mpoint* out);
     void reset_legend();
     void insert_legend(int color_class, double value);
-    unsigned int shade_class_color(int color_class, int min_class, int classes) const;
+    // Palette index of a class: the class itself with direct colours, else the classes
+    // min_class..max_class spread from the palette's first entry to its last.
+    unsigned int shade_class_color(int color_class, int min_class, int max_class) const;
     unsigned int value_color(double value) const;  // colouring by value
     void delete_lists();
 };

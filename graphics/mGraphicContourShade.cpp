@@ -56,16 +56,23 @@ int mGraphicContour::getShadeColorCount() const {
     return static_cast<int>(classes.size());
 }
 
-unsigned int mGraphicContour::shade_class_color(int color_class, int min_class, int classes) const {
+namespace {
+
+// Ranks 0..last_rank over palette entries 0..palette_size - 1, the ends at the ends.
+int spread_shade_class(int rank, int last_rank, int palette_size) {
+    if (last_rank <= 0 || palette_size <= 1) return 0;
+    return static_cast<int>(rank * static_cast<double>(palette_size - 1) / last_rank + 0.5);
+}
+
+}  // namespace
+
+unsigned int mGraphicContour::shade_class_color(int color_class, int min_class,
+                                                int max_class) const {
     int n = 0;
     contour_palette(param.shade_scheme, &n);
-    int index = color_class;
-    if (!param.shade_direct_color)
-        index = classes > 0
-                    ? static_cast<int>(
-                          (color_class - min_class) * static_cast<double>(n) / classes + 0.5)
-                    : 0;
-    return static_cast<unsigned int>(index);
+    if (param.shade_direct_color) return static_cast<unsigned int>(color_class);
+    return static_cast<unsigned int>(
+        spread_shade_class(color_class - min_class, max_class - min_class, n));
 }
 
 namespace {
@@ -73,6 +80,12 @@ namespace {
 int min_shade_class(const std::vector<tag_shade_isoline>& shades) {
     int m = 9999;
     for (const tag_shade_isoline& s : shades) m = std::min(m, s.level_index);
+    return m;
+}
+
+int max_shade_class(const std::vector<tag_shade_isoline>& shades) {
+    int m = 0;
+    for (const tag_shade_isoline& s : shades) m = std::max(m, s.level_index);
     return m;
 }
 
@@ -108,11 +121,11 @@ void mGraphicContour::drawShadedIsoline() {
     }
     reset_legend();
     int min_class = min_shade_class(clipped_shades);
-    int classes = getShadeColorCount();
+    int max_class = max_shade_class(clipped_shades);
     mgral::newTesselation();
     for (size_t i = 0; i < clipped_shades.size(); ++i) {
         const tag_shade_isoline& s = clipped_shades[i];
-        unsigned int index = shade_class_color(s.level_index, min_class, classes);
+        unsigned int index = shade_class_color(s.level_index, min_class, max_class);
         float r, g, b;
         mcolor_get_norm_component(
             contour_palette_color(param.shade_scheme, static_cast<int>(index)), r, g, b);
@@ -142,10 +155,10 @@ void mGraphicContour::drawShadedIsolineAsMesh() {
     shade_meshes.clear();
     reset_legend();
     int min_class = min_shade_class(clipped_shades);
-    int classes = getShadeColorCount();
+    int max_class = max_shade_class(clipped_shades);
     for (size_t i = 0; i < clipped_shades.size(); ++i) {
         const tag_shade_isoline& s = clipped_shades[i];
-        unsigned int index = shade_class_color(s.level_index, min_class, classes);
+        unsigned int index = shade_class_color(s.level_index, min_class, max_class);
         tagContourShadeMesh mesh;
         mcolor_get_norm_component(
             contour_palette_color(param.shade_scheme, static_cast<int>(index)), mesh.rgb[0],
@@ -220,11 +233,13 @@ void mGraphicContour::createFilledContourImage() {
     int n = 0;
     contour_palette(param.shade_scheme, &n);
 
-    // Level classes from the received isolines; without an interval the
-    // classes follow the order of the distinct levels.
+    // Level classes from the received isolines: palette indices by the grid's interval when
+    // they are the palette's own, else the order of the distinct levels, spread over the
+    // palette from its first colour to its last.
     reset_legend();
     double first = filled_grid.contour_first, interval = filled_grid.contour_interval;
-    bool stepped = interval > 0 && std::isfinite(interval) && std::isfinite(first);
+    bool stepped =
+        param.shade_direct_color && interval > 0 && std::isfinite(interval) && std::isfinite(first);
     std::set<double> levels;
     for (const tag_isoline& l : isolines) levels.insert(l.value);
     for (const tag_isoline& l : isolines) {
@@ -236,8 +251,7 @@ void mGraphicContour::createFilledContourImage() {
     insert_legend(j, DBL_MAX);
     if (!param.shade_direct_color && j > 0)
         for (int k = 0; k < j && k < LEGEND_SIZE; ++k)
-            legend[k].color_class =
-                static_cast<int>(legend[k].color_class * static_cast<double>(n) / j + 0.5);
+            legend[k].color_class = spread_shade_class(legend[k].color_class, j - 1, n);
     if (j >= LEGEND_SIZE) j = LEGEND_SIZE - 1;
 
     int w = filled_grid.nx, h = filled_grid.ny;

@@ -22,10 +22,12 @@
 #include "app/MainWindow.h"
 #include "awx_file_support.h"
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/mGraphicColorbar.h"
 #include "graphics/layoutManager.h"
 #include "layers/contour/mGraphicLayerGrid.h"
 #include "layers/model/mGraphicLayerUniversalModel.h"
 #include "layers/stream/mGraphicLayerStream.h"
+#include "util/mColorTables.h"
 
 namespace {
 
@@ -73,18 +75,23 @@ std::string netcdf_temperature() {
     return std::system(("ncgen -o '" + nc + "' '" + cdl + "'").c_str()) == 0 ? nc : "";
 }
 
-void shade_first_grid() {
+// The first layer's grid shaded in the scheme, by polygons or as a raster; step > 0 sets the
+// levels' interval.
+void shade_first_grid_as(int scheme, bool vector, double step) {
     auto* grid = dynamic_cast<mGraphicLayerGrid*>(gl_man.graphics_layers[0].layer);
     ASSERT_NE(grid, nullptr);
     isoline_analysis_param ia = *grid->get_ia_param(1);
+    if (step > 0) ia.level_step = step;
     ia.shade = 1;
-    ia.vector_shade = true;
+    ia.vector_shade = vector;
     ASSERT_TRUE(grid->ComputeIsoline(1, *grid->get_oa_param(1), ia));
     tagGraphicContourParam p = *grid->get_contour_param(1);
-    p.shade_scheme = 1;
-    p.shade_vector = true;
+    p.shade_scheme = scheme;
+    p.shade_vector = vector;
     grid->set_contour_param(1, p);
 }
+
+void shade_first_grid() { shade_first_grid_as(1, true, 0); }
 
 void show_particles() {
     auto* wind = dynamic_cast<mGraphicLayerStream*>(gl_man.graphics_layers[0].layer);
@@ -212,6 +219,49 @@ TEST_F(ColourBarsWindow, BarsOfSeveralLayersStandOneAboveTheOther) {
             for (size_t j = i + 1; j < placed.size(); ++j)
                 EXPECT_FALSE(overlaps(placed[i], placed[j])) << i << " and " << j;
         gltest_save_png(frame, std::string("colour_bars_three_") + view);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The 500 hPa sample shaded at 8 dam in "BlueGreenRed": every class its own colour, the
+// scheme's end colours at the ends, on the map as in the bar.
+TEST_F(ColourBarsWindow, EveryShadingClassHasItsOwnColourOnTheMapAndInTheBar) {
+    const std::string sample = std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.000";
+    ASSERT_TRUE(window->openFile(QString::fromStdString(sample)));
+    window->canvas()->makeCurrent();
+    shade_first_grid_as(4, false, 8);  // "BlueGreenRed", 520 to 608 by 8
+    switch_view(window, "2D Plane");
+    window->canvas()->stopViewAnimation();
+    QImage frame = window->canvas()->captureFrame();
+    gltest_save_png(frame, "shading_classes_500hPa_8dam");
+
+    const mLegendStrips& bars = gMainWindowLayoutMan.colorbars;
+    ASSERT_EQ(bars.size(), 1u);
+    const mGraphicColorbar& bar = bars.bar(0);
+    ASSERT_GE(bar.count, 9) << "the levels of 520 to 608 by 8 that the field crosses";
+    const unsigned rgb = 0xffffff;
+    EXPECT_EQ(bar.items[0].color & rgb, MCOLOR_ColorMap_BlueGreenYellowRed[0] & rgb);
+    EXPECT_EQ(bar.items[bar.count - 1].color & rgb, MCOLOR_ColorMap_BlueGreenYellowRed[20] & rgb);
+    for (int i = 0; i < bar.count; ++i)
+        for (int k = i + 1; k < bar.count; ++k)
+            EXPECT_NE(bar.items[i].color & rgb, bar.items[k].color & rgb)
+                << bar.items[i].value << " and " << bar.items[k].value;
+    // The bands of the subtropical high, 568 and up, each show their own colour on the map
+    // (the bar painted over).
+    const tagLayoutRect placed = bars.placed()[0];
+    for (int y = std::max(0, placed.y); y < std::min(frame.height(), placed.y + placed.height); ++y)
+        for (int x = std::max(0, placed.x); x < std::min(frame.width(), placed.x + placed.width);
+             ++x)
+            frame.setPixel(x, y, 0);
+    const tagLayoutRect whole{0, 0, frame.width(), frame.height()};
+    for (int i = 0; i < bar.count; ++i) {
+        if (bar.items[i].value < 568) continue;
+        const QRgb want = bar.items[i].color & rgb;
+        EXPECT_GT(count(frame, whole, [want](QRgb px) { return (px & rgb) == want; }), 20)
+            << "band from " << bar.items[i].value;
     }
 }
 

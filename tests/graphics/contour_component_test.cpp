@@ -195,10 +195,10 @@ TEST_F(Contour, ShadedPolygonsTakeTheirClassColoursAndFillTheLegend) {
     TestContour spread(empty, empty, t, p, &conv);
     EXPECT_EQ(spread.getShadeColorCount(), 3);
     EXPECT_EQ(rec->count("addTesselationPolygon"), 3);
-    // Spread over the palette: int((class - 2) * 20 / 3 + 0.5).
+    // Spread over the palette, its ends at the ends: int((class - 2) * 19 / 3 + 0.5).
     EXPECT_EQ(spread.legend[0].color_class, 0);
-    EXPECT_EQ(spread.legend[1].color_class, 7);
-    EXPECT_EQ(spread.legend[2].color_class, 20);
+    EXPECT_EQ(spread.legend[1].color_class, 6);
+    EXPECT_EQ(spread.legend[2].color_class, 19);
     EXPECT_EQ(spread.legend[2].value, 50);
     EXPECT_EQ(spread.legend[3].color_class, -1);
 
