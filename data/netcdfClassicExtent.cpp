@@ -57,26 +57,57 @@ class Header {
     bool ok_ = true;
 };
 
+// Octets of one value of each type, 0 for none.
+uint64_t value_size(int type) { return uint64_t(Header::type_size(type)); }
+
+// Values of one record (record variables) or of the whole variable, as the library counts
+// them; saturates rather than overflows.
+uint64_t value_count(const NetcdfClassicVariable& v) {
+    uint64_t n = 1;
+    for (size_t d = v.record ? 1 : 0; d < v.shape.size(); ++d) {
+        if (v.shape[d] && n > UINT64_MAX / 16 / v.shape[d]) return UINT64_MAX / 16;
+        n *= v.shape[d];
+    }
+    return n;
+}
+
+// The octets between two records: the record variables' sizes, each padded to four octets,
+// except that a single record variable is not padded.
+uint64_t record_size(const std::vector<NetcdfClassicVariable>& variables) {
+    uint64_t sum = 0, first = 0;
+    const NetcdfClassicVariable* first_record = nullptr;
+    for (const NetcdfClassicVariable& v : variables) {
+        if (!v.record) continue;
+        const uint64_t padded = (value_count(v) * value_size(v.type) + 3) / 4 * 4;
+        if (!first_record) first_record = &v, first = padded;
+        sum += padded;
+    }
+    if (first_record && sum == first)
+        return value_count(*first_record) * value_size(first_record->type);
+    return sum;
+}
+
 }  // namespace
 
-long long netcdf_classic_data_end(const char* path) {
+bool netcdf_classic_layout(const char* path, NetcdfClassicLayout& layout) {
+    layout = NetcdfClassicLayout();
     FILE* f = path ? std::fopen(path, "rb") : nullptr;
-    if (!f) return -1;
+    if (!f) return false;
     // The header lies before the first variable's values: its first megabyte is enough for
     // any header this program meets; a longer one is not walked.
     std::vector<unsigned char> bytes(1 << 20);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
     std::fclose(f);
-    if (bytes.size() < 8 || bytes[0] != 'C' || bytes[1] != 'D' || bytes[2] != 'F') return -1;
+    if (bytes.size() < 8 || bytes[0] != 'C' || bytes[1] != 'D' || bytes[2] != 'F') return false;
     const int version = bytes[3];
-    if (version != 1 && version != 2 && version != 5) return -1;
+    if (version != 1 && version != 2 && version != 5) return false;
     Header h(bytes, version);
-    const uint64_t records = h.count();
-    const bool streaming = !h.wide() && records == 0xFFFFFFFFu;
+    layout.records = h.count();
+    layout.streaming = !h.wide() && layout.records == 0xFFFFFFFFu;
     std::vector<uint64_t> lengths;
     uint32_t tag = uint32_t(h.word(4));
     uint64_t n = h.count();
-    if (tag != kDimension && (tag != 0 || n != 0)) return -1;
+    if (tag != kDimension && (tag != 0 || n != 0)) return false;
     for (uint64_t i = 0; h.ok() && i < n && i < bytes.size(); ++i) {
         h.skip_name();
         lengths.push_back(h.count());  // 0: the record dimension
@@ -84,34 +115,47 @@ long long netcdf_classic_data_end(const char* path) {
     h.skip_attributes();
     tag = uint32_t(h.word(4));
     n = h.count();
-    if (!h.ok() || (tag != kVariable && (tag != 0 || n != 0))) return -1;
-    long long end = 0;
-    uint64_t record_size = 0, first_record = UINT64_MAX;
+    if (!h.ok() || (tag != kVariable && (tag != 0 || n != 0))) return false;
     for (uint64_t i = 0; h.ok() && i < n && i < bytes.size(); ++i) {
+        NetcdfClassicVariable v;
         h.skip_name();
         const uint64_t dims = h.count();
-        bool record = false;
         for (uint64_t d = 0; h.ok() && d < dims && d < bytes.size(); ++d) {
             const uint64_t id = h.count();
-            if (id >= lengths.size()) return -1;
-            record = record || (d == 0 && lengths[size_t(id)] == 0);
+            if (id >= lengths.size()) return false;
+            v.record = v.record || (d == 0 && lengths[size_t(id)] == 0);
+            v.shape.push_back(lengths[size_t(id)]);
         }
         h.skip_attributes();
-        h.word(4);  // type
-        const uint64_t size = h.count();
-        const uint64_t begin = h.word(version == 1 ? 4 : 8);
-        if (!h.ok()) return -1;
-        if (record) {
-            record_size += size;
-            if (begin < first_record) first_record = begin;
-        } else if ((long long)(begin + size) > end) {
-            end = (long long)(begin + size);
+        v.type = int(h.word(4));
+        v.header_size = h.count();
+        v.begin = h.word(version == 1 ? 4 : 8);
+        layout.variables.push_back(v);
+    }
+    if (!h.ok()) return false;
+    layout.record_size = record_size(layout.variables);
+    return true;
+}
+
+long long NetcdfClassicLayout::data_end() const {
+    long long end = 0;
+    uint64_t first_record = UINT64_MAX;
+    for (const NetcdfClassicVariable& v : variables) {
+        if (v.record) {
+            if (v.begin < first_record) first_record = v.begin;
+        } else if ((long long)(v.begin + v.header_size) > end) {
+            end = (long long)(v.begin + v.header_size);
         }
     }
-    if (!h.ok()) return -1;
+    // Records follow each other at the library's step (a single record variable unpadded).
     if (first_record != UINT64_MAX && !streaming && records > 0) {
         const long double last = (long double)first_record + (long double)records * record_size;
         if (last > (long double)end) end = last > 9e18L ? (long long)9e18 : (long long)last;
     }
     return end;
+}
+
+long long netcdf_classic_data_end(const char* path) {
+    NetcdfClassicLayout layout;
+    return netcdf_classic_layout(path, layout) ? layout.data_end() : -1;
 }

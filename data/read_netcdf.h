@@ -5,8 +5,10 @@
 #include "data/UniversalModel.h"
 #include "data/nc_dataset.h"
 
-// With index_only only coordinate-like variables (times, longitudes, latitudes, levels) get values.
-int read_netcdf(const char* path, nc_dataset& dataset, bool index_only);
+// With index_only only coordinate-like variables (times, longitudes, latitudes, levels) get values;
+// with defer_fields the others of two or more dimensions get none either (the model reader
+// reads them one field at a time).
+int read_netcdf(const char* path, nc_dataset& dataset, bool index_only, bool defer_fields = false);
 // Reads the value of a named attribute whose type and count are set: the NetCDF status, or 1.
 int read_nc_att_value(int ncid, int varid, const char* name, nc_attribute* attribute);
 // Name, type, dimensions and attributes (values of text and single-valued ones) of one variable.

@@ -164,7 +164,7 @@ bool netcdf_file_holds_its_values(const char* path) {
     return false;
 }
 
-int read_netcdf(const char* path, nc_dataset& dataset, bool index_only) {
+int read_netcdf(const char* path, nc_dataset& dataset, bool index_only, bool defer_fields) {
     File file;
     int status = nc_open(path, NC_NOWRITE, &file.id);
     if (status != NC_NOERR) {
@@ -199,7 +199,10 @@ int read_netcdf(const char* path, nc_dataset& dataset, bool index_only) {
         const char* name = var.name;
         const nc_type type = var.type;
         const int vdims = var.ndims;
-        const bool wanted = !index_only || netcdf_coordinate_name(name);
+        const bool coordinate = netcdf_coordinate_name(name);
+        const bool field =
+            defer_fields && vdims >= 2 && type != NC_CHAR && nc_type_has_values(type);
+        const bool wanted = coordinate || (!index_only && !field);
         if (wanted && !nc_type_has_values(type)) {
             reader_message("Unknown or unsupported variable type (%d)\n", int(type));
         } else if (wanted) {

@@ -10,10 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/calccontourvalues.h"
+#include "data/gridBlock.h"
+#include "data/netcdfFieldValues.h"
 #include "data/read_netcdf.h"
 #include "data/umTime.h"
 #include "util/mReaderMessage.h"
@@ -31,75 +34,8 @@ struct Moment {
     int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
 
-// Unpacking of one variable's raw values.
-struct Packing {
-    double scale = 1.0, offset = 0.0;
-    std::vector<double> missing;
-    bool is_missing(double raw) const {
-        if (std::isnan(raw)) return true;
-        for (double m : missing)
-            if (raw == m) return true;
-        return false;
-    }
-};
-
-bool has_value(const nc_attribute* a) {
-    return a && a->type != 2 && nc_type_has_values(a->type) && a->count >= 1;
-}
 bool is_text(const nc_attribute* a) {
     return a && (a->type == 2 || (a->type == 12 && a->value.text));
-}
-
-Packing packing_of(const nc_variable& v) {
-    Packing p;
-    const nc_attribute* scale = v.find_attribute("scale_factor");
-    const nc_attribute* offset = v.find_attribute("add_offset");
-    if (has_value(scale)) p.scale = scale->get_attribute_value_as_double();
-    if (has_value(offset)) p.offset = offset->get_attribute_value_as_double();
-    bool fill = false;
-    for (const nc_attribute& a : v.attributes) {
-        if (!a.name) continue;
-        const bool is_fill = strcasecmp(a.name, "_FillValue") == 0;
-        if ((is_fill || strcasecmp(a.name, "missing_value") == 0) && has_value(&a)) {
-            p.missing.push_back(a.get_attribute_value_as_double());
-            fill = fill || is_fill;
-        }
-    }
-    if (!fill) {
-        // The library's default fill of the type marks values never written.
-        switch (v.type) {
-            case NC_SHORT: p.missing.push_back(NC_FILL_SHORT); break;
-            case NC_INT: p.missing.push_back(NC_FILL_INT); break;
-            case NC_FLOAT: p.missing.push_back(double(NC_FILL_FLOAT)); break;
-            case NC_DOUBLE: p.missing.push_back(NC_FILL_DOUBLE); break;
-            case NC_USHORT: p.missing.push_back(NC_FILL_USHORT); break;
-            case NC_UINT: p.missing.push_back(NC_FILL_UINT); break;
-            case NC_INT64: p.missing.push_back(double(NC_FILL_INT64)); break;
-            case NC_UINT64: p.missing.push_back(double(NC_FILL_UINT64)); break;
-            default: break;
-        }
-    }
-    return p;
-}
-
-// Turns raw values into grid values; 9999 for missing ones. Returns the valid range.
-void unpack(const Packing& p, const double* raw, double* out, size_t n, double& lo, double& hi) {
-    lo = DBL_MAX;
-    hi = -DBL_MAX;
-    for (size_t i = 0; i < n; ++i) {
-        if (p.is_missing(raw[i])) {
-            out[i] = micaps_data4::undef;
-            continue;
-        }
-        double v = raw[i] * p.scale + p.offset;
-        if (!std::isfinite(v)) {
-            out[i] = micaps_data4::undef;
-            continue;
-        }
-        out[i] = v;
-        if (v < lo) lo = v;
-        if (v > hi) hi = v;
-    }
 }
 
 std::string text_of(const nc_attribute* a) {
@@ -248,6 +184,19 @@ void extract(const nc_dataset& ds, const nc_variable& v, const Shape& s, int t, 
             out[size_t(y) * size_t(s.nx) + size_t(x)] =
                 v.get_var_value_as_double(base + y * stride[size_t(s.y)] + x * stride[size_t(s.x)]);
 }
+
+int report_status(const char* call, int status) {
+    reader_message("%s error: (%d) %s\n", call, status, nc_strerror(status));
+    return -1;
+}
+
+// Closes an open file on every way out.
+struct NetcdfFile {
+    int id = -1;
+    ~NetcdfFile() {
+        if (id >= 0) nc_close(id);
+    }
+};
 
 int fail(const char* why) {
     reader_message("read_netcdf(): %s\n", why);
@@ -515,6 +464,7 @@ struct Reading {
     const Levels& levels;
     int order;
     bool index_only;
+    const NetcdfFieldReader* fields;  // the values of fields not in memory
 };
 
 // One data variable with its shape, place and element number.
@@ -559,9 +509,21 @@ micaps_data4 grid_header(const Reading& r, const Element& e, int t, int l) {
     return g;
 }
 
+// The slab of the field of time t and level l: full lengths along x and y, one elsewhere.
+void field_slab(const nc_dataset& ds, const Element& e, int t, int l, std::vector<size_t>& start,
+                std::vector<size_t>& count) {
+    start.assign(size_t(e.v.ndims), 0);
+    count.assign(size_t(e.v.ndims), 1);
+    for (int i = 0; i < e.v.ndims; ++i) {
+        if (i == e.s.x || i == e.s.y) count[size_t(i)] = size_t(dim_length(ds, e.v.dimids[i]));
+        else start[size_t(i)] = size_t(i == e.s.time ? t : l);
+    }
+}
+
 // The grid's values: its locator in the file when only the index is read (variable, time,
-// level, order), else the unpacked field. False when memory runs out.
-bool fill_grid(const Reading& r, const Element& e, const Packing& packing, int t, int l,
+// level, order), else the field unpacked from the variable's values in memory. False when
+// memory runs out.
+bool fill_grid(const Reading& r, const Element& e, const NetcdfPacking& packing, int t, int l,
                std::vector<double>& raw, micaps_data4& g) {
     if (r.index_only) {
         g.contour_first = r.ds.time_dimid >= 0 ? double(e.vi) : -double(e.vi);
@@ -571,18 +533,54 @@ bool fill_grid(const Reading& r, const Element& e, const Packing& packing, int t
         return true;
     }
     const size_t n = size_t(e.s.nx) * size_t(e.s.ny);
-    double* values = static_cast<double*>(malloc(n * sizeof(double)));
+    double* values = new_grid_block(n);
     if (!values) {
         reader_message("read_netcdf, memory allocation error.\n");
         return false;
     }
+    raw.resize(n);
     extract(r.ds, e.v, e.s, t, l, raw.data());
     double lo, hi;
-    unpack(packing, raw.data(), values, n, lo, hi);
+    netcdf_unpack(packing, raw.data(), values, n, lo, hi);
     g.set_gridPtr(values);
     calccontourvalues(e.id, g.level, lo, hi, &g.contour_first, &g.contour_interval,
                       &g.contour_last);
     return true;
+}
+
+void free_fields(std::vector<NetcdfField>& fields) {
+    for (NetcdfField& f : fields) {
+        free(f.values);
+        f.values = nullptr;
+    }
+}
+
+// The fields of an element whose values stay in the file, time by time and level by level;
+// -1 (reported) when memory runs out or a field cannot be read.
+int read_fields(const Reading& r, const Element& e, const NetcdfPacking& packing, int times,
+                std::vector<NetcdfField>& fields) {
+    const size_t n = size_t(e.s.nx) * size_t(e.s.ny);
+    fields.resize(size_t(times) * size_t(e.s.levels));
+    for (size_t k = 0; k < fields.size(); ++k) {
+        NetcdfField& f = fields[k];
+        field_slab(r.ds, e, int(k / size_t(e.s.levels)), int(k % size_t(e.s.levels)), f.start,
+                   f.count);
+        f.values = new_grid_block(n);
+        if (!f.values) {
+            free_fields(fields);
+            reader_message("read_netcdf, memory allocation error.\n");
+            return -1;
+        }
+    }
+    if (r.fields->read_all(int(e.vi), e.v, e.s.x, e.s.y, packing, fields)) return 0;
+    for (const NetcdfField& f : fields) {
+        if (f.status == NC_NOERR) continue;
+        if (f.status == NC_ENOMEM) reader_message("read_netcdf, memory allocation error.\n");
+        else report_status("nc_get_vara_type", f.status);
+        break;
+    }
+    free_fields(fields);
+    return -1;
 }
 
 void add_grid(const Reading& r, const Element& e, const Moment& when, micaps_data4& g,
@@ -601,15 +599,27 @@ void add_grid(const Reading& r, const Element& e, const Moment& when, micaps_dat
                            when.year, when.month, when.day, when.hour, when.minute, when.second, g);
 }
 
-// Adds the element's grids, one per time and level; -1 when memory runs out.
+// Adds the element's grids, one per time and level; -1 when memory runs out or values cannot
+// be read.
 int add_element_grids(const Reading& r, const Element& e, UniversalModel& model) {
-    const Packing packing = packing_of(e.v);
+    const NetcdfPacking packing = netcdf_packing_of(e.v);
     const int vtimes = std::min(e.s.times, int(r.times.size()));
-    std::vector<double> raw(r.index_only ? 0 : size_t(e.s.nx) * size_t(e.s.ny));
+    std::vector<NetcdfField> fields;
+    const bool in_file = !r.index_only && !e.v.get_var_value_address();
+    if (in_file && read_fields(r, e, packing, vtimes, fields) != 0) return -1;
+    std::vector<double> raw;
     for (int t = 0; t < vtimes; ++t)
         for (int l = 0; l < e.s.levels; ++l) {
             micaps_data4 g = grid_header(r, e, t, l);
-            if (!fill_grid(r, e, packing, t, l, raw, g)) return -1;
+            if (in_file) {
+                NetcdfField& f = fields[size_t(t) * size_t(e.s.levels) + size_t(l)];
+                g.set_gridPtr(f.values);
+                f.values = nullptr;
+                calccontourvalues(e.id, g.level, f.lo, f.hi, &g.contour_first, &g.contour_interval,
+                                  &g.contour_last);
+            } else if (!fill_grid(r, e, packing, t, l, raw, g)) {
+                return -1;
+            }
             add_grid(r, e, r.times[size_t(t)], g, model);
         }
     return 0;
@@ -667,7 +677,8 @@ void set_title(const nc_dataset& ds, const char* path, UniversalModel& model) {
 
 int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
     nc_dataset ds;
-    if (read_netcdf(path, ds, index_only) != 0) return -1;
+    // Without index_only the fields are read one at a time into their grids.
+    if (read_netcdf(path, ds, index_only, !index_only) != 0) return -1;
     const nc_variable* tv = time_variable(ds);
     std::vector<Moment> times;
     if (read_times(ds, tv, times) != 0) return -1;
@@ -675,7 +686,18 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
     if (coordinates.lons.empty() || coordinates.lats.empty())
         return fail("no longitude or latitude coordinate");
     const Levels levels = read_levels(ds);
-    const Reading reading{ds, times, levels, coordinates.order, index_only};
+    NetcdfFile file;
+    std::unique_ptr<NetcdfFieldReader> fields;
+    if (!index_only) {
+        const int status = nc_open(path, NC_NOWRITE, &file.id);
+        if (status != NC_NOERR) {
+            file.id = -1;
+            reader_message("Fail to open file: %s\n", path);
+            return -1;
+        }
+        fields.reset(new NetcdfFieldReader(path, file.id));
+    }
+    const Reading reading{ds, times, levels, coordinates.order, index_only, fields.get()};
     if (add_elements(reading, tv, coordinates, model) != 0) return -1;
     set_title(ds, path, model);
     model.source = 105;
@@ -683,23 +705,16 @@ int read_netcdf(const char* path, UniversalModel& model, bool index_only) {
 }
 
 int read_netcdf_direct(const char* path, micaps_data4* grid) {
-    int ncid = -1;
-    int status = nc_open(path, NC_NOWRITE, &ncid);
+    NetcdfFile file;
+    int status = nc_open(path, NC_NOWRITE, &file.id);
     if (status != NC_NOERR) {
+        file.id = -1;
         reader_message("Fail to open file: %s\n", path);
         return -1;
     }
-    struct Closer {
-        int& id;
-        ~Closer() {
-            if (id >= 0) nc_close(id);
-        }
-    } closer{ncid};
+    const int ncid = file.id;
     if (!netcdf_file_holds_its_values(path)) return -1;
-    auto report = [](const char* call, int st) {
-        reader_message("%s error: (%d) %s\n", call, st, nc_strerror(st));
-        return -1;
-    };
+    auto report = report_status;
     int ndims = 0, nvars = 0, ngatts = 0, unlimited = -1;
     status = nc_inq(ncid, &ndims, &nvars, &ngatts, &unlimited);
     if (status != NC_NOERR) return report("nc_inq", status);
@@ -755,37 +770,27 @@ int read_netcdf_direct(const char* path, micaps_data4* grid) {
         return -1;
     }
     const size_t n = nx * ny;
-    double* raw = static_cast<double*>(malloc(n * sizeof(double)));
-    double* values = static_cast<double*>(malloc(n * sizeof(double)));
-    if (!raw || !values) {
-        free(raw);
-        free(values);
+    double* values = new_grid_block(n);
+    if (!values) {
         reader_message("read_netcdf_direct(): memory allocation error.\n");
         return -1;
     }
-    status = nc_get_vara_double(ncid, varid, start.data(), count.data(), raw);
+    double lo, hi;
+    status = NetcdfFieldReader(path, ncid)
+                 .read(varid, v, start.data(), count.data(), xi, yi, netcdf_packing_of(v), values,
+                       lo, hi);
     if (status != NC_NOERR) {
-        free(raw);
         free(values);
-        return report("nc_get_vara_type", status);
+        if (status == NC_ENOMEM) reader_message("read_netcdf_direct(): memory allocation error.\n");
+        else report("nc_get_vara_type", status);
+        return -1;
     }
     status = nc_close(ncid);
-    ncid = -1;
+    file.id = -1;
     if (status != NC_NOERR) {
-        free(raw);
         free(values);
         return report("nc_close", status);
     }
-    // With x before y in the file the slab runs y fastest: turn it into rows of x.
-    if (xi < yi) {
-        std::vector<double> rows(n);
-        for (size_t y = 0; y < ny; ++y)
-            for (size_t x = 0; x < nx; ++x) rows[y * nx + x] = raw[x * ny + y];
-        memcpy(raw, rows.data(), n * sizeof(double));
-    }
-    double lo, hi;
-    unpack(packing_of(v), raw, values, n, lo, hi);
-    free(raw);
     grid->set_gridPtr(values);
     calccontourvalues(46, grid->level, lo, hi, &grid->contour_first, &grid->contour_interval,
                       &grid->contour_last);

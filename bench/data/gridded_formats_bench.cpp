@@ -2,7 +2,6 @@
 // model data set, and a 0.25 degree global 10-level model run written by the benchmark.
 #include <benchmark/benchmark.h>
 
-#include <netcdf.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "data/rainbow_files.h"
 #include "data/read_grads.h"
 #include "data/read_netcdf.h"
+#include "global_netcdf_file.h"
 
 namespace {
 
@@ -47,39 +47,16 @@ std::string rainbow_file() {
     return path;
 }
 
+float smooth_temperature(int level, int y, int x) {
+    const size_t i = (size_t(level) * kNy + size_t(y)) * kNx + size_t(x);
+    return float(250 + std::sin(double(i) * 1e-3));
+}
+
 std::string netcdf_file() {
     static std::string path;
-    if (!path.empty()) return path;
-    const std::string p = "/tmp/talvix_bench_global.nc";
-    int nc, dims[4], lat, lon, lev, time, t;
-    if (nc_create(p.c_str(), NC_CLOBBER, &nc) != NC_NOERR) return path;
-    nc_def_dim(nc, "time", NC_UNLIMITED, &dims[0]);
-    nc_def_dim(nc, "lev", kLevels, &dims[1]);
-    nc_def_dim(nc, "lat", kNy, &dims[2]);
-    nc_def_dim(nc, "lon", kNx, &dims[3]);
-    nc_def_var(nc, "time", NC_DOUBLE, 1, &dims[0], &time);
-    nc_put_att_text(nc, time, "units", 30, "hours since 2024-06-01 00:00:00");
-    nc_def_var(nc, "lev", NC_FLOAT, 1, &dims[1], &lev);
-    nc_put_att_text(nc, lev, "units", 3, "hPa");
-    nc_def_var(nc, "lat", NC_FLOAT, 1, &dims[2], &lat);
-    nc_def_var(nc, "lon", NC_FLOAT, 1, &dims[3], &lon);
-    nc_def_var(nc, "T", NC_FLOAT, 4, dims, &t);
-    nc_enddef(nc);
-    std::vector<float> values(size_t(kNx) * kNy * kLevels);
-    for (size_t i = 0; i < values.size(); ++i) values[i] = float(250 + std::sin(double(i) * 1e-3));
-    std::vector<float> lats(kNy), lons(kNx), levs(kLevels);
-    for (int i = 0; i < kNy; ++i) lats[size_t(i)] = -90 + 0.25f * i;
-    for (int i = 0; i < kNx; ++i) lons[size_t(i)] = 0.25f * i;
-    for (int i = 0; i < kLevels; ++i) levs[size_t(i)] = 1000 - 100.f * i;
-    double zero = 0;
-    size_t start[4] = {0, 0, 0, 0}, count[4] = {1, size_t(kLevels), size_t(kNy), size_t(kNx)};
-    nc_put_var_float(nc, lat, lats.data());
-    nc_put_var_float(nc, lon, lons.data());
-    nc_put_var_float(nc, lev, levs.data());
-    size_t one = 1;
-    nc_put_vara_double(nc, time, start, &one, &zero);
-    nc_put_vara_float(nc, t, start, count, values.data());
-    if (nc_close(nc) == NC_NOERR) path = p;
+    if (path.empty() &&
+        write_global_netcdf("/tmp/talvix_bench_global.nc", kLevels, 100, smooth_temperature))
+        path = "/tmp/talvix_bench_global.nc";
     return path;
 }
 

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -332,4 +333,84 @@ TEST(NetcdfModel, RealFilesFromNcarGraphics) {
     EXPECT_EQ(e.times[1].month, 2);    // 1 month after 1958-01
     EXPECT_EQ(e.times[2].year, 1959);  // 13 months
     EXPECT_EQ(e.times[2].month, 2);
+}
+
+namespace {
+
+// A CDL file of one variable of the given type on (time, lev, lat, lon) beside a fixed one on
+// (lev, lat, lon); the odd lengths leave short and byte records unaligned. With record false
+// the unlimited dimension has no "time" name and the file has a single record variable.
+std::string typed_cdl(const std::string& type, bool record) {
+    const std::string rec = record ? "time" : "rec";
+    std::string cdl = "netcdf typed {\ndimensions:\n  " + rec +
+                      " = UNLIMITED ;\n  lev = 2 ;\n  lat = 3 ;\n  lon = 5 ;\nvariables:\n";
+    if (record) cdl += "  double time(time) ;\n    time:units = \"hours since 2020-01-01\" ;\n";
+    cdl +=
+        "  float lev(lev) ;\n    lev:units = \"hPa\" ;\n  float lat(lat) ;\n  float lon(lon) ;\n";
+    cdl += "  " + type + " a(" + rec + (record ? ", lev" : "") + ", lat, lon) ;\n";
+    cdl += "    a:scale_factor = 0.5 ;\n    a:add_offset = 10. ;\n    a:missing_value = 7" +
+           std::string(type == "float"    ? ".f"
+                       : type == "double" ? "."
+                                          : "") +
+           " ;\n";
+    cdl += "  " + type + " b(lev, lat, lon) ;\n";
+    cdl += "data:\n";
+    if (record) cdl += "  time = 0, 6, 12 ;\n";
+    cdl += "  lev = 850, 500 ;\n  lat = 10, 20, 30 ;\n  lon = 0, 1, 2, 3, 4 ;\n  a = ";
+    const int a_values = record ? 3 * 2 * 15 : 3 * 15;
+    for (int i = 0; i < a_values; ++i)
+        cdl += (i ? ", " : "") + std::to_string(i % 11 == 3 ? 7 : (i * 7) % 120);
+    cdl += " ;\n  b = ";
+    for (int i = 0; i < 30; ++i) cdl += (i ? ", " : "") + std::to_string(i % 4 == 1 ? 0 : i + 1);
+    return cdl + " ;\n}\n";
+}
+
+// Every grid of the model with its values, in the model's order.
+std::vector<std::vector<double>> grid_values(UniversalModel& m) {
+    std::vector<std::vector<double>> out;
+    for (const tagUniversalModelElement& e : m.elements)
+        for (const auto& t : e.times)
+            for (const micaps_data4& g : t.grids)
+                out.emplace_back(g.gridPtr(), g.gridPtr() + size_t(g.nx) * size_t(g.ny));
+    return out;
+}
+
+}  // namespace
+
+// Classic files are read straight from their octets: the values must be those the library
+// gives for the same data written as NetCDF-4, whole and one field at a time.
+TEST(NetcdfModel, ClassicFieldsEqualTheLibrarysOfEveryType) {
+    const struct {
+        const char* kind;
+        std::vector<std::string> types;
+    } formats[] = {
+        {"classic", {"byte", "short", "int", "float", "double"}},
+        {"64-bit-offset", {"short", "float"}},
+        {"cdf5",
+         {"ubyte", "ushort", "uint", "uint64", "short", "double"}},  // ncgen writes int64 as int
+    };
+    for (const auto& format : formats)
+        for (const std::string& type : format.types)
+            for (bool record : {true, false}) {
+                SCOPED_TRACE(std::string(format.kind) + " " + type + (record ? "" : " one record"));
+                const std::string cdl = typed_cdl(type, record);
+                Opened classic = open_cdl(cdl, "typed.nc", false, format.kind);
+                Opened library = open_cdl(cdl, "typed4.nc", false, "nc4");
+                ASSERT_EQ(classic.result, 0) << classic.errors;
+                ASSERT_EQ(library.result, 0) << library.errors;
+                const auto ours = grid_values(classic.model), theirs = grid_values(library.model);
+                ASSERT_EQ(ours.size(), record ? 8u : 5u);
+                ASSERT_EQ(ours, theirs);
+                // Missing values, and a field through the direct reader.
+                size_t missing = 0;
+                for (const auto& grid : ours)
+                    missing += size_t(std::count(grid.begin(), grid.end(), 9999.0));
+                EXPECT_EQ(missing, record ? 9u : 5u);  // the 7s of a
+                UniversalModel index;
+                ASSERT_EQ(read_netcdf(temp_path("typed.nc").c_str(), index, true), 0);
+                micaps_data4* last = &index.elements[0].times.back().grids.back();
+                ASSERT_EQ(read_netcdf_direct(temp_path("typed.nc").c_str(), last), 0);
+                const size_t k = record ? 5 : 2;  // a's last grid in the model's order
+                EXPECT_EQ(std::vector<double>(last->gridPtr(), last->gridPtr() + 15), ours[k]);
+            }
 }
