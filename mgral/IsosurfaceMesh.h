@@ -18,12 +18,12 @@ struct IsosurfaceMesh {
     size_t triangleCount() const { return vertices.size() / 3; }
 };
 
-// Marching tetrahedra: every lattice cell is cut into six tetrahedra along its
-// main diagonal (the same cut in every cell, so neighbours share their faces'
-// triangulation and the surface has no cracks); each tetrahedron the level
-// crosses gives one or two triangles with corners interpolated along its
-// edges. Missing (or non-finite) values: the surface reaches half a voxel past
-// the present ones (a missing voxel beside them taking their mean), no further.
+// Marching cubes: each lattice cell the level crosses gives the triangles of its
+// corner case (IsosurfaceCases), their corners interpolated along the cell's edges and
+// shared by the cells round an edge, so the surface has no cracks. Missing (or
+// non-finite) values: the surface reaches half a voxel past the present ones (a missing
+// voxel beside them taking their mean), no further; cells with a voxel further out give
+// nothing.
 IsosurfaceMesh extractIsosurface(const RegularGrid& grid, float level);
 
 #endif

@@ -1,7 +1,8 @@
 // A 128^3 analytic field (a warm core in a cold ramp) drawn through
 // mgral::volumeRendering at 1280 x 720, turning a degree every frame, for
-// the four renderer kinds, the isosurface (extracted triangles, and ray cast)
-// with its extraction, and two layers drawn alternately (still, and as a moving view draws them);
+// the four renderer kinds, the isosurface (extracted triangles, and ray cast;
+// its extraction is timed in isosurface_bench), and two layers drawn
+// alternately (still, and as a moving view draws them);
 // beside them a naive one-pass ray caster (half-voxel steps, early stop) as
 // the reference. Reports frames per second and the GL threads in use.
 #include <GL/glew.h>
@@ -14,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "mgral/IsosurfaceMesh.h"
 #include "mgral/RegularGrid.h"
 #include "mgral/mgral.h"
 #include "mgral/mRenderMath.h"
@@ -25,6 +25,7 @@
 #include "mgral/opengl3/mgral_opengl3.h"
 #include "support/gltest_context.h"
 #include "support/view_matrices.h"
+#include "warm_core_field.h"
 
 namespace {
 
@@ -37,28 +38,7 @@ mat4 perspective(float aspect) {
     return view_matrix::perspective(aspect, float(M_PI) / 8, 1, 1000);
 }
 
-float warmCore(int i, int j, int k) {
-    float x = (i - 0.5f * (kN - 1)) / kN, y = (j - 0.55f * (kN - 1)) / kN,
-          z = (k - 0.5f * (kN - 1)) / kN;
-    return 0.15f + 0.3f * float(j) / float(kN - 1) +
-           0.55f * std::exp(-(x * x + y * y + z * z) / 0.02f);
-}
-
-// One block of kN^3 values; extents as given.
-std::unique_ptr<RegularGrid> field(const float* extents) {
-    RegularGrid::size_type block[3] = {kN, kN, kN}, lo[3] = {0, 0, 0},
-                           hi[3] = {kN - 1, kN - 1, kN - 1};
-    float** blocks = new float*[1];
-    blocks[0] = new float[size_t(kN) * kN * kN];
-    for (int k = 0; k < kN; ++k)
-        for (int j = 0; j < kN; ++j)
-            for (int i = 0; i < kN; ++i)
-                blocks[0][(size_t(k) * kN + j) * kN + i] = warmCore(i, j, k);
-    const bool periodic[3] = {false, false, false};
-    float e[6];
-    for (int a = 0; a < 6; ++a) e[a] = extents[a];
-    return std::unique_ptr<RegularGrid>(new RegularGrid(block, lo, hi, e, periodic, blocks, false));
-}
+std::unique_ptr<RegularGrid> field(const float* extents) { return warmCoreField(kN, extents); }
 
 std::vector<float> table() {
     std::vector<float> t(1024);
@@ -190,20 +170,6 @@ void BM_IsosurfaceRayCast(benchmark::State& state) {
 }
 BENCHMARK(BM_IsosurfaceRayCast)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Marching tetrahedra over the 128^3 field: what a new grid or iso value costs once.
-void BM_IsosurfaceExtraction(benchmark::State& state) {
-    const float box[6] = {0, 0, 0, kN - 1, kN - 1, kN - 1};
-    auto grid = field(box);
-    size_t triangles = 0;
-    for (auto _ : state) {
-        IsosurfaceMesh mesh = extractIsosurface(*grid, 0.6f);
-        triangles = mesh.triangleCount();
-        benchmark::DoNotOptimize(mesh.vertices.data());
-    }
-    state.counters["triangles"] = double(triangles);
-}
-BENCHMARK(BM_IsosurfaceExtraction)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // Two layers (kinds 0 and 2, different grids) in each frame; moving: as the canvas draws them
 // while the view turns (half the samples at half resolution, blended over the frame).
 void twoLayers(benchmark::State& state, bool moving) {
@@ -291,7 +257,7 @@ void BM_ReferenceRayCaster(benchmark::State& state) {
         for (int j = 0; j < kN; ++j)
             for (int i = 0; i < kN; ++i)
                 texels[(size_t(k) * kN + j) * kN + i] =
-                    (unsigned char)std::lround(255 * std::min(1.0f, warmCore(i, j, k)));
+                    (unsigned char)std::lround(255 * std::min(1.0f, warmCore(kN, i, j, k)));
     GLuint textures[2];
     glGenTextures(2, textures);
     glBindTexture(GL_TEXTURE_3D, textures[0]);

@@ -39,13 +39,27 @@ Point key(const float* p) {
     return Point{std::lround(p[0] * 1e4), std::lround(p[1] * 1e4), std::lround(p[2] * 1e4)};
 }
 
+// Directed edges without their reverse: none on a closed, consistently wound surface
+// (degenerate triangles of corners exactly at the level aside).
+int unmatchedEdges(const IsosurfaceMesh& mesh) {
+    std::map<std::pair<Point, Point>, int> edges;
+    for (size_t t = 0; t < mesh.triangleCount(); ++t) {
+        const IsosurfaceMesh::Vertex* v = &mesh.vertices[3 * t];
+        for (int c = 0; c < 3; ++c) edges[{key(v[c].position), key(v[(c + 1) % 3].position)}] += 1;
+    }
+    int unmatched = 0;
+    for (const auto& e : edges)
+        if (e.first.first != e.first.second && !edges.count({e.first.second, e.first.first}))
+            ++unmatched;
+    return unmatched;
+}
+
 }  // namespace
 
 TEST(IsosurfaceMesh, SphereLiesAtItsRadiusFacesOutwardsAndIsClosed) {
     auto grid = sphereGrid();
     const IsosurfaceMesh mesh = extractIsosurface(*grid, 10.0f);
     ASSERT_GT(mesh.triangleCount(), 1000u);
-    std::map<std::pair<Point, Point>, int> edges;
     for (size_t t = 0; t < mesh.triangleCount(); ++t) {
         const IsosurfaceMesh::Vertex* v = &mesh.vertices[3 * t];
         for (int c = 0; c < 3; ++c) {
@@ -54,20 +68,64 @@ TEST(IsosurfaceMesh, SphereLiesAtItsRadiusFacesOutwardsAndIsClosed) {
             const float r = std::sqrt(dot(radial, radial));
             ASSERT_NEAR(r, 10.0f, 0.05f);
             EXPECT_GT(dot(radial, v[c].normal) / r, 0.99f);  // towards higher values
-            edges[{key(v[c].position), key(v[(c + 1) % 3].position)}] += 1;
         }
         // Counter-clockwise seen from outside, the higher values' side.
         float n[3];
         cross(v[0].position, v[1].position, v[2].position, n);
         EXPECT_GE(dot(n, v[0].normal) + dot(n, v[1].normal) + dot(n, v[2].normal), 0.0f);
     }
-    // Closed and consistently wound: each directed edge has its reverse once (degenerate
-    // triangles of corners exactly at the level aside).
-    int unmatched = 0;
-    for (const auto& e : edges)
-        if (e.first.first != e.first.second && !edges.count({e.first.second, e.first.first}))
-            ++unmatched;
-    EXPECT_EQ(unmatched, 0);
+    EXPECT_EQ(unmatchedEdges(mesh), 0);
+}
+
+// Noise inside a border below the level: many cells whose faces have their four edges
+// crossed, and a surface that closes without reaching the border.
+TEST(IsosurfaceMesh, NoiseGivesAClosedSurfaceThroughEveryCornerCase) {
+    auto noise = [](int i, int j, int k) {
+        if (i == 0 || j == 0 || k == 0 || i == 11 || j == 11 || k == 11) return -1.0f;
+        const unsigned h = unsigned(i * 73856093) ^ unsigned(j * 19349663) ^ unsigned(k * 83492791);
+        return float((h * 2654435761u) >> 8) / float(1 << 24) - 0.5f;
+    };
+    std::unique_ptr<RegularGrid> grid(makeGrid(oneBlockSpec(12, 12, 12), noise));
+    const IsosurfaceMesh mesh = extractIsosurface(*grid, 0.013f);
+    ASSERT_GT(mesh.triangleCount(), 1000u);
+    EXPECT_EQ(unmatchedEdges(mesh), 0);
+}
+
+// A grid read in place (one block, or a window of one) and one copied out of several blocks
+// give the same triangles, with values that are not finite (read as missing) or none.
+TEST(IsosurfaceMesh, BlockLayoutsGiveTheSameSurface) {
+    const struct {
+        const char* name;
+        float odd;  // at a few voxels on and beside the surface
+    } fields[] = {{"finite", 0}, {"NaN", NAN}, {"infinity", INFINITY}, {"-infinity", -INFINITY}};
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.name);
+        auto sphere = [&field](int i, int j, int k) {
+            const float r = distanceFromCentre(i + 4, j + 4, k + 4);
+            const bool odd = field.odd != 0 && j == 11 && (k == 11 || k == 13) && i > 6;
+            return odd ? field.odd : r;
+        };
+        std::unique_ptr<RegularGrid> whole(makeGrid(oneBlockSpec(24, 24, 24), sphere));
+        const IsosurfaceMesh inPlace = extractIsosurface(*whole, 9.0f);
+        ASSERT_GT(inPlace.triangleCount(), 100u);
+        for (RegularGrid::size_type block : {32, 7}) {
+            SCOPED_TRACE(block);
+            GridSpec spec = oneBlockSpec(24, 24, 24);
+            for (int a = 0; a < 3; ++a) {
+                spec.blockSize[a] = block;
+                spec.min[a] = 3;
+                spec.max[a] = 26;
+            }
+            std::unique_ptr<RegularGrid> grid(makeGrid(spec, sphere));
+            const IsosurfaceMesh mesh = extractIsosurface(*grid, 9.0f);
+            ASSERT_EQ(mesh.vertices.size(), inPlace.vertices.size());
+            for (size_t v = 0; v < mesh.vertices.size(); ++v)
+                for (int c = 0; c < 3; ++c) {
+                    ASSERT_EQ(mesh.vertices[v].position[c], inPlace.vertices[v].position[c]);
+                    ASSERT_EQ(mesh.vertices[v].normal[c], inPlace.vertices[v].normal[c]);
+                }
+        }
+    }
 }
 
 TEST(IsosurfaceMesh, PlaneStandsAtItsUserCoordinatesOnEveryAxisDirection) {
@@ -83,7 +141,7 @@ TEST(IsosurfaceMesh, PlaneStandsAtItsUserCoordinatesOnEveryAxisDirection) {
         spec.extents[3] = c.x1;
         std::unique_ptr<RegularGrid> grid(makeGrid(spec, [](int i, int, int) { return float(i); }));
         const IsosurfaceMesh mesh = extractIsosurface(*grid, 2.25f);
-        // 3 x 2 cells of six tetrahedra, each crossed by the plane.
+        // 3 x 2 cells, each crossed by the plane.
         ASSERT_GT(mesh.triangleCount(), 0u);
         const float along = c.x1 > c.x0 ? 1.0f : -1.0f;
         for (const IsosurfaceMesh::Vertex& v : mesh.vertices) {
