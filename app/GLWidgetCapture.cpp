@@ -113,9 +113,8 @@ bool GLWidget::createThumbnailViews() {
         tag_graphics_layer& entry = gl_man.graphics_layers[i];
         if (!shown[i] || !entry.layer || tw <= 0 || th <= 0) continue;
         entry.visible = true;
-        graphicsLayerManager* subs = graphicsLayerManager::is_model_layer_type(entry.layer_type)
-                                         ? entry.layer->sub_layers()
-                                         : nullptr;
+        graphicsLayerManager* subs =
+            layer_type_is(entry.layer_type, TYPE_DATASET) ? entry.layer->sub_layers() : nullptr;
         if (!subs) {
             if (add_thumbnail_of(entry.layer, x, y, tw, th)) advance();
         } else {

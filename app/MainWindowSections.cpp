@@ -23,7 +23,7 @@ namespace {
 
 const int kWindElement = 11;
 
-bool is_model_type(int type) { return graphicsLayerManager::is_model_layer_type(type); }
+bool is_model_type(int type) { return layer_type_is(type, TYPE_DATASET); }
 
 mGraphicLayerModelBase* model_layer_at(int position) {
     if (position < 0 || position >= gl_man.layer_count()) return nullptr;

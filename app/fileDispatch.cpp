@@ -138,8 +138,8 @@ OpenedFile open_data_file(const char* path, bool add) {
 bool process_micaps_file(const char* path, bool add) { return open_data_file(path, add).ok; }
 
 bool IsMicapsGraphicsLayer(int code) { return code >= 1 && code <= 103; }
-bool IsUniversalModelLayer(int code) { return graphicsLayerManager::is_model_layer_type(code); }
-bool IsBitmapGraphicsLayer(int code) { return graphicsLayerManager::is_image_layer_type(code); }
+bool IsUniversalModelLayer(int code) { return layer_type_is(code, TYPE_DATASET); }
+bool IsBitmapGraphicsLayer(int code) { return layer_type_is(code, TYPE_IMAGE); }
 bool IsContourGraphicsLayer(int code) {
     const LayerKind* kind = layer_kind(code);
     return kind && kind->contour();

@@ -100,9 +100,8 @@ void reset_grib_reader_chain() { grib_reader_chain() = default_grib_readers(); }
 bool open_model(LoadedLayer& loaded, bool add) {
     mGraphicLayerUniversalModel* layer = static_cast<mGraphicLayerUniversalModel*>(loaded.layer);
     layer->SetLayout(&gMainWindowLayoutMan);
-    const bool replacing =
-        !add && gl_man.get_current_graphics() &&
-        graphicsLayerManager::is_model_layer_type(gl_man.get_layer_type(gl_man.current_layer));
+    const bool replacing = !add && gl_man.get_current_graphics() &&
+                           layer_type_is(gl_man.get_layer_type(gl_man.current_layer), TYPE_DATASET);
     const bool made = replacing ? recreate_sublayers(layer) : create_first_sublayers(layer);
     if (!made) {
         reader_message("%s: no field of the dataset could be read and shown.\n",

@@ -74,8 +74,8 @@ bool names_suffix(const char* list, const char* suffix) {
 
 }  // namespace
 
-bool LayerKind::model() const { return graphicsLayerManager::is_model_layer_type(code); }
-bool LayerKind::image() const { return graphicsLayerManager::is_image_layer_type(code); }
+bool LayerKind::model() const { return layer_type_is(code, TYPE_DATASET); }
+bool LayerKind::image() const { return layer_type_is(code, TYPE_IMAGE); }
 
 const LayerKind* layer_kind(int code) {
     for (const LayerKind& kind : kLayerKinds)

@@ -113,8 +113,7 @@ void step_in_time(int index, bool forward, bool animating) {
 // The model layer of the entry when it has selected sub-layers, else null.
 mGraphicLayerUniversalModel* model_with_selected_sublayers(int index) {
     const tag_graphics_layer& entry = gl_man.graphics_layers[size_t(index)];
-    if (!entry.layer || !graphicsLayerManager::is_model_layer_type(entry.layer_type))
-        return nullptr;
+    if (!entry.layer || !layer_type_is(entry.layer_type, TYPE_DATASET)) return nullptr;
     auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(entry.layer);
     if (!model) return nullptr;
     for (const tag_graphics_layer& sub : model->layers->graphics_layers)

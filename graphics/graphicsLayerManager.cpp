@@ -10,8 +10,6 @@ graphicsLayerManager gl_man;
 
 namespace {
 
-bool is_editable_type(int type) { return type == 14 || type == 18; }
-
 // Whether the element lies anywhere below the component.
 bool holds(const mGraphicComponent* root, const mGraphicComponent* element) {
     if (root == element) return true;
@@ -37,18 +35,10 @@ graphicsLayerManager::~graphicsLayerManager() {
     remove_all_thumbnails();
 }
 
-bool graphicsLayerManager::is_model_layer_type(int type) {
-    return (type >= 105 && type <= 109) || type == 201;
-}
-
-bool graphicsLayerManager::is_image_layer_type(int type) {
-    return type == 13 || (type >= 100 && type <= 104);
-}
-
 graphicsLayerManager* graphicsLayerManager::inner_list(int index) const {
     if (!valid(index)) return nullptr;
     const tag_graphics_layer& entry = graphics_layers[index];
-    if (!entry.layer || !is_model_layer_type(entry.layer_type)) return nullptr;
+    if (!entry.layer || !layer_type_is(entry.layer_type, TYPE_DATASET)) return nullptr;
     return entry.layer->sub_layers();
 }
 
@@ -59,7 +49,7 @@ int graphicsLayerManager::add_graphic_layer(int type, mGraphicLayer* layer) {
 int graphicsLayerManager::add_graphic_layer(int type, bool visible, mGraphicLayer* layer) {
     tag_graphics_layer entry;
     entry.layer_type = type;
-    entry.editable = is_editable_type(type);
+    entry.editable = layer_type_is(type, TYPE_EDITABLE);
     entry.visible = visible;
     entry.layer = layer;
     graphics_layers.push_back(entry);
@@ -80,14 +70,14 @@ void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
     if (layer && old) {
         graphicsLayerManager* fresh = layer->sub_layers();
         graphicsLayerManager* stale = old->sub_layers();
-        if (is_model_layer_type(entry.layer_type)) {
+        if (layer_type_is(entry.layer_type, TYPE_DATASET)) {
             // Sub-layers carry over one by one when both lists line up.
             if (fresh && stale && fresh != stale && fresh->layer_count() > 0 &&
                 fresh->layer_count() == stale->layer_count()) {
                 for (int i = 0; i < fresh->layer_count(); ++i) {
                     tag_graphics_layer& s = fresh->graphics_layers[i];
                     mGraphicLayer* o = stale->graphics_layers[i].layer;
-                    if (s.layer && o && (s.layer_type == 11 || s.layer_type == 4))
+                    if (s.layer && o && layer_type_is(s.layer_type, TYPE_CARRIES))
                         s.layer->carry_settings_from(o, s.layer_type);
                 }
             }
@@ -220,7 +210,7 @@ void graphicsLayerManager::hide_layer(int index) {
 
 void graphicsLayerManager::hide_layer(int index, int sub) {
     if (!valid(index)) return;
-    if (!is_model_layer_type(graphics_layers[index].layer_type)) {
+    if (!layer_type_is(graphics_layers[index].layer_type, TYPE_DATASET)) {
         hide_layer(index);
         return;
     }
@@ -272,7 +262,8 @@ mGraphicLayer* graphicsLayerManager::get_drawing_graphics() const {
 std::vector<mGraphicLayer*> graphicsLayerManager::get_all_drawn_graphics() const {
     std::vector<mGraphicLayer*> out;
     for (const tag_graphics_layer& entry : graphics_layers)
-        if (entry.editable && entry.layer_type == 14 && entry.layer) out.push_back(entry.layer);
+        if (entry.editable && entry.layer_type == kChartLayerType && entry.layer)
+            out.push_back(entry.layer);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/layerTypes.h"
 #include "graphics/mLabelPlacer.h"
 #include "graphics/tagGraphicsTheme.h"
 #include "graphics/tag_graphics_layer.h"
@@ -27,9 +28,6 @@ class graphicsLayerManager {
     ~graphicsLayerManager();  // deletes every layer and thumbnail
     graphicsLayerManager(const graphicsLayerManager&) = delete;
     graphicsLayerManager& operator=(const graphicsLayerManager&) = delete;
-
-    static bool is_model_layer_type(int type);  // 105 to 109 and 201
-    static bool is_image_layer_type(int type);  // 13 and 100 to 104: drawn first
 
     int add_graphic_layer(int type, mGraphicLayer* layer);  // the new position
     int add_graphic_layer(int type, bool visible, mGraphicLayer* layer);
@@ -178,5 +176,24 @@ using session_layer_maker =
 // when the stream does not hold a layer list.
 int read_graphics_layers(std::istream& in, graphicsLayerManager& list,
                          const session_layer_maker& make);
+
+// One entry of a stored layer list (the top list or a dataset's sub-layers), as its header
+// and name lines give it.
+struct stored_layer_entry {
+    long number = 0;  // from 1
+    long count = 0;   // of the list
+    int type = 0;
+    bool editable = false;
+    bool visible = false;
+    std::string name;  // the name line whole: a path, or a sub-layer's field index
+};
+// Reads the blocks of one entry; false (or a failed stream) when they cannot be read.
+using stored_entry_reader = std::function<bool(std::istream& in, const stored_layer_entry& entry)>;
+enum class layer_list_read { missing, cut_short, whole };
+// Reads a stored layer list: the count line, then each entry's header and name lines, after
+// which `read_blocks` reads its blocks. An entry that cannot be read ends the list with a
+// message beginning with `where`.
+layer_list_read read_layer_list(std::istream& in, const char* where,
+                                const stored_entry_reader& read_blocks);
 
 #endif

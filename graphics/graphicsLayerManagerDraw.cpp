@@ -29,7 +29,7 @@ void graphicsLayerManager::draw_graphics(bool always_on) {
     for (int pass = 0; pass < 2; ++pass) {
         for (const tag_graphics_layer& entry : graphics_layers) {
             if (!entry.visible || !entry.layer) continue;
-            if (is_image_layer_type(entry.layer_type) == (pass == 0))
+            if (layer_type_is(entry.layer_type, TYPE_IMAGE) == (pass == 0))
                 draw_layer(entry.layer, always_on);
         }
     }

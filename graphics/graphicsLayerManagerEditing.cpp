@@ -93,13 +93,14 @@ bool graphicsLayerManager::is_isoline_code(int k) {
 }
 
 mGraphicLayer* graphicsLayerManager::drawing_chart(bool make) {
-    if (valid(drawing_layer) && graphics_layers[drawing_layer].layer_type == 14 &&
+    if (valid(drawing_layer) && graphics_layers[drawing_layer].layer_type == kChartLayerType &&
         graphics_layers[drawing_layer].layer)
         return graphics_layers[drawing_layer].layer;
     if (!make) return nullptr;
-    mGraphicLayer* chart = make_layer(14);
+    mGraphicLayer* chart = make_layer(kChartLayerType);
     if (!chart) return nullptr;
-    add_graphic_layer(14, chart);  // editable and visible: the drawing and current layer
+    add_graphic_layer(kChartLayerType,
+                      chart);  // editable and visible: the drawing and current layer
     return chart;
 }
 
@@ -149,11 +150,12 @@ mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float x0,
     if (code != mGraphicLinesegment::kCrossSectionCode) return nullptr;
     auto* line = new mGraphicLinesegment(code, x0, y0, x1, y1);
     // The drawing cross-section layer takes the new line; else a new layer holds it.
-    if (valid(drawing_layer) && graphics_layers[drawing_layer].layer_type == 18 &&
+    if (valid(drawing_layer) &&
+        graphics_layers[drawing_layer].layer_type == kCrossSectionLayerType &&
         graphics_layers[drawing_layer].layer &&
         graphics_layers[drawing_layer].layer->take_cross_line(line))
         return line;
-    mGraphicLayer* section = make_layer(18);
+    mGraphicLayer* section = make_layer(kCrossSectionLayerType);
     if (!section || !section->take_cross_line(line)) {
         delete section;
         delete line;
@@ -250,7 +252,7 @@ mGraphicComponent* graphicsLayerManager::element_at(const mGraphicCompositeCompo
 }
 
 bool graphicsLayerManager::update_highlight(float x, float y) {
-    if (!valid(drawing_layer) || graphics_layers[drawing_layer].layer_type != 14 ||
+    if (!valid(drawing_layer) || graphics_layers[drawing_layer].layer_type != kChartLayerType ||
         !graphics_layers[drawing_layer].visible)
         return false;
     auto* chart = dynamic_cast<mGraphicCompositeComponent*>(graphics_layers[drawing_layer].layer);

@@ -60,10 +60,11 @@ namespace {
 
 // Images first, then shaded grids with them, plain grids, the rest, volumes last.
 int drawing_class(const tag_graphics_layer& entry) {
-    int type = entry.layer_type;
-    if (type == 13 || (type >= 101 && type <= 104)) return 1;
-    if (type == 4) return entry.layer && entry.layer->has_shaded_contours() ? 1 : 2;
-    if (type == 120 || type == 121) return 5;
+    const int type = entry.layer_type;
+    if (layer_type_is(type, TYPE_IMAGE)) return 1;
+    if (layer_type_is(type, TYPE_SHADED))
+        return entry.layer && entry.layer->has_shaded_contours() ? 1 : 2;
+    if (layer_type_is(type, TYPE_LAST)) return 5;
     return 3;
 }
 

@@ -38,41 +38,55 @@ bool read_name_line(std::istream& in, std::string& name) {
 
 }  // namespace
 
-int read_graphics_layers(std::istream& in, graphicsLayerManager& list,
-                         const session_layer_maker& make) {
+layer_list_read read_layer_list(std::istream& in, const char* where,
+                                const stored_entry_reader& read_blocks) {
     std::string word;
     long count = 0;
     if (!(in >> word >> count) || word != "GraphicsLayerCount" || count < 0) {
-        std::fprintf(stderr, "read_graphics_layers(): no layer list in the session file.\n");
-        return -1;
+        std::fprintf(stderr, "%s: no layer list in the session file.\n", where);
+        return layer_list_read::missing;
     }
-    int added = 0;
     for (long n = 0; n < count; ++n) {
-        int type = 0, editable = 0, visible = 0;
-        std::string name;
-        if (!(in >> word >> type >> editable >> visible) || word.compare(0, 3, "No.") != 0 ||
-            !read_name_line(in, name)) {
-            std::fprintf(stderr, "read_graphics_layers(): entry %ld of %ld cannot be read.\n",
-                         n + 1, count);
-            break;
+        stored_layer_entry entry;
+        entry.number = n + 1;
+        entry.count = count;
+        int editable = 0, visible = 0;
+        if (!(in >> word >> entry.type >> editable >> visible) || word.compare(0, 3, "No.") != 0 ||
+            !read_name_line(in, entry.name)) {
+            std::fprintf(stderr, "%s: entry %ld of %ld cannot be read.\n", where, n + 1, count);
+            return layer_list_read::cut_short;
         }
-        mGraphicLayer* layer = make ? make(in, type, name) : nullptr;
-        if (in.fail()) {
+        entry.editable = editable == 1;
+        entry.visible = visible == 1;
+        if (!read_blocks(in, entry) || in.fail()) {
             // A damaged block: the records after it cannot be found in step.
-            delete layer;
-            std::fprintf(stderr,
-                         "read_graphics_layers(): the blocks of entry %ld of %ld cannot be read.\n",
+            std::fprintf(stderr, "%s: the blocks of entry %ld of %ld cannot be read.\n", where,
                          n + 1, count);
-            break;
+            return layer_list_read::cut_short;
         }
-        if (!layer) continue;  // its data file is gone
+    }
+    return layer_list_read::whole;
+}
+
+int read_graphics_layers(std::istream& in, graphicsLayerManager& list,
+                         const session_layer_maker& make) {
+    int added = 0;
+    auto add = [&](std::istream& s, const stored_layer_entry& entry) {
+        mGraphicLayer* layer = make ? make(s, entry.type, entry.name) : nullptr;
+        if (s.fail()) {
+            delete layer;
+            return false;
+        }
+        if (!layer) return true;  // its data file is gone
         // The stored position names another entry once an earlier layer was skipped.
-        int position = list.add_graphic_layer(type, visible == 1, layer);
+        const int position = list.add_graphic_layer(entry.type, entry.visible, layer);
         ++added;
-        if (type == 1 || type == 2 || type == 3 || type == 4 || type == 11 || type == 31) {
+        if (layer_type_is(entry.type, TYPE_CURRENT)) {
             list.current_layer = position;
             list.replace_graphic_layer(layer);
         }
-    }
+        return true;
+    };
+    if (read_layer_list(in, "read_graphics_layers()", add) == layer_list_read::missing) return -1;
     return added;
 }

@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "graphics/layerTypes.h"
 #include "layers/contour/CoordinateConverterMap.h"
 #include "layers/station/mStationPlot.h"
 #include "mgral/mgral.h"
@@ -66,7 +67,7 @@ void mGraphicLayerTlogp::carry_settings_from(mGraphicLayer* old, int) {
 }
 
 void mGraphicLayerTlogp::write_session_blocks(std::ostream& out, int layer_type) const {
-    if (layer_type == 5) out << *this;
+    if (layer_type_writes(layer_type, BLOCK_SOUNDING)) out << *this;
 }
 
 std::ostream& operator<<(std::ostream& out, const mGraphicLayerTlogp& layer) {

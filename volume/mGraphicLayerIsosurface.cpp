@@ -3,6 +3,7 @@
 #include <istream>
 #include <ostream>
 
+#include "graphics/layerTypes.h"
 #include "mgral/mgral.h"
 #include "util/mColor.h"
 
@@ -53,7 +54,7 @@ bool mGraphicLayerIsosurface::read_settings_block(std::istream& in) {
 }
 
 void mGraphicLayerIsosurface::write_session_blocks(std::ostream& out, int layer_type) const {
-    if (layer_type == 121) out << *this;
+    if (layer_type_writes(layer_type, BLOCK_ISOSURFACE)) out << *this;
 }
 
 std::ostream& operator<<(std::ostream& out, const mGraphicLayerIsosurface& layer) {

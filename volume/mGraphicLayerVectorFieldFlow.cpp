@@ -8,6 +8,7 @@
 #include <istream>
 #include <ostream>
 
+#include "graphics/layerTypes.h"
 #include "mgral/RegularGrid.h"
 #include "mgral/mgral.h"
 #include "volume/DataMgr.h"
@@ -133,7 +134,7 @@ bool mGraphicLayerVectorFieldFlow::read_settings_block(std::istream& in) {
 }
 
 void mGraphicLayerVectorFieldFlow::write_session_blocks(std::ostream& out, int layer_type) const {
-    if (layer_type != 123) return;
+    if (!layer_type_writes(layer_type, BLOCK_FLOW)) return;
     out << flowParams << componentIndices[0] << ' ' << componentIndices[1] << ' '
         << componentIndices[2] << ' ' << levelType << '\n';
 }

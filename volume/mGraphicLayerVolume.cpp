@@ -8,6 +8,7 @@
 #include <ostream>
 #include <vector>
 
+#include "graphics/layerTypes.h"
 #include "mgral/RegularGrid.h"
 #include "mgral/mgral.h"
 #include "util/tag_mpoint.h"
@@ -228,7 +229,7 @@ bool mGraphicLayerVolume::read_settings_block(std::istream& in) {
 }
 
 void mGraphicLayerVolume::write_session_blocks(std::ostream& out, int layer_type) const {
-    if (layer_type == 120) out << *this;
+    if (layer_type_writes(layer_type, BLOCK_VOLUME)) out << *this;
 }
 
 std::ostream& operator<<(std::ostream& out, const mGraphicLayerVolume& layer) {

@@ -9,6 +9,7 @@
 #include "graphics/chart/mGraphicText.h"
 #include "graphics/chart/mGraphicWhetherSymbol.h"
 #include "graphics/chart/mGraphicWind.h"
+#include "graphics/layerTypes.h"
 #include "graphics/mCanvasLabels.h"
 #include "mgral/mgral.h"
 #include "util/mColorTables.h"
@@ -162,7 +163,7 @@ int mGraphicSynopticChart::update_graph_param(mGraphicLayerContour* replaced, un
 
 void mGraphicSynopticChart::write_session_blocks(std::ostream& out, int layer_type) const {
     mGraphicLayerContour::write_session_blocks(out, layer_type);
-    if (layer_type == 14) write_chart_style(out << *this, chart_param);
+    if (layer_type_writes(layer_type, BLOCK_CHART)) write_chart_style(out << *this, chart_param);
 }
 
 void mGraphicSynopticChart::update_isoline_attributes() {

@@ -13,6 +13,7 @@
 #include "analysis/do_isoline_analysis.h"
 #include "analysis/do_smoothing.h"
 #include "data/globalGridSeam.h"
+#include "graphics/layerTypes.h"
 #include "graphics/mGraphicContour.h"
 #include "layers/contour/mGraphicContourMap.h"
 #include "layers/contour/mGraphicContourPreproject.h"
@@ -480,17 +481,7 @@ void mGraphicLayerContour::carry_settings_from(mGraphicLayer* old, int layer_typ
 }
 
 void mGraphicLayerContour::write_session_blocks(std::ostream& out, int layer_type) const {
-    switch (layer_type) {
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 11:
-        case 14:
-        case 24:
-        case 31: out << *this; break;
-        default: break;
-    }
+    if (layer_type_writes(layer_type, BLOCK_CONTOURS)) out << *this;
 }
 
 void mGraphicLayerContour::set_contour_entries(const std::vector<mContourData>& entries) {

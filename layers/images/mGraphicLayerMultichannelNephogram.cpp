@@ -1,4 +1,5 @@
 #include "layers/images/mGraphicLayerMultichannelNephogram.h"
+#include "graphics/layerTypes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -62,7 +63,7 @@ void mGraphicLayerMultichannelNephogram::carry_settings_from(mGraphicLayer* old,
 
 void mGraphicLayerMultichannelNephogram::write_session_blocks(std::ostream& out,
                                                               int layer_type) const {
-    if (layer_type >= 102 && layer_type <= 104) out << param;
+    if (layer_type_writes(layer_type, BLOCK_CHANNELS)) out << param;
 }
 
 void mGraphicLayerMultichannelNephogram::set_param(

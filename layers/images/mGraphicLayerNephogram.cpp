@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "graphics/layerTypes.h"
 #include "graphics/layoutManager.h"
 
 namespace {
@@ -43,7 +44,7 @@ void mGraphicLayerNephogram::carry_settings_from(mGraphicLayer* old, int) {
 }
 
 void mGraphicLayerNephogram::write_session_blocks(std::ostream& out, int layer_type) const {
-    if (layer_type == 13 || layer_type == 100 || layer_type == 101) out << param;
+    if (layer_type_writes(layer_type, BLOCK_PICTURE)) out << param;
 }
 
 void mGraphicLayerNephogram::draw_picture() {

@@ -15,6 +15,7 @@
 #include "data/read_grib_gribapi.h"
 #include "data/read_netcdf.h"
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/layerTypes.h"
 #include "graphics/mGraphicLinesegment.h"
 #include "layers/contour/mContourData.h"
 #include "layers/contour/mGraphicLayerContour.h"
@@ -100,64 +101,61 @@ bool mGraphicLayerCrossSection::read_session_block(std::istream& in) {
         std::fprintf(stderr, "%s: %s cannot be read again; its sections are not restored.\n", where,
                      path.c_str());
 
-    long count = 0;
-    if (!(in >> word >> count) || word != "GraphicsLayerCount" || count < 0 || count > 65535) {
-        std::fprintf(stderr, "%s: no sub-layer list.\n", where);
+    auto read_sub_layer = [this](std::istream& s, const stored_layer_entry& entry) {
+        return read_sub_layer_blocks(s, entry);
+    };
+    return read_layer_list(in, where, read_sub_layer) == layer_list_read::whole;
+}
+
+bool mGraphicLayerCrossSection::read_sub_layer_blocks(std::istream& in,
+                                                      const stored_layer_entry& entry) {
+    const char* where = "mGraphicLayerCrossSection::read_session_block()";
+    const obj_analysis_param no_oa = {0, 0, 0, 0, 0, 0, 0, false};
+    const int type = entry.type;
+    int index = 0;
+    if (!stored_field_index(entry, &index)) return false;
+    std::vector<mContourData> entries;
+    bool made = false;
+    if (type == kWindLayerType) {
+        made = CreateGraphicsLayer(index, no_oa, isoline_analysis_param());
+        tagGraphicLayerStreamParam param;
+        if (!mGraphicLayerContour::read_contour_entries(in, entries) || !(in >> param)) {
+            std::fprintf(stderr, "%s: the wind block of sub-layer %ld cannot be read.\n", where,
+                         entry.number);
+            return false;
+        }
+        const int at = find_sublayer(index, kWindLayerType);
+        auto* wind = made && at >= 0
+                         ? dynamic_cast<mGraphicLayerStream*>(layers->graphics_layers[at].layer)
+                         : nullptr;
+        if (wind) {
+            for (const mContourData& e : entries)
+                if (wind->ComputeIsoline(e.contour_kind, e.oa, e.ia))
+                    wind->set_contour_param(e.contour_kind, e.param);
+            const int colour = wind->param.color_index;  // the automatic colour it holds
+            wind->param = param;
+            wind->param.color_index = colour;
+        }
+    } else if (type == kSectionGridLayerType) {
+        if (!mGraphicLayerContour::read_contour_entries(in, entries)) {
+            std::fprintf(stderr, "%s: the contour block of sub-layer %ld cannot be read.\n", where,
+                         entry.number);
+            return false;
+        }
+        for (const mContourData& e : entries) {
+            if (!CreateGraphicsLayer(index, e.oa, e.ia)) continue;
+            made = true;
+            const int at = find_sublayer(index, kSectionGridLayerType);
+            if (auto* grid = at >= 0 ? dynamic_cast<mGraphicLayerGeneralGrid*>(
+                                           layers->graphics_layers[at].layer)
+                                     : nullptr)
+                grid->set_contour_param(e.contour_kind, e.param);
+        }
+    } else {
+        std::fprintf(stderr, "%s: sub-layer kind %d cannot be restored.\n", where, type);
         return false;
     }
-    const obj_analysis_param no_oa = {0, 0, 0, 0, 0, 0, 0, false};
-    for (long i = 0; i < count; ++i) {
-        int type = 0, editable = 0, visible = 0;
-        long long saved = 0;
-        if (!(in >> word >> type >> editable >> visible >> saved) ||
-            word.compare(0, 3, "No.") != 0) {
-            std::fprintf(stderr, "%s: sub-layer %ld of %ld cannot be read.\n", where, i + 1, count);
-            return false;
-        }
-        const int index = static_cast<int>(saved);
-        std::vector<mContourData> entries;
-        bool made = false;
-        if (type == 11) {
-            made = CreateGraphicsLayer(index, no_oa, isoline_analysis_param());
-            tagGraphicLayerStreamParam param;
-            if (!mGraphicLayerContour::read_contour_entries(in, entries) || !(in >> param)) {
-                std::fprintf(stderr, "%s: the wind block of sub-layer %ld cannot be read.\n", where,
-                             i + 1);
-                return false;
-            }
-            const int at = find_sublayer(index, 11);
-            auto* wind = made && at >= 0
-                             ? dynamic_cast<mGraphicLayerStream*>(layers->graphics_layers[at].layer)
-                             : nullptr;
-            if (wind) {
-                for (const mContourData& e : entries)
-                    if (wind->ComputeIsoline(e.contour_kind, e.oa, e.ia))
-                        wind->set_contour_param(e.contour_kind, e.param);
-                const int colour = wind->param.color_index;  // the automatic colour it holds
-                wind->param = param;
-                wind->param.color_index = colour;
-            }
-        } else if (type == 24) {
-            if (!mGraphicLayerContour::read_contour_entries(in, entries)) {
-                std::fprintf(stderr, "%s: the contour block of sub-layer %ld cannot be read.\n",
-                             where, i + 1);
-                return false;
-            }
-            for (const mContourData& e : entries) {
-                if (!CreateGraphicsLayer(index, e.oa, e.ia)) continue;
-                made = true;
-                const int at = find_sublayer(index, 24);
-                if (auto* grid = at >= 0 ? dynamic_cast<mGraphicLayerGeneralGrid*>(
-                                               layers->graphics_layers[at].layer)
-                                         : nullptr)
-                    grid->set_contour_param(e.contour_kind, e.param);
-            }
-        } else {
-            std::fprintf(stderr, "%s: sub-layer kind %d cannot be restored.\n", where, type);
-            return false;
-        }
-        const int at = made ? find_sublayer(index, type) : -1;
-        if (at >= 0) layers->graphics_layers[at].visible = visible == 1;
-    }
+    const int at = made ? find_sublayer(index, type) : -1;
+    if (at >= 0) layers->graphics_layers[at].visible = entry.visible;
     return true;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/layerTypes.h"
 #include "graphics/mGraphicLinesegment.h"
 #include "layers/contour/CoordinateConverterTlogp.h"
 #include "layers/contour/mGraphicLayerGeneralGrid.h"
@@ -330,5 +331,5 @@ bool mGraphicLayerCrossSection::build_one(int index, const CoordinateConverterTl
 }
 
 void mGraphicLayerCrossSection::write_session_blocks(std::ostream& out, int layer_type) const {
-    if (layer_type == 18) out << *this;
+    if (layer_type_writes(layer_type, BLOCK_CROSS_SECTION)) out << *this;
 }

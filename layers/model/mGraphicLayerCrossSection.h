@@ -87,6 +87,7 @@ class mGraphicLayerCrossSection : public mGraphicLayerModelBase {
     bool build_one(int index, const CoordinateConverterTlogp& base, obj_analysis_param oa,
                    isoline_analysis_param ia, bool single);
     bool read_session_block(std::istream& in);
+    bool read_sub_layer_blocks(std::istream& in, const stored_layer_entry& entry);
     friend std::istream& operator>>(std::istream& in, mGraphicLayerCrossSection& layer);
 
     mGraphicLinesegment* line_;  // owned; null until set

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "data/read_grads.h"
 #include "data/read_grib1.h"
@@ -106,6 +107,14 @@ int mGraphicLayerModelBase::find_sublayer(int id, int layer_type) const {
             return i;
     }
     return -1;
+}
+
+bool mGraphicLayerModelBase::stored_field_index(const stored_layer_entry& entry, int* index) {
+    std::istringstream words(entry.name);
+    long long saved = 0;
+    if (!(words >> saved)) return false;
+    *index = static_cast<int>(saved);
+    return true;
 }
 
 void mGraphicLayerModelBase::insert_sublayer(int layer_type, mGraphicLayer* layer, int index,

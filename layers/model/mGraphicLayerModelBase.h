@@ -11,6 +11,7 @@
 #include "graphics/mGraphicLayer.h"
 
 class graphicsLayerManager;
+struct stored_layer_entry;
 
 // A layer that stands for one gridded model dataset: it keeps a copy of the
 // dataset (values fetched from the file on first use) and a list of
@@ -88,6 +89,8 @@ class mGraphicLayerModelBase : public mGraphicLayer {
     void insert_sublayer(int layer_type, mGraphicLayer* layer, int index, bool replace);
     // Position of the sub-layer with that id and type code; -1 when none.
     int find_sublayer(int id, int layer_type) const;
+    // The field index a stored sub-layer's name line holds; false when it holds none.
+    static bool stored_field_index(const stored_layer_entry& entry, int* index);
 
   private:
     bool element_is_derived(const micaps_data4* grid) const;

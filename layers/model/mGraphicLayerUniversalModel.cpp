@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/layerTypes.h"
 #include "layers/contour/mGraphicLayerGrid.h"
 #include "layers/contour/mGraphicLayerPreprojectedGrid.h"
 #include "layers/images/mGraphicLayerNephogramGrid.h"
@@ -306,7 +307,7 @@ bool mGraphicLayerUniversalModel::NavigateInTime(bool forward, int hours) {
 bool mGraphicLayerUniversalModel::NavigateInLevel(bool up) { return navigate(1, up, 0); }
 
 void mGraphicLayerUniversalModel::write_session_blocks(std::ostream& out, int layer_type) const {
-    if (graphicsLayerManager::is_model_layer_type(layer_type)) out << *this;
+    if (layer_type_writes(layer_type, BLOCK_SUB_LAYERS)) out << *this;
 }
 
 std::ostream& operator<<(std::ostream& out, const mGraphicLayerUniversalModel& layer) {

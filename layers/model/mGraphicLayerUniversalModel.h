@@ -31,7 +31,10 @@ class mGraphicLayerUniversalModel : public mGraphicLayerModelBase {
     bool read_session_block(std::istream& in);
 
   private:
-    std::string field_unit(int index);  // of the field's element
+    // Re-creates one stored sub-layer from its blocks; false on a damaged block.
+    bool read_sub_layer_blocks(std::istream& in, const stored_layer_entry& entry);
+    int newest_sublayer(int id, int layer_type) const;  // the last of that id and kind; -1: none
+    std::string field_unit(int index);                  // of the field's element
     // The new layer of a navigated field, without isolines; null when none.
     mGraphicLayer* make_navigated(int index, int layer_type, bool& out_of_memory);
     bool navigate(int step_kind, bool forward, int hours);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/layerTypes.h"
 #include "layers/contour/mContourData.h"
 #include "layers/contour/mGraphicLayerContour.h"
 #include "layers/images/mGraphicLayerNephogramGrid.h"
@@ -56,123 +57,110 @@ bool flow_source(const std::string& block, int* indices) {
 
 }  // namespace
 
+int mGraphicLayerUniversalModel::newest_sublayer(int id, int layer_type) const {
+    int at = -1;
+    for (int k = 0; k < layers->layer_count(); ++k) {
+        const tag_graphics_layer& e = layers->graphics_layers[k];
+        if (e.layer && e.layer_type == layer_type && e.layer->id == std::uint64_t(unsigned(id)))
+            at = k;
+    }
+    return at;
+}
+
 bool mGraphicLayerUniversalModel::read_session_block(std::istream& in) {
-    std::string word;
-    long count = 0;
-    if (!(in >> word >> count) || word != "GraphicsLayerCount" || count < 0 || count > 65535) {
-        std::fprintf(stderr,
-                     "mGraphicLayerUniversalModel::read_session_block(): no sub-layer list.\n");
-        return false;
-    }
+    auto read_sub_layer = [this](std::istream& s, const stored_layer_entry& entry) {
+        return read_sub_layer_blocks(s, entry);
+    };
+    return read_layer_list(in, "mGraphicLayerUniversalModel::read_session_block()",
+                           read_sub_layer) == layer_list_read::whole;
+}
+
+bool mGraphicLayerUniversalModel::read_sub_layer_blocks(std::istream& in,
+                                                        const stored_layer_entry& entry) {
     const obj_analysis_param no_oa = {0, 0, 0, 0, 0, 0, 0, false};
-    for (long i = 0; i < count; ++i) {
-        int type = 0, editable = 0, visible = 0;
-        long long saved = 0;
-        if (!(in >> word >> type >> editable >> visible >> saved) ||
-            word.compare(0, 3, "No.") != 0) {
-            std::fprintf(
-                stderr,
-                "mGraphicLayerUniversalModel::read_session_block(): sub-layer %ld of %ld cannot be "
-                "read.\n",
-                i + 1, count);
-            return false;
+    const int type = entry.type;
+    int index = 0;
+    if (!stored_field_index(entry, &index)) return false;
+    int id = index;
+    bool made = false;
+    switch (type) {
+        case kGridLayerType: {
+            std::vector<mContourData> entries;
+            if (!mGraphicLayerContour::read_contour_entries(in, entries)) return false;
+            for (const mContourData& e : entries) {
+                if (!CreateGraphicsLayer(index, e.oa, e.ia)) continue;
+                made = true;
+                int at = find_sublayer(index, kGridLayerType);
+                auto* layer =
+                    dynamic_cast<mGraphicLayerContour*>(layers->graphics_layers[at].layer);
+                if (layer) layer->set_contour_param(index, e.param);
+            }
+            break;
         }
-        const int index = static_cast<int>(saved);
-        int id = index;
-        bool made = false;
-        switch (type) {
-            case 4: {
-                std::vector<mContourData> entries;
-                if (!mGraphicLayerContour::read_contour_entries(in, entries)) return false;
-                for (const mContourData& e : entries) {
-                    if (!CreateGraphicsLayer(index, e.oa, e.ia)) continue;
-                    made = true;
-                    int at = find_sublayer(index, 4);
-                    auto* layer =
-                        dynamic_cast<mGraphicLayerContour*>(layers->graphics_layers[at].layer);
-                    if (layer) layer->set_contour_param(index, e.param);
-                }
-                break;
-            }
-            case 11: {
-                made = CreateGraphicsLayer(index, no_oa, isoline_analysis_param());
-                std::vector<mContourData> entries;
-                tagGraphicLayerStreamParam param;
-                if (!mGraphicLayerContour::read_contour_entries(in, entries) || !(in >> param))
-                    return false;
-                if (!made) break;
-                auto* layer = dynamic_cast<mGraphicLayerStream*>(
-                    layers->graphics_layers[find_sublayer(index, 11)].layer);
-                if (!layer) break;
-                for (const mContourData& e : entries) {
-                    if (layer->ComputeIsoline(e.contour_kind, e.oa, e.ia))
-                        layer->set_contour_param(e.contour_kind, e.param);
-                }
-                int colour = layer->param.color_index;
-                layer->param = param;
-                layer->param.color_index = colour;
-                break;
-            }
-            case 13: {
-                tagGraphicNephogramParam param;
-                if (!(in >> param)) return false;
-                made = CreateNephogramLayer(index);
-                if (!made) break;
-                auto* layer = dynamic_cast<mGraphicLayerNephogram*>(
-                    layers->graphics_layers[find_sublayer(index, 13)].layer);
-                if (layer && layer->param != param) {
-                    layer->param = param;
-                    layer->GenBatchList();
-                }
-                break;
-            }
-            case 120:
-            case 121:
-            case 123: {
-                std::string block = read_3d_block(in, type);
-                if (block.empty()) return false;
-                if (type == 123) {
-                    int indices[3];
-                    if (!flow_source(block, indices)) return false;
-                    made = CreateFlowLayer(indices);
-                    id = indices[0] + indices[1] + indices[2];
-                } else {
-                    made = CreateVolumeLayer(index, type);
-                }
-                if (!made) break;
-                // The newest entry of that id and kind: 3D sub-layers are appended.
-                int at = -1;
-                for (int k = 0; k < layers->layer_count(); ++k) {
-                    const tag_graphics_layer& e = layers->graphics_layers[k];
-                    if (e.layer && e.layer_type == type &&
-                        e.layer->id == std::uint64_t(unsigned(id)))
-                        at = k;
-                }
-                if (mModelSubLayer* sub =
-                        at >= 0 ? model_sublayer(layers->graphics_layers[at].layer) : nullptr) {
-                    std::istringstream again(block);
-                    sub->read_settings_block(again);
-                }
-                break;
-            }
-            default:
-                std::fprintf(stderr,
-                             "mGraphicLayerUniversalModel::read_session_block(): sub-layer kind %d "
-                             "cannot be "
-                             "restored.\n",
-                             type);
+        case kWindLayerType: {
+            made = CreateGraphicsLayer(index, no_oa, isoline_analysis_param());
+            std::vector<mContourData> entries;
+            tagGraphicLayerStreamParam param;
+            if (!mGraphicLayerContour::read_contour_entries(in, entries) || !(in >> param))
                 return false;
-        }
-        if (!made) continue;  // the field is gone from the dataset: its block was skipped
-        int at = find_sublayer(id, type);
-        if (type >= 120) {
-            for (int k = 0; k < layers->layer_count(); ++k) {
-                const tag_graphics_layer& e = layers->graphics_layers[k];
-                if (e.layer && e.layer_type == type && e.layer->id == std::uint64_t(unsigned(id)))
-                    at = k;
+            if (!made) break;
+            auto* layer = dynamic_cast<mGraphicLayerStream*>(
+                layers->graphics_layers[find_sublayer(index, kWindLayerType)].layer);
+            if (!layer) break;
+            for (const mContourData& e : entries) {
+                if (layer->ComputeIsoline(e.contour_kind, e.oa, e.ia))
+                    layer->set_contour_param(e.contour_kind, e.param);
             }
+            int colour = layer->param.color_index;
+            layer->param = param;
+            layer->param.color_index = colour;
+            break;
         }
-        if (at >= 0) layers->graphics_layers[at].visible = visible == 1;
+        case kPictureLayerType: {
+            tagGraphicNephogramParam param;
+            if (!(in >> param)) return false;
+            made = CreateNephogramLayer(index);
+            if (!made) break;
+            auto* layer = dynamic_cast<mGraphicLayerNephogram*>(
+                layers->graphics_layers[find_sublayer(index, kPictureLayerType)].layer);
+            if (layer && layer->param != param) {
+                layer->param = param;
+                layer->GenBatchList();
+            }
+            break;
+        }
+        case kVolumeLayerType:
+        case kIsosurfaceLayerType:
+        case kFlowLayerType: {
+            std::string block = read_3d_block(in, type);
+            if (block.empty()) return false;
+            if (type == kFlowLayerType) {
+                int indices[3];
+                if (!flow_source(block, indices)) return false;
+                made = CreateFlowLayer(indices);
+                id = indices[0] + indices[1] + indices[2];
+            } else {
+                made = CreateVolumeLayer(index, type);
+            }
+            if (!made) break;
+            // 3D sub-layers are appended: the newest of that id and kind takes the settings.
+            const int at = newest_sublayer(id, type);
+            if (mModelSubLayer* sub =
+                    at >= 0 ? model_sublayer(layers->graphics_layers[at].layer) : nullptr) {
+                std::istringstream again(block);
+                sub->read_settings_block(again);
+            }
+            break;
+        }
+        default:
+            std::fprintf(stderr,
+                         "mGraphicLayerUniversalModel::read_session_block(): sub-layer kind %d "
+                         "cannot be restored.\n",
+                         type);
+            return false;
     }
+    if (!made) return true;  // the field is gone from the dataset: its block was skipped
+    const int at = type >= kVolumeLayerType ? newest_sublayer(id, type) : find_sublayer(id, type);
+    if (at >= 0) layers->graphics_layers[at].visible = entry.visible;
     return true;
 }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "graphics/layerTypes.h"
 #include "layers/station/mStationPlot.h"
 #include "mgral/mgral.h"
 
@@ -92,7 +93,7 @@ void mGraphicLayerCityforecast::carry_settings_from(mGraphicLayer* old, int) {
 }
 
 void mGraphicLayerCityforecast::write_session_blocks(std::ostream& out, int layer_type) const {
-    if (layer_type == 8) out << *this;
+    if (layer_type_writes(layer_type, BLOCK_CITYFORECAST)) out << *this;
 }
 
 void mGraphicLayerCityforecast::Draw() {

@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "graphics/layerTypes.h"
 #include "layers/station/mStationPlot.h"
 #include "mgral/mgral.h"
 #include "util/mColorTables.h"
@@ -147,7 +148,7 @@ unsigned int mGraphicLayerStation::carried_contour_mask(int) const {
 
 void mGraphicLayerStation::write_session_blocks(std::ostream& out, int layer_type) const {
     mGraphicLayerContour::write_session_blocks(out, layer_type);
-    if (layer_type == 3) out << *this;
+    if (layer_type_writes(layer_type, BLOCK_STATION)) out << *this;
 }
 
 std::ostream& operator<<(std::ostream& out, const mGraphicLayerStation& layer) {

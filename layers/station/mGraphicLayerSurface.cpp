@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "data/micaps_station_files.h"
+#include "graphics/layerTypes.h"
 #include "layers/station/mStationPlot.h"
 
 const float mGraphicLayerSurface::kSpacing = 1.5f;
@@ -204,7 +205,7 @@ unsigned int mGraphicLayerSurface::carried_contour_mask(int) const {
 
 void mGraphicLayerSurface::write_session_blocks(std::ostream& out, int layer_type) const {
     mGraphicLayerContour::write_session_blocks(out, layer_type);
-    if (layer_type == 1 || layer_type == 31) out << *this;
+    if (layer_type_writes(layer_type, BLOCK_SURFACE)) out << *this;
 }
 
 std::ostream& operator<<(std::ostream& out, const mGraphicLayerSurface& layer) {

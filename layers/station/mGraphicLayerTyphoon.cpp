@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "graphics/layerTypes.h"
 #include "layers/station/mCycloneIntensity.h"
 #include "layers/station/mTrackDrawing.h"
 #include "mgral/mgral.h"
@@ -52,7 +53,7 @@ void mGraphicLayerTyphoon::carry_settings_from(mGraphicLayer* old, int) {
 }
 
 void mGraphicLayerTyphoon::write_session_blocks(std::ostream& out, int layer_type) const {
-    if (layer_type == 7) out << *this;
+    if (layer_type_writes(layer_type, BLOCK_TYPHOON)) out << *this;
 }
 
 void mGraphicLayerTyphoon::wind_circle_points(float lon, float lat, float radius_km, double* lons,

@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "graphics/layerTypes.h"
 #include "layers/station/mGraphicLayerSurface.h"
 #include "layers/station/mStationPlot.h"
 
@@ -126,7 +127,7 @@ unsigned int mGraphicLayerUpperair::carried_contour_mask(int) const {
 
 void mGraphicLayerUpperair::write_session_blocks(std::ostream& out, int layer_type) const {
     mGraphicLayerContour::write_session_blocks(out, layer_type);
-    if (layer_type == 2) out << *this;
+    if (layer_type_writes(layer_type, BLOCK_UPPERAIR)) out << *this;
 }
 
 std::ostream& operator<<(std::ostream& out, const mGraphicLayerUpperair& layer) {

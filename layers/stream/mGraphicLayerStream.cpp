@@ -10,6 +10,7 @@
 #include "analysis/do_isoline_analysis.h"
 #include "analysis/grid_diagnostics.h"
 #include "analysis/tlogp_thermo.h"
+#include "graphics/layerTypes.h"
 #include "graphics/layoutManager.h"
 #include "map/core/mMapProjection.h"
 #include "mgral/mgral.h"
@@ -671,5 +672,5 @@ unsigned int mGraphicLayerStream::carried_contour_mask(int layer_type) const {
 
 void mGraphicLayerStream::write_session_blocks(std::ostream& out, int layer_type) const {
     mGraphicLayerContour::write_session_blocks(out, layer_type);
-    if (layer_type == 11) out << param;
+    if (layer_type_writes(layer_type, BLOCK_WIND)) out << param;
 }

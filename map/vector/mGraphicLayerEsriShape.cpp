@@ -1,4 +1,5 @@
 #include "map/vector/mGraphicLayerEsriShape.h"
+#include "graphics/layerTypes.h"
 
 namespace {
 
@@ -48,7 +49,9 @@ tagGraphicEsriShapeParam mGraphicLayerEsriShape::get_shape_param() const {
     return p;
 }
 
-void mGraphicLayerEsriShape::write_session_blocks(std::ostream& out, int) const { out << *this; }
+void mGraphicLayerEsriShape::write_session_blocks(std::ostream& out, int layer_type) const {
+    if (layer_type_writes(layer_type, BLOCK_SHAPE)) out << *this;
+}
 
 std::ostream& operator<<(std::ostream& out, const tagGraphicEsriShapeParam& p) {
     return out << p.line_width << ' ' << p.line_style << ' ' << p.line_color << ' ' << p.fill_color

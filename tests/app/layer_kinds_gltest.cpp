@@ -25,7 +25,9 @@
 #include "data/micaps_datatype5.h"
 #include "data/rainbow_convert.h"
 #include "data/rainbow_files.h"
+#include "app/layerKindRows.h"
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/layerTypes.h"
 #include "graphics/layoutManager.h"
 #include "graphics/mGraphicLayer.h"
 #include "map/core/mMapProjection.h"
@@ -310,11 +312,49 @@ TEST_F(LayerKinds, EveryRowOpensRestoresAndOpensItsDialog) {
         EXPECT_EQ(opened.layer_type, walk->second.listed);
         const LayerKind* listed = layer_kind(opened.layer_type);
         ASSERT_NE(listed, nullptr);
+        // The layer writes the blocks the layer list's row names for the code, or none.
+        std::ostringstream blocks;
+        opened.layer->write_session_blocks(blocks, opened.layer_type);
+        const LayerType* row = layer_type_row(opened.layer_type);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(blocks.str().empty(), row->blocks == 0) << blocks.str();
         expect_restored(*listed, opened);
         if (listed->dialog) {
             std::unique_ptr<QDialog> dialog(listed->dialog(opened.layer, window));
             EXPECT_NE(dialog, nullptr);
         }
+    }
+}
+
+// The layer list's table and this one name the same codes, and what one says of a code the
+// other does not contradict: what is written is read back, and what a file cannot open is a
+// sub-layer.
+TEST_F(LayerKinds, BothTablesAgreeForEveryCode) {
+    int kinds = 0, types = 0;
+    const LayerKind* kind_rows = layer_kinds(&kinds);
+    const LayerType* type_rows = layer_type_rows(&types);
+    for (int i = 0; i < types; ++i) {
+        const LayerType& type = type_rows[i];
+        SCOPED_TRACE(type.code);
+        EXPECT_TRUE(i == 0 || type_rows[i - 1].code < type.code) << "in code order";
+        const LayerKind* kind = layer_kind(type.code);
+        const bool sub_only = type.flags & TYPE_SUB_ONLY;
+        if (!kind) {
+            EXPECT_TRUE(sub_only) << "a code the program opens needs its kind row";
+            continue;
+        }
+        EXPECT_EQ(sub_only, !kind->load && !kind->restore_record);
+        if (sub_only) continue;
+        // What a record is written with is read back, else the records after it are lost.
+        const bool reads_blocks = kind->restorable() && kind->restore != restore_no_blocks;
+        EXPECT_EQ(type.blocks != 0, reads_blocks) << kind->name;
+        EXPECT_TRUE(!(type.flags & TYPE_CURRENT) || kind->restorable()) << kind->name;
+        EXPECT_TRUE(!(type.flags & TYPE_DATASET) || kind->restore == restore_model) << kind->name;
+    }
+    for (int i = 0; i < kinds; ++i) {
+        SCOPED_TRACE(kind_rows[i].code);
+        EXPECT_TRUE(i == 0 || kind_rows[i - 1].code < kind_rows[i].code) << "in code order";
+        EXPECT_NE(layer_type_row(kind_rows[i].code), nullptr) << "the layer list needs its row";
     }
 }
 
