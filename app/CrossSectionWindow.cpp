@@ -107,4 +107,9 @@ void CrossSectionWindow::setSection(mGraphicLayerCrossSection* section) {
 
 mGraphicLayerCrossSection* CrossSectionWindow::section() const { return canvas_->section(); }
 
-void CrossSectionWindow::redraw() { canvas_->update(); }
+void CrossSectionWindow::redraw() {
+    const mGraphicLayerCrossSection* shown = section();
+    const QString what = shown ? QString::fromLocal8Bit(shown->title().c_str()) : QString();
+    setWindowTitle(what.isEmpty() ? tr("Cross Section") : tr("Cross Section - %1").arg(what));
+    canvas_->update();
+}

@@ -75,6 +75,14 @@ bool shown_field(const mGraphicLayerModelBase& m, int* element, int* time) {
     return *element >= 0;
 }
 
+// The model layer of a dataset file, for a section whose own model left the list.
+mGraphicLayerModelBase* model_of_file(const std::string& path) {
+    for (int i = 0; i < gl_man.layer_count(); ++i)
+        if (mGraphicLayerModelBase* m = model_layer_at(i))
+            if (m->filename() == path) return m;
+    return nullptr;
+}
+
 }  // namespace
 
 void MainWindow::toolsCrossSection() { startCrossSection(model_layer_at(gl_man.current_layer)); }
@@ -120,6 +128,7 @@ void MainWindow::section_line_finished() {
             8000);
     section_source_ = m;
     crossSectionOpen(section);
+    rubberband.changeDrawState(0);  // the tool ends with its line
 }
 
 void MainWindow::crossSectionOpen(mGraphicLayer* layer) {
@@ -137,9 +146,9 @@ void MainWindow::follow_model_in_sections() {
     if (!sections_ || !sections_->isVisible() || !sections_->section()) return;
     mGraphicLayerCrossSection* section = sections_->section();
     auto* m = dynamic_cast<mGraphicLayerModelBase*>(section_source_);
+    if (!in_list(m) || m->filename() != section->filename()) m = model_of_file(section->filename());
     int element = 0, time = 0;
-    if (in_list(m) && m->filename() == section->filename() && shown_field(*m, &element, &time))
-        section->follow_time(time);
+    if (m && shown_field(*m, &element, &time)) section->follow_time(time);
     sections_->redraw();
 }
 

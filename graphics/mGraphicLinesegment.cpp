@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <vector>
 
 #include "graphics/chart/mChartPoint.h"
+#include "graphics/mLineLabels.h"
 #include "mgral/mgral.h"
 #include "util/mGeometry.h"
 
@@ -35,19 +38,22 @@ void draw_points(std::vector<tag_mpoint>& points) {
     if (points.size() >= 2) mgral::drawGeometricObject(3, points.data(), int(points.size()));
 }
 
+// In the box and on the globe an end label faces the viewer at the size of the isoline labels.
 void draw_label(const char* text, float lon, float lat) {
     tag_mpoint p;
     if (!chart_point_in_view(lon, lat, &p)) return;
-    switch (mGraphicComponent::dimension) {
-        case GRAPHICS_2D_PLANE: mGraphicComponent::drawString(text, p.x, p.y, 0, 0, 0, 1); break;
-        case GRAPHICS_3D_CUBE:
-            mGraphicComponent::drawString3dcube(text, p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, 1);
-            break;
-        default:
-            mGraphicComponent::drawString3dsphere(text, p.x, p.y, p.z, 0, 0, 0, p.x, p.y, p.z,
-                                                  0.6f);
-            break;
+    if (mGraphicComponent::dimension == GRAPHICS_2D_PLANE) {
+        mGraphicComponent::drawString(text, p.x, p.y, 0, 0, 0, 1);
+        return;
     }
+    float dx, dy, size;
+    mScreenBox box;
+    if (drawn_point_to_device(p, &dx, &dy) &&
+        line_label_box(p, dx, dy, std::strlen(text), &box, &size))
+        draw_line_label(text, p, size);
+    else if (mGraphicComponent::dimension == GRAPHICS_3D_CUBE)  // the view cannot be measured
+        mGraphicComponent::drawString3dcube(text, p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, 1);
+    else mGraphicComponent::drawString3dsphere(text, p.x, p.y, p.z, 0, 0, 0, p.x, p.y, p.z, 0.6f);
 }
 
 }  // namespace
@@ -146,6 +152,8 @@ void mGraphicLinesegment::Draw() {
 
 void mGraphicLinesegment::draw_end_labels() const {
     char text[64];
+    std::unique_ptr<mLineLabelFont> font;
+    if (dimension != GRAPHICS_2D_PLANE) font.reset(new mLineLabelFont);
     mgral::beginPrimitiveBatch();  // flat map labels over a halo, readable on land and sea
     std::snprintf(text, sizeof text, "(%.1f, %.1f)", x0, y0);
     draw_label(text, x0, y0);

@@ -17,6 +17,7 @@
 namespace {
 
 const mgui_modifier kNone = MODIFIER_NULL;
+const int kSectionCode = 170;
 
 bool is_step(const mguiRubberbandView* v, const mgui_event& e) { return v->step_condition(e); }
 bool is_finish(const mguiRubberbandView* v, const mgui_event& e) { return v->finish_condition(e); }
@@ -115,9 +116,10 @@ bool mDrawSingleElement::handle(mguiRubberbandView* v, const mgui_event& e, floa
 
 // ---- vector
 
+// A section line is dragged: it ends where the button is let go.
 void mDrawVector::set_gestures(mguiRubberbandView* v) {
     v->start_condition = mgui_event_condition(BUTTON_LEFT, kNone, true);
-    v->step_condition = mgui_event_condition(BUTTON_LEFT, kNone, true);
+    v->step_condition = mgui_event_condition(BUTTON_LEFT, kNone, code != kSectionCode);
 }
 
 void mDrawVector::draw(mguiRubberbandView* v) {
@@ -135,7 +137,9 @@ bool mDrawVector::handle(mguiRubberbandView* v, const mgui_event& e, float lon, 
     mguiRubberbandClient* client = v->rubberband_client();
     const float lon0 = v->stroke_lons[0], lat0 = v->stroke_lats[0];
     mGraphicComponent* made = nullptr;
-    if (client && code == 234) {
+    if (code == kSectionCode && lon == lon0 && lat == lat0) {
+        // let go where it was pressed: no section
+    } else if (client && code == 234) {
         if (v->adaptor &&
             v->adaptor->produce_textentry_dialog("Enter wind velocity:", speed_text)) {
             const float speed = float(std::atof(speed_text));

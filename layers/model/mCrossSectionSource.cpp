@@ -2,9 +2,12 @@
 // again as an index, as the session restore reads it, and the chosen field
 // (with the wind when the dataset has one) is sampled along the line.
 #include <algorithm>
+#include <cstdio>
 
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/mGraphicLinesegment.h"
 #include "layers/model/mGraphicLayerCrossSection.h"
+#include "util/mTime.h"
 
 namespace {
 
@@ -58,4 +61,32 @@ bool mGraphicLayerCrossSection::follow_time(int time_index) {
                                    isoline_analysis_param()) &&
                made;
     return made;
+}
+
+std::string mGraphicLayerCrossSection::title() const {
+    std::string fields, when;
+    for (const tag_graphics_layer& entry : layers->graphics_layers) {
+        if (!entry.layer) continue;
+        int id = 0, level_type = 0, time = 0, level = 0;
+        model.InterpretCommonIndex(int(entry.layer->id), id, level_type, time, level);
+        const tagUniversalModelElement* e = model.FindModelElement(id, level_type);
+        if (!e) continue;
+        fields += (fields.empty() ? "" : ", ") + std::string(e->name);
+        if (when.empty() && time >= 0 && time < int(e->times.size())) {
+            const tagUniversalModelTemporalData& t = e->times[size_t(time)];
+            char text[32];
+            when = mGetPrintTime(text, t.year, t.month, t.day, t.hour, t.minute, t.second, 1);
+        }
+    }
+    const size_t slash = layer_name.find_last_of('/');
+    std::string text = slash == std::string::npos ? layer_name : layer_name.substr(slash + 1);
+    if (!fields.empty()) text += (text.empty() ? "" : ": ") + fields;
+    if (!when.empty()) text += " at " + when;
+    if (line_) {
+        char along[96];
+        std::snprintf(along, sizeof along, " along (%.1f, %.1f) to (%.1f, %.1f)", line_->x0,
+                      line_->y0, line_->x1, line_->y1);
+        text += along;
+    }
+    return text;
 }

@@ -67,6 +67,8 @@ class mGraphicLayerCrossSection : public mGraphicLayerModelBase {
     bool take_model_field(const std::string& path, int source, int element, int time_index);
     // The fields shown move to another time of the dataset; false when one has no such time.
     bool follow_time(int time_index);
+    // What the section shows: the dataset's file name, its fields, their time and the line.
+    std::string title() const;
 
     float level_range[2];  // as set, hPa
     int selection[2];      // the section is built only when both are 0 or more

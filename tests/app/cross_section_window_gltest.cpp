@@ -10,9 +10,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -55,13 +58,10 @@ class CrossSectionWindowSuite : public MainWindowSuite {
         mGraphicComponent::convertCoordImage2Dev(x, y, 0, &dx, &dy);
         return QPoint(dx, dy);
     }
-    // The two clicks of the section line.
+    // The section line dragged from press to release.
     void draw_section_line(QPoint from, QPoint to) {
-        GLWidget* canvas = window->canvas();
-        for (QPoint p : {from, to}) {
-            QTest::mouseMove(canvas, p);
-            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
-        }
+        QTest::mouseMove(window->canvas(), from);
+        left_drag(window->canvas(), from, to, 6);
         QApplication::processEvents();
     }
     mGraphicLayerCrossSection* section() const {
@@ -108,8 +108,12 @@ TEST_F(CrossSectionWindowSuite, LineOverTheModelOpensTheSectionWindow) {
 
     mGraphicLayerCrossSection* s = section();
     ASSERT_NE(s, nullptr);
+    EXPECT_EQ(rubberband.drawState(), 0) << "the section tool ends with its line";
     ASSERT_NE(window->crossSectionWindow(), nullptr);
     EXPECT_TRUE(window->crossSectionWindow()->isVisible());
+    const QString title = window->crossSectionWindow()->windowTitle();
+    for (const char* part : {"model.ctl: T", "1987-01-02_00:00", "(85.0, 20.0) to (134."})
+        EXPECT_TRUE(title.contains(part)) << title.toStdString() << " names " << part;
     EXPECT_EQ(window->crossSectionWindow()->section(), s);
     ASSERT_GE(s->layers->layer_count(), 1);
     float x0, y0, x1, y1;
@@ -126,9 +130,101 @@ TEST_F(CrossSectionWindowSuite, LineOverTheModelOpensTheSectionWindow) {
     s->model.InterpretCommonIndex(int(s->layers->graphics_layers[0].layer->id), id, type, time,
                                   level);
     EXPECT_EQ(time, 1);
+    EXPECT_TRUE(window->crossSectionWindow()->windowTitle().contains("1987-01-03_00:00"))
+        << window->crossSectionWindow()->windowTitle().toStdString();
     const QImage next = section_picture("cross_section_window_next_time");
     expect_section(next, *s);
     EXPECT_GT(changed_pixels(first, next), 500);
+}
+
+// The line goes from press to release and shows while dragging; a press let go where it was
+// made draws no section and leaves the tool armed.
+TEST_F(CrossSectionWindowSuite, TheLineFollowsTheDragFromPressToRelease) {
+    ASSERT_TRUE(window->openFile(kGrads));
+    window->action("Cross Section")->trigger();
+    GLWidget* canvas = window->canvas();
+    canvas->updateGL();
+    const QPoint west = pixel_of(90, 35), east = pixel_of(130, 35);
+    QTest::mouseMove(canvas, west);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, west);
+    QApplication::processEvents();
+    EXPECT_EQ(section(), nullptr) << "a press without a move";
+    EXPECT_EQ(rubberband.drawState(), 170);
+
+    // Half way through the drag the line is drawn to the pointer.
+    const QImage before = canvas->grabFrameBuffer();
+    QMouseEvent press(QEvent::MouseButtonPress, west, canvas->mapToGlobal(west), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &press);
+    const QPoint middle = (west + east) / 2;
+    QMouseEvent move(QEvent::MouseMove, middle, canvas->mapToGlobal(middle), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    const QImage dragging = canvas->grabFrameBuffer();
+    EXPECT_GT(changed_pixels(before, dragging, QRect(west, middle - QPoint(0, -3)).normalized()),
+              (middle.x() - west.x()) / 2)
+        << "the line shows while dragging";
+    QMouseEvent release(QEvent::MouseButtonRelease, east, canvas->mapToGlobal(east), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &release);
+    QApplication::processEvents();
+    ASSERT_NE(section(), nullptr);
+    float x0, y0, x1, y1;
+    ASSERT_EQ(section()->GetCrossLinePosition(x0, y0, x1, y1), 0);
+    EXPECT_NEAR(x0, 90, 0.5) << "from the press";
+    EXPECT_NEAR(x1, 130, 0.5) << "to the release";
+    EXPECT_NEAR(y1, 35, 0.5);
+
+    // In the box the end labels are as large as the isoline labels: the red line and its two
+    // labels stand about a text's height high over a line drawn along a parallel.
+    switch_view(window, "3D Cube");
+    for (int step = 0; step < 3; ++step) {  // zoomed in on the line
+        const QPoint at = window->canvas()->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(window->canvas()->mapToGlobal(at)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window->canvas(), &wheel);
+    }
+    const QImage box = export_picture(window, "cross_section_line_in_the_box.png");
+    int top = box.height(), bottom = -1;
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x) {
+            const QRgb c = box.pixel(x, y);
+            if (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60)
+                top = std::min(top, y), bottom = y;
+        }
+    ASSERT_GE(bottom, 0) << "the line shows in the box";
+    EXPECT_LT(bottom - top, 32);
+    switch_view(window, "2D Plane");
+}
+
+// The model deleted and its file opened again: the section follows the new model layer.
+TEST_F(CrossSectionWindowSuite, SectionFollowsTheModelOfItsFileOpenedAgain) {
+    ASSERT_TRUE(window->openFile(kGrads));
+    window->action("Cross Section")->trigger();
+    window->canvas()->updateGL();
+    draw_section_line(pixel_of(85, 20), pixel_of(135, 50));
+    mGraphicLayerCrossSection* s = section();
+    ASSERT_NE(s, nullptr);
+    GraphlayerDialog* list = window->layerList();
+    list->updateGraphicsLayers();
+    QTreeView* tree = list->treeView_graphicsLayers;
+    tree->selectionModel()->clearSelection();
+    tree->selectionModel()->select(tree->model()->index(0, 0), QItemSelectionModel::Select);
+    ASSERT_EQ(gl_man.get_layer_type(tree->model()->index(0, 0).data(Qt::UserRole).toInt() >> 16),
+              109);
+    list->on_pushButton_Graphlayer_Delete_clicked();
+    ASSERT_EQ(section(), s);
+    ASSERT_TRUE(window->openFile(kGrads));
+    window->crossSectionOpen(s);
+
+    window->action("Next Time Instance")->trigger();
+    QApplication::processEvents();
+    int id = 0, type = 0, time = -1, level = 0;
+    s->model.InterpretCommonIndex(int(s->layers->graphics_layers[0].layer->id), id, type, time,
+                                  level);
+    EXPECT_EQ(time, 1);
+    EXPECT_TRUE(window->crossSectionWindow()->windowTitle().contains("1987-01-03_00:00"))
+        << window->crossSectionWindow()->windowTitle().toStdString();
 }
 
 TEST_F(CrossSectionWindowSuite, LayerManagerRowsStartTheLineAndShowTheSection) {
