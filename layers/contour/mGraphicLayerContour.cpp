@@ -380,16 +380,20 @@ void mGraphicLayerContour::default_isoline_settings(const micaps_data4& g,
     fill_unset_isoline_settings(g, ia);
 }
 
-void mGraphicLayerContour::fill_unset_isoline_settings(const micaps_data4& g,
-                                                       isoline_analysis_param& ia) {
-    if (ia.initialised) return;
-    ia.initialised = true;
+void mGraphicLayerContour::take_grid_area(const micaps_data4& g, isoline_analysis_param& ia) {
     ia.lon_start = g.lon_start;
     ia.lon_end = g.lon_end;
     ia.lat_start = g.lat_start;
     ia.lat_end = g.lat_end;
     ia.lon_step = g.lon_step;
     ia.lat_step = g.lat_step;
+}
+
+void mGraphicLayerContour::fill_unset_isoline_settings(const micaps_data4& g,
+                                                       isoline_analysis_param& ia) {
+    if (ia.initialised) return;
+    ia.initialised = true;
+    take_grid_area(g, ia);
     ia.by_range = true;
     ia.level_begin = g.contour_first;
     ia.level_step = g.contour_interval;

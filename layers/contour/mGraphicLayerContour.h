@@ -111,6 +111,7 @@ class mGraphicLayerContour : public mGraphicLayer {
     virtual void default_isoline_settings(const micaps_data4& grid,
                                           isoline_analysis_param& ia) const;
     static void fill_unset_isoline_settings(const micaps_data4& grid, isoline_analysis_param& ia);
+    static void take_grid_area(const micaps_data4& grid, isoline_analysis_param& ia);
 
   private:
     mGraphicContour* make_component(int converter_kind, const micaps_data4& grid,

@@ -1,7 +1,9 @@
 #include "layers/contour/mGraphicLayerGrid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 mGraphicLayerGrid::mGraphicLayerGrid(const char* path, micaps_data4 g)
     : mGraphicLayerContour(path), grid(g) {
@@ -20,12 +22,41 @@ void mGraphicLayerGrid::OnDimensionChanged() {
     mGraphicLayerContour::OnDimensionChanged();
 }
 
+namespace {
+
+// The area of the settings lies inside the grid, runs its way and is no finer: the tracer can
+// take it from this grid (settings carried over from a grid of another area may not).
+bool area_fits_grid(const micaps_data4& g, const isoline_analysis_param& ia) {
+    const double tol = 1e-6, s = g.lat_step > 0 ? 1 : -1;
+    return g.lon_step > 0 && g.lat_step != 0 && ia.lon_step > 0 &&
+           g.lon_start <= ia.lon_start + tol && ia.lon_end <= g.lon_end + tol &&
+           s * g.lat_start <= s * ia.lat_start + tol && s * ia.lat_end <= s * g.lat_end + tol &&
+           g.lon_step <= ia.lon_step + tol && s * g.lat_step <= s * ia.lat_step + tol;
+}
+
+// Some level from begin to end lies within the grid's values (true for a grid without any).
+bool levels_meet_values(const micaps_data4& g, double begin, double end) {
+    const double* v = g.gridPtr();
+    if (!v || g.nx <= 0 || g.ny <= 0) return true;
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (size_t i = 0, n = size_t(g.nx) * size_t(g.ny); i < n; ++i)
+        if (v[i] != micaps_data4::undef && std::isfinite(v[i])) {
+            low = std::min(low, v[i]);
+            high = std::max(high, v[i]);
+        }
+    return !(low <= high) || (std::min(begin, end) <= high && std::max(begin, end) >= low);
+}
+
+}  // namespace
+
 void mGraphicLayerGrid::default_isoline_param(const micaps_data4& g, isoline_analysis_param& ia) {
     fill_unset_isoline_settings(g, ia);
+    if (!area_fits_grid(g, ia)) take_grid_area(g, ia);
     if (ia.by_range) {
         double F = g.contour_first, I = g.contour_interval, G = g.contour_last;
         if (F - I > std::max(ia.level_begin, ia.level_end) ||
-            std::min(ia.level_begin, ia.level_end) > G + I) {
+            std::min(ia.level_begin, ia.level_end) > G + I ||
+            !levels_meet_values(g, ia.level_begin, ia.level_end)) {
             ia.level_begin = F;
             ia.level_step = I;
             ia.level_end = G;

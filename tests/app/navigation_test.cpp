@@ -15,8 +15,10 @@
 #include "app/modelNavigation.h"
 #include "app/modelRunOpener.h"
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/mGraphicContour.h"
 #include "graphics/mGraphicLayer.h"
 #include "layers/chart/mGraphicSynopticChart.h"
+#include "layers/contour/mGraphicLayerContour.h"
 #include "layers/model/mGraphicLayerUniversalModel.h"
 #include "analysis/isoline_analysis_param.h"
 #include "analysis/obj_analysis_param.h"
@@ -349,6 +351,40 @@ TEST(ModelRunOpener, OpensTheRunOnceAndAddsFieldsToIt) {
     ReleaseMP(hMP);
     hMP = -1;
     gAppPreferences.model_run_directory[0] = '\0';
+}
+
+}  // namespace
+
+namespace {
+
+// A 500 hPa height grid (levels 520 to 608) steps to an 850 hPa temperature grid of the same
+// type: the kept levels lie outside its values, so it takes its own header's levels and shows
+// isolines as when opened fresh.
+TEST_F(Navigation, SteppingToAnotherElementTakesTheLevelsOfItsFile) {
+    const std::string dir = folder("element");
+    copy(std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.000", dir + "/24011508.000");
+    copy(kGrid, dir + "/24011520.000");
+    gAppPreferences.AnimationInterval = 0;
+    open(dir + "/24011508.000");
+    auto* layer = dynamic_cast<mGraphicLayerContour*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->get_ia_param(1), nullptr);
+    EXPECT_EQ(layer->get_ia_param(1)->level_begin, 520);
+    step_time(true);
+    ASSERT_EQ(name(), dir + "/24011520.000");
+    layer = dynamic_cast<mGraphicLayerContour*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(layer, nullptr);
+    const isoline_analysis_param* ia = layer->get_ia_param(1);
+    ASSERT_NE(ia, nullptr);
+    EXPECT_EQ(ia->level_begin, -40) << "the header's levels";
+    EXPECT_EQ(ia->level_end, 40);
+    const mGraphicContour* contour = layer->get_contour(1);
+    ASSERT_NE(contour, nullptr);
+    EXPECT_GT(contour->isolines.size(), 5u) << "isolines drawn";
+    // Back to the height grid: its own levels again.
+    step_time(false);
+    layer = dynamic_cast<mGraphicLayerContour*>(gl_man.graphics_layers[0].layer);
+    EXPECT_EQ(layer->get_ia_param(1)->level_begin, 520);
 }
 
 }  // namespace

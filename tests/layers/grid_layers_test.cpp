@@ -19,7 +19,7 @@ class GridLayers : public LayerFixture {};
 
 TEST_F(GridLayers, RequestedLevelsOutsideTheGridFallBackToItsOwn) {
     micaps_data4 g = grid(
-        3, 3, [](int, int) { return 5500; }, 5000, 40, 5880);
+        3, 3, [](int i, int j) { return 5000 + 100 * (i + j); }, 5000, 40, 5880);
     struct Case {
         bool by_range;
         double begin, end;
@@ -28,6 +28,7 @@ TEST_F(GridLayers, RequestedLevelsOutsideTheGridFallBackToItsOwn) {
         {true, 100, 200, 5000, 40, 5880},    // wholly below 5000 - 40
         {true, 4980, 5100, 4980, 7, 5100},   // reaches into the grid's range
         {true, 6000, 6100, 5000, 40, 5880},  // wholly above 5880 + 40
+        {true, 5600, 5700, 5000, 40, 5880},  // within the header's range, above every value
         {false, 1, 2, 1, 7, 2},              // explicit levels are never changed
     };
     for (const Case& c : cases) {
@@ -44,6 +45,21 @@ TEST_F(GridLayers, RequestedLevelsOutsideTheGridFallBackToItsOwn) {
         EXPECT_EQ(ia.level_end, c.want_end) << c.begin;
         EXPECT_EQ(ia.levels.size(), 2u);
     }
+    // The area of another grid (running north to south) gives way to this grid's own; a part
+    // of this grid stays.
+    isoline_analysis_param other;
+    other.initialised = true;
+    other.lon_start = 70, other.lon_end = 140, other.lon_step = 1;
+    other.lat_start = 60, other.lat_end = 10, other.lat_step = -1;
+    mGraphicLayerGrid::default_isoline_param(g, other);
+    EXPECT_EQ(other.lon_start, 100);
+    EXPECT_EQ(other.lat_start, 30);
+    EXPECT_EQ(other.lat_end, 32);
+    EXPECT_EQ(other.lat_step, 1);
+    isoline_analysis_param part = other;
+    part.lon_start = 101;
+    mGraphicLayerGrid::default_isoline_param(g, part);
+    EXPECT_EQ(part.lon_start, 101);
     isoline_analysis_param unset;
     mGraphicLayerGrid::default_isoline_param(g, unset);
     EXPECT_TRUE(unset.initialised && unset.by_range);
