@@ -146,6 +146,7 @@ class MainWindow : public QMainWindow {
     QString ask_chart_path(const char* title);
     void after_navigation();
     void step_level(bool up);
+    void step_time(bool forward);
     void enter_full_screen();
     void leave_full_screen();
     void open_web_page(const char* page);

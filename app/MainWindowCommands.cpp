@@ -260,14 +260,15 @@ void MainWindow::show_current_file() {
                       path);
 }
 
-void MainWindow::viewGotoPrev() {
-    navigate_in_time(false);
-    after_navigation();
-}
+void MainWindow::viewGotoPrev() { step_time(false); }
+void MainWindow::viewGotoNext() { step_time(true); }
 
-void MainWindow::viewGotoNext() {
-    navigate_in_time(true);
-    after_navigation();
+void MainWindow::step_time(bool forward) {
+    if (navigate_in_time(forward)) {
+        after_navigation();
+        return;
+    }
+    showStatusMessage(tr("Select a layer in the layer manager to step it in time"), QString());
 }
 
 void MainWindow::viewGotoDown() { step_level(false); }

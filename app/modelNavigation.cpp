@@ -137,15 +137,22 @@ void step_in_level(int index, bool up) {
     if (next.text) process_micaps_file(next.text, false);
 }
 
-// Walks the list, whose length is read again after each step since a step replaces entries.
+// Walks the list, whose length is read again after each step since a step replaces entries;
+// false when no layer or sub-layer is selected.
 template <class StepLayer, class StepModel>
-void walk_layers(StepLayer step_layer, StepModel step_model) {
+bool walk_layers(StepLayer step_layer, StepModel step_model) {
     const std::vector<int> selected = gl_man.get_selected_layers();
+    bool any = false;
     for (int i = 0; i < gl_man.layer_count(); ++i) {
-        if (contains(selected, i)) step_layer(i);
-        else if (mGraphicLayerUniversalModel* model = model_with_selected_sublayers(i))
+        if (contains(selected, i)) {
+            step_layer(i);
+            any = true;
+        } else if (mGraphicLayerUniversalModel* model = model_with_selected_sublayers(i)) {
             step_model(*model);
+            any = true;
+        }
     }
+    return any;
 }
 
 // Every layer of the list and every sub-layer of its model layers, in list order, with its name.
@@ -168,10 +175,10 @@ std::function<bool(const std::string&)>& unsaved_chart_consent() {
     return consent;
 }
 
-void navigate_in_time(bool forward, bool animating) {
+bool navigate_in_time(bool forward, bool animating) {
     const int hours = gAppPreferences.AnimationInterval;
-    walk_layers([&](int i) { step_in_time(i, forward, animating); },
-                [&](mGraphicLayerUniversalModel& m) { m.NavigateInTime(forward, hours); });
+    return walk_layers([&](int i) { step_in_time(i, forward, animating); },
+                       [&](mGraphicLayerUniversalModel& m) { m.NavigateInTime(forward, hours); });
 }
 
 std::string navigate_in_level(bool up) {

@@ -8,7 +8,8 @@
 #include <string>
 
 // The animation passes animating: a chart with unsaved edits is then skipped without asking.
-void navigate_in_time(bool forward, bool animating = false);
+// False when nothing is selected to step.
+bool navigate_in_time(bool forward, bool animating = false);
 // The name of the first layer or sub-layer the step put in place of another; empty when none moved.
 std::string navigate_in_level(bool up);
 

@@ -18,6 +18,7 @@
 #include "awx_file_support.h"
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/mGraphicLayer.h"
+#include "layers/contour/mGraphicLayerContour.h"
 #include "support/gltest_context.h"
 #include "support/window_test_kit.h"
 
@@ -100,4 +101,33 @@ TEST_F(OpenAndStep, AwxPictureStepsToTheNextFileOfItsFolder) {
         << window->statusMessage().toStdString();
     EXPECT_EQ(gl_man.get_layer_type(0), 101);
     EXPECT_GT(changed_pixels(opened, stepped), 50);
+}
+
+// A 500 hPa height grid steps to an 850 hPa temperature grid of the same type: the picture
+// shows the temperature isolines its own header gives. With nothing selected Next Time says
+// so and steps nothing.
+TEST_F(OpenAndStep, GridStepsToAnotherElementWithItsOwnLevelsAndNothingSelectedSaysSo) {
+    window->action("2D Plane")->trigger();
+    const std::string dir = folder("element");
+    ASSERT_EQ(
+        std::system(("cp '" TALVIX_SOURCE_DIR "/resources/samples/24011508.000' '" + dir +
+                     "/24011508.000' && cp '" TALVIX_FIXTURE_DIR "/micaps/type4/15021208.000' '" +
+                     dir + "/24011520.000'")
+                        .c_str()),
+        0);
+    gAppPreferences.AnimationInterval = 0;
+    QImage opened, stepped;
+    open_and_step(dir + "/24011508.000", "step_element", opened, stepped);
+    ASSERT_EQ(gl_man.get_layer_filename(0), dir + "/24011520.000");
+    EXPECT_GT(changed_pixels(opened, stepped), 2000) << "temperature isolines drawn";
+    auto* grid = dynamic_cast<mGraphicLayerContour*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->get_ia_param(1), nullptr) << "an entry of the stepped-to grid";
+    EXPECT_EQ(grid->get_ia_param(1)->level_begin, -40);
+
+    gl_man.graphics_layers[0].selected = false;
+    window->action("Next Time Instance")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(gl_man.get_layer_filename(0), dir + "/24011520.000");
+    EXPECT_EQ(window->statusMessage(), "Select a layer in the layer manager to step it in time");
 }
