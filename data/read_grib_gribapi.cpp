@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/calccontourvalues.h"
+#include "data/gribPacking.h"
 #include "data/gribSections.h"
 #include "data/umTime.h"
 #include "util/mReaderMessage.h"
@@ -182,6 +183,19 @@ void set_grid_geometry(grib_handle* h, const std::string& grid_type, micaps_data
     else set_geometry(h, g);
 }
 
+// False (reported) when the message's data sections do not hold what its section 5 says:
+// ecCodes would read past its buffers or end the process on them.
+bool packing_sound(grib_handle* h) {
+    const void* message = nullptr;
+    size_t size = 0;
+    if (get_long(h, "edition") != 2 || grib_get_message(h, &message, &size) != 0) return true;
+    const std::string fault = grib2_packing_fault(static_cast<const unsigned char*>(message), size);
+    if (fault.empty()) return true;
+    reader_message("read_grib_gribapi: damaged GRIB field at byte %ld: it %s\n",
+                   get_long(h, "offset"), fault.c_str());
+    return false;
+}
+
 // Reads, converts and stores the values: 0, -1 or 2 (reported).
 int read_values(grib_handle* h, int id, micaps_data4& g) {
     double missing = get_double(h, "missingValue", 9999);
@@ -200,6 +214,10 @@ int read_values(grib_handle* h, int id, micaps_data4& g) {
         return 2;
     }
     size_t count = size_t(n);
+    if (!packing_sound(h)) {
+        free(v);
+        return -1;
+    }
     if (grib_get_double_array(h, "values", v, &count) != 0 || count != size_t(n)) {
         reader_message("read_grib_gribapi: wrong number of data points %ld\n", n);
         free(v);

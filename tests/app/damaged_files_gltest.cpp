@@ -14,12 +14,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
 #include "graphics/graphicsLayerManager.h"
+#include "grib_damage_support.h"
 #include "layers/images/mGraphicLayerRadar.h"
 #include "mgral/mgral.h"
 #include "support/binary_writer.h"
@@ -139,6 +141,43 @@ TEST_F(DamagedFiles, ConstantGribFieldOnAHugeGridIsRefused) {
               std::string::npos)
         << said;
     EXPECT_EQ(gl_man.layer_count(), 0);
+}
+
+// Four bytes 7f ff ff ff at offset 159 (section 5's width of the group references is 255 bits)
+// made ecCodes assert in its bit reader; a session naming the file did it again at every restore.
+TEST_F(DamagedFiles, GroupReferencesOf255BitsAreRefusedWithTheReason) {
+    std::string message =
+        gfs_message("grid_complex_spatial_differencing", testing::TempDir() + own_file_name("gfs"));
+    if (message.empty()) GTEST_SKIP() << "python-grib-doc is not installed";
+    message.replace(159, 4, "\x7f\xff\xff\xff", 4);
+    const std::string path = write_file("gfs_159.grib2", message);
+    EXPECT_FALSE(open(path)) << said;
+    EXPECT_EQ(gl_man.layer_count(), 0);
+    EXPECT_EQ(window->statusMessage().toStdString(),
+              "Cannot open " + own_file_name("gfs_159.grib2") +
+                  ": read_grib_gribapi: damaged GRIB field at byte 0: it packs its group "
+                  "references in 255 bits")
+        << said;
+}
+
+// Damaged versions of each packing through the shown window (the thousand of each kind go
+// through the same open path without a window in damaged_grib_packing_test).
+TEST_F(DamagedFiles, DamagedVersionsOfEachPackingLeaveTheWindowStanding) {
+    for (const char* packing : kGribPackings) {
+        SCOPED_TRACE(packing);
+        const std::string message = gfs_message(packing, testing::TempDir() + own_file_name("gfs"));
+        if (message.empty()) GTEST_SKIP() << "python-grib-doc is not installed";
+        std::mt19937 random(85);
+        const std::string name = std::string("damaged_") + packing + ".grib2";
+        for (int i = 0; i < 30; ++i) {
+            const bool opened = open(write_file(name, damaged_packing(message, random)));
+            const std::string status = window->statusMessage().toStdString();
+            EXPECT_EQ(status.rfind(opened ? own_file_name("damaged_") : "Cannot open ", 0), 0u)
+                << status;
+            EXPECT_EQ(gl_man.layer_count(), opened ? 1 : 0);
+            gl_man.remove_all_layers();
+        }
+    }
 }
 
 // One longitude of 1e30 froze the window while the polygon was filled.
