@@ -101,13 +101,18 @@ void model_to_view(const tag_mpoint& p, float* v) {
     mgral::convertCoordWorld2View(v);
 }
 
-// On the globe the camera looks down the view's -z: a surface point faces it when a point
-// a little further out lies nearer.
+// The eye sits at the view's origin: a surface point faces it when the outward normal there
+// points towards the eye. Points past the limb, seen edge on, count as hidden.
 bool faces_viewer(const tag_mpoint& p) {
     float a[4], b[4];
     model_to_view(p, a);
     model_to_view({p.x * 1.05f, p.y * 1.05f, p.z * 1.05f}, b);
-    return b[2] > a[2];
+    const float outward[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const float towards_eye = -(outward[0] * a[0] + outward[1] * a[1] + outward[2] * a[2]);
+    const float n =
+        std::sqrt(outward[0] * outward[0] + outward[1] * outward[1] + outward[2] * outward[2]);
+    const float d = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    return n > 0 && d > 0 && towards_eye > 0.02f * n * d;
 }
 
 }  // namespace

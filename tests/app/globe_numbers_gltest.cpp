@@ -1,10 +1,11 @@
 // The graticule's numbers on the globe in the running window: one size on screen, near the limb
-// as in the middle, and every one on the disk.
+// as in the middle, every one on the disk, and none (nor an isoline label) from the far side.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,11 @@
 #include "app/MainWindow.h"
 #include "app/appGlobals.h"
 #include "app/mgui2/mguiNavigateView.h"
+#include "graphics/graphicsLayerManager.h"
+#include "graphics/mGraphicContour.h"
+#include "layers/contour/mGraphicLayerContour.h"
 #include "map/mGraphicMap.h"
+#include "util/mGlobe.h"
 #include "support/gltest_context.h"
 #include "support/window_test_kit.h"
 
@@ -64,15 +69,22 @@ std::vector<int> group_heights(const QImage& shown, const QImage& base) {
     return heights;
 }
 
-TEST_F(GlobeNumbers, OneSizeAndOnTheDisk) {
+struct GlobeView {
+    const char* name;
+    float lon, lat, zoom;
+};
+
+// The globe standing still in its home view; its scale.
+float still_globe(MainWindow* window) {
     switch_view(window, "3D Sphere");
+    window->canvas()->stopViewAnimation();
+    return viewer3d.scale;
+}
+
+TEST_F(GlobeNumbers, OneSizeAndOnTheDisk) {
     GLWidget* canvas = window->canvas();
-    canvas->stopViewAnimation();
-    const float home_scale = viewer3d.scale;
-    const struct {
-        const char* name;
-        float lon, lat, zoom;
-    } views[] = {{"whole", 0, 20, 1}, {"north", 110, 60, 1}, {"near", 110, 35, 1.6f}};
+    const float home_scale = still_globe(window);
+    const GlobeView views[] = {{"whole", 0, 20, 1}, {"north", 110, 60, 1}, {"near", 110, 35, 1.6f}};
     for (const auto& v : views) {
         SCOPED_TRACE(v.name);
         face_globe_on(v.lon, v.lat);
@@ -98,6 +110,70 @@ TEST_F(GlobeNumbers, OneSizeAndOnTheDisk) {
         for (int height : heights) EXPECT_LE(std::abs(height - median), 3) << median;
     }
     viewer3d.scale = home_scale;
+}
+
+// Whether the globe's surface seen at a device pixel within 3 pixels of x, y is the point of
+// lon, lat (within tolerance of the radius): a label drawn there names the line under it, not
+// one behind. A few pixels spare points on the limb, where the globe's mesh falls inside.
+bool seen_near(int x, int y, float lon, float lat, float tolerance) {
+    const float r = mGraphicComponent::sphere_radius;
+    float px, py, pz;
+    geographic2cardisian(r, lon, lat, &px, &py, &pz);
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            float sx, sy, sz;
+            if (mGraphicComponent::convertCoordDev2Image(x + dx, y + dy, &sx, &sy, &sz,
+                                                         PICKINGRAY_SCENE_OBJECT,
+                                                         mGraphicComponent::hit_test_obj) != 0)
+                continue;
+            const float d =
+                std::sqrt((sx - px) * (sx - px) + (sy - py) * (sy - py) + (sz - pz) * (sz - pz));
+            if (d < tolerance) return true;
+        }
+    return false;
+}
+
+// Each number's anchor and each isoline label's point project to where the globe shows that
+// very place: on the near side, with the line it names under it.
+TEST_F(GlobeNumbers, NothingFromTheFarSide) {
+    ASSERT_TRUE(window->openFile(QString::fromStdString(std::string(TALVIX_SOURCE_DIR) +
+                                                        "/resources/samples/24011508.000")));
+    const float home_scale = still_globe(window);
+    const GlobeView views[] = {
+        {"china", 105, 35, 1.4f}, {"pacific", -170, 20, 1.2f}, {"arctic", 60, 70, 1.4f}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        face_globe_on(v.lon, v.lat);
+        viewer3d.scale = home_scale * v.zoom;
+        export_picture(window, own_file_name(std::string("far_side_") + v.name + ".png"));
+        ASSERT_NE(map_graph, nullptr);
+        EXPECT_GE(map_graph->graticule_numbers.size(), 8u);
+        for (const mGraphicMap::tagGraticuleNumber& n : map_graph->graticule_numbers) {
+            float x, y, z;
+            geographic2cardisian(1.01f * mGraphicComponent::sphere_radius, n.lon, n.lat, &x, &y,
+                                 &z);
+            int dx, dy;
+            mGraphicComponent::convertCoordImage2Dev(x, y, z, &dx, &dy);
+            EXPECT_TRUE(seen_near(dx, dy, n.lon, n.lat, 0.05f))
+                << n.text << " at " << n.lon << ", " << n.lat;
+        }
+        int labels = 0;
+        for (const tag_graphics_layer& entry : gl_man.graphics_layers)
+            if (auto* layer = dynamic_cast<mGraphicLayerContour*>(entry.layer))
+                for (const mContourData& c : layer->contours)
+                    for (const tagPlacedIsolineLabel& l : c.contour->placed_labels) {
+                        ++labels;
+                        // A scene text starts at its point.
+                        EXPECT_TRUE(
+                            seen_near(int(l.box.x0), int(l.box.y1), float(l.x), float(l.y), 0.05f))
+                            << l.text << " at " << l.x << ", " << l.y;
+                    }
+        if (v.lon == 105) {
+            EXPECT_GE(labels, 10);
+        }
+    }
+    viewer3d.scale = home_scale;
+    gl_man.remove_all_layers();
 }
 
 }  // namespace

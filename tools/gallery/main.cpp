@@ -3,22 +3,30 @@
 //   talvix_gallery OUT_DIR FILE...
 //   talvix_gallery OUT_DIR --together FILE...   (all files as layers of one chart)
 // Pictures are named after the file and the view: <name>_flat.png, <name>_box.png,
-// <name>_globe.png, <name>_world.png of the world chart and <name>_page.png of the flat
-// chart in the Image Export View; a chart of several files is named together_<first file>.
+// <name>_globe.png, <name>_world.png of the world chart, <name>_page.png of the flat
+// chart in the Image Export View and <name>_globe_data.png of the globe turned to face
+// what the file draws; a chart of several files is named together_<first file>.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
 #include "app/appGlobals.h"
+#include "app/mgui2/mguiNavigateView.h"
+#include "app/mgui2/trackball.h"
 #include "app/settingsFile.h"
 #include "dialogs/dialogText.h"
 #include "graphics/graphicsLayerManager.h"
+#include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
 #include "mgral/mgral.h"
@@ -71,8 +79,56 @@ QString picture_stem(const QString& path) {
     return stem;
 }
 
+bool export_picture(MainWindow& window, const QString& picture) {
+    QString why;
+    if (window.exportImage(picture, &why)) return true;
+    std::fprintf(stderr, "talvix_gallery: %s: %s\n", qPrintable(picture), qPrintable(why));
+    return false;
+}
+
+// The world chart without data, to find where a file draws.
+QImage world_base_map;
+
+// Where the file draws on the world chart: the median pixel of those that differ from the
+// bare map, above the layer titles at the lower left. False when nothing differs.
+bool data_centre(const QImage& shown, float* lon, float* lat) {
+    if (world_base_map.size() != shown.size()) return false;
+    std::vector<int> xs, ys;
+    const int h = shown.height() - 80;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != world_base_map.pixel(x, y)) {
+                xs.push_back(x);
+                ys.push_back(y);
+            }
+    if (xs.empty()) return false;
+    std::nth_element(xs.begin(), xs.begin() + xs.size() / 2, xs.end());
+    std::nth_element(ys.begin(), ys.begin() + ys.size() / 2, ys.end());
+    float ix = 0, iy = 0;
+    mGraphicComponent::convertCoordDev2Image(xs[xs.size() / 2], ys[ys.size() / 2], &ix, &iy,
+                                             nullptr, PICKINGRAY_SCENE_OBJECT, 0);
+    return project_image2world(hMP, *lon, *lat, 1, ix, iy) == 0;
+}
+
+// The whole globe, turned so that lon, lat faces the eye.
+void globe_facing(MainWindow& window, float lon, float lat) {
+    window.action("3D Sphere")->trigger();
+    settle(3500);
+    window.canvas()->stopViewAnimation();
+    float x_axis[3] = {1, 0, 0}, y_axis[3] = {0, 1, 0}, qx[4], qy[4];
+    axis_to_quat(x_axis, float(-lat * M_PI / 180), qx);
+    axis_to_quat(y_axis, float(lon * M_PI / 180), qy);
+    add_quats(qx, qy, viewer3d.quaternion);
+    viewer3d.translation[0] = viewer3d.translation[1] = viewer3d.translation[2] = 0;
+    viewer3d.scale *= 0.6f;
+    window.action("Browse View")->trigger();
+    window.canvas()->updateGL();
+    settle(200);
+}
+
 bool write_views(MainWindow& window, const QString& out, const QString& stem) {
-    bool all = true;
+    bool all = true, centred = false;
+    float lon = 0, lat = 0;
     for (const GalleryView& v : kViews) {
         window.action(v.action)->trigger();
         settle(3500);
@@ -80,12 +136,16 @@ bool write_views(MainWindow& window, const QString& out, const QString& stem) {
         window.action(v.page ? "Image Export View" : "Browse View")->trigger();
         window.canvas()->updateGL();
         settle(200);
-        const QString picture = out + "/" + stem + "_" + v.suffix + ".png";
-        QString why;
-        if (!window.exportImage(picture, &why)) {
-            std::fprintf(stderr, "talvix_gallery: %s: %s\n", qPrintable(picture), qPrintable(why));
-            all = false;
+        all = export_picture(window, out + "/" + stem + "_" + v.suffix + ".png") && all;
+        if (std::strcmp(v.suffix, "world") == 0) {
+            const QImage shown = window.canvas()->captureFrame();
+            if (stem == "basemap") world_base_map = shown;
+            else centred = data_centre(shown, &lon, &lat);
         }
+    }
+    if (centred) {
+        globe_facing(window, lon, lat);
+        all = export_picture(window, out + "/" + stem + "_globe_data.png") && all;
     }
     window.action("Browse View")->trigger();
     return all;
