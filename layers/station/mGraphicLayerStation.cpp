@@ -1,6 +1,7 @@
 #include "layers/station/mGraphicLayerStation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <istream>
@@ -35,12 +36,14 @@ mGraphicLayerStation::mGraphicLayerStation(const char* path, const micaps_data3&
 void mGraphicLayerStation::init() {
     param = tagGraphicLayerStationParam();
     converter.view = dimension != GRAPHICS_2D_PLANE ? 1 : 0;
-    std::vector<float> lons, lats;
+    std::vector<float> lons, lats, values;
     for (const micapsData3Record& s : data.stations) {
         lons.push_back(static_cast<float>(s.lon));
         lats.push_back(static_cast<float>(s.lat));
+        values.push_back(s.value == micaps_data3::undef ? NAN : static_cast<float>(s.value));
     }
     histogram.set_stations(lons, lats);
+    histogram.set_weights(extremity_weights(values, amount_level(data.level)));
 }
 
 std::string mGraphicLayerStation::name() const { return data.description; }

@@ -37,6 +37,8 @@ class mGraphicLayerStation : public mGraphicLayerStationPlot {
     static mPlotFootprint value_label_footprint(int characters);
     // The plot about its dot: the value label, the id below it, the dot.
     mPlotFootprint plot_footprint() const;
+    // One station's plot as drawn: its own label's length.
+    mPlotFootprint station_footprint(int index) const override;
 
     tagGraphicLayerStationParam param;
     micaps_data3 data;

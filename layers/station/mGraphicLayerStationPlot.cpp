@@ -15,7 +15,12 @@ void mGraphicLayerStationPlot::OnDimensionChanged() {
 }
 
 std::vector<int> mGraphicLayerStationPlot::place_stations() {
-    return histogram.stations_to_draw(layout, apply_dynamic_content, scale, name());
+    return histogram.stations_to_draw(layout, apply_dynamic_content, scale, name(),
+                                      [this](int i) { return station_footprint(i); });
+}
+
+mPlotFootprint mGraphicLayerStationPlot::station_footprint(int) const {
+    return histogram.plot_footprint();
 }
 
 void mGraphicLayerStationPlot::draw_stations(const std::vector<int>& stations) {

@@ -22,6 +22,8 @@ class mGraphicLayerStationPlot : public mGraphicLayerContour {
     std::vector<int> place_stations();
     void draw_stations(const std::vector<int>& stations);
     virtual void draw_one_station(int index) = 0;
+    // One station's plot rectangle about its dot as drawn (pixels); the table's footprint.
+    virtual mPlotFootprint station_footprint(int index) const;
 
     CoordinateConverterMap converter;
     mStationHistogram histogram;

@@ -27,6 +27,19 @@ void mStationHistogram::set_stations(const std::vector<float>& lon, const std::v
     find_data_range();
 }
 
+void mStationHistogram::set_weights(const std::vector<float>& w) {
+    weights = w;
+    cells.clear();
+    columns = rows = 0;
+    respread();
+}
+
+float mStationHistogram::weight(int station) const {
+    if (station < 0 || static_cast<size_t>(station) >= weights.size()) return 0;
+    const float w = weights[static_cast<size_t>(station)];
+    return std::isfinite(w) ? w : -1e30f;
+}
+
 void mStationHistogram::find_data_range() {
     bounds[0] = 360;
     bounds[1] = -360;
@@ -57,8 +70,9 @@ bool mStationHistogram::generate_station_histogram(float lon_min, float lon_max,
         const float c = std::trunc((lons[i] - lon_min) / cell);
         const float r = std::trunc((lats[i] - lat_min) / cell);
         if (!(c >= 0 && c < columns && r >= 0 && r < rows)) continue;
-        cells[static_cast<size_t>(c) + static_cast<size_t>(columns) * static_cast<size_t>(r)] =
-            static_cast<int>(i);
+        int& kept =
+            cells[static_cast<size_t>(c) + static_cast<size_t>(columns) * static_cast<size_t>(r)];
+        if (kept < 0 || weight(static_cast<int>(i)) >= weight(kept)) kept = static_cast<int>(i);
     }
     return true;
 }
@@ -81,8 +95,9 @@ std::vector<int> mStationHistogram::visible_stations(const float* visible) const
     return out;
 }
 
-std::vector<int> mStationHistogram::stations_to_draw(layoutManager* layout, bool thinning,
-                                                     float scale, const std::string& title) {
+std::vector<int> mStationHistogram::stations_to_draw(
+    layoutManager* layout, bool thinning, float scale, const std::string& title,
+    const std::function<mPlotFootprint(int)>& footprint_of) {
     float r[6];
     const bool have_range = mGraphicComponent::getGeographicRange(layout, &r[0], &r[1], &r[2],
                                                                   &r[3], &r[4], &r[5]) == 0;
@@ -98,13 +113,32 @@ std::vector<int> mStationHistogram::stations_to_draw(layoutManager* layout, bool
     // The cells are cut in degrees: neighbours across an edge are spread again on screen,
     // whenever the view moves.
     if (spread_round != mCanvasLabels::round()) {
-        std::vector<int> kept;
-        for (int s : cells)
-            if (s >= 0) kept.push_back(s);
         spread_round = mCanvasLabels::round();
-        spread = spread_on_screen(kept, lons, lats, plot_footprint(), mCanvasLabels::placer());
+        spread = spread_kept(footprint_of);
     }
     return spread;
+}
+
+// The heaviest plots take their places first; the drawing keeps the cells' order.
+std::vector<int> mStationHistogram::spread_kept(
+    const std::function<mPlotFootprint(int)>& footprint_of) {
+    std::vector<int> kept;
+    for (int s : cells)
+        if (s >= 0) kept.push_back(s);
+    std::vector<int> order = kept;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return weight(a) > weight(b); });
+    const mPlotFootprint fixed = plot_footprint();
+    std::function<mPlotFootprint(int)> each = footprint_of;
+    if (!each) each = [fixed](int) { return fixed; };
+    const std::vector<int> placed =
+        spread_on_screen(order, lons, lats, each, mCanvasLabels::placer(), !weights.empty());
+    std::vector<char> shown(lons.size(), 0);
+    for (int s : placed) shown[static_cast<size_t>(s)] = 1;
+    std::vector<int> out;
+    for (int s : kept)
+        if (shown[static_cast<size_t>(s)]) out.push_back(s);
+    return out;
 }
 
 mPlotFootprint mStationHistogram::plot_footprint() const {
@@ -115,6 +149,22 @@ mPlotFootprint mStationHistogram::plot_footprint() const {
 void mStationHistogram::respread() {
     if (spread_round != 0) mCanvasLabels::restart();
     spread_round = 0;
+}
+
+std::vector<float> extremity_weights(const std::vector<float>& values, bool amounts) {
+    std::vector<float> finite;
+    for (float v : values)
+        if (std::isfinite(v)) finite.push_back(v);
+    float median = 0;
+    if (!amounts && !finite.empty()) {
+        std::nth_element(finite.begin(), finite.begin() + finite.size() / 2, finite.end());
+        median = finite[finite.size() / 2];
+    }
+    std::vector<float> out;
+    out.reserve(values.size());
+    for (float v : values)
+        out.push_back(!std::isfinite(v) ? NAN : amounts ? v : std::fabs(v - median));
+    return out;
 }
 
 mPlotFootprint mPlotFootprint::square(float side) {
@@ -130,12 +180,29 @@ mScreenBox mPlotFootprint::about(float x, float y) const {
 std::vector<int> spread_on_screen(const std::vector<int>& stations, const std::vector<float>& lons,
                                   const std::vector<float>& lats, const mPlotFootprint& footprint,
                                   mLabelPlacer& placer) {
+    return spread_on_screen(
+        stations, lons, lats, [&footprint](int) { return footprint; }, placer, false);
+}
+
+std::vector<int> spread_on_screen(const std::vector<int>& stations, const std::vector<float>& lons,
+                                  const std::vector<float>& lats,
+                                  const std::function<mPlotFootprint(int)>& footprint_of,
+                                  mLabelPlacer& placer, bool keep_first) {
+    const mScreenBox screen = viewport_area();
     std::vector<int> out;
+    bool first = keep_first;
     for (int s : stations) {
         float x, y;
         if (s < 0 || static_cast<size_t>(s) >= lons.size()) continue;
         if (!world_to_device(lons[s], lats[s], &x, &y)) continue;
-        if (placer.place(footprint.about(x, y))) out.push_back(s);
+        const mScreenBox box = footprint_of(s).about(x, y);
+        if (first && screen.contains(centred_box(x, y, 1, 1))) {
+            first = false;
+            placer.take(box);
+            out.push_back(s);
+        } else if (placer.place(box)) {
+            out.push_back(s);
+        }
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #ifndef LAYERS_STATION_MSTATIONHISTOGRAM_H
 #define LAYERS_STATION_MSTATIONHISTOGRAM_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,24 @@ struct mPlotFootprint {
 std::vector<int> spread_on_screen(const std::vector<int>& stations, const std::vector<float>& lons,
                                   const std::vector<float>& lats, const mPlotFootprint& footprint,
                                   mLabelPlacer& placer);
+// As above with each station's own rectangle; with keep_first the first station on screen is
+// kept whatever it touches.
+std::vector<int> spread_on_screen(const std::vector<int>& stations, const std::vector<float>& lons,
+                                  const std::vector<float>& lats,
+                                  const std::function<mPlotFootprint(int)>& footprint_of,
+                                  mLabelPlacer& placer, bool keep_first);
+
+// The weight of each station's value for thinning: amounts (rain, snow) by their size, other
+// elements by their distance from the median, so that a cell keeps its extreme. Values that
+// are not finite weigh nothing.
+std::vector<float> extremity_weights(const std::vector<float>& values, bool amounts);
 
 // Thinning of station plots: a table of cells of a fixed number of device
-// pixels at the view centre, each keeping the last station of the record
-// that falls into it. Every layer keeps its own table and its own record of
-// the scale and title it was built for.
+// pixels at the view centre, each keeping the station of the highest weight
+// that falls into it (of equal weights the last of the record). The kept
+// plots are spread on screen heaviest first, and the heaviest in view is
+// always drawn. Every layer keeps its own table and its own record of the
+// scale and title it was built for.
 class mStationHistogram {
   public:
     explicit mStationHistogram(int cell_pixels);
@@ -34,6 +48,8 @@ class mStationHistogram {
     // Station positions in record order (degrees); also computes the bounds.
     void set_stations(const std::vector<float>& lons, const std::vector<float>& lats);
     void find_data_range();  // bounds: 360, -360, 90, -90 when there are no stations
+    // How much each station's plot matters (its value's extremity); none: all alike.
+    void set_weights(const std::vector<float>& weights);
 
     // Rebuilds the cells over the given range with cells of cell degrees;
     // false (and no cells) when the cell is not positive or the table would
@@ -45,8 +61,10 @@ class mStationHistogram {
     // occupied cell (south-west first, row by row), without it every station
     // of the visible range in record order. The cells are rebuilt when the
     // scale or the title changed or the table is empty.
-    std::vector<int> stations_to_draw(layoutManager* layout, bool thinning, float scale,
-                                      const std::string& title);
+    // footprint_of gives one station's plot rectangle as drawn; none: plot_footprint().
+    std::vector<int> stations_to_draw(
+        layoutManager* layout, bool thinning, float scale, const std::string& title,
+        const std::function<mPlotFootprint(int station)>& footprint_of = nullptr);
 
     int cell_pixels;
     // The size of one plot on screen (pixels): the plots kept after the cells are this far
@@ -56,8 +74,9 @@ class mStationHistogram {
     bool has_footprint = false;
     mPlotFootprint footprint;
     std::vector<float> lons, lats;
-    float bounds[4];         // lon min, max, lat min, max
-    std::vector<int> cells;  // station index or -1
+    std::vector<float> weights;  // empty, or one per station
+    float bounds[4];             // lon min, max, lat min, max
+    std::vector<int> cells;      // station index or -1
     int columns, rows;
     float prev_scale;  // map scale and title of the last rebuild
     std::string prev_title;
@@ -74,6 +93,8 @@ class mStationHistogram {
   private:
     void rebuild(const float* visible);
     std::vector<int> visible_stations(const float* visible) const;
+    float weight(int station) const;
+    std::vector<int> spread_kept(const std::function<mPlotFootprint(int)>& footprint_of);
 };
 
 #endif

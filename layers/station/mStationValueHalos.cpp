@@ -2,6 +2,7 @@
 // the class colours read on land, sea and imagery alike.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "layers/station/mGraphicLayerStation.h"
 #include "graphics/mCanvasLabels.h"
@@ -25,6 +26,17 @@ mPlotFootprint mGraphicLayerStation::plot_footprint() const {
     mPlotFootprint f = value_label_footprint(4 + decimals + (decimals > 0 ? 1 : 0));
     f.left = kDotPixels;
     f.bottom = (param.show_flags & 2) ? 21.0f : kDotPixels;  // the id's line below the dot
+    return f;
+}
+
+mPlotFootprint mGraphicLayerStation::station_footprint(int index) const {
+    mPlotFootprint f = plot_footprint();
+    const micapsData3Record& s = data.stations[static_cast<size_t>(index)];
+    const bool value = shows_value(s), id = (param.show_flags & 2) != 0;
+    int n = value ? static_cast<int>(value_label(s.value, data.level, param.decimals).size()) : 0;
+    if (id) n = std::max(n, static_cast<int>(std::to_string(s.station_id).size()));
+    if (!value) f.top = kDotPixels;
+    f.right = n > 0 ? value_label_footprint(n).right : kDotPixels;
     return f;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -217,6 +218,55 @@ TEST_F(ChartReadability, StationValuesOfRealFilesDoNotOverlap) {
         const std::vector<mScreenBox> boxes = value_label_boxes(*layer);
         EXPECT_GE(boxes.size(), 3u);  // 1621 stations of one province leave few at this scale
         EXPECT_EQ(count_overlapping_pairs(boxes), 0);
+    }
+    gl_man.remove_all_layers();
+}
+
+// The 24 h rain file's largest amounts (9.4, 7.1 and 6.3 mm) and the extreme of the other
+// files stand in view on the national chart and on the globe facing the data: the thinning
+// keeps the extreme of a file in view, and its label is drawn (text on its halo).
+TEST_F(ChartReadability, TheExtremeValueInViewIsDrawn) {
+    for (const std::string& path :
+         {fixture("type3/15012108.000"), fixture("type3/17011418.000"),
+          std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.t2m"}) {
+        for (const char* view : {"flat", "globe"}) {
+            SCOPED_TRACE(path + " " + view);
+            open_national(path);
+            if (std::string(view) == "globe") {
+                switch_view(window, "3D Sphere");
+                window->canvas()->stopViewAnimation();
+                face_globe_on(110, 32);
+            }
+            const QImage picture =
+                export_picture(window, own_file_name(view + std::string(".png")));
+            auto* layer = dynamic_cast<mGraphicLayerStation*>(gl_man.graphics_layers[0].layer);
+            ASSERT_NE(layer, nullptr);
+            const std::vector<float>& w = layer->histogram.weights;
+            int extreme = -1;
+            for (size_t i = 0; i < layer->data.stations.size(); ++i) {
+                const micapsData3Record& s = layer->data.stations[i];
+                float x, y;
+                if (s.value == micaps_data3::undef ||
+                    !world_to_device(float(s.lon), float(s.lat), &x, &y) ||
+                    !viewport_area().grown(-20).contains(centred_box(x, y, 1, 1)))
+                    continue;
+                if (extreme < 0 || w[i] > w[size_t(extreme)]) extreme = int(i);
+            }
+            ASSERT_GE(extreme, 0);
+            const std::vector<int>& drawn = layer->histogram.spread;
+            EXPECT_NE(std::find(drawn.begin(), drawn.end(), extreme), drawn.end())
+                << layer->data.stations[size_t(extreme)].value;
+            if (std::string(view) == "flat") {
+                const micapsData3Record& s = layer->data.stations[size_t(extreme)];
+                float x, y;
+                ASSERT_TRUE(world_to_device(float(s.lon), float(s.lat), &x, &y));
+                const std::string text = mGraphicLayerStation::value_label(
+                    s.value, layer->data.level, layer->param.decimals);
+                EXPECT_TRUE(box_has_contrast(
+                    picture,
+                    mGraphicLayerStation::value_label_footprint(int(text.size())).about(x, y)));
+            }
+        }
     }
     gl_man.remove_all_layers();
 }

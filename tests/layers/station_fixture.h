@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/mCanvasLabels.h"
 #include "layer_fixture.h"
 
 // One plotted element as the recording toolkit saw it: the drawing call with
@@ -44,6 +45,7 @@ class StationFixture : public LayerFixture {
   protected:
     void SetUp() override {
         LayerFixture::SetUp();
+        mCanvasLabels::restart();  // no plot of a test before keeps its place
         mGraphicComponent::apply_dynamic_content = false;
         mGraphicComponent::scale = 1;
     }

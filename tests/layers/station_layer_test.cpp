@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "data/micaps_station_files.h"
+#include "graphics/mCanvasLabels.h"
 #include "layers/station/mGraphicLayerStation.h"
 #include "station_fixture.h"
 
@@ -130,10 +131,36 @@ TEST_F(StationLayer, ThresholdModesAndMissingValues) {
     EXPECT_EQ(labels(), "4.9 ");
 }
 
-TEST_F(StationLayer, ThinningKeepsTheLaterStationOfACellAndRebuildsOncePerScale) {
+// Two stations a hundredth of a degree apart share a cell; a third stands apart. A cell keeps
+// the largest amount of rain, of other elements the value furthest from the file's median, and
+// of equal weights the later station.
+TEST_F(StationLayer, ThinningKeepsTheExtremeOfACell) {
+    mGraphicComponent::apply_dynamic_content = true;
+    const struct {
+        int level;
+        double first, second;
+        const char* kept;
+    } cases[] = {{-1, 9.4, 0.5, "9.4"}, {-1, 0.5, 9.4, "9.4"}, {500, 1, 2, "1.0"},
+                 {500, 3, 2, "3.0"},    {500, 2, 2, "2.0"},    {-1, 0.5, 0.5, "0.5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + c.kept);
+        mGraphicLayerStation layer("v", values(c.level, {{1, 110, 10, 0, c.first},
+                                                         {2, 110.01, 10.01, 0, c.second},
+                                                         {3, 120, 15, 0, 2}}));
+        layer.param.show_flags = 1;
+        mCanvasLabels::restart();  // the places of the case before are free again
+        rec->clear();
+        layer.Draw();
+        std::vector<PlottedElement> e = plots(*rec);
+        ASSERT_EQ(e.size(), 2u);
+        EXPECT_TRUE(find_text(e, c.kept));
+    }
+}
+
+TEST_F(StationLayer, ThinningKeepsTheLaterStationOfEqualWeightAndRebuildsOncePerScale) {
     // Two stations a hundredth of a degree apart share a cell; a third stands apart.
     mGraphicLayerStation layer(
-        "v", values(500, {{1, 110, 10, 0, 1}, {2, 110.01, 10.01, 0, 2}, {3, 120, 15, 0, 3}}));
+        "v", values(500, {{1, 110, 10, 0, 1}, {2, 110.01, 10.01, 0, 3}, {3, 120, 15, 0, 2}}));
     layer.param.show_flags = 1;
     layer.Draw();
     EXPECT_EQ(rec->count("drawString"), 3) << "thinning off: every visible station";
@@ -144,8 +171,8 @@ TEST_F(StationLayer, ThinningKeepsTheLaterStationOfACellAndRebuildsOncePerScale)
     layer.Draw();
     std::vector<PlottedElement> e = plots(*rec);
     ASSERT_EQ(e.size(), 2u);
-    EXPECT_EQ(e[0].text, "2.0") << "the later station of the shared cell";
-    EXPECT_EQ(e[1].text, "3.0");
+    EXPECT_EQ(e[0].text, "3.0") << "the later station of the shared cell";
+    EXPECT_EQ(e[1].text, "2.0");
     layer.Draw();
     EXPECT_EQ(layer.histogram.rebuild_count, 1) << "the same scale reuses the table";
     mGraphicComponent::scale = 2;
