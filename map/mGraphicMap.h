@@ -158,13 +158,10 @@ class mGraphicMap : public mGraphicBaseMap {
         char text[8];
         float lon, lat;
         bool meridian;
-        float angle, size;   // of the flat chart's text; the scene text's size
-        mScreenBox box;      // device pixels
-        tag_mpoint halo[4];  // the box's corners in drawn coordinates (flat chart)
+        float angle, size;  // of the flat chart's text; the scene text's size
+        mScreenBox box;     // device pixels
     };
     std::vector<tagGraticuleNumber> graticule_numbers;
-    std::vector<tag_mpoint> graticule_halo_nodes;  // the flat chart's halos under the numbers
-    std::vector<unsigned int> graticule_halo_triangles;
     unsigned int graticule_round = 0;  // the canvas's round of placing; 0: not placed
 
     // Rows of mMapCities labelled under the current region filter.
@@ -180,6 +177,7 @@ class mGraphicMap : public mGraphicBaseMap {
     void place_lonlat_numbers();
     bool place_lonlat_number(tagGraticuleNumber& n, mLabelPlacer& placer);
     void draw_lonlat_label(const tagGraticuleNumber& n);
+    void draw_lonlat_outline(const tagGraticuleNumber& n, unsigned int colour);
     void prepare_map(micaps_map& map);
     void build_graticule();
     void init_country();

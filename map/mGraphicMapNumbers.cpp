@@ -1,6 +1,9 @@
 // The graticule's numbers and the labels where the graticule meets the page frame. The
 // numbers are placed when the view changes: each where its box stays on screen, clear of
-// every number placed before and of its neighbour's line; the others are left out.
+// every number and label placed before and of its neighbour's line; the others are left out.
+// They are smaller than isoline labels, in the graticule's tone and without a box, so that
+// none reads as a contour value.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +26,7 @@ const float kFontEm = 21.3f;     // pixels of the 16-point font at 96 dpi, befor
 const float kStep = 10;          // degrees between numbered lines
 const float kSceneEm = 18;       // pixels of a scene text's em on screen
 const float kFlatEm = 12.8f;     // pixels of the flat chart's em
+const float kNumberSize = 0.8f;  // the numbers' size against the labels'
 
 bool flat() { return mGraphicComponent::dimension == GRAPHICS_2D_PLANE; }
 bool globe() { return mGraphicComponent::dimension == GRAPHICS_3D_SPHERE; }
@@ -63,8 +67,8 @@ float parallel_angle(int handle, float lon, float lat) {
 // line (the halo breaks it there), parallel numbers ending at theirs; both above the parallel.
 void flat_offsets(const char* text, bool meridian, float* ox, float* oy) {
     const float n = float(std::strlen(text));
-    *ox = meridian ? -4.0f * n : -8.0f * n;
-    *oy = -10.0f;
+    *ox = (meridian ? -4.0f * n : -8.0f * n) * kNumberSize;
+    *oy = -10.0f * kNumberSize;
 }
 
 // The corners of a text of w x h pixels whose baseline starts at (x, y), turned by angle
@@ -99,19 +103,19 @@ bool mGraphicMap::place_lonlat_number(tagGraticuleNumber& n, mLabelPlacer& place
     // The next line the number must keep off: the meridian east of it, the parallel above.
     const bool next = n.meridian ? world_to_device(n.lon + kStep, n.lat, &bx, &by)
                                  : world_to_device(n.lon, n.lat + kStep, &bx, &by);
-    const float w = kDigitWidth * float(std::strlen(n.text)), h = kCapHeight;
+    const float w = kDigitWidth * kNumberSize * float(std::strlen(n.text));
+    const float h = kCapHeight * kNumberSize;
     const float room = next ? std::hypot(bx - ax, by - ay) : 1e9f;
     if (room < (n.meridian ? w / 2 : h + 10) + kGap) return false;
 
-    float corners[4][2], halo[4][2];
-    n.size = 1;
+    float corners[4][2];
+    n.size = kNumberSize;
     n.angle = 0;
     if (flat()) {
         n.angle = parallel_angle(hMP, n.lon, n.lat);
         float ox, oy;
         flat_offsets(n.text, n.meridian, &ox, &oy);
         text_corners(ax + ox, ay + oy, w, h, n.angle, corners);
-        text_corners(ax + ox - 2, ay + oy + 2, w + 4, h + 4, n.angle, halo);
     } else {
         tag_mpoint p{0, 0, 0};
         if (globe()) {
@@ -123,7 +127,7 @@ bool mGraphicMap::place_lonlat_number(tagGraticuleNumber& n, mLabelPlacer& place
         const float k = device_pixels_per_unit(p);
         if (!(k > 0)) return false;
         // Scene texts face the viewer, sized by the view: as high on screen as the flat chart's.
-        n.size = kSceneEm * scale / (kFontEm * kFacingTextScale * k);
+        n.size = kNumberSize * kSceneEm * scale / (kFontEm * kFacingTextScale * k);
         // The scene text starts at its point, larger than the flat chart's.
         const float grow = kSceneEm / kFlatEm;
         text_corners(ax, ay, w * grow, h * grow, 0, corners);
@@ -137,14 +141,7 @@ bool mGraphicMap::place_lonlat_number(tagGraticuleNumber& n, mLabelPlacer& place
             for (float y : {b.y0, b.y1})
                 if (!device_point_on_globe(x, y)) return false;
     }
-    if (!placer.place(n.box.grown(kGap))) return false;
-    if (flat())
-        for (int k = 0; k < 4; ++k) {
-            convertCoordDev2Image(int(halo[k][0]), int(halo[k][1]), &n.halo[k].x, &n.halo[k].y,
-                                  nullptr, PICKINGRAY_SCENE_OBJECT, 0);
-            n.halo[k].z = 0;
-        }
-    return true;
+    return placer.place(n.box.grown(kGap));
 }
 
 void mGraphicMap::place_lonlat_numbers() {
@@ -172,11 +169,6 @@ void mGraphicMap::place_lonlat_numbers() {
         std::snprintf(text, sizeof text, "%d", lat);
         for (int lon : {0, 60, 120, 180, 240, 300}) consider(text, float(lon), float(lat), false);
     }
-    graticule_halo_nodes.clear();
-    graticule_halo_triangles.clear();
-    if (flat())
-        for (const tagGraticuleNumber& n : graticule_numbers)
-            append_quad(n.halo, graticule_halo_nodes, graticule_halo_triangles);
 }
 
 void mGraphicMap::draw_lonlat_label(const tagGraticuleNumber& n) {
@@ -184,7 +176,7 @@ void mGraphicMap::draw_lonlat_label(const tagGraticuleNumber& n) {
     if (flat()) {
         if (project_world2image(hMP, x, y, 1, n.lon, n.lat) != 0) return;
         mGraphicComponent::drawString(n.text, x, y, n.meridian ? -0.5f : -1.0f, -1.0f, n.angle,
-                                      1.0f);
+                                      n.size);
     } else if (!globe()) {
         if (project_world2image(hMP3d, x, y, 1, n.lon, n.lat) != 0) return;
         mgral::drawString3ti(n.text, x, -y, 0.01f, 0, 0, 0, 0, 0, 0, n.size, scale);
@@ -194,19 +186,27 @@ void mGraphicMap::draw_lonlat_label(const tagGraticuleNumber& n) {
     }
 }
 
+// Over imagery a flat chart's number is outlined in the other lightness, a pixel about its
+// glyphs (image units are pixels at scale 1).
+void mGraphicMap::draw_lonlat_outline(const tagGraticuleNumber& n, unsigned int colour) {
+    float x = 0, y = 0;
+    if (!flat() || project_world2image(hMP, x, y, 1, n.lon, n.lat) != 0) return;
+    if (is_light(colour)) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.8f);
+    else mgral::foregroundColor4f(1, 1, 1, 0.8f);
+    const float step = 1.0f / std::max(1e-6f, scale);
+    const float offsets[4][2] = {{step, 0}, {-step, 0}, {0, step}, {0, -step}};
+    for (const auto& d : offsets)
+        mGraphicComponent::drawString(n.text, x + d[0], y + d[1], n.meridian ? -0.5f : -1.0f, -1.0f,
+                                      n.angle, n.size);
+}
+
 void mGraphicMap::draw_lonlat_number() {
     if (graticule_round != mCanvasLabels::round()) place_lonlat_numbers();
     const unsigned int colour = graticule_number_color(*GetCurrentMapColor());
-    // A halo of the other lightness keeps the numbers readable over land, sea and imagery.
-    if (!graticule_halo_nodes.empty()) {
-        if (is_light(colour)) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.75f);
-        else mgral::foregroundColor4f(1, 1, 1, 0.75f);
-        mgral::drawGeometricObject(4, graticule_halo_nodes.data(), int(graticule_halo_nodes.size()),
-                                   graticule_halo_triangles.data(),
-                                   int(graticule_halo_triangles.size()));
-    }
     int savedFont = mgral::getFont();
     mgral::setFont(2);
+    if (param.MapTileResource != 0)
+        for (const tagGraticuleNumber& n : graticule_numbers) draw_lonlat_outline(n, colour);
     set_color(colour);
     // Numbers on the far side were left out: none is cut by the globe's near side.
     if (globe()) mgral::enableDepthTest(false);

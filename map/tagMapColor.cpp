@@ -39,7 +39,7 @@ unsigned int graticule_number_color(const tagMapColor& color) {
     unsigned int out = 0xFF000000u;
     for (int shift : {0, 8, 16}) {
         const unsigned text = (color.City >> shift) & 0xFF, grid = (color.Grid >> shift) & 0xFF;
-        out |= ((text * 7 + grid * 3 + 5) / 10) << shift;
+        out |= ((text * 5 + grid * 5 + 5) / 10) << shift;
     }
     return out;
 }

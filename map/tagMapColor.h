@@ -23,7 +23,7 @@ struct tagMapColor {
 // Default colours of theme 0 Operation, 1 Publish, anything else Modern.
 tagMapColor default_map_color(int theme);
 
-// The graticule numbers' colour: seven tenths of the city labels' colour and three of the
+// The graticule numbers' colour: half the city labels' colour and half the
 // grid's, opaque (dark grey on the light themes, pale cyan on the dark one).
 unsigned int graticule_number_color(const tagMapColor& color);
 

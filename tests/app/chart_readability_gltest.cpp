@@ -23,6 +23,7 @@
 #include "layers/station/mGraphicLayerStation.h"
 #include "layers/station/mGraphicLayerStationInfo.h"
 #include "layers/station/mGraphicLayerStationPlot.h"
+#include "map/mGraphicMap.h"
 #include "support/gltest_context.h"
 #include "support/window_test_kit.h"
 
@@ -219,6 +220,55 @@ TEST_F(ChartReadability, StationValuesOfRealFilesDoNotOverlap) {
         EXPECT_GE(boxes.size(), 3u);  // 1621 stations of one province leave few at this scale
         EXPECT_EQ(count_overlapping_pairs(boxes), 0);
     }
+    gl_man.remove_all_layers();
+}
+
+// The graticule's numbers on the national chart under 500 hPa isolines: apart from every
+// isoline label, without a box (the pixels they change are their glyphs, a part of their
+// box), and smaller than the labels' digits.
+TEST_F(ChartReadability, GraticuleNumbersReadUnlikeIsolineLabels) {
+    open_national(std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.000");
+    GLWidget* canvas = window->canvas();
+    const QImage shown = canvas->captureFrame();
+    ASSERT_NE(map_graph, nullptr);
+    const auto numbers = map_graph->graticule_numbers;
+    ASSERT_GE(numbers.size(), 3u);
+    std::vector<mScreenBox> labels;
+    collect_label_boxes(gl_man, labels);
+    ASSERT_GE(labels.size(), 5u);
+    map_graph->graticule_numbers.clear();  // the same view: not placed again
+    const QImage bare = canvas->captureFrame();
+    // The height of a label's digits: its dark rows.
+    int label_top = 1 << 20, label_bottom = -1;
+    for (int y = int(labels[0].y0); y <= int(labels[0].y1); ++y)
+        for (int x = int(labels[0].x0); x <= int(labels[0].x1); ++x)
+            if (shown.valid(x, y) && qGray(shown.pixel(x, y)) < 100) {
+                label_top = std::min(label_top, y);
+                label_bottom = std::max(label_bottom, y);
+            }
+    const int label_height = label_bottom - label_top + 1;
+    ASSERT_GE(label_height, 6);
+    int upright = 0;
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.text);
+        for (const mScreenBox& l : labels) EXPECT_FALSE(n.box.overlaps(l));
+        int changed = 0, inside = 0, top = 1 << 20, bottom = -1;
+        for (int y = int(n.box.y0); y <= int(n.box.y1); ++y)
+            for (int x = int(n.box.x0); x <= int(n.box.x1); ++x) {
+                if (!shown.valid(x, y)) continue;
+                ++inside;
+                if ((shown.pixel(x, y) & 0xffffff) == (bare.pixel(x, y) & 0xffffff)) continue;
+                ++changed;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        ASSERT_GT(changed, 0);
+        EXPECT_LT(changed, inside / 2) << "a box under the number";
+        if (std::fabs(n.angle) > 10) continue;
+        ++upright;
+        EXPECT_LT(bottom - top + 1, label_height) << "digits as large as the labels'";
+    }
+    EXPECT_GE(upright, 1);
     gl_man.remove_all_layers();
 }
 

@@ -308,11 +308,13 @@ TEST_F(MapOverlaysTest, GraticuleNumbersFitTheChartWithoutOverlap) {
     auto fonts = rec->named("setFont");
     ASSERT_GE(fonts.size(), 2u);
     EXPECT_EQ(fonts[fonts.size() - 2]->args[0], 2);
-    // The next frame draws what was placed, in one call for all the halos.
+    // Four fifths of the chart's text size (0.6), with no box under them.
+    for (auto* c : rec->named("drawString")) EXPECT_NEAR(c->args[5], 0.8f * 0.6f, 1e-5f) << c->text;
+    EXPECT_TRUE(direct("drawGeometricObject", 4).empty());
+    // The next frame draws what was placed.
     rec->clear();
     map->Draw();
     EXPECT_EQ(rec->named("drawString").size(), placed.size());
-    EXPECT_EQ(direct("drawGeometricObject", 4).size(), 1u);
 }
 
 // In the box the numbers stand on the floor (x, -y, 0.01), facing the viewer.

@@ -76,8 +76,8 @@ TEST_F(ShippedBaseMap, ChinaLambertListsPerSetting) {
         EXPECT_TRUE(shaded.count(map->province_table[row].province)) << row;
 
     // The next frame only replays: no file is read, nothing is recorded (the
-    // scale bar, measured each frame, is left out here); the graticule numbers'
-    // halos are one draw.
+    // scale bar, measured each frame, is left out here); the graticule numbers
+    // have no halos.
     p.ShowScale = false;
     map->set_map_graph_param(p);
     rec->clear();
@@ -86,7 +86,7 @@ TEST_F(ShippedBaseMap, ChinaLambertListsPerSetting) {
     map->Draw();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(rec->count("newBatchList"), 0);
-    EXPECT_EQ(rec->count("drawGeometricObject"), 1);
+    EXPECT_EQ(rec->count("drawGeometricObject"), 0);
     EXPECT_GT(rec->count("executeBatchList"), 30);
 }
 
