@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 #include <system_error>
 #include <thread>
 
@@ -69,15 +73,92 @@ void unpack_run(const unsigned char* src, size_t n, const FastPacking& p, double
     hi = high;
 }
 
+#ifdef __x86_64__
+// Four raw values of a run: the types that AVX2 takes eight at a time.
+enum class Wide { float32, int16 };
+
+// netcdf_unpack's rules on four raw values: kept unless equal to a missing value (!= is
+// true for NaN) or not finite after scaling; the products round as in unpack_run (no fused
+// multiply-add).
+__attribute__((target("avx2"))) inline void unpack_four(__m256d raw, const FastPacking& p,
+                                                        double* out, __m256d& low, __m256d& high) {
+    const __m256d v =
+        _mm256_add_pd(_mm256_mul_pd(raw, _mm256_set1_pd(p.scale)), _mm256_set1_pd(p.offset));
+    __m256d keep = _mm256_cmp_pd(
+        _mm256_and_pd(v, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL))),
+        _mm256_set1_pd(DBL_MAX), _CMP_LE_OQ);
+    for (double m : p.missing)
+        keep = _mm256_and_pd(keep, _mm256_cmp_pd(raw, _mm256_set1_pd(m), _CMP_NEQ_UQ));
+    _mm256_storeu_pd(out, _mm256_blendv_pd(_mm256_set1_pd(micaps_data4::undef), v, keep));
+    low = _mm256_min_pd(_mm256_blendv_pd(_mm256_set1_pd(DBL_MAX), v, keep), low);
+    high = _mm256_max_pd(_mm256_blendv_pd(_mm256_set1_pd(-DBL_MAX), v, keep), high);
+}
+
+// Raw values i to i + 7 of a run as two sets of four.
+template <Wide W>
+__attribute__((target("avx2"))) inline void load_eight(const unsigned char* src, size_t i,
+                                                       __m256d& first, __m256d& second) {
+    if (W == Wide::float32) {
+        const __m256i swap = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12,
+                                              3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+        const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
+        const __m256 values = _mm256_castsi256_ps(_mm256_shuffle_epi8(words, swap));
+        first = _mm256_cvtps_pd(_mm256_castps256_ps128(values));
+        second = _mm256_cvtps_pd(_mm256_extractf128_ps(values, 1));
+    } else {
+        const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+        const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
+        const __m256i ints = _mm256_cvtepi16_epi32(_mm_shuffle_epi8(pairs, swap));
+        first = _mm256_cvtepi32_pd(_mm256_castsi256_si128(ints));
+        second = _mm256_cvtepi32_pd(_mm256_extracti128_si256(ints, 1));
+    }
+}
+
+// Eight values at a time; returns how many it did (a multiple of eight).
+template <Wide W>
+__attribute__((target("avx2"))) size_t unpack_wide(const unsigned char* src, size_t n,
+                                                   const FastPacking& p, double* out, double& lo,
+                                                   double& hi) {
+    __m256d low = _mm256_set1_pd(lo), high = _mm256_set1_pd(hi);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256d first, second;
+        load_eight<W>(src, i, first, second);
+        unpack_four(first, p, out + i, low, high);
+        unpack_four(second, p, out + i + 4, low, high);
+    }
+    double lanes[4];
+    _mm256_storeu_pd(lanes, low);
+    for (double l : lanes) lo = std::min(lo, l);
+    _mm256_storeu_pd(lanes, high);
+    for (double h : lanes) hi = std::max(hi, h);
+    return i;
+}
+
+// The run eight values at a time where the processor allows, the rest one by one.
+template <typename T, Wide W>
+void unpack_run_wide(const unsigned char* src, size_t n, const FastPacking& p, double* out,
+                     double& lo, double& hi) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const size_t done = avx2 ? unpack_wide<W>(src, n, p, out, lo, hi) : 0;
+    unpack_run<T>(src + done * sizeof(T), n - done, p, out + done, lo, hi);
+}
+#endif
+
 typedef void (*RunUnpacker)(const unsigned char*, size_t, const FastPacking&, double*, double&,
                             double&);
 
 RunUnpacker unpacker_of(int type) {
     switch (type) {
         case NC_BYTE: return unpack_run<signed char>;
+#ifdef __x86_64__
+        case NC_SHORT: return unpack_run_wide<int16_t, Wide::int16>;
+        case NC_FLOAT: return unpack_run_wide<float, Wide::float32>;
+#else
         case NC_SHORT: return unpack_run<int16_t>;
-        case NC_INT: return unpack_run<int32_t>;
         case NC_FLOAT: return unpack_run<float>;
+#endif
+        case NC_INT: return unpack_run<int32_t>;
         case NC_DOUBLE: return unpack_run<double>;
         case NC_UBYTE: return unpack_run<unsigned char>;
         case NC_USHORT: return unpack_run<uint16_t>;

@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "data/calccontourvalues.h"
+#include "data/grib1Values.h"
+#include "data/gridBlock.h"
 #include "data/grib2/grib2_numbers.h"
 #include "data/gribSections.h"
 #include "data/umDictionaries.h"
@@ -226,22 +229,14 @@ void set_grid_geometry(const unsigned char* gds, int nx, int ny, micaps_data4& g
     else set_geometry(gds, nx, ny, g);
 }
 
-// Converts the unpacked values of an element into the grid's block and contour fields.
-int store_values(const float* v, long n, int id, bool kelvin_sst, micaps_data4& g,
-                 const char* where) {
-    double* out = static_cast<double*>(malloc(size_t(n ? n : 1) * sizeof(double)));
-    if (!out) {
-        reader_message("%s(): memory allocation error.\n", where);
-        return 2;
-    }
-    double lo = 1.7976931348623157e308, hi = -lo;
+// Converts the unpacked values of an element into its grid values; the valid range in lo, hi.
+void convert_values(const float* v, long n, const Grib1Conversion& c, double* out, double& lo,
+                    double& hi) {
+    lo = 1.7976931348623157e308;
+    hi = -lo;
     for (long i = 0; i < n; ++i) {
-        double x = v[i];
-        if (id == 0) x *= 0.01;
-        else if (id == 1) x *= 0.1;
-        else if (id == 2 || id == 4 || (kelvin_sst && id == 45)) x -= 273.15;
-        bool valid = std::fabs(x - 9.999e20) > 9.999e16 && std::fabs(x) < 9.999e16;
-        if (!valid) {
+        double x;
+        if (!grib1_grid_value(v[i], c, x)) {
             out[i] = micaps_data4::undef;
             continue;
         }
@@ -249,25 +244,37 @@ int store_values(const float* v, long n, int id, bool kelvin_sst, micaps_data4& 
         lo = std::min(lo, x);
         hi = std::max(hi, x);
     }
-    calccontourvalues(id, g.level, lo, hi, &g.contour_first, &g.contour_interval, &g.contour_last);
-    g.set_gridPtr(out);
-    return 0;
 }
 
+// Unpacks the message's n values into a new block of the grid and sets its contour fields:
+// simple packing in one pass, other fields through BDS_unpack. 0, or 2 (reported).
 int unpack_into(const Message& m, long n, int id, bool kelvin_sst, micaps_data4& g,
                 const char* where) {
-    float* f = static_cast<float*>(malloc(size_t(n ? n : 1) * sizeof(float)));
-    if (!f) {
+    double* out = new_grid_block(size_t(n ? n : 1));
+    if (!out) {
         reader_message("%s(): memory allocation error.\n", where);
         return 2;
     }
     int d = grib2::int2(m.pds + 26), e = grib2::int2(m.bds + 4);
     double ref = ibm2flt(m.bds + 6) * int_power(10.0, -d);
     double scale = int_power(2.0, e) * int_power(10.0, -d);
-    BDS_unpack(f, m.bds, bitmap_of(m), m.bds[10], int(n), ref, scale);
-    int r = store_values(f, n, id, kelvin_sst, g, where);
-    free(f);
-    return r;
+    const Grib1Conversion c = grib1_conversion(id, kelvin_sst);
+    double lo, hi;
+    if (m.bms ||
+        !grib1_unpack_simple(m.bds, m.bds_length, m.bds[10], n, ref, scale, c, out, lo, hi)) {
+        float* f = static_cast<float*>(malloc(size_t(n ? n : 1) * sizeof(float)));
+        if (!f) {
+            free(out);
+            reader_message("%s(): memory allocation error.\n", where);
+            return 2;
+        }
+        BDS_unpack(f, m.bds, bitmap_of(m), m.bds[10], int(n), ref, scale);
+        convert_values(f, n, c, out, lo, hi);
+        free(f);
+    }
+    calccontourvalues(id, g.level, lo, hi, &g.contour_first, &g.contour_interval, &g.contour_last);
+    g.set_gridPtr(out);
+    return 0;
 }
 
 int table_id(const tagNCEPELEMENT* table, int rows, const char* name) {
@@ -282,18 +289,18 @@ class MessageWalker {
     explicit MessageWalker(FILE* f) : file_(f) {}
     // 0 a message is in the buffer; 3 no further message; 1 unreadable; 2 lack of memory.
     int next(long record) {
-        if (buffer_.empty() && !grow(kFirstBuffer)) return 2;
-        if (!seek_grib(file_, &position_, &length_, buffer_.data(), 1024)) return 3;
+        if (!buffer_ && !grow(kFirstBuffer)) return 2;
+        if (!seek_grib(file_, &position_, &length_, buffer_.get(), 1024)) return 3;
         // A message running past the end of the file is not read, nor its length allocated.
         if (length_ > file_size() - position_) {
             reader_message("error, could not read to end of record %ld\n", record);
             return 1;
         }
-        if (size_t(length_) > buffer_.size() && !grow(size_t(length_) + 1000)) {
+        if (size_t(length_) > capacity_ && !grow(size_t(length_) + 1000)) {
             reader_message("ran out of memory\n");
             return 2;
         }
-        if (!read_grib(file_, position_, length_, buffer_.data())) {
+        if (!read_grib(file_, position_, length_, buffer_.get())) {
             reader_message("error, could not read to end of record %ld\n", record);
             return 1;
         }
@@ -301,7 +308,7 @@ class MessageWalker {
     }
     void skip() { position_ += length_; }
     void start_at(long position) { position_ = position; }
-    unsigned char* bytes() { return buffer_.data(); }
+    unsigned char* bytes() { return buffer_.get(); }
     long position() const { return position_; }
     long length() const { return length_; }
 
@@ -310,16 +317,19 @@ class MessageWalker {
         if (size_ < 0 && fseek(file_, 0, SEEK_END) == 0) size_ = ftell(file_);
         return size_;
     }
+    // A larger buffer keeping what the buffer holds; the rest is left unset (each message is
+    // read whole before it is used).
     bool grow(size_t n) {
-        try {
-            buffer_.resize(n);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+        std::unique_ptr<unsigned char[]> larger(new (std::nothrow) unsigned char[n]);
+        if (!larger) return false;
+        if (buffer_) memcpy(larger.get(), buffer_.get(), capacity_);
+        buffer_ = std::move(larger);
+        capacity_ = n;
         return true;
     }
     FILE* file_;
-    std::vector<unsigned char> buffer_;
+    std::unique_ptr<unsigned char[]> buffer_;
+    size_t capacity_ = 0;
     long position_ = 0, length_ = 0;
     long size_ = -1;
 };

@@ -565,7 +565,7 @@ int read_fields(const Reading& r, const Element& e, const NetcdfPacking& packing
         NetcdfField& f = fields[k];
         field_slab(r.ds, e, int(k / size_t(e.s.levels)), int(k % size_t(e.s.levels)), f.start,
                    f.count);
-        f.values = new_grid_block(n);
+        f.values = new_bulk_grid_block(n);
         if (!f.values) {
             free_fields(fields);
             reader_message("read_netcdf, memory allocation error.\n");

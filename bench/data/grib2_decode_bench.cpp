@@ -14,6 +14,7 @@
 #include "data/grib2/grib2_getters.h"
 #include "data/grib2/grib2_message.h"
 #include "data/grib2/grib2_unpack.h"
+#include "quarter_degree_grid.h"
 
 namespace {
 
@@ -41,14 +42,7 @@ std::string quarter_degree(const char* packing) {
     codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "regular_ll_sfc_grib2");
     if (!h) return std::string();
     const long ni = 1440, nj = 721;
-    codes_set_long(h, "Ni", ni);
-    codes_set_long(h, "Nj", nj);
-    codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 90);
-    codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 0);
-    codes_set_double(h, "latitudeOfLastGridPointInDegrees", -90);
-    codes_set_double(h, "longitudeOfLastGridPointInDegrees", 359.75);
-    codes_set_double(h, "iDirectionIncrementInDegrees", 0.25);
-    codes_set_double(h, "jDirectionIncrementInDegrees", 0.25);
+    set_quarter_degree_grid(h);
     codes_set_long(h, "bitsPerValue", 16);
     std::vector<double> values(size_t(ni * nj));
     for (long j = 0; j < nj; j++)

@@ -334,3 +334,72 @@ TEST(ReadGrib1, LengthBeyondTheFileIsNotAllocated) {
     EXPECT_EQ(r, 1);
     EXPECT_EQ(err, "error, could not read to end of record 0\n");
 }
+
+// Every packing width, a grid larger than one block of the decoder and not a multiple of its
+// lanes, noisy values: the loaded grid holds ecCodes' values to float precision (edition 1
+// unpacks to single precision), converted for the elements that are converted.
+TEST(ReadGrib1, LoadedValuesEqualEccodesAtEveryWidth) {
+    const long ni = 61, nj = 41;
+    std::vector<double> values(size_t(ni * nj));
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = 280 + 30 * std::sin(double(i) * 0.37) + std::cos(double(i) * 91.3) * 3;
+    for (long bits : {1L, 5L, 8L, 12L, 16L, 17L, 24L, 31L, 32L})
+        for (long param : {11L, 7L, 200L}) {  // TMP (to Celsius), HGT (to dam), unlisted
+            SCOPED_TRACE("bits " + std::to_string(bits) + " param " + std::to_string(param));
+            codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "regular_ll_pl_grib1");
+            codes_set_long(h, "centre", 7);
+            codes_set_long(h, "table2Version", 2);
+            codes_set_long(h, "indicatorOfParameter", param);
+            codes_set_long(h, "Ni", ni);
+            codes_set_long(h, "Nj", nj);
+            codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 0);
+            codes_set_double(h, "longitudeOfLastGridPointInDegrees", 60);
+            codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 60);
+            codes_set_double(h, "latitudeOfLastGridPointInDegrees", 20);
+            codes_set_double(h, "iDirectionIncrementInDegrees", 1);
+            codes_set_double(h, "jDirectionIncrementInDegrees", 1);
+            codes_set_long(h, "bitsPerValue", bits);
+            codes_set_double_array(h, "values", values.data(), values.size());
+            const void* buf;
+            size_t size;
+            codes_get_message(h, &buf, &size);
+            const std::string path =
+                write_file({Bytes(static_cast<const unsigned char*>(buf),
+                                  static_cast<const unsigned char*>(buf) + size)});
+            codes_handle_delete(h);
+
+            FILE* f = fopen(path.c_str(), "rb");
+            int err = 0;
+            codes_handle* read = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err);
+            ASSERT_NE(read, nullptr);
+            std::vector<double> expected(values.size());
+            size_t n = expected.size();
+            codes_get_double_array(read, "values", expected.data(), &n);
+            codes_handle_delete(read);
+            fclose(f);
+
+            UniversalModel model;
+            testing::internal::CaptureStderr();
+            ASSERT_EQ(read_grib1(path.c_str(), model, true), 0);
+            testing::internal::GetCapturedStderr();
+            micaps_data4 grid = model.elements[0].times[0].grids[0];
+            ASSERT_EQ(read_grib1_direct(path.c_str(), &grid), 0);
+            const double subtract = param == 11 ? 273.15 : 0, multiply = param == 7 ? 0.1 : 1;
+            double lo = 1e300, hi = -1e300;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const double want = expected[i] * multiply - subtract;
+                ASSERT_NEAR(grid.gridPtr()[i], want, std::fabs(expected[i]) * 1.2e-7 + 1e-9) << i;
+                lo = std::min(lo, grid.gridPtr()[i]);
+                hi = std::max(hi, grid.gridPtr()[i]);
+            }
+            // The contour range comes from the values loaded.
+            UniversalModel whole;
+            ASSERT_EQ(read_grib1(path.c_str(), whole, false), 0);
+            const micaps_data4& w = whole.elements[0].times[0].grids[0];
+            EXPECT_EQ(std::vector<double>(w.gridPtr(), w.gridPtr() + n),
+                      std::vector<double>(grid.gridPtr(), grid.gridPtr() + n));
+            EXPECT_EQ(w.contour_first, grid.contour_first);
+            EXPECT_LE(grid.contour_first, hi);
+            EXPECT_GE(grid.contour_last, lo);
+        }
+}
