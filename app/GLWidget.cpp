@@ -496,9 +496,10 @@ void GLWidget::do_mouse(QMouseEvent* event) {
     // A press takes the view over from a running home-view animation.
     if (e.type == BUTTON_DOWN || e.type == BUTTON_DOUBLE_DOWN) stopViewAnimation();
     if (offer_to_drawing_tools(e)) return;
-    // A drag moves the view; the frame drawn on letting go is the still one.
+    // A drag moves the view. Letting go of one whose frames are still the quick ones keeps them
+    // for kSettleMs more: the settle timer draws the still frame, once for a run of short drags.
     if (e.type == MOTION && event->buttons() != Qt::NoButton) noteViewMotion();
-    if (e.type == BUTTON_UP) last_view_motion_.invalidate();
+    if (e.type == BUTTON_UP && drew_aliased_) noteViewMotion();
     if (gViewDimension != 0) viewer3d.handle(e);
     else viewer.handle(e);
 }

@@ -4,12 +4,12 @@
 // on the flat Lambert chart of China. One iteration is one step of the drag: the canvas draws
 // its frame inside the mouse event, as it does for the user. Counters: the median and 90th
 // percentile frame (ms), draw calls and vertices per frame. The still rows draw the frame the
-// canvas shows once the mouse is let go. The fourth argument 0 draws the frames as the canvas did
-// before its moving frames were made lighter (multisampled, every chunk of every line and fill,
-// barbs one draw each, the full land mesh at every scale), 1 without the globe's coarse land
-// fill only, 2 as the canvas draws now, for a comparison in the same run. Run under xvfb-run with a
-// screen larger than the window (e.g. -screen 0 1600x1000x24); TALVIX_FIXTURE_DIR overrides where
-// the fixtures are looked for.
+// canvas shows once the view stands after a drag. The fourth argument 0 draws the frames as the
+// canvas did before its moving frames were made lighter (multisampled, every chunk of every line
+// and fill, barbs one draw each, the full land mesh at every scale), 1 without the globe's coarse
+// land fill only, 2 as the canvas draws now, for a comparison in the same run. Run under xvfb-run
+// with a screen larger than the window (e.g. -screen 0 1600x1000x24); TALVIX_FIXTURE_DIR overrides
+// where the fixtures are looked for.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -183,7 +183,12 @@ void BM_CanvasFrame(benchmark::State& state) {
         state.SetIterationTime(ms / 1000.0);
     }
     if (dragging) send(canvas, QEvent::MouseButtonRelease, on_circle(step), Qt::NoButton);
-    QApplication::processEvents();
+    // Letting go keeps the quick frame: the next row starts once the still one is drawn.
+    const auto let_go = std::chrono::steady_clock::now();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    } while (canvas->lastFrameAliased() &&
+             std::chrono::steady_clock::now() - let_go < std::chrono::seconds(3));
     const double n = double(std::max<size_t>(1, frames.size()));
     state.counters["median_ms"] = median(frames);
     state.counters["p90_ms"] = percentile90(frames);

@@ -1,7 +1,8 @@
 // The canvas's lighter frames while the view moves, in the running program's window with the
 // 500 hPa sample and a type-11 wind file opened as File > Open opens them: the still pictures of
 // the flat chart, the box and the globe are those of the full drawing (culled chunks, barbs
-// recorded into one list), a drag draws aliased frames and the frame after it is multisampled.
+// recorded into one list), a drag draws aliased frames, letting go too, and the frame once the
+// view stands is multisampled.
 #include "support/gltest_context.h"
 #include "support/window_test_kit.h"
 
@@ -105,10 +106,15 @@ TEST_F(MovingFrames, ADragDrawsAliasedFramesAndTheStillOneMultisampled) {
     while (canvas()->lastFrameAliased() && waited.elapsed() < 3000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(canvas()->lastFrameAliased());
+    // Letting go keeps the quick frame; the settle timer draws the still one.
     mouse(QEvent::MouseMove, from + QPoint(40, 20), Qt::LeftButton);
     EXPECT_TRUE(canvas()->lastFrameAliased());
     mouse(QEvent::MouseButtonRelease, from + QPoint(40, 20), Qt::NoButton);
-    EXPECT_FALSE(canvas()->lastFrameAliased()) << "the frame on letting go";
+    EXPECT_TRUE(canvas()->lastFrameAliased()) << "the frame on letting go";
+    waited.restart();
+    while (canvas()->lastFrameAliased() && waited.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(canvas()->lastFrameAliased()) << "the settled frame";
     // A picture for export is multisampled even while the view moves.
     const QImage still = canvas()->captureFrame();
     canvas()->noteViewMotion();
