@@ -51,6 +51,43 @@ namespace {
 
 QOpenGLContext* made_context = nullptr;  // from GLCoreContext::create to the canvas being built
 
+float dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The base map's surface under a toolkit point, worked out from the shapes of its hit-test
+// object, the ocean (the globe's sphere, the box's floor a little below the map), in place of
+// a search through its triangles at every mouse move. The hit is the nearest in front of the
+// eye, its distance along the eye ray in model units.
+bool surface_under(float tx, float ty, float* hit, float* distance) {
+    float origin[4] = {0, 0, 0, 1}, direction[4] = {tx, ty, -1, 0};
+    mgral::convertCoordView2World(origin);
+    mgral::convertCoordWorld2Model(origin);
+    mgral::convertCoordView2World(direction);
+    mgral::convertCoordWorld2Model(direction);
+    const float length = std::sqrt(dot3(direction, direction));
+    if (!(length > 0)) return false;
+    for (int a = 0; a < 3; ++a) direction[a] /= length;
+    const bool globe = gViewDimension == 2;
+    float t = -1;
+    if (globe) {
+        const float radius = mGraphicComponent::sphere_radius / float(kEarthRadiusMetres);
+        const float b = dot3(origin, direction), c = dot3(origin, origin) - radius * radius;
+        const float d = b * b - c;
+        if (d < 0) return false;
+        t = -b - std::sqrt(d);
+        if (t < 0) t = -b + std::sqrt(d);  // from inside, the far side
+    } else if (direction[2] != 0) {
+        const float floor = -0.01f;
+        t = (floor - origin[2]) / direction[2];
+    }
+    if (!(t >= 0)) return false;
+    for (int a = 0; a < 3; ++a) hit[a] = origin[a] + t * direction[a];
+    hit[3] = 1;
+    const float half = 1000.0f;  // the floor's half width
+    if (!globe && (std::fabs(hit[0]) > half || std::fabs(hit[1]) > half)) return false;
+    *distance = t;
+    return true;
+}
+
 }  // namespace
 
 GLWidget::GLWidget(const QGLFormat& format, QMainWindow* parent)
@@ -545,10 +582,9 @@ QString GLWidget::pointer_text_2d(int x, int y) const {
 
 QString GLWidget::pointer_text_3d(int x, int y) const {
     if (!map_graph) return QString();
-    float ray[4] = {0, 0, -1, 0}, hit[4] = {0, 0, 0, 1}, distance = 0;
-    mgral::convertCoordDev2Toolkit(x, y, &ray[0], &ray[1]);
-    if (!mgral::rayIntersectObject(ray, map_graph->getHitTestObject(), hit, &distance))
-        return QString();
+    float tx = 0, ty = 0, hit[4] = {0, 0, 0, 1}, distance = 0;
+    mgral::convertCoordDev2Toolkit(x, y, &tx, &ty);
+    if (!map_graph->getHitTestObject() || !surface_under(tx, ty, hit, &distance)) return QString();
     float lon = 0, lat = 0;
     if (gViewDimension == 1) {
         if (project_image2world(hMP3d, lon, lat, 1, hit[0], -hit[1]) != 0) return QString();

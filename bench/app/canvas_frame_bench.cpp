@@ -34,6 +34,7 @@
 #include "map/core/micapsproj_param.h"
 #include "layers/stream/mGraphicLayerStream.h"
 #include "map/mGraphicMap.h"
+#include "mgral/mgral.h"
 #include "mgral/opengl3/glBatchGroup.h"
 #include "mgral/opengl3/mgral_opengl3.h"
 
@@ -215,6 +216,48 @@ BENCHMARK(BM_CanvasFrame)
     ->Iterations(60)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The pointer read-out as the pointer moves over the box or the globe with the data shown,
+// without a button: method 0 the canvas's own (a hover event: the status bar's text and
+// nothing drawn), 1 the search through the hit-test object's triangles
+// (mgral::rayIntersectObject) for the same pixels, as the read-out did before. One iteration
+// is one move; its share of the main thread is beside the CPU time of the dragging rows' frames.
+void BM_PointerReadout(benchmark::State& state) {
+    MainWindow* w = window();
+    GLWidget* canvas = w->canvas();
+    if (!load_layers(w, true)) {
+        state.SkipWithError("the sample grid or the wind fixture did not open");
+        return;
+    }
+    use_economies(canvas, 2);
+    show_view(w, int(state.range(0)));
+    canvas->makeCurrent();
+    const bool search = state.range(1) != 0;
+    const QPoint centre(kWidth / 2, kHeight / 2);
+    int step = 0, hits = 0;
+    for (auto _ : state) {
+        ++step;
+        const QPoint at = centre + QPoint(int(std::lround(200 * std::cos(step * 0.05))),
+                                          int(std::lround(150 * std::sin(step * 0.07))));
+        if (!search) {
+            send(canvas, QEvent::MouseMove, at, Qt::NoButton);
+            continue;
+        }
+        float ray[4] = {0, 0, -1, 0}, hit[4] = {0, 0, 0, 1}, distance = 0;
+        mgral::convertCoordDev2Toolkit(at.x(), at.y(), &ray[0], &ray[1]);
+        hits += mgral::rayIntersectObject(ray, map_graph->getHitTestObject(), hit, &distance) > 0;
+    }
+    benchmark::DoNotOptimize(hits);
+}
+
+BENCHMARK(BM_PointerReadout)
+    ->ArgNames({"view", "search"})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

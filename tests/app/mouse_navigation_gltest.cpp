@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QDir>
 #include <QImage>
@@ -82,7 +83,12 @@ class MouseNavigation : public MainWindowSuite {
         EXPECT_NEAR(lon1, lon0, tolerance) << before.toStdString() << " / " << after.toStdString();
         EXPECT_NEAR(lat1, lat0, tolerance) << before.toStdString() << " / " << after.toStdString();
     }
+    // The still frame, once a drag's quick frames have settled.
     QImage frame(const char* name) {
+        QElapsedTimer waited;
+        waited.start();
+        while ((canvas()->viewMoving() || canvas()->lastFrameAliased()) && waited.elapsed() < 3000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
         canvas()->updateGL();
         QImage image = canvas()->grabFrameBuffer();
         image.save(QString::fromStdString(gltest_output_dir() + "/" + name));
