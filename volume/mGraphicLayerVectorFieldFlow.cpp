@@ -259,6 +259,11 @@ float mGraphicLayerVectorFieldFlow::getAvgVectorMag(int timeStep) {
                    : nullptr;
         if (!g[c]) return -2;
     }
+    // A rebuild over the same grids (new seeds, lengths or shapes) keeps their mean.
+    if (meanSpeedGrids[0] == g[0]->GetSerialNumber() &&
+        meanSpeedGrids[1] == g[1]->GetSerialNumber() &&
+        meanSpeedGrids[2] == g[2]->GetSerialNumber())
+        return meanSpeed;
     const float missing = g[0]->missingValue;
     double sum = 0;
     size_t n = 0;
@@ -269,7 +274,9 @@ float mGraphicLayerVectorFieldFlow::getAvgVectorMag(int timeStep) {
         sum += std::sqrt(double(u) * u + double(v) * v + double(w) * w);
         ++n;
     }
-    return n ? float(sum / double(n)) : -1.0f;
+    meanSpeed = n ? float(sum / double(n)) : -1.0f;
+    for (int c = 0; c < 3; ++c) meanSpeedGrids[c] = g[c]->GetSerialNumber();
+    return meanSpeed;
 }
 
 void mGraphicLayerVectorFieldFlow::renderFlowData() {

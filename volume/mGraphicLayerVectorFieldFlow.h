@@ -94,6 +94,10 @@ class mGraphicLayerVectorFieldFlow : public mGraphicLayer, public mModelSubLayer
     bool buildRefused = false;
 
   private:
+    // The last mean speed worked out and the serial numbers of the three grids it is of.
+    std::uint64_t meanSpeedGrids[3] = {0, 0, 0};
+    float meanSpeed = -1;
+
     void invalidateGeometry();
     void clearLines();
     bool refuseBuild(const char* format, ...);

@@ -146,3 +146,48 @@ TEST(FlowSampling, AComponentWhoseExtentsChangeIsLocatedAgain) {
     EXPECT_EQ(out[1], gy->GetValue(p[0], p[1], p[2]));
     EXPECT_NEAR(out[1], f(2.3f, 2.6f, 0.7f), 1e-4);
 }
+
+// Three components of one layout read together give what each grid gives on its own, missing
+// corners, faces, grid planes and points outside included, with a reversed axis or none.
+TEST(FlowSampling, ComponentsOfOneLayoutReadAsEachGridReadsItself) {
+    const float missing = 9999.0f;
+    const struct {
+        const char* name;
+        float lo[3], hi[3];
+    } boxes[] = {{"upright", {0, 0, 0}, {4, 4, 4}}, {"z reversed", {0, 0, 4}, {4, 4, 0}}};
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.name);
+        auto wave = [&](int c) {
+            return [c, missing](float x, float y, float z) {
+                if (c == 1 && x > 2.9f && y < 1.1f) return missing;
+                return std::sin(1.3f * x + c) * std::cos(0.7f * y - c) + 0.2f * z * z;
+            };
+        };
+        auto gx = makeFlowGrid(6, 5, 7, box.lo, box.hi, wave(0), &missing);
+        auto gy = makeFlowGrid(6, 5, 7, box.lo, box.hi, wave(1), &missing);
+        auto gz = makeFlowGrid(6, 5, 7, box.lo, box.hi, wave(2), &missing);
+        RegularGrid* xs[1] = {gx.get()};
+        RegularGrid* ys[1] = {gy.get()};
+        RegularGrid* zs[1] = {gz.get()};
+        const RegularGrid* grids[3] = {gx.get(), gy.get(), gz.get()};
+        const bool periodic[3] = {false, false, false};
+        Solution solution(xs, ys, zs, 1, periodic);
+        int compared = 0;
+        for (int i = -1; i <= 22; ++i)
+            for (int j = -1; j <= 17; ++j)
+                for (int k = -1; k <= 13; ++k) {
+                    VECTOR3 p(0.2f * float(i), 0.25f * float(j), 0.31f * float(k)), out;
+                    const int status = solution.getFieldValue(p, 0, out);
+                    int expected = kSampleValid;
+                    for (int c = 0; c < 3; ++c) {
+                        const float v = grids[c]->GetValue(p[0], p[1], p[2]);
+                        const bool absent = v == missing || !grids[c]->InsideGrid(p[0], p[1], p[2]);
+                        if (absent) expected = kSampleMissing;
+                        ASSERT_EQ(out[c], absent ? 0.0f : v) << p[0] << " " << p[1] << " " << p[2];
+                    }
+                    ASSERT_EQ(status, expected);
+                    ++compared;
+                }
+        EXPECT_GT(compared, 6000);
+    }
+}

@@ -56,8 +56,89 @@ void Solution::SetGrid(int slot, RegularGrid* x, RegularGrid* y, RegularGrid* z,
 // A sample is missing when it equals the missing value of a grid that has
 // one, or lies outside the grid. Grids without a missing value take every
 // value inside as data, 0 included (calm air is not missing).
+namespace {
+
+// Trilinear in a cell all of whose corners lie at base (x fastest), as RegularGrid weighs
+// them; the grid's missing value when a corner is missing.
+float trilinear(const RegularGrid& g, const float* base, RegularGrid::size_type strideY,
+                RegularGrid::size_type strideZ, const float* f) {
+    const float *v00 = base, *v01 = base + strideY, *v10 = base + strideZ,
+                *v11 = base + strideZ + strideY;
+    if (g.hasMissingData) {
+        const float m = g.missingValue;
+        if (v00[0] == m || v00[1] == m || v01[0] == m || v01[1] == m || v10[0] == m ||
+            v10[1] == m || v11[0] == m || v11[1] == m)
+            return m;
+    }
+    const float a0 = v00[0] + (v00[1] - v00[0]) * f[0];
+    const float b0 = v01[0] + (v01[1] - v01[0]) * f[0];
+    const float c0 = a0 + (b0 - a0) * f[1];
+    const float a1 = v10[0] + (v10[1] - v10[0]) * f[0];
+    const float b1 = v11[0] + (v11[1] - v11[0]) * f[0];
+    const float c1 = a1 + (b1 - a1) * f[1];
+    return c0 + (c1 - c0) * f[2];
+}
+
+// The cell of a one-block grid that holds p when all eight of its corners weigh (no fraction
+// 0): where its first corner lies in the block and the fractions, worked out as
+// RegularGrid::Locate does (inside, a coordinate's count of cells is not negative, so
+// truncating it is its floor). False for any other point.
+bool locateInterior(const RegularGrid& g, const VECTOR3& p, RegularGrid::size_type* offset,
+                    float fraction[3]) {
+    RegularGrid::size_type index[3];
+    for (int a = 0; a < 3; ++a) {
+        const float lo = g.userExtents[a], hi = g.userExtents[a + 3], c = p[a], d = g.cellSize[a];
+        if (!(lo <= hi ? c >= lo && c <= hi : c >= hi && c <= lo) || d == 0.0f) return false;
+        const float from = c - lo;
+        index[a] = RegularGrid::size_type(from / d);
+        fraction[a] = (from - float(index[a]) * d) / d;
+        if (fraction[a] == 0.0f || index[a] + 1 > g.lastPosition[a] - g.firstOffset[a])
+            return false;
+    }
+    *offset = ((index[2] + g.firstOffset[2]) * g.blockSize[1] + index[1] + g.firstOffset[1]) *
+                  g.blockSize[0] +
+              index[0] + g.firstOffset[0];
+    return true;
+}
+
+}  // namespace
+
+// The three components when they are plain one-block grids of one layout, trilinear, and the
+// point lies inside a cell of eight corners: located once and read together, as readSlot reads
+// them one by one. False otherwise.
+bool Solution::readShared(int slot, const VECTOR3& p, bool zeroIsValue, float out[3],
+                          int* status) const {
+    if (slot < 0 || slot >= slotCount) return false;
+    const RegularGrid* g[3];
+    for (int c = 0; c < 3; ++c) {
+        g[c] = components[c] ? components[c][slot] : nullptr;
+        if (!g[c] || typeid(*g[c]) != typeid(RegularGrid) || g[c]->totalBlocks != 1 ||
+            !g[c]->blocks || g[c]->interpolationOrder == 0)
+            return false;
+        if (c > 0 && !sameLayout(c, *g[c], *g[0])) return false;
+    }
+    RegularGrid::size_type offset;
+    float fraction[3];
+    if (!locateInterior(*g[0], p, &offset, fraction)) return false;
+    const RegularGrid::size_type strideY = g[0]->blockSize[0],
+                                 strideZ = strideY * g[0]->blockSize[1];
+    *status = kSampleValid;
+    for (int c = 0; c < 3; ++c) {
+        const float v = trilinear(*g[c], g[c]->blocks[0] + offset, strideY, strideZ, fraction);
+        out[c] = 0.0f;
+        if (zeroIsValue && v == 0.0f) continue;
+        if ((g[c]->hasMissingData && v == g[c]->missingValue) || std::isnan(v)) {
+            *status = kSampleMissing;
+            continue;
+        }
+        out[c] = v;
+    }
+    return true;
+}
+
 int Solution::readSlot(int slot, const VECTOR3& p, bool zeroIsValue, float out[3]) const {
     int status = kSampleValid;
+    if (readShared(slot, p, zeroIsValue, out, &status)) return status;
     // The components usually share one layout: the point's cell is found once.
     const RegularGrid* located = nullptr;
     RegularGrid::Cell cell;

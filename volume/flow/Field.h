@@ -43,6 +43,7 @@ class Solution {
 
   private:
     int readSlot(int slot, const VECTOR3& p, bool zeroIsValue, float out[3]) const;
+    bool readShared(int slot, const VECTOR3& p, bool zeroIsValue, float out[3], int* status) const;
     bool sameLayout(int component, const RegularGrid& grid, const RegularGrid& located) const;
 
     // The last layout comparison of components 1 and 2 with the grid located in: the grids and
