@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include "data/micaps_data4.h"
 #include "util/mReaderMessage.h"
 
 const double micaps_data11::undef = 9999.0;
@@ -85,4 +86,23 @@ data_smartPtr<double>* micaps_data11::set_gridPtrU(double* values) {
 
 data_smartPtr<double>* micaps_data11::set_gridPtrV(double* values) {
     return replace_block(block_v, values);
+}
+
+void copy_wind_header(micaps_data4& grid, const micaps_data11& wind) {
+    std::memcpy(grid.description, wind.description, sizeof grid.description);
+    grid.description[sizeof grid.description - 1] = '\0';
+    grid.year = wind.year;
+    grid.month = wind.month;
+    grid.day = wind.day;
+    grid.hour = wind.hour;
+    grid.forecast_hour = wind.forecast_hour;
+    grid.level = wind.level;
+    grid.lon_step = wind.lon_step;
+    grid.lat_step = wind.lat_step;
+    grid.lon_start = wind.lon_start;
+    grid.lon_end = wind.lon_end;
+    grid.lat_start = wind.lat_start;
+    grid.lat_end = wind.lat_end;
+    grid.nx = wind.nx;
+    grid.ny = wind.ny;
 }

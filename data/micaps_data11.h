@@ -5,6 +5,8 @@
 
 #include "data/data_smartPtr.h"
 
+class micaps_data4;
+
 class micaps_data11 {
   public:
     static const double undef;  // missing value, 9999
@@ -34,3 +36,7 @@ class micaps_data11 {
     data_smartPtr<double>* block_u;
     data_smartPtr<double>* block_v;
 };
+
+// Gives a grid of a value worked out from the wind (its speed, divergence) the wind's header:
+// description, time, level, area and size.
+void copy_wind_header(micaps_data4& grid, const micaps_data11& wind);

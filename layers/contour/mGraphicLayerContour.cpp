@@ -373,7 +373,7 @@ void mGraphicLayerContour::SetLayout(layoutManager* l) {
         if (e.contour) e.contour->SetLayout(l);
 }
 
-bool mGraphicLayerContour::contour_grid(ContourGrid&) { return false; }
+bool mGraphicLayerContour::contour_grid(int, ContourGrid&) { return false; }
 
 void mGraphicLayerContour::default_isoline_settings(const micaps_data4& g,
                                                     isoline_analysis_param& ia) const {
@@ -410,22 +410,28 @@ bool mGraphicLayerContour::ComputeIsoline(int kind, obj_analysis_param oa,
     } else {
         kinds.push_back(kind);
     }
-    ContourGrid source;
-    if (!contour_grid(source)) return false;
-    default_isoline_settings(source.grid, ia);
-    // A global grid is analysed closed across its seam when the settings take all its
-    // columns; the entries keep the settings as given.
-    const micaps_data4& grid = source.grid;
-    micaps_data4 analysed = grid;
-    isoline_analysis_param across = ia;
-    if (source.longitudes && grid_is_open_global(grid) &&
-        std::fabs(ia.lon_start - grid.lon_start) < 0.001 &&
-        std::fabs(ia.lon_end - grid.lon_end) < 0.001) {
-        analysed = closed_global_grid(grid);
-        across.lon_end = analysed.lon_end;
-    }
     bool ok = false;
     for (int k : kinds) {
+        ContourGrid source;
+        if (!contour_grid(k, source)) return false;
+        isoline_analysis_param settings = ia;
+        default_isoline_settings(source.grid, settings);
+        micaps_data4& grid = source.grid;
+        if (source.derived) {
+            grid.contour_interval = settings.level_step;
+            grid.contour_first = settings.level_begin;
+            grid.contour_last = settings.level_end;
+        }
+        // A global grid is analysed closed across its seam when the settings take all its
+        // columns; the entries keep the settings as given.
+        micaps_data4 analysed = grid;
+        isoline_analysis_param across = settings;
+        if (source.longitudes && grid_is_open_global(grid) &&
+            std::fabs(settings.lon_start - grid.lon_start) < 0.001 &&
+            std::fabs(settings.lon_end - grid.lon_end) < 0.001) {
+            analysed = closed_global_grid(grid);
+            across.lon_end = analysed.lon_end;
+        }
         tag_isoline_layer traced;
         ok = do_isoline_analysis(analysed, traced, across);
         if (!ok) continue;
@@ -433,7 +439,7 @@ bool mGraphicLayerContour::ComputeIsoline(int kind, obj_analysis_param oa,
             replace_contour(k, analysed, traced, oa, across, source.converter);
         else add_contour(k, analysed, traced, oa, across, source.converter);
         for (mContourData& e : contours)
-            if (e.contour_kind == k) e.ia = ia;
+            if (e.contour_kind == k) e.ia = settings;
     }
     return ok;
 }

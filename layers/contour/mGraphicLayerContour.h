@@ -12,12 +12,15 @@
 
 class CoordinateConverter;
 
-// What a grid layer's entries are analysed on: the grid, the converter of its components,
-// and whether its columns are longitudes (a global grid is then closed across its seam).
+// What a grid layer's entries of one kind are analysed on: the grid, the converter of its
+// components, and whether its columns are longitudes (a global grid is then closed across
+// its seam). A grid of values worked out for the kind (a wind's isotachs) holds their lowest
+// and highest value as its first and last contour and takes the levels of the analysis.
 struct ContourGrid {
     micaps_data4 grid;
     CoordinateConverter* converter = nullptr;
     bool longitudes = false;
+    bool derived = false;
 };
 
 // The base of every layer that shows analysed isolines and shading: one
@@ -44,10 +47,10 @@ class mGraphicLayerContour : public mGraphicLayer {
     // The mask of kinds carried over when a layer of this type replaces this one.
     virtual unsigned int carried_contour_mask(int layer_type) const;
 
-    // (Re)analyses the entries of one kind (-1: all) on the layer's contour_grid, its unset
-    // settings filled by default_isoline_settings; a kind the layer has no entry of yet is
-    // added. The entries keep the settings as given. False when the layer has no grid (the
-    // base) or no entry could be analysed.
+    // (Re)analyses the entries of one kind (-1: all) on the layer's contour_grid of the kind,
+    // its unset settings filled by default_isoline_settings; a kind the layer has no entry of
+    // yet is added. The entries keep the settings as given. False when the layer has no grid
+    // of a kind (the base has none) or no entry could be analysed.
     virtual bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia);
     virtual void set_contour_param(int kind, const tagGraphicContourParam& param);  // -1: all
     // Carries the selected entries over from old, or recomputes them when old
@@ -105,8 +108,9 @@ class mGraphicLayerContour : public mGraphicLayer {
     static int _contour_color_index;            // next candidate
 
   protected:
-    // The grid to analyse; false (with a message) when it cannot be. The base has none.
-    virtual bool contour_grid(ContourGrid& out);
+    // The grid to analyse the entries of a kind on; false (with a message) when it cannot be.
+    // The base has none.
+    virtual bool contour_grid(int kind, ContourGrid& out);
     // Fills the settings left unset from the grid: by default its whole area and its levels.
     virtual void default_isoline_settings(const micaps_data4& grid,
                                           isoline_analysis_param& ia) const;

@@ -18,7 +18,7 @@ void mGraphicLayerGeneralGrid::DrawAlwaysOn() { DrawContour(46, true); }
 std::string mGraphicLayerGeneralGrid::name() const { return grid.description; }
 
 // The diagram's grid as a grid of the analysis; its columns are no longitudes.
-bool mGraphicLayerGeneralGrid::contour_grid(ContourGrid& out) {
+bool mGraphicLayerGeneralGrid::contour_grid(int, ContourGrid& out) {
     micaps_data4& g = out.grid;
     std::memcpy(g.description, grid.description, sizeof g.description);
     g.description[sizeof g.description - 1] = 0;

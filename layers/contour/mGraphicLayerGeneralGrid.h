@@ -21,7 +21,7 @@ class mGraphicLayerGeneralGrid : public mGraphicLayerContour {
     CoordinateConverterTlogp converter;
 
   protected:
-    bool contour_grid(ContourGrid& out) override;
+    bool contour_grid(int kind, ContourGrid& out) override;
 };
 
 #endif

@@ -64,7 +64,7 @@ void mGraphicLayerGrid::default_isoline_param(const micaps_data4& g, isoline_ana
     }
 }
 
-bool mGraphicLayerGrid::contour_grid(ContourGrid& out) {
+bool mGraphicLayerGrid::contour_grid(int, ContourGrid& out) {
     if (grid.projection != 0) {
         std::fprintf(stderr,
                      "mGraphicLayerGrid::ComputeIsoline(): the grid is on map projection %d, not "

@@ -24,7 +24,7 @@ class mGraphicLayerGrid : public mGraphicLayerContour {
     CoordinateConverterMap converter;
 
   protected:
-    bool contour_grid(ContourGrid& out) override;  // lon-lat grids only
+    bool contour_grid(int kind, ContourGrid& out) override;  // lon-lat grids only
     void default_isoline_settings(const micaps_data4& grid,
                                   isoline_analysis_param& ia) const override;
 };

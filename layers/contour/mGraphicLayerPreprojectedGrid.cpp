@@ -56,7 +56,7 @@ void mGraphicLayerPreprojectedGrid::OnDimensionChanged() {
     mGraphicLayerContour::OnDimensionChanged();
 }
 
-bool mGraphicLayerPreprojectedGrid::contour_grid(ContourGrid& out) {
+bool mGraphicLayerPreprojectedGrid::contour_grid(int, ContourGrid& out) {
     if (converter.projection_type == 0) {
         std::fprintf(stderr,
                      "mGraphicLayerPreprojectedGrid::ComputeIsoline(): map projection %d of the "

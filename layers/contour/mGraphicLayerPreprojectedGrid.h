@@ -21,7 +21,7 @@ class mGraphicLayerPreprojectedGrid : public mGraphicLayerContour {
     CoordinateConverterPreproject converter;
 
   protected:
-    bool contour_grid(ContourGrid& out) override;  // grids of a projection it can place
+    bool contour_grid(int kind, ContourGrid& out) override;  // grids of a projection it can place
     void default_isoline_settings(const micaps_data4& grid,
                                   isoline_analysis_param& ia) const override;
 };

@@ -570,88 +570,48 @@ void mGraphicLayerStream::OnDimensionChanged() {
     prev_scale = -1;  // the box spaces barbs further apart
 }
 
-bool mGraphicLayerStream::ComputeIsoline(int kind, obj_analysis_param oa,
-                                         isoline_analysis_param ia) {
-    std::vector<int> kinds;
-    if (kind == -1) {
-        for (const mContourData& e : contours) kinds.push_back(e.contour_kind);
-        if (kinds.empty()) return false;
-    } else {
-        kinds.push_back(kind);
-    }
+// The isotachs (8), divergence (16) or vorticity (17) of the wind, analysed as a grid's values.
+bool mGraphicLayerStream::contour_grid(int kind, ContourGrid& out) {
     const double* u = wind.gridPtrU();
     const double* v = wind.gridPtrV();
     if (!u || !v || wind.nx < 1 || wind.ny < 1) return false;
-    bool ok = false;
-    for (int k : kinds) {
-        micaps_data4 grid;
-        std::memcpy(grid.description, wind.description, sizeof grid.description);
-        grid.year = wind.year;
-        grid.month = wind.month;
-        grid.day = wind.day;
-        grid.hour = wind.hour;
-        grid.forecast_hour = wind.forecast_hour;
-        grid.level = wind.level;
-        grid.lon_step = wind.lon_step;
-        grid.lat_step = wind.lat_step;
-        grid.lon_start = wind.lon_start;
-        grid.lon_end = wind.lon_end;
-        grid.lat_start = wind.lat_start;
-        grid.lat_end = wind.lat_end;
-        grid.nx = wind.nx;
-        grid.ny = wind.ny;
-        size_t n = static_cast<size_t>(wind.nx) * wind.ny;
-        double* out = static_cast<double*>(std::malloc(sizeof(double) * n));
-        if (!out) {
-            std::fprintf(stderr,
-                         "Memory allocation error in mGraphicLayerStream::ComputeIsoline().\n");
-            return false;
-        }
-        grid.set_gridPtr(out);
-        double lo = 0, hi = 0;
-        int failed;
-        switch (k) {
-            case 8:
-                failed = compute_field_isotachs(out, lo, hi, u, v, wind.nx, wind.ny, 1.0);
-                break;
-            case 16:
-                failed = compute_field_div(out, lo, hi, u, v, wind.nx, wind.ny, wind.lat_start,
-                                           wind.lat_step, wind.lon_start, wind.lon_step, 1e5);
-                break;
-            case 17:
-                failed = compute_field_vor(out, lo, hi, u, v, wind.nx, wind.ny, wind.lat_start,
-                                           wind.lat_step, wind.lon_start, wind.lon_step, 1e5);
-                break;
-            default: return false;
-        }
-        if (failed) return false;
-        if (!ia.initialised) {
-            double i = ia.level_step;
-            if (!(i > 0)) i = 1;  // an interval must be positive
-            ia.initialised = true;
-            ia.lon_start = wind.lon_start;
-            ia.lon_end = wind.lon_end;
-            ia.lat_start = wind.lat_start;
-            ia.lat_end = wind.lat_end;
-            ia.lon_step = wind.lon_step;
-            ia.lat_step = wind.lat_step;
-            ia.by_range = true;
-            ia.level_begin = std::floor((lo + i) / i) * i;
-            ia.level_step = i;
-            ia.level_end = std::floor(hi / i) * i;
-            ia.levels.clear();
-        }
-        grid.contour_interval = ia.level_step;
-        grid.contour_first = ia.level_begin;
-        grid.contour_last = ia.level_end;
-        tag_isoline_layer traced;
-        ok = do_isoline_analysis(grid, traced, ia);
-        if (!ok) continue;
-        if (kind == -1 || get_contour_param(k))
-            replace_contour(k, grid, traced, oa, ia, current_converter);
-        else add_contour(k, grid, traced, oa, ia, current_converter);
+    if (kind != 8 && kind != 16 && kind != 17) return false;
+    micaps_data4& grid = out.grid;
+    copy_wind_header(grid, wind);
+    const size_t n = static_cast<size_t>(wind.nx) * wind.ny;
+    double* values = static_cast<double*>(std::malloc(sizeof(double) * n));
+    if (!values) {
+        std::fprintf(stderr, "Memory allocation error in mGraphicLayerStream::ComputeIsoline().\n");
+        return false;
     }
-    return ok;
+    grid.set_gridPtr(values);
+    double lo = 0, hi = 0;
+    int failed = 0;
+    if (kind == 8) failed = compute_field_isotachs(values, lo, hi, u, v, wind.nx, wind.ny, 1.0);
+    else if (kind == 16)
+        failed = compute_field_div(values, lo, hi, u, v, wind.nx, wind.ny, wind.lat_start,
+                                   wind.lat_step, wind.lon_start, wind.lon_step, 1e5);
+    else
+        failed = compute_field_vor(values, lo, hi, u, v, wind.nx, wind.ny, wind.lat_start,
+                                   wind.lat_step, wind.lon_start, wind.lon_step, 1e5);
+    if (failed) return false;
+    grid.contour_first = lo;
+    grid.contour_last = hi;
+    out.converter = current_converter;
+    out.longitudes = current_converter == &map_converter;
+    out.derived = true;
+    return true;
+}
+
+// Levels at the interval asked for (1 without one) between the lowest and highest value.
+void mGraphicLayerStream::default_isoline_settings(const micaps_data4& g,
+                                                   isoline_analysis_param& ia) const {
+    if (ia.initialised) return;
+    const double i = ia.level_step > 0 ? ia.level_step : 1;
+    fill_unset_isoline_settings(g, ia);
+    ia.level_begin = std::floor((g.contour_first + i) / i) * i;
+    ia.level_step = i;
+    ia.level_end = std::floor(g.contour_last / i) * i;
 }
 
 int mGraphicLayerStream::update_graph_param(mGraphicLayerContour* old, unsigned int mask) {

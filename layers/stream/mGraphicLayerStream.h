@@ -33,7 +33,6 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     unsigned int color() const override;
     std::string name() const override;  // the record's description
     bool do_particles_rendering() const override;
-    bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override;
     int update_graph_param(mGraphicLayerContour* old, unsigned int mask) override;
     unsigned int carried_contour_mask(int layer_type) const override;
     void write_session_blocks(std::ostream& out, int layer_type) const override;
@@ -98,6 +97,11 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     };
     BarbState recorded_barbs;
     static bool record_barbs;  // a benchmark seam: false draws the barbs one by one every frame
+
+  protected:
+    bool contour_grid(int kind, ContourGrid& out) override;
+    void default_isoline_settings(const micaps_data4& grid,
+                                  isoline_analysis_param& ia) const override;
 
   private:
     void delete_streamline_list();

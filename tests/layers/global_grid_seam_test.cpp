@@ -1,5 +1,6 @@
 // A global grid whose last column lies one step short of 360 E is analysed
-// closed across its seam; regional grids and the stored settings are not.
+// closed across its seam, a wind's isotachs as a grid's isolines; regional grids and the
+// stored settings are not.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include "data/globalGridSeam.h"
 #include "layers/contour/mGraphicLayerGeneralGrid.h"
 #include "layers/contour/mGraphicLayerGrid.h"
+#include "layers/stream/mGraphicLayerStream.h"
+#include "stream_fixture.h"
 
 namespace {
 
@@ -64,32 +67,65 @@ double east_most(const std::vector<tag_isoline_node>& nodes) {
     return e;
 }
 
+// Every open end on 360 E has an end on 0 E at the same latitude, and back.
+void expect_closed_across_the_seam(const std::vector<tag_isoline>& lines, const char* name) {
+    ASSERT_FALSE(lines.empty()) << name;
+    std::vector<double> at0, at360;
+    for (const tag_isoline& line : lines) {
+        EXPECT_LE(east_most(line.nodes), 360 + 1e-9) << name;
+        if (line.closed) continue;
+        for (const tag_isoline_node* n : {&line.nodes.front(), &line.nodes.back()}) {
+            if (std::fabs(n->x) < 1e-9) at0.push_back(n->y);
+            else if (std::fabs(n->x - 360) < 1e-9) at360.push_back(n->y);
+            else
+                ADD_FAILURE() << name << ": a line ends inside the globe at " << n->x << ", "
+                              << n->y;
+        }
+    }
+    std::sort(at0.begin(), at0.end());
+    std::sort(at360.begin(), at360.end());
+    ASSERT_FALSE(at0.empty()) << name;
+    ASSERT_EQ(at0.size(), at360.size()) << name;
+    for (size_t k = 0; k < at0.size(); ++k) EXPECT_NEAR(at0[k], at360[k], 1e-9) << name;
+}
+
 TEST_F(GlobalGridSeam, IsolinesOfAGlobalGridMeetAtZeroLongitude) {
     for (const Field& field :
          {Field{"wave round the globe", wave}, Field{"high on the seam", high_on_the_seam}}) {
         mGraphicLayerGrid* l = analyse(ten_degree_grid(36, field.f), 0);
-        const std::vector<tag_isoline>& lines = l->contours[0].contour->isolines;
-        ASSERT_FALSE(lines.empty()) << field.name;
-        // Every open end on 360 E has an end on 0 E at the same latitude, and back.
-        std::vector<double> at0, at360;
-        for (const tag_isoline& line : lines) {
-            EXPECT_LE(east_most(line.nodes), 360 + 1e-9) << field.name;
-            if (line.closed) continue;
-            for (const tag_isoline_node* n : {&line.nodes.front(), &line.nodes.back()}) {
-                if (std::fabs(n->x) < 1e-9) at0.push_back(n->y);
-                else if (std::fabs(n->x - 360) < 1e-9) at360.push_back(n->y);
-                else
-                    ADD_FAILURE() << field.name << ": a line ends inside the globe at " << n->x
-                                  << ", " << n->y;
-            }
-        }
-        std::sort(at0.begin(), at0.end());
-        std::sort(at360.begin(), at360.end());
-        ASSERT_FALSE(at0.empty()) << field.name;
-        ASSERT_EQ(at0.size(), at360.size()) << field.name;
-        for (size_t k = 0; k < at0.size(); ++k) EXPECT_NEAR(at0[k], at360[k], 1e-9) << field.name;
+        expect_closed_across_the_seam(l->contours[0].contour->isolines, field.name);
         delete layer;
         layer = nullptr;
+    }
+}
+
+// The isotachs of an open global wind grid (0 to 350 E by 10) close across 0 E as the
+// isolines of a grid of the same values do.
+TEST_F(GlobalGridSeam, IsotachsOfAGlobalWindMeetAtZeroLongitude) {
+    for (const Field& field :
+         {Field{"wave round the globe", wave}, Field{"high on the seam", high_on_the_seam}}) {
+        // A westerly of speed 100 + f (f kept above -50): the 100 m/s isotach is f's zero line.
+        micaps_data11 w = winds(
+            36, 17,
+            [&](int c, int r) { return 100 + std::max(-50.0, field.f(10.0 * c, -80.0 + 10 * r)); },
+            [](int, int) { return 0; });
+        w.lon_start = 0;
+        w.lon_step = 10;
+        w.lon_end = 350;
+        w.lat_start = -80;
+        w.lat_step = 10;
+        w.lat_end = 80;
+        mGraphicLayerStream wind("", w);
+        // The whole grid, the isotach of 100 m/s: the field's zero line.
+        isoline_analysis_param ia;
+        mGraphicLayerGrid::default_isoline_param(ten_degree_grid(36, field.f), ia);
+        ia.level_begin = ia.level_end = 100;
+        ia.level_step = 10;
+        ASSERT_TRUE(wind.ComputeIsoline(8, obj_analysis_param(), ia)) << field.name;
+        ASSERT_EQ(wind.contours.size(), 1u);
+        expect_closed_across_the_seam(wind.contours[0].contour->isolines, field.name);
+        EXPECT_DOUBLE_EQ(wind.contours[0].ia.lon_end, 350) << "stored settings";
+        EXPECT_DOUBLE_EQ(wind.contours[0].contour->grid.contour_interval, 10);
     }
 }
 
