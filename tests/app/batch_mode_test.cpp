@@ -1,5 +1,6 @@
-// The talvix program in batch mode, end to end: its own X server of 1440 x 900, a temporary
-// HOME, copies of a real type-4 grid as the combined analysis files and an injected clock.
+// The talvix program in batch mode, end to end: an X server of 1440 x 900 the test starts and
+// ends itself, a temporary HOME, copies of a real type-4 grid as the combined analysis files
+// and an injected clock.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -8,13 +9,16 @@
 #include <QImage>
 #include <QTcpServer>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/settingsFile.h"
 
@@ -50,28 +54,68 @@ std::string sanitizer_preload() {
     return "";
 }
 
-// Runs "talvix -d -f config" under xvfb-run with HOME and the clock given; a run repeated after
-// xvfb-run's own failure starts from an empty log (the program appends to it).
-BatchRun run_batch(const std::string& home, const std::string& config, const std::string& now,
-                   const std::string& log = std::string()) {
-    const std::string err = home + "/stderr.txt";
-    // Test processes run at once: each starts its search for a free display elsewhere.
-    static int runs = 0;
-    const int display = 200 + (getpid() * 7 + runs++) % 800;
-    // xvfb-run keeps its files in a folder of its own per run (a shared one failed its clean-up).
-    const std::string scratch = home + "/xvfb" + std::to_string(runs);
-    QDir().mkpath(QString::fromStdString(scratch));
-    const std::string command = "cd '" + home + "' && env HOME='" + home + "' TMPDIR='" + scratch +
-                                "' TALVIX_NOW='" + now + "' xvfb-run -a -n " +
-                                std::to_string(display) + " -s '-screen 0 1440x900x24' " +
-                                sanitizer_preload() + "'" + TALVIX_PROGRAM + "' -d -f '" + config +
-                                "' > /dev/null 2> '" + err + "'";
-    int raw = std::system(command.c_str());
-    // 5 is xvfb-run's own failure to clean up after the program ended; the program never says 5.
-    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 5) {
-        if (!log.empty()) std::remove(log.c_str());
-        raw = std::system(command.c_str());
+// An X server of the test's own on a display it picks (-displayfd), ended and waited for when
+// the test ends: a server whose starter went away would outlive the suite.
+class OwnXServer {
+  public:
+    explicit OwnXServer(const char* screen) {
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ends[0]);
+            const std::string fd = std::to_string(ends[1]);
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        // The server writes its display number once it takes connections.
+        std::string number;
+        pollfd ready = {ends[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ > 0 && poll(&ready, 1, 30000) == 1 && read(ends[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ends[0]);
+        if (!number.empty()) display_ = ":" + number;
     }
+    ~OwnXServer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        for (int tenths = 0; tenths < 50; ++tenths) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+            usleep(100000);
+        }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+    const std::string& display() const { return display_; }  // empty when it did not start
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Runs talvix with the arguments on the display, HOME and the clock given, its standard error
+// stream kept in `err`.
+int run_talvix(const std::string& display, const std::string& home, const std::string& now,
+               const std::string& args, const std::string& err) {
+    const std::string command = "cd '" + home + "' && env -u XAUTHORITY DISPLAY='" + display +
+                                "' HOME='" + home + "' TALVIX_NOW='" + now + "' timeout 300 " +
+                                sanitizer_preload() + "'" + TALVIX_PROGRAM + "' " + args +
+                                " > /dev/null 2> '" + err + "'";
+    return std::system(command.c_str());
+}
+
+// Runs "talvix -d -f config" on the display with HOME and the clock given.
+BatchRun run_batch(const std::string& display, const std::string& home, const std::string& config,
+                   const std::string& now) {
+    const std::string err = home + "/stderr.txt";
+    const int raw = run_talvix(display, home, now, "-d -f '" + config + "'", err);
     BatchRun r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.err = read_all(err);
@@ -92,6 +136,10 @@ class BatchMode : public testing::Test {
         for (const char* folder : {"h500", "t500", "h700", "t700", "h850", "t850", "h000"})
             QDir().mkpath(QString::fromStdString(images + "/" + folder));
         log = root + "/talvixd.log";
+        ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    }
+    BatchRun run_batch(const std::string& config, const std::string& now) {
+        return ::run_batch(server.display(), home, config, now);
     }
     std::string write_config(const std::string& text) {
         const std::string path = root + "/talvixd.cfg";
@@ -103,6 +151,7 @@ class BatchMode : public testing::Test {
                     QString::fromStdString(combine + "/" + name));
     }
     std::string root, home, combine, images, log;
+    OwnXServer server{"1440x900x24"};
 };
 
 }  // namespace
@@ -126,7 +175,7 @@ TEST_F(BatchMode, AnalysisChartsAsPictures) {
     const std::string config =
         write_config("# analysis charts\nverbose=1\nlogFile=" + log +
                      "\noa_combine_dir=" + combine + "\noa_output_image_dir=" + images + "\n");
-    const BatchRun run = run_batch(home, config, "2024-03-01T02:30", log);
+    const BatchRun run = run_batch(config, "2024-03-01T02:30");
     EXPECT_EQ(run.status, 1) << run.err;  // one chart had no input
     for (const char* folder : {"h500", "t500", "h700", "t700", "h850", "h000"}) {
         const QImage picture(QString::fromStdString(images + "/" + folder + "/24022820.png"));
@@ -164,7 +213,7 @@ TEST_F(BatchMode, CycloneTrackPictures) {
     std::ofstream(root + "/tcgi/index/2024123112.txt") << tracks;
     const std::string config =
         write_config("logFile=" + log + "\ntcgiDirectory=" + root + "/tcgi\n");
-    const BatchRun run = run_batch(home, config, "2025-01-01T05:00");
+    const BatchRun run = run_batch(config, "2025-01-01T05:00");
     EXPECT_EQ(run.status, 0) << run.err;
     for (const char* suffix : {"072", "120", "240"}) {
         const QImage picture(
@@ -174,20 +223,20 @@ TEST_F(BatchMode, CycloneTrackPictures) {
 }
 
 TEST_F(BatchMode, ConfigurationErrors) {
-    BatchRun run = run_batch(home, root + "/missing.cfg", "2024-03-01T02:30");
+    BatchRun run = run_batch(root + "/missing.cfg", "2024-03-01T02:30");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("talvixd: fail to open configuration file.\ntalvixd: read error for "
                            "configuration file.\n"),
               std::string::npos)
         << run.err;
     const std::string config = write_config("verbose=1\n");
-    run = run_batch(home, config, "2024-03-01T02:30");
+    run = run_batch(config, "2024-03-01T02:30");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("talvixd: the configuration file " + config + " has no logFile line.\n"),
               std::string::npos)
         << run.err;
     // Only the log: nothing to export, said so, a clean end.
-    run = run_batch(home, write_config("logFile=" + log + "\n"), "2024-03-01T02:30", log);
+    run = run_batch(write_config("logFile=" + log + "\n"), "2024-03-01T02:30");
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string none =
         "talvixd: the configuration file names no job (oa_combine_dir or tcgiDirectory): nothing "
@@ -197,7 +246,7 @@ TEST_F(BatchMode, ConfigurationErrors) {
     // A FIFO as the configuration would block its reader: refused at once.
     const std::string fifo = root + "/talvixd.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    run = run_batch(home, fifo, "2024-03-01T02:30");
+    run = run_batch(fifo, "2024-03-01T02:30");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("talvixd: " + fifo + " is not a regular file.\n"), std::string::npos)
         << run.err;
@@ -207,11 +256,7 @@ TEST_F(BatchMode, ConfigurationErrors) {
 TEST_F(BatchMode, BadArgumentsEndWithTheUsage) {
     for (const std::string args : {"-d -x", "-d -f", "-x"}) {
         const std::string err = root + "/usage.txt";
-        const std::string command = "cd '" + home + "' && env HOME='" + home +
-                                    "' timeout 60 xvfb-run -a -s '-screen 0 800x600x24' " +
-                                    sanitizer_preload() + "'" + TALVIX_PROGRAM + "' " + args +
-                                    " > /dev/null 2> '" + err + "'";
-        const int raw = std::system(command.c_str());
+        const int raw = run_talvix(server.display(), home, "2024-03-01T02:30", args, err);
         ASSERT_TRUE(WIFEXITED(raw)) << args;
         EXPECT_EQ(WEXITSTATUS(raw), 2) << args;
         EXPECT_NE(read_all(err).find("Usage: talvix [-d -f config_filename]\n"), std::string::npos)
