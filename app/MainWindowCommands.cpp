@@ -11,11 +11,13 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTimer>
 #include <QToolBar>
 
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 #include "app/GLWidget.h"
 #include "app/appGlobals.h"
@@ -424,6 +426,26 @@ void MainWindow::doBenchmarking() {
 // Charts with unsaved edits are autosaved first (LogSession), so the session names their edits.
 void MainWindow::log_session() { log_session_after_edit(); }
 
+namespace {
+
+// "1 of 3 layers could not be restored: 24011508.snd (why)", every record left out named.
+QString left_out_text(int restored, const std::vector<stored_entry_left_out>& left_out) {
+    QStringList names;
+    for (const stored_entry_left_out& entry : left_out) {
+        const QString name = QFileInfo(QFile::decodeName(entry.name.c_str())).fileName();
+        names << QString("%1 (%2)").arg(name.isEmpty() ? QString("an unnamed layer") : name,
+                                        QString::fromStdString(entry.reason));
+    }
+    const int total = restored + int(left_out.size());
+    const QString head =
+        total == 1
+            ? QString("1 of 1 layer could not be restored")
+            : QString("%1 of %2 layers could not be restored").arg(int(left_out.size())).arg(total);
+    return QString("%1: %2").arg(head, names.join(", "));
+}
+
+}  // namespace
+
 // After an unclean exit: the layers of the last session, on consent. No rewrites the stale
 // file at the next logging.
 void MainWindow::restoreLastSession() {
@@ -434,7 +456,8 @@ void MainWindow::restoreLastSession() {
     if (!yes) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (canvas_) canvas_->makeCurrent();
-    const int restored = perf_man.RestoreSession();
+    std::vector<stored_entry_left_out> left_out;
+    const int restored = perf_man.RestoreSession(&left_out);
     QApplication::restoreOverrideCursor();
     restore_working_directory();
     if (layer_list_) layer_list_->updateGraphicsLayers();
@@ -444,11 +467,18 @@ void MainWindow::restoreLastSession() {
     }
     tlogpFileOpen();
     toggleParticleAnimationTimer();
-    showStatusMessage(
-        restored == 1
-            ? tr("1 layer of the last session restored")
-            : tr("%1 layers of the last session restored").arg(restored < 0 ? 0 : restored),
-        QFile::decodeName(perf_man.path()));
+    if (left_out.empty()) {
+        showStatusMessage(
+            restored == 1
+                ? tr("1 layer of the last session restored")
+                : tr("%1 layers of the last session restored").arg(restored < 0 ? 0 : restored),
+            QFile::decodeName(perf_man.path()));
+    } else {
+        // Told before the session file is written again with only what came back.
+        const QString text = left_out_text(restored < 0 ? 0 : restored, left_out);
+        showStatusMessage(text, QFile::decodeName(perf_man.path()));
+        window_seams().message(this, tr("Restore last session"), text);
+    }
     log_session();
     updateWindow();
 }

@@ -118,11 +118,11 @@ bool performanceManager::LogSession() {
     return file.commit();
 }
 
-int performanceManager::RestoreSession() {
+int performanceManager::RestoreSession(std::vector<stored_entry_left_out>* left_out) {
     if (!list_) return -1;
     std::ifstream in(path_);
     if (!in) return -1;
-    return read_session_layers(in, *list_);
+    return read_session_layers(in, *list_, left_out);
 }
 
 bool performanceManager::DetectLastSessionStatus() const {

@@ -7,9 +7,11 @@
 // writes nor removes it.
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLockFile;
 class graphicsLayerManager;
+struct stored_entry_left_out;
 
 class performanceManager {
   public:
@@ -37,8 +39,8 @@ class performanceManager {
     // the file cannot be written.
     bool LogSession();
     // Reads the session file into the list: the number of layers made, -1 without a list or
-    // a readable file.
-    int RestoreSession();
+    // a readable file. The records that gave no layer are named in `left_out` when given.
+    int RestoreSession(std::vector<stored_entry_left_out>* left_out = nullptr);
     // True when a session file is there to be read.
     bool DetectLastSessionStatus() const;
 

@@ -308,9 +308,26 @@ mGraphicLayer* make_session_layer(std::istream& in, int type, const std::string&
     return layer;
 }
 
-int read_session_layers(std::istream& in, graphicsLayerManager& list) {
-    return read_graphics_layers(in, list,
-                                [&list](std::istream& s, int type, const std::string& name) {
-                                    return make_session_layer(s, type, name, list);
-                                });
+namespace {
+
+// Why a record whose blocks were read gave no layer.
+std::string why_not_restored(int type, const std::string& name) {
+    const LayerKind* kind = layer_kind(type);
+    if (!kind || !kind->restorable())
+        return std::string(kind ? kind->name : "this kind of layer") + " layers are not kept";
+    const std::string unusable = unopenable_reason(name.c_str());
+    return unusable.empty() ? "its file cannot be read" : unusable;
+}
+
+}  // namespace
+
+int read_session_layers(std::istream& in, graphicsLayerManager& list,
+                        std::vector<stored_entry_left_out>* left_out) {
+    auto make = [&list, left_out](std::istream& s, int type, const std::string& name) {
+        mGraphicLayer* layer = make_session_layer(s, type, name, list);
+        if (!layer && !s.fail() && left_out)
+            left_out->push_back({name, why_not_restored(type, name)});
+        return layer;
+    };
+    return read_graphics_layers(in, list, make, left_out);
 }

@@ -3,8 +3,10 @@
 // were written, then its data file is read again with its format's reader.
 #include <iosfwd>
 #include <string>
+#include <vector>
 
-class graphicsLayerManager;
+#include "graphics/graphicsLayerManager.h"
+
 class mGraphicLayer;
 
 // The layer of one record of type code `type` named `name`, with the page layout of `list`
@@ -15,8 +17,9 @@ mGraphicLayer* make_session_layer(std::istream& in, int type, const std::string&
                                   graphicsLayerManager& list);
 
 // Reads a whole session into the list: the number of layers made, -1 when the stream holds
-// no layer list.
-int read_session_layers(std::istream& in, graphicsLayerManager& list);
+// no layer list. Each record that gave no layer is named in `left_out`, when given, with why.
+int read_session_layers(std::istream& in, graphicsLayerManager& list,
+                        std::vector<stored_entry_left_out>* left_out = nullptr);
 
 // Which file a chart of the session is read from: its autosave when that exists and is
 // newer than the chart's own file (or the chart was never saved), else the chart's file.

@@ -172,10 +172,18 @@ std::ostream& operator<<(std::ostream& out, const graphicsLayerManager& list);
 // cannot read fails the stream, which ends the list there.
 using session_layer_maker =
     std::function<mGraphicLayer*(std::istream& in, int type, const std::string& name)>;
+// An entry of a stored layer list that was not restored, and why.
+struct stored_entry_left_out {
+    std::string name;
+    std::string reason;
+};
 // Reads a stored layer list into `list`; the number of layers added, or -1
-// when the stream does not hold a layer list.
+// when the stream does not hold a layer list. An entry whose blocks cannot be
+// read costs only itself: the list goes on at the next entry, and the entry
+// is named in `left_out` when given.
 int read_graphics_layers(std::istream& in, graphicsLayerManager& list,
-                         const session_layer_maker& make);
+                         const session_layer_maker& make,
+                         std::vector<stored_entry_left_out>* left_out = nullptr);
 
 // One entry of a stored layer list (the top list or a dataset's sub-layers), as its header
 // and name lines give it.
@@ -190,10 +198,14 @@ struct stored_layer_entry {
 // Reads the blocks of one entry; false (or a failed stream) when they cannot be read.
 using stored_entry_reader = std::function<bool(std::istream& in, const stored_layer_entry& entry)>;
 enum class layer_list_read { missing, cut_short, whole };
+// Told of an entry whose header or blocks cannot be read.
+using damaged_entry_note = std::function<void(const stored_layer_entry& entry)>;
 // Reads a stored layer list: the count line, then each entry's header and name lines, after
-// which `read_blocks` reads its blocks. An entry that cannot be read ends the list with a
-// message beginning with `where`.
+// which `read_blocks` reads its blocks. An entry that cannot be read gets a message beginning
+// with `where`; it ends the list, or, with `damaged` given, is noted there and the list goes
+// on at the next entry's header (cut_short when some entry was lost).
 layer_list_read read_layer_list(std::istream& in, const char* where,
-                                const stored_entry_reader& read_blocks);
+                                const stored_entry_reader& read_blocks,
+                                const damaged_entry_note& damaged = nullptr);
 
 #endif

@@ -3,6 +3,8 @@
 #include <istream>
 #include <limits>
 #include <ostream>
+#include <sstream>
+#include <string>
 
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/mGraphicLayer.h"
@@ -36,40 +38,80 @@ bool read_name_line(std::istream& in, std::string& name) {
     return true;
 }
 
+// "No.<number> <type> <editable> <visible>", as the writer puts an entry's header.
+bool is_entry_header(const std::string& line, long number) {
+    std::istringstream s(line);
+    std::string word, rest;
+    int type = 0, editable = 0, visible = 0;
+    return (s >> word >> type >> editable >> visible) && !(s >> rest) &&
+           word == "No." + std::to_string(number) && (editable == 0 || editable == 1) &&
+           (visible == 0 || visible == 1);
+}
+
+// A sub-layer's name line is its field index; a layer's is a path.
+bool is_field_index(const std::string& name) {
+    return !name.empty() && name.find_first_not_of("-0123456789 \t\r") == std::string::npos;
+}
+
+// After a damaged entry: the stream put at the header of the entry written as No.<number>,
+// found past the damage by its form. The sub-layer lists of datasets number their entries
+// too; their headers are followed by a field index where a layer's name line holds a path.
+bool skip_to_entry(std::istream& in, long number) {
+    in.clear();
+    std::string line, name;
+    for (;;) {
+        const std::streampos at = in.tellg();
+        if (!std::getline(in, line)) return false;
+        if (!is_entry_header(line, number)) continue;
+        const std::streampos after = in.tellg();
+        if (!std::getline(in, name)) return false;
+        if (!is_field_index(name)) {
+            in.seekg(at);
+            return bool(in);
+        }
+        in.seekg(after);
+    }
+}
+
 }  // namespace
 
 layer_list_read read_layer_list(std::istream& in, const char* where,
-                                const stored_entry_reader& read_blocks) {
+                                const stored_entry_reader& read_blocks,
+                                const damaged_entry_note& damaged) {
     std::string word;
     long count = 0;
     if (!(in >> word >> count) || word != "GraphicsLayerCount" || count < 0) {
         std::fprintf(stderr, "%s: no layer list in the session file.\n", where);
         return layer_list_read::missing;
     }
+    bool lost = false;
     for (long n = 0; n < count; ++n) {
         stored_layer_entry entry;
         entry.number = n + 1;
         entry.count = count;
         int editable = 0, visible = 0;
-        if (!(in >> word >> entry.type >> editable >> visible) || word.compare(0, 3, "No.") != 0 ||
-            !read_name_line(in, entry.name)) {
-            std::fprintf(stderr, "%s: entry %ld of %ld cannot be read.\n", where, n + 1, count);
-            return layer_list_read::cut_short;
-        }
+        const bool header = (in >> word >> entry.type >> editable >> visible) &&
+                            word.compare(0, 3, "No.") == 0 && read_name_line(in, entry.name);
         entry.editable = editable == 1;
         entry.visible = visible == 1;
-        if (!read_blocks(in, entry) || in.fail()) {
-            // A damaged block: the records after it cannot be found in step.
+        if (!header)
+            std::fprintf(stderr, "%s: entry %ld of %ld cannot be read.\n", where, n + 1, count);
+        else if (!read_blocks(in, entry) || in.fail())
             std::fprintf(stderr, "%s: the blocks of entry %ld of %ld cannot be read.\n", where,
                          n + 1, count);
-            return layer_list_read::cut_short;
-        }
+        else continue;
+        // Without a caller to note it, the records after the damage are not looked for.
+        if (!damaged) return layer_list_read::cut_short;
+        damaged(entry);
+        lost = true;
+        if (n + 1 < count && !skip_to_entry(in, n + 1)) return layer_list_read::cut_short;
     }
-    return layer_list_read::whole;
+    return lost ? layer_list_read::cut_short : layer_list_read::whole;
 }
 
 int read_graphics_layers(std::istream& in, graphicsLayerManager& list,
-                         const session_layer_maker& make) {
+                         const session_layer_maker& make,
+                         std::vector<stored_entry_left_out>* left_out) {
     int added = 0;
     auto add = [&](std::istream& s, const stored_layer_entry& entry) {
         mGraphicLayer* layer = make ? make(s, entry.type, entry.name) : nullptr;
@@ -87,6 +129,11 @@ int read_graphics_layers(std::istream& in, graphicsLayerManager& list,
         }
         return true;
     };
-    if (read_layer_list(in, "read_graphics_layers()", add) == layer_list_read::missing) return -1;
+    auto note = [left_out](const stored_layer_entry& entry) {
+        if (left_out)
+            left_out->push_back({entry.name, "its settings in the session file cannot be read"});
+    };
+    if (read_layer_list(in, "read_graphics_layers()", add, note) == layer_list_read::missing)
+        return -1;
     return added;
 }

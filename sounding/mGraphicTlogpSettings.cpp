@@ -1,6 +1,7 @@
 // The diagram's settings block of the session file: 22 element lines, then
 // 21 lines of a key and its value. The reader checks the whole block before
-// it changes anything, so a damaged block costs only itself.
+// it changes anything, so a damaged block costs only itself; a plot layout that
+// does not fit the stored canvas size is laid out again for it.
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -63,6 +64,12 @@ bool sound(const SettingsBlock& b) {
     if (b.widget_width <= 0 || b.widget_height <= 0 || b.widget_width > kLargest ||
         b.widget_height > kLargest)
         return false;
+    return true;
+}
+
+// The canvas size is shared by every diagram and the plot is laid out for the diagram shown:
+// the block of another one may hold the layout of a canvas size it no longer has.
+bool layout_fits(const SettingsBlock& b) {
     return b.width > 0 && b.height > 0 && b.x_origin >= 0 && b.y_origin >= 0 &&
            b.x_origin + b.width <= b.widget_width && b.y_origin + b.height <= b.widget_height;
 }
@@ -149,6 +156,7 @@ bool mGraphicTlogp::readSettings(std::istream& in) {
     height = b.height;
     widget_width = b.widget_width;
     widget_height = b.widget_height;
+    if (!layout_fits(b)) setSize(widget_width, widget_height);  // laid out again, not refused
     // A station the record does not hold falls back to the first one.
     current_station = b.current_station;
     bool known = false;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -30,6 +32,12 @@
 #include "graphics/layerTypes.h"
 #include "graphics/layoutManager.h"
 #include "graphics/mGraphicLayer.h"
+#include "layers/model/mGraphicLayerCrossSection.h"
+#include "layers/model/mGraphicLayerModelBase.h"
+#include "sounding/SoundingWindow.h"
+#include "sounding/SoundingsDisplayWidget.h"
+#include "sounding/tlogpCanvases.h"
+#include "sounding/mGraphicTlogp.h"
 #include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
 #include "support/satellite_files.h"
@@ -403,6 +411,99 @@ TEST_F(LayerKinds, RainbowDatasetsComeBackWithTheRecordsAfterThem) {
     EXPECT_EQ(back.graphics_layers[0].layer->sub_layers()->layer_count(),
               gl_man.graphics_layers[0].layer->sub_layers()->layer_count());
     EXPECT_EQ(back.get_layer_type(1), 4);
+}
+
+// The walk's files of every restorable kind in one list, with a second soundings file shown
+// in a soundings window made smaller, and a cross section of the GrADS dataset: the session the
+// program writes of it comes back whole; the same session with the first soundings' block
+// damaged restores every other layer and names that one.
+TEST_F(LayerKinds, ASessionOfEveryRestorableKindComesBackWholeAndADamagedEntryCostsOnlyItself) {
+    gl_man.remove_all_layers();
+    int count = 0;
+    const LayerKind* kinds = layer_kinds(&count);
+    std::string first_soundings;
+    for (int i = 0; i < count; ++i) {
+        auto walk = walks().find(kinds[i].code);
+        const LayerKind* listed = walk == walks().end() ? nullptr : layer_kind(walk->second.listed);
+        if (!listed || !listed->restorable()) continue;
+        const std::string path = walk->second.file();
+        if (path.empty()) continue;
+        testing::internal::CaptureStdout();
+        const bool ok = window->openFile(QString::fromStdString(path));
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(ok) << path << ": " << window->statusMessage().toStdString();
+        if (kinds[i].code == 5) first_soundings = path;
+    }
+    ASSERT_FALSE(first_soundings.empty());
+    const std::string second_soundings = dir() + "second.000";
+    std::system(("cp '" + first_soundings + "' '" + second_soundings + "'").c_str());
+    ASSERT_TRUE(window->openFile(QString::fromStdString(second_soundings)));
+    ASSERT_NE(window->soundingWindow(), nullptr);
+    window->soundingWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->soundingWindow()));
+    QApplication::processEvents();
+    const int wide = mGraphicTlogp::widget_width;
+    tlogpCanvas* canvas = window->soundingWindow()->display()->diagramCanvas();
+    canvas->resize(canvas->size() - QSize(150, 120));  // as a smaller window lays it out
+    canvas->updateGL();
+    QApplication::processEvents();
+    EXPECT_LT(mGraphicTlogp::widget_width, wide) << "the shown diagram takes the smaller canvas";
+    for (int i = 0; i < gl_man.layer_count(); ++i) {
+        auto* model =
+            dynamic_cast<mGraphicLayerModelBase*>(gl_man.graphics_layers[size_t(i)].layer);
+        if (!model || gl_man.get_layer_type(i) != 109) continue;
+        for (const tagUniversalModelElement& e : model->model.elements)
+            if (std::string(e.name) == "T") {
+                auto* line = gl_man.add_graphic_element(170, 85, 20, 135, 50);
+                ASSERT_NE(line, nullptr);
+                auto* section =
+                    dynamic_cast<mGraphicLayerCrossSection*>(gl_man.get_current_graphics());
+                ASSERT_NE(section, nullptr);
+                ASSERT_TRUE(section->take_model_field(kGrads, 109, e.id, 0));
+            }
+    }
+    std::stringstream written;
+    written << gl_man;
+    const std::string session = written.str();
+
+    auto restore = [](const std::string& text, graphicsLayerManager& back,
+                      std::vector<stored_entry_left_out>& left_out) {
+        std::istringstream in(text);
+        back.layout = &gMainWindowLayoutMan;
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        const int made = read_session_layers(in, back, &left_out);
+        testing::internal::GetCapturedStdout();
+        return std::make_pair(made, testing::internal::GetCapturedStderr());
+    };
+    auto expect_same = [](const graphicsLayerManager& back, int from, int to) {
+        EXPECT_EQ(back.get_layer_type(to), gl_man.get_layer_type(from)) << from;
+        EXPECT_EQ(back.get_layer_filename(to), gl_man.get_layer_filename(from)) << from;
+    };
+    {
+        graphicsLayerManager back;
+        std::vector<stored_entry_left_out> left_out;
+        const auto made = restore(session, back, left_out);
+        ASSERT_EQ(made.first, gl_man.layer_count()) << made.second;
+        EXPECT_TRUE(left_out.empty());
+        for (int i = 0; i < gl_man.layer_count(); ++i) expect_same(back, i, i);
+    }
+
+    // The first soundings' block damaged: every other entry comes back.
+    const size_t entry = session.find(first_soundings + "\n");
+    const size_t key = session.find("colorFigure ", entry);
+    ASSERT_NE(key, std::string::npos);
+    const std::string damaged =
+        session.substr(0, key) + "colorFigure warm" + session.substr(session.find('\n', key));
+    graphicsLayerManager back;
+    std::vector<stored_entry_left_out> left_out;
+    const auto made = restore(damaged, back, left_out);
+    ASSERT_EQ(made.first, gl_man.layer_count() - 1) << made.second;
+    ASSERT_EQ(left_out.size(), 1u);
+    EXPECT_EQ(left_out[0].name, first_soundings);
+    int to = 0;
+    for (int i = 0; i < gl_man.layer_count(); ++i)
+        if (gl_man.get_layer_filename(i) != first_soundings) expect_same(back, i, to++);
 }
 
 // The kinds a file's name or first word selects.

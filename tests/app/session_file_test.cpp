@@ -116,12 +116,14 @@ class SessionFile : public testing::Test {
     int restore(graphicsLayerManager& list) {
         perf_man.set_layers(&list);
         testing::internal::CaptureStderr();
-        const int n = perf_man.RestoreSession();
+        left_out.clear();
+        const int n = perf_man.RestoreSession(&left_out);
         messages = testing::internal::GetCapturedStderr();
         return n;
     }
     std::string dir;
     std::string messages;
+    std::vector<stored_entry_left_out> left_out;
 };
 
 TEST_F(SessionFile, EmptyListIsTheHeaderLineAndRestoresNothing) {
@@ -401,9 +403,9 @@ int lines_of(const std::string& text) {
     return n;
 }
 
-// A file cut short or a block that cannot be read ends the restore with one message and
-// keeps the layers read before it.
-TEST_F(SessionFile, DamagedSessionsKeepTheLayersBeforeTheDamage) {
+// A file cut short ends the restore with one message and keeps the layers read before it; a
+// block that cannot be read costs only its own entry, which is named with why.
+TEST_F(SessionFile, DamagedSessionsKeepEveryLayerButTheDamagedOne) {
     const std::string a = copy(kGrid, "a.000"), b = copy(kGrid, "b.000"), c = copy(kGrid, "c.000");
     for (const std::string& path : {a, b, c}) ASSERT_TRUE(open(path)) << messages;
     const std::string text = log(gl_man);
@@ -415,18 +417,25 @@ TEST_F(SessionFile, DamagedSessionsKeepTheLayersBeforeTheDamage) {
     struct Case {
         const char* what;
         std::string text;
-    } cases[] = {{"cut in the second entry line", text.substr(0, second + 4)},
-                 {"cut in the second contour block", text.substr(0, block + 40)},
-                 {"second contour block damaged", damaged_block}};
+        std::vector<std::string> back;
+    } cases[] = {{"cut in the second entry line", text.substr(0, second + 4), {a}},
+                 {"cut in the second contour block", text.substr(0, block + 40), {a}},
+                 {"second contour block damaged", damaged_block, {a, c}}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put(perf_man.path(), k.text);
         graphicsLayerManager back;
-        EXPECT_EQ(restore(back), 1);
-        ASSERT_EQ(back.layer_count(), 1);
-        EXPECT_EQ(back.get_layer_filename(0), a);
+        EXPECT_EQ(restore(back), int(k.back.size()));
+        ASSERT_EQ(back.layer_count(), int(k.back.size()));
+        for (size_t i = 0; i < k.back.size(); ++i)
+            EXPECT_EQ(back.get_layer_filename(int(i)), k.back[i]);
         EXPECT_EQ(lines_of(messages), 1) << messages;
         EXPECT_NE(messages.find("entry 2 of 3"), std::string::npos) << messages;
+        ASSERT_EQ(left_out.size(), 1u);
+        if (k.back.size() == 2) {
+            EXPECT_EQ(left_out[0].name, b);
+            EXPECT_EQ(left_out[0].reason, "its settings in the session file cannot be read");
+        }
     }
     put(perf_man.path(), "not a session\n");
     graphicsLayerManager back;

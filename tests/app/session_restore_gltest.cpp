@@ -157,6 +157,43 @@ void restore_after_the_kill() {
     delete window;
 }
 
+// Three grids logged, then killed: the parent damages the second one's block.
+void log_three_grids_and_die() {
+    MainWindow* window = start_window();
+    ASSERT_TRUE(perf_man.owns_file());
+    for (const char* name : {"a.000", "b.000", "c.000"}) {
+        const std::string copy = shared_home() + "/" + name;
+        ASSERT_TRUE(window->openFile(QString::fromStdString(copy)));
+    }
+    window->doAppLogging();
+    std::ofstream(shared_home() + "/ready") << "1\n";
+    kill(getpid(), SIGKILL);
+}
+
+void restore_a_damaged_session() {
+    const std::string session = shared_home() + "/tvperf.log";
+    const std::string damaged = slurp(session);
+    window_seams().ask_yes_no = [](QWidget*, const QString&, const QString&, bool, bool) {
+        return true;
+    };
+    std::vector<std::string> told;
+    window_seams().message = [&](QWidget*, const QString&, const QString& text) {
+        told.push_back(text.toStdString());
+        EXPECT_EQ(slurp(session), damaged) << "the session file was written before the user knew";
+    };
+    MainWindow* window = start_window();
+    for (int i = 0; i < 300 && told.empty(); ++i) QTest::qWait(100);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0],
+              "1 of 3 layers could not be restored: b.000 (its settings in the session file "
+              "cannot be read)");
+    EXPECT_EQ(window->statusMessage().toStdString(), told[0]);
+    ASSERT_EQ(gl_man.layer_count(), 2);
+    EXPECT_EQ(gl_man.get_layer_filename(0), shared_home() + "/a.000");
+    EXPECT_EQ(gl_man.get_layer_filename(1), shared_home() + "/c.000");
+    delete window;
+}
+
 // ---- the run
 
 struct Child {
@@ -194,6 +231,8 @@ TEST(SessionWindows, KilledSessionIsRestoredOnYes) {
         if (r == "DrawThenWaitForTheKill") draw_then_wait_for_the_kill();
         else if (r == "SecondInstanceKeepsOff") second_instance_keeps_off();
         else if (r == "RestoreAfterTheKill") restore_after_the_kill();
+        else if (r == "LogThreeGridsAndDie") log_three_grids_and_die();
+        else if (r == "RestoreADamagedSession") restore_a_damaged_session();
         else FAIL() << "unknown role " << r;
         return;
     }
@@ -229,6 +268,30 @@ TEST(SessionWindows, KilledSessionIsRestoredOnYes) {
     for (const auto& entry : fs::directory_iterator(home))
         EXPECT_NE(entry.path().filename().string().rfind("m14_", 0), 0u)
             << entry.path() << " left behind";
+}
+
+}  // namespace
+
+namespace {
+
+// A session whose second entry cannot be read: the other two come back, and the window says
+// which one was left out and why before the session file is written again.
+TEST(SessionWindows, DamagedEntryIsNamedAndCostsOnlyItself) {
+    const std::string home = testing::TempDir() + "damaged_session_home";
+    fs::remove_all(home);
+    fs::create_directories(home);
+    for (const char* name : {"a.000", "b.000", "c.000"}) fs::copy_file(kGrid, home + "/" + name);
+    Child first = start("LogThreeGridsAndDie", home);
+    EXPECT_EQ(finish(first), -SIGKILL) << slurp(first.log);
+    const std::string session = home + "/tvperf.log";
+    std::string text = slurp(session);
+    const size_t second = text.find("No.1 ");
+    const size_t block = text.find("ContourCount", second);
+    ASSERT_NE(block, std::string::npos) << text;
+    text.replace(block, std::string("ContourCount").size(), "ContourCount x");
+    std::ofstream(session, std::ios::binary) << text;
+    Child restore = start("RestoreADamagedSession", home);
+    EXPECT_EQ(finish(restore), 0) << slurp(restore.log);
 }
 
 }  // namespace

@@ -101,6 +101,28 @@ TEST_F(TlogpModel, BlockReadBackReproducesEveryField) {
     EXPECT_TRUE(b.physics[1].computed);  // the restored station can be drawn
 }
 
+// Two diagrams share the canvas size; the window made smaller while the second is shown leaves
+// the first one's block with a layout wider than that size. Both blocks are read back, the
+// first laid out again for the smaller canvas.
+TEST_F(TlogpModel, BlockOfADiagramNotShownWhenTheCanvasShrankReadsBack) {
+    mGraphicTlogp first(ncarg()), second(ncarg());
+    second.setSize(400, 300);
+    const std::string blocks[2] = {block_of(first), block_of(second)};
+    for (const std::string& block : blocks) {
+        mGraphicTlogp d(ncarg());
+        ASSERT_TRUE(d.setMinTemp(-60));
+        std::istringstream in(block);
+        ASSERT_TRUE(d.readSettings(in));
+        EXPECT_EQ(mGraphicTlogp::widget_width, 400);
+        EXPECT_EQ(mGraphicTlogp::widget_height, 300);
+        EXPECT_LE(d.x_origin + d.width, 400);
+        EXPECT_LE(d.y_origin + d.height, 300);
+        EXPECT_EQ(d.width, second.width);
+        EXPECT_NEAR(d.gridspace_x, second.gridspace_x, 1e-4);
+        EXPECT_NE(d.t_min, -60.0f) << "the block's own settings";
+    }
+}
+
 // A damaged block is refused whole: the diagram keeps every setting, and a
 // block of the right length leaves the stream at the next record.
 TEST_F(TlogpModel, DamagedBlocksAreRefused) {
