@@ -7,6 +7,7 @@
 #include "app/layerKindRows.h"
 #include "app/GLWidget.h"
 #include "app/hdfGuard.h"
+#include "app/mgui2/mguiNavigateView.h"
 #include "app/settingsFile.h"
 #include "data/awx_data.h"
 #include "data/gpf_data.h"
@@ -26,6 +27,7 @@
 #include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
+#include "mgral/mgral.h"
 #include "util/mReaderMessage.h"
 
 namespace {
@@ -69,6 +71,17 @@ bool take_projection(int type, mGraphicLayer* layer) {
     if (!switch_projection(type, layer->layer_name.c_str())) return false;
     layer->OnProjChange();
     return true;
+}
+
+// The flat view keeps its scale and puts (lon, lat) in the middle of the window.
+void centre_flat_view_on(float lon, float lat) {
+    int viewport[4] = {0, 0, 0, 0};
+    mgral::getViewport(viewport);
+    float x = 0, y = 0;
+    if (viewport[2] <= 0 || viewport[3] <= 0 || project_world2image(hMP, x, y, 1, lon, lat) != 0)
+        return;
+    viewer.offset_x = viewport[2] / 2.0f - x * viewer.scale;
+    viewer.offset_y = viewport[3] / 2.0f - y * viewer.scale;
 }
 
 }  // namespace
@@ -127,7 +140,22 @@ LoadedLayer load_gpf(const char* path) {
 
 bool open_gpf(LoadedLayer& loaded, bool) {
     auto* layer = static_cast<mGraphicLayerMultichannelNephogramGPF*>(loaded.layer);
-    return take_projection(get_projection_type(layer->record.projection(), 102), layer);
+    const GPF_DATA& gpf = layer->record;
+    const int type = get_projection_type(gpf.projection(), 102);
+    if (gpf.projection() != 3 || type == proj_param.ProjectionType)
+        return take_projection(type, layer);
+    // A Lambert picture is a rectangle of its own plane between its corners: the chart's
+    // Lambert is centred on it, and so is the flat view.
+    const micapsproj_param kept = proj_param;
+    const float lon = (gpf.west() + gpf.east()) / 2, lat = (gpf.south() + gpf.north()) / 2;
+    proj_param.ProjectionCenterLon = lon;
+    proj_param.ProjectionCenterLat = lat;
+    if (!take_projection(type, layer)) {
+        proj_param = kept;
+        return false;
+    }
+    centre_flat_view_on(lon, lat);
+    return true;
 }
 
 LoadedLayer load_hdf(const char* path) {

@@ -2,6 +2,7 @@
 // Earth as a grid raster and as type-13 images over the Lambert map of China,
 // the polar-stereographic map and the globe, and a real HDF4 swath.
 #include "support/gltest_context.h"
+#include "support/satellite_files.h"
 #include "support/window_test_kit.h"
 #include <gtest/gtest.h>
 
@@ -218,4 +219,51 @@ TEST_F(ImageLayersWindow, AwxFileOpensAndATruncatedOneIsRefused) {
               std::string::npos);
     EXPECT_EQ(gl_man.layer_count(), 1);
     save("image_awx.png");
+}
+
+// A GPF picture of projection code 3 (Lambert) over 70..140 E, 15..55 N opened on a world
+// chart centred 0 E 20 N: the chart turns Lambert centred on the picture, which fills the
+// middle of the window.
+TEST_F(ImageLayersWindow, LambertGpfPictureOpensInViewWhereItsCornersSay) {
+    use_projection(5, 0, 20, 34);
+    BinaryWriter gpf = gpf_file({1}, 60, 40);
+    gpf.put_i16(18, 3)
+        .put_f32(68, 55.0f)   // north
+        .put_f32(72, 140.0f)  // east
+        .put_f32(80, 70.0f)   // west
+        .put_f32(84, 15.0f);  // south
+    const std::string path = testing::TempDir() + own_file_name("china.gpf");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(gpf.data().data()),
+               static_cast<std::streamsize>(gpf.size()));
+    const QImage before = save("image_gpf_lambert_before.png");
+    ASSERT_TRUE(window->openFile(QString::fromStdString(path)));
+    EXPECT_EQ(proj_param.ProjectionType, 1);
+    EXPECT_NEAR(proj_param.ProjectionCenterLon, 105, 1e-3);
+    EXPECT_NEAR(proj_param.ProjectionCenterLat, 35, 1e-3);
+    const QImage after = save("image_gpf_lambert.png");
+    ASSERT_FALSE(after.isNull());
+    // The picture's corners land where the chart's projection puts them, in the window.
+    const float s = mGraphicComponent::scale;
+    for (float lon : {70.0f, 140.0f})
+        for (float lat : {15.0f, 55.0f}) {
+            float x = 0, y = 0;
+            ASSERT_EQ(project_world2image(hMP, x, y, 1, lon, lat), 0);
+            const float px = x * s + mGraphicComponent::offsetx,
+                        py = y * s + mGraphicComponent::offsety;
+            EXPECT_GT(px, -after.width() / 2) << lon << " " << lat;
+            EXPECT_LT(px, after.width() * 1.5) << lon << " " << lat;
+            EXPECT_GT(py, -after.height() / 2) << lon << " " << lat;
+            EXPECT_LT(py, after.height() * 1.5) << lon << " " << lat;
+        }
+    // The middle of the window is the picture: grey, not the base map.
+    const QRect middle(after.width() / 2 - 40, after.height() / 2 - 40, 80, 80);
+    int grey = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QRgb c = after.pixel(x, y);
+            grey += std::abs(qRed(c) - qGreen(c)) < 6 && std::abs(qGreen(c) - qBlue(c)) < 6;
+        }
+    EXPECT_GT(grey, middle.width() * middle.height() * 9 / 10) << "the picture fills the middle";
+    EXPECT_GT(changed_pixels(before, after, middle), middle.width() * middle.height() / 2);
 }
