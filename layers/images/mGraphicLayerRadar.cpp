@@ -39,9 +39,14 @@ void mGraphicLayerRadar::Draw() {
     post_colour_bar();
 }
 
+// The text at the start of the header; a mosaic without one is named after its file.
 std::string mGraphicLayerRadar::name() const {
     const char* text = reinterpret_cast<const char*>(record.header);
-    return std::string(text, strnlen(text, sizeof record.header));
+    const std::string own(text, strnlen(text, sizeof record.header));
+    if (own.find_first_not_of(" \t\r\n") != std::string::npos) return own;
+    const std::string path = filename();
+    const size_t slash = path.find_last_of('/');
+    return "Radar mosaic " + (slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 void mGraphicLayerRadar::create_tex_image() {
@@ -77,7 +82,9 @@ void mGraphicLayerRadar::create_tex_image() {
     for (int c = -32768; c < 32768; ++c) {
         const int16_t v = static_cast<int16_t>(c);
         const int index = hi != lo ? (static_cast<int>(v) - lo) * 255 / (hi - lo) : 0;
-        nephogram_put_entry(entry, 0, std::max(0, std::min(255, index)), v == missing ? 0 : 255);
+        // Missing cells, and cells at or below the scale's lowest value (no echo), are clear.
+        const bool clear = v == missing || v <= lo;
+        nephogram_put_entry(entry, 0, std::max(0, std::min(255, index)), clear ? 0 : 255);
         std::memcpy(&pixel_of[static_cast<size_t>(c + 32768)], entry.data(), 4);
     }
     std::vector<int> source_column(width);

@@ -221,6 +221,28 @@ TEST_F(ImageLayersWindow, AwxFileOpensAndATruncatedOneIsRefused) {
     save("image_awx.png");
 }
 
+namespace {
+
+// The file's bytes in a file of the test's own.
+std::string written(const std::string& name, const BinaryWriter& w) {
+    const std::string path = testing::TempDir() + own_file_name(name);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(w.data().data()),
+               static_cast<std::streamsize>(w.size()));
+    return path;
+}
+
+// The window pixel of a place on the flat map.
+bool window_point(float lon, float lat, float& px, float& py) {
+    float x = 0, y = 0;
+    if (project_world2image(hMP, x, y, 1, lon, lat) != 0) return false;
+    px = x * mGraphicComponent::scale + mGraphicComponent::offsetx;
+    py = y * mGraphicComponent::scale + mGraphicComponent::offsety;
+    return true;
+}
+
+}  // namespace
+
 // A GPF picture of projection code 3 (Lambert) over 70..140 E, 15..55 N opened on a world
 // chart centred 0 E 20 N: the chart turns Lambert centred on the picture, which fills the
 // middle of the window.
@@ -232,10 +254,7 @@ TEST_F(ImageLayersWindow, LambertGpfPictureOpensInViewWhereItsCornersSay) {
         .put_f32(72, 140.0f)  // east
         .put_f32(80, 70.0f)   // west
         .put_f32(84, 15.0f);  // south
-    const std::string path = testing::TempDir() + own_file_name("china.gpf");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(gpf.data().data()),
-               static_cast<std::streamsize>(gpf.size()));
+    const std::string path = written("china.gpf", gpf);
     const QImage before = save("image_gpf_lambert_before.png");
     ASSERT_TRUE(window->openFile(QString::fromStdString(path)));
     EXPECT_EQ(proj_param.ProjectionType, 1);
@@ -244,13 +263,10 @@ TEST_F(ImageLayersWindow, LambertGpfPictureOpensInViewWhereItsCornersSay) {
     const QImage after = save("image_gpf_lambert.png");
     ASSERT_FALSE(after.isNull());
     // The picture's corners land where the chart's projection puts them, in the window.
-    const float s = mGraphicComponent::scale;
     for (float lon : {70.0f, 140.0f})
         for (float lat : {15.0f, 55.0f}) {
-            float x = 0, y = 0;
-            ASSERT_EQ(project_world2image(hMP, x, y, 1, lon, lat), 0);
-            const float px = x * s + mGraphicComponent::offsetx,
-                        py = y * s + mGraphicComponent::offsety;
+            float px = 0, py = 0;
+            ASSERT_TRUE(window_point(lon, lat, px, py));
             EXPECT_GT(px, -after.width() / 2) << lon << " " << lat;
             EXPECT_LT(px, after.width() * 1.5) << lon << " " << lat;
             EXPECT_GT(py, -after.height() / 2) << lon << " " << lat;
@@ -266,4 +282,33 @@ TEST_F(ImageLayersWindow, LambertGpfPictureOpensInViewWhereItsCornersSay) {
         }
     EXPECT_GT(grey, middle.width() * middle.height() * 9 / 10) << "the picture fills the middle";
     EXPECT_GT(changed_pixels(before, after, middle), middle.width() * middle.height() / 2);
+}
+
+// A mosaic over 20..40 N, 100..130 E whose western half has no echo (raw 0) and eastern half
+// 40 dBZ: the base map shows through the western half, the eastern half is painted.
+TEST_F(ImageLayersWindow, RadarNoEchoCellsLeaveTheMapVisible) {
+    use_projection(1, 115, 30, 120);
+    std::vector<int> cells;
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 60; ++c) cells.push_back(c < 30 ? 0 : 401);
+    BinaryWriter mosaic = radar_file(false, 40, 60, 10, cells);
+    mosaic.put_i16(242, 750);
+    const std::string path = written("mosaic.bin", mosaic);
+    const QImage before = save("image_radar_before.png");
+    ASSERT_TRUE(window->openFile(QString::fromStdString(path)));
+    ASSERT_EQ(gl_man.get_layer_type(0), 100);
+    EXPECT_FALSE(gl_man.graphics_layers[0].layer->name().empty()) << "the row has a name";
+    const QImage after = save("image_radar_no_echo.png");
+    auto area = [](float lon0, float lon1) {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        window_point(lon0, 37, x0, y0);
+        window_point(lon1, 23, x1, y1);
+        return QRect(QPoint(int(std::min(x0, x1)), int(std::min(y0, y1))),
+                     QPoint(int(std::max(x0, x1)), int(std::max(y0, y1))));
+    };
+    const QRect west = area(102, 112), east = area(118, 128);
+    ASSERT_TRUE(QRect(0, 0, after.width(), after.height()).contains(west.united(east)));
+    EXPECT_LT(changed_pixels(before, after, west), west.width() * west.height() / 50)
+        << "no echo: the map as it was";
+    EXPECT_GT(changed_pixels(before, after, east), east.width() * east.height() * 9 / 10);
 }

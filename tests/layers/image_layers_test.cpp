@@ -245,8 +245,9 @@ TEST_F(ImageLayers, RadarLowHighAndMissingValues) {
     EXPECT_EQ(red(image, 0, 0), 255);  // 60 = hi
     EXPECT_EQ(red(image, 1, 0), 255);  // 70 above hi
     EXPECT_EQ(alpha(image, 2, 0), 0);  // missing
-    EXPECT_EQ(red(image, 0, 1), 0);    // 5 below lo
-    EXPECT_EQ(red(image, 1, 1), 0);    // 10 = lo
+    EXPECT_EQ(alpha(image, 0, 1), 0);  // 5 below lo: no echo, clear over the map
+    EXPECT_EQ(alpha(image, 1, 1), 0);  // 10 = lo: no echo either
+    EXPECT_EQ(alpha(image, 0, 0), 255);
     EXPECT_EQ(red(image, 2, 1), 127);  // 35: (35 - 10) * 255 / 50
     EXPECT_EQ(alpha(image, 2, 1), 255);
     EXPECT_EQ(pixel(image, 2, 1)[1], 20);  // the radar family
@@ -258,7 +259,13 @@ TEST_F(ImageLayers, RadarLowHighAndMissingValues) {
         ASSERT_TRUE(l.image()) << scale;
         EXPECT_EQ(red(l.image(), 0, 0), 0) << scale;
         EXPECT_EQ(red(l.image(), 1, 0), 0) << scale;
+        EXPECT_EQ(alpha(l.image(), 1, 0), 255) << scale;
     }
+    // A header without a text: the row is named after the file.
+    RADAR_MOSAIC unnamed = mosaic(1, 1, {40}, 1, 0, 70, -1);
+    std::memset(unnamed.header, 0, 32);
+    EXPECT_EQ(mGraphicLayerRadar("/data/radar/ACHN.QREF000.20240115.080000.bin", unnamed).name(),
+              "Radar mosaic ACHN.QREF000.20240115.080000.bin");
 }
 
 // A mosaic longer or wider than the canvas's largest texture becomes a picture of that size,
