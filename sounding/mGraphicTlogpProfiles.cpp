@@ -19,10 +19,11 @@ double es(const tag_physics_layer& l) { return l.e; }
 double th(const tag_physics_layer& l) { return l.theta; }
 double thSe(const tag_physics_layer& l) { return l.theta_se; }
 double thSes(const tag_physics_layer& l) { return l.theta_se_s; }
+// Without a wind the level keeps its static part: the kinetic term alone needs the wind.
 double td(const tag_physics_layer& l) {
-    if (l.p == kMissing || l.t == kMissing || l.z == kMissing || l.wind_speed == kMissing)
-        return kMissing;
-    return Td(l.p, l.t, sounding_height_metres(l.z), l.wind_speed);
+    if (l.p == kMissing || l.t == kMissing || l.z == kMissing) return kMissing;
+    const double wind = l.wind_speed == kMissing ? 0 : l.wind_speed;
+    return Td(l.p, l.t, sounding_height_metres(l.z), wind);
 }
 double tsigma(const tag_physics_layer& l) { return l.ts; }
 double tsigmas(const tag_physics_layer& l) { return l.tss; }

@@ -205,6 +205,12 @@ TEST_F(TlogpCurves, ProfilesPlotTheirValuesOnTheQuantityAxis) {
     // The range of q and theta together is the humidity one.
     profile(*rec, d, TLOGP_SHOW_Q | TLOGP_SHOW_THETA, 0);
     EXPECT_EQ(d.t_max, 30);
+    // A sounding without winds keeps the dry curve's static part at every level.
+    const size_t windy = profile(*rec, d, TLOGP_SHOW_TD, 0xcc9900).size();
+    for (tag_physics_layer& level : ph.layers) level.wind_speed = 9999;
+    const auto calm = profile(*rec, d, TLOGP_SHOW_TD, 0xcc9900);
+    EXPECT_EQ(calm.size(), windy);
+    EXPECT_NEAR(at_level(calm, k), x_of(l.t + 9.81 * l.z * 10 / 1004.842), 1e-3);
 }
 
 TEST_F(TlogpCurves, ProfileEndsAtTheFirstLevelAboveTheTopAndSkipsMissingValues) {
