@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "graphics/layoutManager.h"
 #include "graphics/mGraphicLayer.h"
 #include "graphics/mGraphicThumbnail.h"
@@ -30,8 +34,20 @@ graphicsLayerManager::graphicsLayerManager()
       highlighted(nullptr),
       hit_tolerance(0.1) {}
 
+namespace {
+
+// The allocator keeps freed blocks for the next layers; with none left, its free pages are
+// handed back instead (a few milliseconds for the heap of a large session).
+void give_back_free_memory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 graphicsLayerManager::~graphicsLayerManager() {
-    remove_all_layers();
+    delete_all_layers();
     remove_all_thumbnails();
 }
 
@@ -152,6 +168,7 @@ void graphicsLayerManager::remove_zombie_layers(bool drop_empty_models) {
         }
         ++i;
     }
+    if (graphics_layers.empty()) give_back_free_memory();
     for (int i = 0; drawing && i < layer_count(); ++i) {
         const tag_graphics_layer& entry = graphics_layers[i];
         if (entry.layer == drawing) {
@@ -170,6 +187,11 @@ void graphicsLayerManager::notify_leaving(mGraphicLayer* leaving, mGraphicLayer*
 }
 
 void graphicsLayerManager::remove_all_layers() {
+    delete_all_layers();
+    give_back_free_memory();
+}
+
+void graphicsLayerManager::delete_all_layers() {
     for (tag_graphics_layer& entry : graphics_layers) {
         if (entry.layer) notify_leaving(entry.layer, nullptr);
         delete entry.layer;

@@ -35,6 +35,7 @@ class graphicsLayerManager {
 
     void remove_layer(int index, bool keep_slot);
     void remove_layer(int index, int sub, bool keep_slot);
+    // When either leaves the list empty, the memory the layers held goes back to the system.
     void remove_zombie_layers(bool drop_empty_models);
     void remove_all_layers();
     void remove_all_thumbnails();
@@ -150,6 +151,7 @@ class graphicsLayerManager {
     bool reshape(mGraphicComponent* line_owner, int n, const float* xs, const float* ys);
     mGraphicComponent* element_at(const mGraphicCompositeComponent& chart, float x, float y) const;
     void erase_entry(int index);
+    void delete_all_layers();
     void notify_leaving(mGraphicLayer* leaving, mGraphicLayer* replacement);
 };
 

@@ -6,8 +6,12 @@
 #include <benchmark/benchmark.h>
 #include <eccodes.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/fileOpeners.h"
@@ -100,6 +104,119 @@ BENCHMARK(BM_OpenGfsAndDrawFirstSubLayer)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
+
+// A global field on a grid of the given step (degrees), north to south from 0 E, as
+// ecCodes writes it (simple packing, 16 bits), with small-scale structure; four messages
+// (two elements on two levels) into /tmp once. "" when that is not possible.
+std::string global_grib2(double step) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/tmp/talvix_open_global_%.3f.grb2", step);
+    if (access(name, R_OK) == 0) return name;
+    const long ni = std::lround(360 / step), nj = std::lround(180 / step) + 1;
+    std::vector<double> values(size_t(ni * nj));
+    FILE* f = std::fopen(name, "wb");
+    if (!f) return "";
+    for (int message = 0; message < 4; ++message) {
+        codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "regular_ll_pl_grib2");
+        if (!h) break;
+        codes_set_long(h, "Ni", ni);
+        codes_set_long(h, "Nj", nj);
+        codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 90);
+        codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 0);
+        codes_set_double(h, "latitudeOfLastGridPointInDegrees", -90);
+        codes_set_double(h, "longitudeOfLastGridPointInDegrees", 360 - step);
+        codes_set_double(h, "iDirectionIncrementInDegrees", step);
+        codes_set_double(h, "jDirectionIncrementInDegrees", step);
+        codes_set_long(h, "discipline", 0);
+        codes_set_long(h, "parameterCategory", message < 2 ? 3 : 0);  // height, temperature
+        codes_set_long(h, "parameterNumber", message < 2 ? 5 : 0);
+        codes_set_long(h, "level", message % 2 ? 850 : 500);
+        codes_set_long(h, "bitsPerValue", 16);
+        for (long j = 0; j < nj; j++)
+            for (long i = 0; i < ni; i++)
+                values[size_t(j * ni + i)] =
+                    (message < 2 ? 5500 : 260) + 100 * std::cos(j * step * 0.0349) +
+                    20 * std::sin(i * step * 0.1) * std::sin(j * step * 0.07);
+        codes_set_double_array(h, "values", values.data(), values.size());
+        const void* buffer = nullptr;
+        size_t size = 0;
+        if (codes_get_message(h, &buffer, &size) == 0) std::fwrite(buffer, 1, size, f);
+        codes_handle_delete(h);
+    }
+    std::fclose(f);
+    return name;
+}
+
+// Open + first frame of a global file by grid step (the argument, in thousandths of a
+// degree): lazily indexed, its first sub-layer decoded, contoured and drawn. The time grows
+// with the grid's points, given in millions by the counter.
+void BM_OpenGlobalAndDrawFirstSubLayer(benchmark::State& state) {
+    const double step = double(state.range(0)) / 1000;
+    const std::string path = global_grib2(step);
+    if (path.empty() || !setup_gl()) {
+        state.SkipWithError("no file or no OpenGL context");
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!process_grib_data(path.c_str(), true)) {
+            state.SkipWithError("the file did not open");
+            return;
+        }
+        gl_man.graphics_layers[0].layer->sub_layers()->graphics_layers[0].layer->Draw();
+        glFinish();
+        state.SetIterationTime(seconds_since(start));
+        gl_man.remove_all_layers();
+    }
+    state.counters["million_points"] = (360 / step) * (180 / step + 1) / 1e6;
+}
+BENCHMARK(BM_OpenGlobalAndDrawFirstSubLayer)
+    ->Arg(1000)
+    ->Arg(500)
+    ->Arg(250)
+    ->Arg(125)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
+// Resident memory of the process in MB.
+double resident_mb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// 50 layers of the sample opened and drawn, then deleted as the layer dialog deletes them:
+// the memory they held goes back when the list is empty. Counters: resident MB before, with
+// the layers and after the delete.
+void BM_FiftyLayersGiveMemoryBack(benchmark::State& state) {
+    if (!setup_gl()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    for (auto _ : state) {
+        const double before = resident_mb();
+        for (int k = 0; k < 50; ++k) {
+            if (!process_grib_data(kGfs, true)) {
+                state.SkipWithError("the GFS sample did not open");
+                return;
+            }
+            mGraphicLayer* layer = gl_man.graphics_layers[size_t(gl_man.layer_count() - 1)].layer;
+            layer->sub_layers()->graphics_layers[0].layer->Draw();
+        }
+        glFinish();
+        const double opened = resident_mb();
+        for (int i = 0; i < gl_man.layer_count(); ++i) gl_man.remove_layer(i, true);
+        gl_man.remove_zombie_layers(false);
+        state.counters["before_MB"] = before;
+        state.counters["opened_MB"] = opened;
+        state.counters["deleted_MB"] = resident_mb();
+    }
+}
+BENCHMARK(BM_FiftyLayersGiveMemoryBack)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // (codes_get_double_array), per packing type. Files missing on this machine are skipped.
 #include <benchmark/benchmark.h>
 #include <eccodes.h>
+#include <netcdf.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,18 +35,42 @@ std::string repacked(const std::string& source, const char* packing) {
     return std::system(command.c_str()) == 0 ? out : std::string();
 }
 
-// A 0.25 degree global field (1440 x 721, 1.04 M values) written with ecCodes in the
-// given packing, two messages, into /tmp once; "" when that is not possible.
-std::string quarter_degree(const char* packing) {
-    std::string out = std::string("/tmp/talvix_bench_quarter_") + packing + ".grb";
+// A real field with noise down to the grid scale: the surface height of a 0.11 degree
+// regional model (libncarg-data, 450 x 438), mirrored into 1440 x 721; empty without it.
+std::vector<double> terrain_values() {
+    const char* path = "/usr/share/ncarg/data/nug/HSURF_regional_model_0.11deg.nc";
+    int nc, var;
+    if (nc_open(path, NC_NOWRITE, &nc) != NC_NOERR) return {};
+    std::vector<float> height(450 * 438);
+    const bool ok = nc_inq_varid(nc, "HSURF", &var) == NC_NOERR &&
+                    nc_get_var_float(nc, var, height.data()) == NC_NOERR;
+    nc_close(nc);
+    if (!ok) return {};
+    std::vector<double> values(1440 * 721);
+    for (int j = 0; j < 721; j++)
+        for (int i = 0; i < 1440; i++) {
+            const int x = (i / 450) % 2 ? 449 - i % 450 : i % 450;
+            const int y = (j / 438) % 2 ? 437 - j % 438 : j % 438;
+            values[size_t(j) * 1440 + size_t(i)] = height[size_t(y) * 450 + size_t(x)];
+        }
+    return values;
+}
+
+// A 0.25 degree global field (1440 x 721, 1.04 M values: smooth, or the terrain above)
+// written with ecCodes in the given packing, two messages, into /tmp once; "" when that is
+// not possible.
+std::string quarter_degree(const char* packing, bool terrain = false) {
+    std::string out =
+        std::string("/tmp/talvix_bench_quarter_") + packing + (terrain ? "_terrain" : "") + ".grb";
     if (access(out.c_str(), R_OK) == 0) return out;
+    std::vector<double> values = terrain ? terrain_values() : std::vector<double>(1440 * 721);
+    if (values.empty()) return std::string();
     codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "regular_ll_sfc_grib2");
     if (!h) return std::string();
     const long ni = 1440, nj = 721;
     set_quarter_degree_grid(h);
     codes_set_long(h, "bitsPerValue", 16);
-    std::vector<double> values(size_t(ni * nj));
-    for (long j = 0; j < nj; j++)
+    for (long j = 0; j < nj && !terrain; j++)
         for (long i = 0; i < ni; i++)
             values[size_t(j * ni + i)] =
                 250 + 40 * std::cos(j * 0.25 * M_PI / 180.0) +
@@ -77,6 +102,7 @@ std::vector<Input> inputs() {
         {"ieee/quarter_degree", quarter_degree("grid_ieee")},
         {"simple/quarter_degree", quarter_degree("grid_simple")},
         {"png/quarter_degree", quarter_degree("grid_png")},
+        {"png/quarter_degree_terrain", quarter_degree("grid_png", true)},
         {"jpeg2000/quarter_degree", quarter_degree("grid_jpeg")},
     };
 }
