@@ -1,6 +1,8 @@
 #include "layers/station/mStationPlot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "graphics/mGraphicComponent.h"
 #include "map/core/mMapProjection.h"
@@ -8,6 +10,37 @@
 #include "util/mGlobe.h"
 
 typedef mGraphicComponent C;
+
+namespace {
+
+void normalise(float* v) {
+    const float n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (n > 0)
+        for (int i = 0; i < 3; ++i) v[i] /= n;
+}
+
+}  // namespace
+
+// The backend turns a globe text's offset by the scene's rotation and a symbol's back by it;
+// an offset east and north on the tangent plane, turned the other way first, lands where the
+// text's own glyphs run, so that a plot keeps its layout however the globe is turned.
+void mStationPlot::globe_offset(float dx, float dy, bool symbol, float* out) const {
+    float a[3], b[3], e[3], n[3];
+    geographic2cardisian(C::sphere_radius, lon - 0.01f, lat, &a[0], &a[1], &a[2]);
+    geographic2cardisian(C::sphere_radius, lon + 0.01f, lat, &b[0], &b[1], &b[2]);
+    for (int i = 0; i < 3; ++i) e[i] = b[i] - a[i];
+    geographic2cardisian(C::sphere_radius, lon, lat - 0.01f, &a[0], &a[1], &a[2]);
+    geographic2cardisian(C::sphere_radius, lon, lat + 0.01f, &b[0], &b[1], &b[2]);
+    for (int i = 0; i < 3; ++i) n[i] = b[i] - a[i];
+    normalise(e);
+    normalise(n);
+    float v[4] = {dx * e[0] + dy * n[0], dx * e[1] + dy * n[1], dx * e[2] + dy * n[2], 0};
+    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (symbol) mgral::convertCoordModel2World(v);
+    else mgral::convertCoordWorld2Model(v);
+    normalise(v);
+    for (int i = 0; i < 3; ++i) out[i] = std::isfinite(v[i]) ? v[i] * length : 0;
+}
 
 bool mStationPlot::place(CoordinateConverterMap& converter, float longitude, float latitude) {
     lon = longitude;
@@ -29,12 +62,33 @@ void mStationPlot::color(unsigned int argb) const {
                              (argb & 0xff) / 255.0f);
 }
 
+namespace {
+
+// A digit's advance in the offset units of the box's and the globe's texts: glyphs of 0.004 a
+// font pixel at size 1, offsets of 0.03 (box) or 0.015 (globe), digits of 12.5 font pixels.
+float digit_units(float size) {
+    const float offset_unit = C::dimension == GRAPHICS_3D_SPHERE ? 0.015f : 0.03f;
+    return 12.5f * 0.004f * size / offset_unit;
+}
+
+}  // namespace
+
 void mStationPlot::text(const char* s, float dx, float dy, float plane_size, float box_size,
                         float globe_size) const {
+    // As on the flat chart, a text left of the dot ends where a one-digit text would.
+    if (C::dimension != GRAPHICS_2D_PLANE && dx < 0) {
+        const float size = C::dimension == GRAPHICS_3D_SPHERE ? globe_size : box_size;
+        dx -= float(std::max<size_t>(std::strlen(s), 1) - 1) * digit_units(size);
+    }
     switch (C::dimension) {
         case GRAPHICS_2D_PLANE: C::drawString(s, x, y, dx, dy, 0, plane_size); break;
         case GRAPHICS_3D_CUBE: C::drawString3dcube(s, x, y, z, dx, dy, 0, 0, 0, 0, box_size); break;
-        default: C::drawString3dsphere(s, x, y, z, dx, dy, 0, x, y, z, globe_size); break;
+        default: {
+            float o[3];
+            globe_offset(dx, dy, false, o);
+            C::drawString3dsphere(s, x, y, z, o[0], o[1], o[2], x, y, z, globe_size);
+            break;
+        }
     }
 }
 
@@ -42,7 +96,12 @@ void mStationPlot::symbol(int code, int index, float dx, float dy) const {
     switch (C::dimension) {
         case GRAPHICS_2D_PLANE: C::drawWeatherSymbol(code, x, y, dx, dy, index); break;
         case GRAPHICS_3D_CUBE: C::drawWeatherSymbol3dcube(code, x, y, z, dx, dy, 0, index); break;
-        default: C::drawWeatherSymbol3dsphere(code, x, y, z, dx, dy, 0, index); break;
+        default: {
+            float o[3];
+            globe_offset(dx, dy, true, o);
+            C::drawWeatherSymbol3dsphere(code, x, y, z, o[0], o[1], o[2], index);
+            break;
+        }
     }
 }
 

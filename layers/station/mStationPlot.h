@@ -22,6 +22,10 @@ struct mStationPlot {
 
     float x = 0, y = 0, z = 0;
     float lon = 0, lat = 0;
+
+  private:
+    // The offset east dx and north dy (the box's x and y) to hand a globe text or symbol.
+    void globe_offset(float dx, float dy, bool symbol, float* out) const;
 };
 
 #endif

@@ -23,6 +23,7 @@
 #include "layers/station/mGraphicLayerStation.h"
 #include "layers/station/mGraphicLayerStationInfo.h"
 #include "layers/station/mGraphicLayerStationPlot.h"
+#include "layers/station/mGraphicLayerSurface.h"
 #include "map/mGraphicMap.h"
 #include "support/gltest_context.h"
 #include "support/window_test_kit.h"
@@ -220,6 +221,63 @@ TEST_F(ChartReadability, StationValuesOfRealFilesDoNotOverlap) {
         EXPECT_GE(boxes.size(), 3u);  // 1621 stations of one province leave few at this scale
         EXPECT_EQ(count_overlapping_pairs(boxes), 0);
     }
+    gl_man.remove_all_layers();
+}
+
+// The pixels where a frame differs from another.
+std::vector<char> changed_mask(const QImage& shown, const QImage& base) {
+    std::vector<char> mask(size_t(shown.width()) * size_t(shown.height()), 0);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            mask[size_t(y) * size_t(shown.width()) + size_t(x)] =
+                (shown.pixel(x, y) & 0xffffff) != (base.pixel(x, y) & 0xffffff);
+    return mask;
+}
+
+// The surface plots' temperatures and pressures drawn apart in the box and on the globe (the
+// globe turned to face China): the pixels each changes alone touch the other's in few places.
+TEST_F(ChartReadability, SurfacePlotNumbersKeepApartInTheBoxAndOnTheGlobe) {
+    open_national(fixture("type1/15031214.000"));
+    auto* layer = dynamic_cast<mGraphicLayerSurface*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(layer, nullptr);
+    const unsigned int shown_flags = layer->param.show_flags;
+    for (const char* view : {"3D Cube", "3D Sphere"}) {
+        SCOPED_TRACE(view);
+        switch_view(window, view);
+        GLWidget* canvas = window->canvas();
+        canvas->stopViewAnimation();
+        if (std::string(view) == "3D Sphere") face_globe_on(105, 35);
+        layer->param.show_flags = 0;
+        const QImage base = canvas->captureFrame();
+        layer->param.show_flags = 0x4;  // temperatures
+        const QImage temperatures = canvas->captureFrame();
+        layer->param.show_flags = 0x10;  // pressures
+        const QImage pressures = canvas->captureFrame();
+        layer->param.show_flags = 0x14;
+        export_picture(
+            window,
+            own_file_name(std::string(view == std::string("3D Cube") ? "box" : "globe") + ".png"));
+        const std::vector<char> t = changed_mask(temperatures, base);
+        const std::vector<char> p = changed_mask(pressures, base);
+        const int w = base.width(), h = base.height();
+        int t_count = 0, p_count = 0, touching = 0;
+        for (int y = 1; y + 1 < h; ++y)
+            for (int x = 1; x + 1 < w; ++x) {
+                const size_t i = size_t(y) * size_t(w) + size_t(x);
+                t_count += t[i];
+                p_count += p[i];
+                if (!p[i]) continue;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx)
+                        near = t[size_t(y + dy) * size_t(w) + size_t(x + dx)] != 0;
+                touching += near;
+            }
+        EXPECT_GE(t_count, 500);
+        EXPECT_GE(p_count, 500);
+        EXPECT_LT(touching, std::min(t_count, p_count) / 50) << "of " << p_count;
+    }
+    layer->param.show_flags = shown_flags;
     gl_man.remove_all_layers();
 }
 

@@ -1,9 +1,13 @@
 // Upper-air layer: a real 500 hPa station, barbs only with a whole wind, the
 // values of each analysis kind and the settings line.
+#include <cmath>
 #include <sstream>
+#include <string>
 
 #include "data/micaps_station_files.h"
 #include "layers/station/mGraphicLayerUpperair.h"
+#include "mgral/mgral.h"
+#include "util/mGlobe.h"
 #include "station_fixture.h"
 
 namespace {
@@ -59,23 +63,55 @@ TEST_F(UpperairLayer, RealStationAtItsOffsetsAndColours) {
     EXPECT_NEAR(e[3].args[1], 215 + mGraphicComponent::compute_wind_delta(16.12f, 69.3f), 1e-3);
 }
 
+// In the box the texts keep the flat chart's places about the dot (one left of it ends where a
+// digit would); on the globe the offsets, however the globe is turned, land east and north
+// on the station's tangent plane, as the texts' glyphs run there.
 TEST_F(UpperairLayer, BoxAndGlobeOffsetsAndSizes) {
     mGraphicLayerUpperair layer("u", level(500, {{1, 110, 30, 0, 1, 580, -10, 5, 9999, 9999}}));
     layer.param.show_flags = 0x17;
-    const float box[4][3] = {
-        {-1.5f, 1.5f, 0.75f}, {-1.5f, -1.5f, 0.75f}, {1.5f, 1.5f, 0.75f}, {1.5f, -1.5f, 0.75f}};
+    // "-10" is two digits longer than one: 1.25 offset units a digit in the box, 4/3 on the globe.
+    const float box[4][2] = {
+        {-1.5f - 2 * 1.25f, 1.5f}, {-1.5f, -1.5f}, {1.5f, 1.5f}, {1.5f, -1.5f}};
+    const float globe[4][2] = {
+        {-1.5f - 2 * 4.0f / 3, 1.5f}, {-1.5f, -1.5f}, {1.5f, 1.5f}, {1.5f, -1.5f}};
+    float east[3], north[3], a[3], b[3];
+    const float r = mGraphicComponent::sphere_radius;
+    geographic2cardisian(r, 109.9f, 30, &a[0], &a[1], &a[2]);
+    geographic2cardisian(r, 110.1f, 30, &b[0], &b[1], &b[2]);
+    for (int k = 0; k < 3; ++k) east[k] = b[k] - a[k];
+    geographic2cardisian(r, 110, 29.9f, &a[0], &a[1], &a[2]);
+    geographic2cardisian(r, 110, 30.1f, &b[0], &b[1], &b[2]);
+    for (int k = 0; k < 3; ++k) north[k] = b[k] - a[k];
+    auto unit = [](float* v) {
+        const float n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (int k = 0; k < 3; ++k) v[k] /= n;
+    };
+    unit(east);
+    unit(north);
     for (int view : {1, 2}) {
         mGraphicComponent::dimension = static_cast<GRAPHICS_DIMENSION>(view);
         mgral::setDimension(view);
+        float q[4] = {0.3f, -0.5f, 0.1f, 0}, scale[3] = {1, 1, 1}, move[3] = {0, 0, 0};
+        q[3] = std::sqrt(1 - q[0] * q[0] - q[1] * q[1] - q[2] * q[2]);
+        mgral::setupModelView3(q, scale, move);
         layer.OnDimensionChanged();
         rec->clear();
         layer.draw_one_station(0);
         std::vector<const mgral_recorded_call*> t = rec->named("drawString3");
         ASSERT_EQ(t.size(), 4u) << view;
         for (int i = 0; i < 4; ++i) {
-            EXPECT_FLOAT_EQ(t[i]->args[3], box[i][0]) << view << " " << i;
-            EXPECT_FLOAT_EQ(t[i]->args[4], box[i][1]) << view << " " << i;
-            EXPECT_FLOAT_EQ(t[i]->args[9], view == 1 ? box[i][2] : 0.4f) << view << " " << i;
+            SCOPED_TRACE(std::to_string(view) + " " + std::to_string(i));
+            EXPECT_FLOAT_EQ(t[i]->args[9], view == 1 ? 0.75f : 0.4f);
+            if (view == 1) {
+                EXPECT_FLOAT_EQ(t[i]->args[3], box[i][0]);
+                EXPECT_FLOAT_EQ(t[i]->args[4], box[i][1]);
+                continue;
+            }
+            // The backend turns the offset by the scene's rotation.
+            float v[4] = {float(t[i]->args[3]), float(t[i]->args[4]), float(t[i]->args[5]), 0};
+            mgral::convertCoordModel2World(v);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(v[k], globe[i][0] * east[k] + globe[i][1] * north[k], 1e-3) << k;
         }
     }
     EXPECT_EQ(layer.converter.view, 1) << "the globe keeps the box's handle";
