@@ -9,6 +9,7 @@
 #include "app/layerKindRows.h"
 #include "app/gribReaderChain.h"
 #include "data/grib2/read_grib2.h"
+#include "data/gribSections.h"
 #include "data/rainbow_convert.h"
 #include "data/rainbow_files.h"
 #include "data/read_grads.h"
@@ -129,6 +130,7 @@ LoadedLayer load_netcdf(const char* path) {
 }
 
 LoadedLayer load_grib(const char* path) {
+    if (!grib_file_has_message(path)) return refused("%s: no GRIB message in the file.\n", path);
     UniversalModel model;
     for (const grib_reader& reader : grib_reader_chain()) {
         model.clear();

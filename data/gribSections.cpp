@@ -33,15 +33,31 @@ unsigned long long big_endian(const unsigned char* p, int n) {
     return v;
 }
 
-// The offset of the next "GRIB" at or after `from`, or -1; ecCodes skips what lies between.
+// Zeros after a message that no GRIB file holds: the unwritten rest of an unfinished download.
+const long long kMostZeros = 1 << 20;
+
+// Zero bytes at the end of the n bytes at p.
+size_t trailing_zeros(const unsigned char* p, size_t n) {
+    size_t k = 0;
+    while (k < n && p[n - 1 - k] == 0) ++k;
+    return k;
+}
+
+// The offset of the next "GRIB" at or after `from`, or -1 when none comes before the end or
+// before a megabyte of zeros. ecCodes skips what lies between messages.
 long long next_message(const File& file, long long from) {
     unsigned char chunk[65536];
+    long long zeros = 0;
     for (long long at = from; at + 4 <= file.size;) {
         size_t n = size_t(std::min<long long>(sizeof chunk, file.size - at));
         if (!file.read_at(at, chunk, n)) return -1;
-        for (size_t i = 0; i + 4 <= n; ++i)
-            if (std::memcmp(chunk + i, "GRIB", 4) == 0) return at + (long long)i;
-        if (n < 4) return -1;
+        const unsigned char* end = chunk + n;
+        for (const unsigned char* p = chunk;
+             (p = static_cast<const unsigned char*>(std::memchr(p, 'G', size_t(end - p)))); ++p)
+            if (end - p >= 4 && std::memcmp(p, "GRIB", 4) == 0) return at + (p - chunk);
+        const size_t tail = trailing_zeros(chunk, n);
+        zeros = tail == n ? zeros + (long long)n : (long long)tail;
+        if (zeros >= kMostZeros || n < 4) return -1;
         at += (long long)n - 3;
     }
     return -1;
@@ -156,8 +172,19 @@ std::string grib1_fault(const File& file, long long at, unsigned long long lengt
 
 }  // namespace
 
-bool grib_sections_sound(const char* path, std::string& reason) {
+bool grib_file_has_message(const char* path) {
     File file(path);
+    return file.f && next_message(file, 0) >= 0;
+}
+
+bool grib_sections_sound(const char* path, std::string& reason) {
+    long long end = 0;
+    return grib_sections_sound(path, reason, end);
+}
+
+bool grib_sections_sound(const char* path, std::string& reason, long long& end) {
+    File file(path);
+    end = 0;
     if (!file.f) {
         reason = std::string("cannot open ") + (path ? path : "(null)");
         return false;
@@ -192,7 +219,11 @@ bool grib_sections_sound(const char* path, std::string& reason) {
                      (fault.empty() ? unreadable : fault);
             return false;
         }
-        if (large) return true;  // ecCodes finds its end
+        if (large) {  // ecCodes finds its end
+            end = file.size;
+            return true;
+        }
         at += (long long)length;
+        end = at;
     }
 }

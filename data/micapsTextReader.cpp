@@ -9,9 +9,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util/mReaderMessage.h"
+
 namespace {
 
-const size_t kMaxFileBytes = size_t(1) << 31;  // 2 GiB: far beyond any real text grid
+const size_t kMaxFileBytes = size_t(1) << 30;  // 1 GiB: far beyond any real MICAPS file
+
+// The file's size, or -1 when it has none (a pipe).
+long long file_size(FILE* f) {
+    long long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = ftello(f);
+    std::rewind(f);
+    return size;
+}
 
 inline bool is_separator(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == 0;
@@ -77,7 +87,15 @@ int micapsTextReader::open(const char* path) {
         error_ = "cannot open the file";
         return -1;
     }
-    size_t capacity = 1 << 16, used = 0;
+    const long long size = file_size(f);
+    if (size > (long long)kMaxFileBytes) {
+        fclose(f);
+        error_ = "the file is too large: " + std::to_string(size) +
+                 " bytes, more than any MICAPS file holds";
+        reader_message("micapsTextReader::open(): %s: %s\n", path, error_.c_str());
+        return -1;
+    }
+    size_t capacity = size >= (1 << 16) ? size_t(size) + 1 : size_t(1) << 16, used = 0;
     unsigned char* buffer = static_cast<unsigned char*>(malloc(capacity));
     while (buffer) {
         size_t got = fread(buffer + used, 1, capacity - used, f);

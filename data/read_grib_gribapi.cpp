@@ -242,11 +242,39 @@ int read_values(grib_handle* h, int id, micaps_data4& g) {
     return 0;
 }
 
+// The file as ecCodes sees it: it ends where the last message found by the section check ends,
+// so that ecCodes never looks for messages in the zeros of an unfinished download one byte at a
+// time.
 struct OpenFile {
-    FILE* f;
-    explicit OpenFile(const char* path) : f(path ? fopen(path, "rb") : nullptr) {}
+    FILE* f = nullptr;
+    FILE* whole = nullptr;
+    long long end = 0;
+    explicit OpenFile(const char* path) : whole(path ? fopen(path, "rb") : nullptr) {}
     ~OpenFile() {
         if (f) fclose(f);
+        if (whole) fclose(whole);
+    }
+    bool cut_at(long long at) {
+        end = at;
+        cookie_io_functions_t io = {read_part, nullptr, seek_part, nullptr};
+        f = fopencookie(this, "rb", io);
+        return f != nullptr;
+    }
+    static ssize_t read_part(void* cookie, char* buffer, size_t size) {
+        OpenFile* file = static_cast<OpenFile*>(cookie);
+        const long long at = ftello(file->whole);
+        if (at < 0 || at >= file->end) return 0;
+        return ssize_t(fread(
+            buffer, 1, size_t(std::min<long long>((long long)size, file->end - at)), file->whole));
+    }
+    static int seek_part(void* cookie, off64_t* offset, int whence) {
+        OpenFile* file = static_cast<OpenFile*>(cookie);
+        long long to = *offset;
+        if (whence == SEEK_CUR) to += ftello(file->whole);
+        else if (whence == SEEK_END) to += file->end;
+        if (to < 0 || fseeko(file->whole, to, SEEK_SET) != 0) return -1;
+        *offset = to;
+        return 0;
     }
 };
 
@@ -272,11 +300,17 @@ std::string short_name_of(const char* description) {
 }
 
 // False (reported) when a message's sections do not hold together or name a template ecCodes
-// has no definition of: ecCodes would not survive the one and keeps memory of the other.
-bool sections_sound(const char* path) {
+// has no definition of: ecCodes would not survive the one and keeps memory of the other. Else
+// the file is opened for ecCodes up to the end of its last message.
+bool sections_sound(const char* path, OpenFile& file) {
     std::string reason;
-    if (grib_sections_sound(path, reason)) return true;
-    reader_message("read_grib_gribapi(): %s: %s\n", path, reason.c_str());
+    long long end = 0;
+    if (!grib_sections_sound(path, reason, end)) {
+        reader_message("read_grib_gribapi(): %s: %s\n", path, reason.c_str());
+        return false;
+    }
+    if (file.cut_at(end)) return true;
+    reader_message("read_grib_gribapi(): %s: cannot be read\n", path);
     return false;
 }
 
@@ -351,11 +385,11 @@ int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows,
 int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const double* area,
                       const char*, UniversalModel& model, bool index_only) {
     OpenFile file(path);
-    if (!file.f) {
+    if (!file.whole) {
         reader_message("Fail to open file %s\n", path ? path : "(null)");
         return -1;
     }
-    if (!sections_sound(path)) return -1;
+    if (!sections_sound(path, file)) return -1;
     const tagNCEPELEMENT* import = rows ? table : EcImportTable;
     const int import_rows = rows ? rows : 25;
     grib_context* context = grib_context_get_default();
@@ -431,11 +465,11 @@ int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows, const d
 
 int read_grib_gribapi_direct(const char* path, micaps_data4* grid) {
     OpenFile file(path);
-    if (!file.f) {
+    if (!file.whole) {
         reader_message("Fail to open file %s\n", path ? path : "(null)");
         return -1;
     }
-    if (!sections_sound(path)) return -1;
+    if (!sections_sound(path, file)) return -1;
     if (!grid || grid->contour_first < 0 || fseek(file.f, long(grid->contour_first), SEEK_SET) != 0)
         return -1;
     // The field of the message whose short name the grid's description carries.
@@ -491,11 +525,11 @@ int read_grib_gribapi(const char* path, std::vector<micaps_data4>& grids, std::v
 int read_grib_gribapi(const char* path, tagNCEPELEMENT* table, int rows,
                       std::vector<micaps_data4>& grids, std::vector<int>& ids, const char*) {
     OpenFile file(path);
-    if (!file.f) {
+    if (!file.whole) {
         reader_message("Fail to open file %s\n", path ? path : "(null)");
         return -1;
     }
-    if (!sections_sound(path)) return -1;
+    if (!sections_sound(path, file)) return -1;
     const tagNCEPELEMENT* import = rows ? table : EcImportTable;
     const int import_rows = rows ? rows : 25;
     std::vector<long> members;

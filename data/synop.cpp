@@ -188,7 +188,8 @@ std::vector<std::string> read_lines(FILE* f) {
     std::string line;
     int c;
     bool any = false;
-    while ((c = fgetc(f)) != EOF) {
+    // No report holds a NUL: one ends the text (the zeros of an unfinished download).
+    while ((c = fgetc(f)) != EOF && c != 0) {
         any = true;
         if (c == '\n') {
             lines.push_back(line);

@@ -101,17 +101,32 @@ seed_grids() {
     done
 }
 
+# Each packing ecCodes reads, of a small field and of the first message of a real GFS file.
 seed_grib2() {
     local c=$1 examples=/usr/share/doc/python-grib-doc/examples
     for f in regular_latlon_surface.grib2 no-radius-shapeOfEarth-7.grb2; do
         [ -f "$examples/$f" ] && cp -n "$examples/$f" "$c/" || true
     done
-    if [ -f "$examples/regular_latlon_surface.grib2" ] && command -v grib_set > /dev/null; then
-        for p in grid_simple grid_jpeg grid_png grid_complex grid_complex_spatial_differencing grid_ieee; do
-            [ -f "$c/$p.grb" ] || grib_set -r -s packingType=$p "$examples/regular_latlon_surface.grib2" \
-                "$c/$p.grb" 2> /dev/null || true
-        done
-    fi
+    command -v grib_set > /dev/null || return 0
+    [ -f "$examples/gfs.t12z.pgrbf120.2p5deg.grib2" ] &&
+        grib_copy -w count=1 "$examples/gfs.t12z.pgrbf120.2p5deg.grib2" "$c/gfs_grid_complex_spatial_differencing.grb" || true
+    for p in grid_simple grid_jpeg grid_png grid_complex grid_complex_spatial_differencing grid_ieee grid_ccsds; do
+        [ -f "$examples/regular_latlon_surface.grib2" ] && { [ -f "$c/$p.grb" ] ||
+            grib_set -r -s packingType=$p "$examples/regular_latlon_surface.grib2" "$c/$p.grb" 2> /dev/null || true; }
+        [ -f "$c/gfs_grid_complex_spatial_differencing.grb" ] && { [ -f "$c/gfs_$p.grb" ] ||
+            grib_set -r -s packingType=$p "$c/gfs_grid_complex_spatial_differencing.grb" "$c/gfs_$p.grb" 2> /dev/null || true; }
+    done
+}
+
+# A good file followed by zeros to the longest input, as an unfinished download leaves it.
+seed_zeros_after() {
+    local c=$1 f
+    shift
+    for f in "$@"; do
+        [ -f "$f" ] || continue
+        cp "$f" "$c/zeros_after_$(basename "$f")"
+        truncate -s 65536 "$c/zeros_after_$(basename "$f")"
+    done
 }
 
 seed_grads_rainbow() {
@@ -159,15 +174,16 @@ seed_tables() {
     esac
 }
 
-# The open path: MICAPS files of every type, a GRIB file and the binary pictures.
+# The open path: MICAPS files of every type, GRIB files of every packing, the binary pictures,
+# and some of them followed by zeros.
 seed_open_path() {
     local c=$1
     seed_micaps "$c"
     seed_grids "$c"
     seed_soundings "$c"
     seed_binary "$c" satellite
-    [ -f /usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib2 ] &&
-        cp -n /usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib2 "$c/" || true
+    seed_grib2 "$c"
+    seed_zeros_after "$c" "$c/regular_latlon_surface.grib2" "$c/type1" "$c/type14" "$c"/type4_*
 }
 
 # A session naming some of the MICAPS samples, written by the program's own session logger.
@@ -182,16 +198,16 @@ run_one() {
     mkdir -p "$c"
     case $t in
         micaps_station_fuzzer) seed_micaps "$c" ;;
-        grib1_fuzzer) seed_grib1 "$c" ;;
+        grib1_fuzzer) seed_grib1 "$c" && seed_zeros_after "$c" "$c/regular_latlon_surface.grib1" ;;
         satellite_radar_fuzzer) seed_binary "$c" satellite ;;
         hdf_fuzzer) seed_binary "$c" hdf ;;
-        observation_text_fuzzer) seed_observations "$c" ;;
+        observation_text_fuzzer) seed_observations "$c" && seed_zeros_after "$c" "$c/synop" "$c/windprofiler" ;;
         micaps_grid_fuzzer) seed_grids "$c" ;;
-        grib2_fuzzer) seed_grib2 "$c" ;;
+        grib2_fuzzer) seed_grib2 "$c" && seed_zeros_after "$c" "$c/regular_latlon_surface.grib2" ;;
         grads_descriptor_fuzzer | rainbow_fuzzer) seed_grads_rainbow "$c" ;;
         sounding_file_fuzzer | sounding_physics_fuzzer) seed_soundings "$c" ;;
         shapefile_fuzzer) seed_shapefiles "$c" ;;
-        kml_fuzzer) seed_kml "$c" ;;
+        kml_fuzzer) seed_kml "$c" && seed_zeros_after "$c" "$c/doc.kml" ;;
         colour_table_fuzzer) seed_tables "$c" palettes ;;
         transfer_function_fuzzer) seed_tables "$c" tf ;;
         open_path_fuzzer) seed_open_path "$c" ;;

@@ -1,11 +1,13 @@
 #include "map/vector/mKmlReader.h"
 
-#include <kml/base/file.h>
 #include <kml/engine.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
+
 #include "util/mReaderMessage.h"
 
 bool CoordinatesObserver::EndElement(const kmldom::ElementPtr& parent,
@@ -59,12 +61,43 @@ bool CoordinatesObserver::EndElement(const kmldom::ElementPtr& parent,
     return true;
 }
 
+// The most bytes of a KMZ archive: a zipped overlay of millions of points is far below it.
+const long long kMostKmzBytes = 256LL << 20;
+
+// The KMZ archive whole, or the KML text up to its first NUL (no XML holds one; the zeros of an
+// unfinished download follow it). False for a file that cannot be read or an archive larger
+// than any KMZ file (reported).
+bool read_kml_bytes(const char* path, std::string& text) {
+    FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    if (!f) {
+        reader_message("error: fail to read file %s\n", path ? path : "");
+        return false;
+    }
+    char head[4] = {0};
+    const bool archive = std::fread(head, 1, 4, f) == 4 && std::memcmp(head, "PK\3\4", 4) == 0;
+    long long size = -1;
+    if (archive && std::fseek(f, 0, SEEK_END) == 0) size = ftello(f);
+    if (archive && size > kMostKmzBytes) {
+        reader_message("read_googlekml(): %s: a KMZ archive of %lld bytes is larger than any\n",
+                       path, size);
+        std::fclose(f);
+        return false;
+    }
+    std::rewind(f);
+    std::vector<char> chunk(1 << 20);
+    for (;;) {
+        const size_t n = std::fread(chunk.data(), 1, chunk.size(), f);
+        const void* nul = archive ? nullptr : std::memchr(chunk.data(), 0, n);
+        text.append(chunk.data(), nul ? size_t(static_cast<const char*>(nul) - chunk.data()) : n);
+        if (nul || n < chunk.size()) break;
+    }
+    std::fclose(f);
+    return true;
+}
+
 int read_googlekml(const char* path, micaps_map& map) {
     std::string text;
-    if (!path || !kmlbase::File::ReadFileToString(path, &text)) {
-        reader_message("error: fail to read file %s\n", path ? path : "");
-        return 1;
-    }
+    if (!read_kml_bytes(path, text)) return 1;
     std::string kml;
     if (kmlengine::KmzFile::IsKmz(text)) {
         kmlengine::KmzFilePtr kmz(kmlengine::KmzFile::OpenFromString(text));

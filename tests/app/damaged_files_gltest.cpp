@@ -9,7 +9,10 @@
 
 #include <shapefil.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -177,6 +180,60 @@ TEST_F(DamagedFiles, DamagedVersionsOfEachPackingLeaveTheWindowStanding) {
             EXPECT_EQ(gl_man.layer_count(), opened ? 1 : 0);
             gl_man.remove_all_layers();
         }
+    }
+}
+
+// A good file followed by zeros up to 2 GiB (an unfinished, pre-allocated download) froze the
+// window for seconds to minutes: ecCodes scanned the zeros a byte at a time, the text readers
+// read them whole, the fall-back chain read the file in each reader. Each is opened or refused.
+TEST_F(DamagedFiles, GoodHeadsFollowedByTwoGigabytesOfZeros) {
+    const std::string fixtures = std::string(TALVIX_FIXTURE_DIR) + "/micaps/";
+    const std::string examples = "/usr/share/doc/python-grib-doc/examples/";
+    struct Case {
+        std::string name, head;
+        bool opens;
+        std::string reason;
+    };
+    const std::string too_large =
+        ": the file is too large: 2147483648 bytes, more than any MICAPS file holds";
+    const std::string kml =
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><LineString><coordinates>"
+        "110,30 112,31 114,30</coordinates></LineString></Placemark></kml>\n";
+    const std::string lband =
+        "LBAND_FILE V1.0\nA B 2023 07 01 07 X\na b c\nd e\nSTN 1 54511 39.80 116.47\n"
+        "31.3 1 2 3 4 5.5\n1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5 6\n"
+        "1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5\nT1 T2 T3 T4\nS 1 25.3 1000.2 80 0\n"
+        "0 0 0 0 180 5.5\n35 1 1 1 1 1 1 1 1 1 1 1\n";
+    const std::string synop =
+        "001\nSMCI01 BABJ 051200\nAAXX 05121\n"
+        "54511 32965 72405 10123 21045 40123 52015 60012 71022 83830=\n\n";
+    const Case cases[] = {
+        {"surface.grib2", read_all(examples + "regular_latlon_surface.grib2"), true, ""},
+        {"surface.grib1", read_all(examples + "regular_latlon_surface.grib1"), true, ""},
+        {"line.kml", kml, true, ""},
+        {"lband", lband, false, ": Invalid file header, not a micaps data file."},
+        {"15031214.000", read_all(fixtures + "type1/15031214.000"), false, too_large},
+        {"15021208.000", read_all(fixtures + "type4/15021208.000"), false, too_large},
+        {"14110508.000", read_all(fixtures + "type14/14110508.000"), false, too_large},
+        {"09010512.syn", synop, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.head.empty());
+        const std::string path = write_file(c.name, c.head);
+        ASSERT_EQ(truncate(path.c_str(), 2LL << 30), 0);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(open(path), c.opens) << said;
+        std::printf(
+            "%s: %.2f s\n", c.name.c_str(),
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        EXPECT_EQ(gl_man.layer_count(), c.opens ? 1 : 0);
+        const std::string status = window->statusMessage().toStdString();
+        if (!c.opens) {
+            EXPECT_EQ(status, "Cannot open " + own_file_name(c.name) + c.reason);
+        }
+        unlink(path.c_str());
+        gl_man.remove_all_layers();
     }
 }
 
