@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QDir>
 #include <QImage>
@@ -83,13 +82,11 @@ class MouseNavigation : public MainWindowSuite {
         EXPECT_NEAR(lon1, lon0, tolerance) << before.toStdString() << " / " << after.toStdString();
         EXPECT_NEAR(lat1, lat0, tolerance) << before.toStdString() << " / " << after.toStdString();
     }
-    // The still frame, once a drag's quick frames have settled.
+    // The still frame, drawn at once even while a drag's quick frames have not settled.
     QImage frame(const char* name) {
-        QElapsedTimer waited;
-        waited.start();
-        while ((canvas()->viewMoving() || canvas()->lastFrameAliased()) && waited.elapsed() < 3000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        canvas()->alias_while_moving = false;
         canvas()->updateGL();
+        canvas()->alias_while_moving = true;
         QImage image = canvas()->grabFrameBuffer();
         image.save(QString::fromStdString(gltest_output_dir() + "/" + name));
         return image;
