@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTextCodec>
@@ -255,6 +256,20 @@ void GraphlayerDialog::reloadOneGraphicsLayer(int layer, int sub) {
     process_micaps_file(path.c_str(), false);
 }
 
+// The layer takes what the drawing tools make; the status bar says so, or why not.
+void GraphlayerDialog::modifyOneGraphicsLayer(int layer, int sub) {
+    if (sub != 0 || !find_entry(layer, 0)) return;
+    gl_man.set_drawing_layer(layer);
+    if (!main_) return;
+    const QString name =
+        QFileInfo(QFile::decodeName(gl_man.get_layer_filename(layer).c_str())).fileName();
+    const QString shown = name.isEmpty() ? tr("the new chart") : name;
+    main_->showLayerListMessage(
+        gl_man.drawing_layer == layer
+            ? tr("The drawing tools draw into %1").arg(shown)
+            : tr("%1 cannot be drawn into: only a synoptic chart takes drawn elements").arg(shown));
+}
+
 void GraphlayerDialog::setupOneGraphicsLayer(int layer, int sub) {
     ::setupOneGraphicsLayer(layer, sub, this);
 }
@@ -275,9 +290,7 @@ void GraphlayerDialog::manageLayers(int action) {
         switch (action) {
             case kShow: showOneGraphicsLayer(key.layer, key.sub); break;
             case kHide: hideOneGraphicsLayer(key.layer, key.sub); break;
-            case kModify:
-                if (key.sub == 0) gl_man.set_drawing_layer(key.layer);
-                break;
+            case kModify: modifyOneGraphicsLayer(key.layer, key.sub); break;
             case kView: {
                 if (showCrossSection(key.layer, key.sub)) break;
                 const std::string path = key.sub == 0 && find_entry(key.layer, 0) &&
@@ -305,6 +318,12 @@ void GraphlayerDialog::manageCommon(int action) {
         gl_man.remove_zombie_layers(false);
         if (gl_man.get_all_drawn_graphics().empty() && main_ && main_->autosaveTimer())
             main_->autosaveTimer()->stop();
+        // The message of a deleted layer goes with it.
+        const int left = gl_man.layer_count();
+        if (main_)
+            main_->showLayerListMessage(left == 0   ? tr("No layers")
+                                        : left == 1 ? tr("1 layer")
+                                                    : tr("%1 layers").arg(left));
     }
     updateGraphicsLayers();
     mGraphicLayer* drawing = gl_man.get_drawing_graphics();

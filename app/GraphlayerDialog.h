@@ -33,6 +33,7 @@ class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
     void hideOneGraphicsLayer(int layer, int sub);
     void deleteOneGraphicsLayer(int layer, int sub);
     void reloadOneGraphicsLayer(int layer, int sub);
+    void modifyOneGraphicsLayer(int layer, int sub);
     void setupOneGraphicsLayer(int layer, int sub);  // the row's option dialog, modal
     void manageLayers(int action);                   // over the selected rows
     void manageCommon(int action);                   // the follow-up of every action

@@ -40,6 +40,8 @@ class MainWindow : public QMainWindow {
     // (the reader's reason, or what opened).
     bool openFile(const QString& path, bool add = true);
     QString statusMessage() const;  // the text the status bar shows now
+    // The layer manager's answer in the status bar, naming no file.
+    void showLayerListMessage(const QString& text) { showStatusMessage(text, QString()); }
     // Writes the canvas frame to a picture (PNG or JPEG by the suffix); false on failure, with
     // the reason in why.
     bool exportImage(const QString& path, QString* why = nullptr);

@@ -276,10 +276,27 @@ void universalModelDialog::finishCreation() {
 void universalModelDialog::createPlanerGraphics(int kind) {
     const tagUniversalModelElement* element = pickedElement();
     if (!element) return;
+    const int before = subLayers ? subLayers->layer_count() : 0;
     // Each contour sub-layer takes its own grid's area, steps and range (iaParam is unset).
-    create_planar_sublayers(*modelLayer, *element, kind, selectedValues(ui->listWidget_times),
-                            selectedValues(ui->listWidget_levels), oaParam, iaParam, this);
+    const int asked =
+        create_planar_sublayers(*modelLayer, *element, kind, selectedValues(ui->listWidget_times),
+                                selectedValues(ui->listWidget_levels), oaParam, iaParam, this);
     finishCreation();
+    if (kind == kPlanarRaster && asked > 0 && subLayers && subLayers->layer_count() == before)
+        dialog_seams().warning(rasterRefusal(*element));
+}
+
+// Why no raster image came of a field: rasters are drawn from longitude-latitude grids.
+QString universalModelDialog::rasterRefusal(const tagUniversalModelElement& element) const {
+    bool projected = false;
+    for (const tagUniversalModelTemporalData& t : element.times)
+        for (const micaps_data4& g : t.grids) projected = projected || g.projection != 0;
+    const QString name = QString::fromLocal8Bit(element.name);
+    return projected ? tr("No raster image of %1: its grid lies on a map projection, and a raster "
+                          "image is drawn from a longitude-latitude grid only. A contour can be "
+                          "made of it.")
+                           .arg(name)
+                     : tr("No raster image of %1: its values cannot be read.").arg(name);
 }
 
 void universalModelDialog::createVolumeGraphics(int kind) {

@@ -54,6 +54,7 @@ class universalModelDialog : public QDialog {
     void updateLevelsList(const QModelIndex& index);
     void updateLayersList();
     void createPlanerGraphics(int kind);
+    QString rasterRefusal(const tagUniversalModelElement& element) const;
     void createVolumeGraphics(int kind);
     void finishCreation();  // the sub-layer list again, and a repaint
     // Fills the times or the levels list for a tree item; left empty when it names no element.

@@ -231,6 +231,8 @@ TEST_F(LayerManagerWindow, DeletingThreeSelectedRowsInAnyOrder) {
             if (std::find(order.begin(), order.end(), i) == order.end()) kept.push_back(files[i]);
         EXPECT_EQ(names(), kept) << order[0] << order[1] << order[2];
         EXPECT_EQ(rows()->rowCount(), 2);
+        EXPECT_EQ(window->statusMessage().toStdString(), "2 layers")
+            << "the message of a deleted layer goes with it";
         EXPECT_TRUE(questions.isEmpty());
         // The session file was written again with the layers left.
         std::ifstream in(perf_man.path());
@@ -254,6 +256,10 @@ TEST_F(LayerManagerWindow, DeletingThreeSelectedRowsInAnyOrder) {
     ASSERT_EQ(subs->layer_count(), before - 1);
     EXPECT_EQ(subs->graphics_layers[0].layer->name(), second);
     EXPECT_EQ(rows()->rowCount(row(0)), before - 1);
+    click(row(0));
+    press("Delete");
+    EXPECT_EQ(gl_man.layer_count(), 0);
+    EXPECT_EQ(window->statusMessage().toStdString(), "No layers");
 }
 
 // The charts: deleting the last stops the autosave and forgets the edited file's name; one
@@ -351,6 +357,13 @@ TEST_F(LayerManagerWindow, ViewAndModify) {
               QIcon(":images/stock-edit.png").pixmap(16).toImage());
     EXPECT_EQ(rows()->itemFromIndex(row(2))->icon().pixmap(16).toImage(),
               QIcon(":images/stock-dnd.png").pixmap(16).toImage());
+    EXPECT_EQ(window->statusMessage().toStdString(), "The drawing tools draw into the new chart");
+    tree()->selectionModel()->clearSelection();
+    click(row(0));
+    press("Modify");
+    EXPECT_EQ(gl_man.drawing_layer, 1);
+    EXPECT_EQ(window->statusMessage().toStdString(),
+              "17041020.000 cannot be drawn into: only a synoptic chart takes drawn elements");
 }
 
 // The check box shows or hides its row: the text greys or takes the layer's colour again, and

@@ -76,6 +76,24 @@ TEST_F(ModelCreationTest, ARasterDoesNotStopTheContourAskedFor) {
     EXPECT_EQ(sublayer_count(4), 1);
 }
 
+// A field on a map projection (a Lambert dataset) makes no raster: the browser says why.
+TEST_F(ModelCreationTest, ARasterOfAProjectedFieldIsRefusedWithItsReason) {
+    make_layer();
+    for (tagUniversalModelElement& e : layer->model.elements)
+        for (tagUniversalModelTemporalData& t : e.times)
+            for (micaps_data4& g : t.grids) g.projection = 1;
+    open();
+    click(item(QString::fromUtf8("温度")));
+    create("Raster Image");
+    EXPECT_EQ(call_kinds(), std::vector<std::string>({"raster"}));
+    EXPECT_EQ(sublayer_count(13), 0);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith("No raster image of TMP: its grid lies on a map projection"))
+        << warnings[0].toStdString();
+    create("Contour");
+    EXPECT_EQ(warnings.size(), 1) << "a contour of it is made without a word";
+}
+
 TEST_F(ModelCreationTest, VolumesAndIsosurfacesTakeEveryLevelOfEachTime) {
     open();
     click(item("V wind"));
