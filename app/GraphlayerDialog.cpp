@@ -70,7 +70,8 @@ QString gbk_text(const std::string& bytes) {
 }
 
 mGraphicLayerTlogp* sounding_layer(int layer) {
-    if (layer < 0 || layer >= gl_man.layer_count() || gl_man.graphics_layers[layer].layer_type != 5)
+    if (layer < 0 || layer >= gl_man.layer_count() ||
+        gl_man.graphics_layers[layer].layer_type != kSoundingLayerType)
         return nullptr;
     return dynamic_cast<mGraphicLayerTlogp*>(gl_man.graphics_layers[layer].layer);
 }
@@ -365,7 +366,7 @@ void GraphlayerDialog::startCrossSection() {
 
 // A cross-section row's section is shown in its own window.
 bool GraphlayerDialog::showCrossSection(int layer, int sub) {
-    if (sub != 0 || !main_ || gl_man.get_layer_type(layer) != 18) return false;
+    if (sub != 0 || !main_ || gl_man.get_layer_type(layer) != kCrossSectionLayerType) return false;
     main_->crossSectionOpen(gl_man.graphics_layers[layer].layer);
     return true;
 }

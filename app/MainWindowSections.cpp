@@ -113,7 +113,7 @@ void MainWindow::section_line_finished() {
     if (rubberband.drawState() != mGraphicLinesegment::kCrossSectionCode) return;
     const int current = gl_man.current_layer;
     if (current < 0 || current >= gl_man.layer_count() ||
-        gl_man.graphics_layers[size_t(current)].layer_type != 18)
+        gl_man.graphics_layers[size_t(current)].layer_type != kCrossSectionLayerType)
         return;
     auto* section =
         dynamic_cast<mGraphicLayerCrossSection*>(gl_man.graphics_layers[size_t(current)].layer);

@@ -106,7 +106,7 @@ int tcgi_graphics_export(MainWindow* window, const tagBatchSettings& settings, s
     if (!window->fileOpen(QString::fromLocal8Bit(index.c_str()))) {
         report(log, "cannot open %s, no track pictures made", index.c_str());
         failed = 3;
-    } else if (gl_man.get_layer_type(gl_man.current_layer) != 207 ||
+    } else if (gl_man.get_layer_type(gl_man.current_layer) != kCycloneTrackLayerType ||
                !(tracks = dynamic_cast<mGraphicLayerTCGI*>(gl_man.get_current_graphics()))) {
         report(log, "%s is not a cyclone-track product, no track pictures made", index.c_str());
         failed = 3;

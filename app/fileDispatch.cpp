@@ -137,7 +137,10 @@ OpenedFile open_data_file(const char* path, bool add) {
 
 bool process_micaps_file(const char* path, bool add) { return open_data_file(path, add).ok; }
 
-bool IsMicapsGraphicsLayer(int code) { return code >= 1 && code <= 103; }
+bool IsMicapsGraphicsLayer(int code) {
+    const LayerKind* kind = layer_kind(code);
+    return kind && kind->micaps();
+}
 bool IsUniversalModelLayer(int code) { return layer_type_is(code, TYPE_DATASET); }
 bool IsBitmapGraphicsLayer(int code) { return layer_type_is(code, TYPE_IMAGE); }
 bool IsContourGraphicsLayer(int code) {

@@ -22,7 +22,8 @@ bool process_micaps_file(const char* path, bool add);
 // Opens the file as a file of kind `code`: its row's load, then its open step, then placing.
 OpenedFile open_as_kind(int code, const char* path, bool add);
 
-bool IsMicapsGraphicsLayer(int code);   // 1 to 103
-bool IsUniversalModelLayer(int code);   // 105 to 109, 201
-bool IsBitmapGraphicsLayer(int code);   // 100 to 104, 13
-bool IsContourGraphicsLayer(int code);  // 1, 2, 3, 4, 11, 14, 118
+// What the rows of the layer-kind tables say of a code.
+bool IsMicapsGraphicsLayer(int code);   // one of MICAPS's own kinds
+bool IsUniversalModelLayer(int code);   // a dataset of sub-layers
+bool IsBitmapGraphicsLayer(int code);   // a picture, drawn under the others
+bool IsContourGraphicsLayer(int code);  // isolines of its own

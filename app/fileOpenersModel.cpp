@@ -42,7 +42,7 @@ bool create_first_showable(mGraphicLayerUniversalModel* layer) {
 
 bool create_first_sublayers(mGraphicLayerUniversalModel* layer) {
     bool made = false;
-    if (layer->model.source == 109)
+    if (layer->model.source == kGradsLayerType)
         for (int index : layer->model.FindElementsOfInterested())
             made |= layer->CreateGraphicsLayer(index, _upperair_oa_param, isoline_analysis_param());
     if (!made && first_field(layer->model) >= 0)
@@ -60,10 +60,11 @@ bool recreate_sublayers(mGraphicLayerUniversalModel* layer) {
         for (const tag_graphics_layer& entry : old->graphics_layers) {
             if (!entry.layer) continue;
             int index = int(static_cast<unsigned int>(entry.layer->id));
-            if (layer->model.source == 105 && entry.layer_type == 13)
+            const bool netcdf = layer->model.source == kNetcdfLayerType;
+            if (netcdf && entry.layer_type == kPictureLayerType)
                 made |= layer->CreateNephogramLayer(index);
-            else if (layer->model.source == 105 &&
-                     (entry.layer_type == 120 || entry.layer_type == 121))
+            else if (netcdf && (entry.layer_type == kVolumeLayerType ||
+                                entry.layer_type == kIsosurfaceLayerType))
                 made |= layer->CreateVolumeLayer(index, entry.layer_type);
             else
                 made |=

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr unsigned C = KIND_CONTOUR, F = KIND_FALLS_BACK, R = KIND_RESTORABLE;
+constexpr unsigned C = KIND_CONTOUR, F = KIND_FALLS_BACK, R = KIND_RESTORABLE, M = KIND_MICAPS;
 
 // A MICAPS file names its code after "diamond"; a rainbow file names its code less 200 after
 // "rainbow" (or "RAINBOW" and a binary version). The header words below name the others.
@@ -22,24 +22,24 @@ const char kNetcdf[] = "CDF";  // classic and 64-bit offset files; NetCDF-4 file
 // clang-format off
 const LayerKind kLayerKinds[] = {
   // code name                        suffixes      header    load                 open                restore               restore_record         dialog               flags
-    {1,   "surface observations",     "",           nullptr,  load_surface,        open_surface,       restore_surface,      nullptr,               surface_dialog,      C | R},
-    {2,   "upper-air observations",   "",           nullptr,  load_upperair,       open_upperair,      restore_upperair,     nullptr,               upperair_dialog,     C | R},
-    {3,   "station values",           "",           nullptr,  load_station,        open_station,       restore_station,      nullptr,               station_dialog,      C | R},
-    {4,   "grid",                     "",           nullptr,  load_grid,           open_grid,          restore_grid,         nullptr,               grid_dialog,         C | R},
-    {5,   "soundings",                "",           nullptr,  load_sounding,       nullptr,            restore_sounding,     nullptr,               nullptr,             R},
-    {7,   "typhoon track",            "",           nullptr,  load_typhoon,        nullptr,            restore_typhoon,      nullptr,               typhoon_dialog,      R},
-    {8,   "city forecasts",           "",           nullptr,  load_cityforecast,   nullptr,            restore_cityforecast, nullptr,               cityforecast_dialog, R},
-    {10,  "file list",                "",           nullptr,  load_list,           nullptr,            nullptr,              nullptr,               nullptr,             0},
-    {11,  "wind field",               "",           nullptr,  load_stream,         nullptr,            restore_stream,       nullptr,               stream_dialog,       C | R},
-    {13,  "image",                    "",           nullptr,  load_diamond_image,  open_diamond_image, restore_image,        nullptr,               image_dialog,        R},
-    {14,  "synoptic chart",           "",           nullptr,  load_chart,          nullptr,            nullptr,              restore_chart,         chart_dialog,        C | R},
-    {17,  "station list",             "",           nullptr,  load_station_info,   nullptr,            restore_no_blocks,    nullptr,               nullptr,             R},
-    {18,  "cross section",            "",           nullptr,  nullptr,             nullptr,            nullptr,              restore_cross_section, nullptr,             R},
-    {31,  "SYNOP bulletin",           "syn",        nullptr,  load_synop,          open_surface,       restore_surface,      nullptr,               surface_dialog,      F | R},
-    {100, "radar mosaic",             "",           nullptr,  load_radar,          nullptr,            restore_image,        nullptr,               image_dialog,        R},
-    {101, "AWX satellite picture",    "awx",        nullptr,  load_awx,            open_awx,           restore_image,        nullptr,               image_dialog,        R},
-    {102, "GPF satellite channels",   "gpf",        nullptr,  load_gpf,            open_gpf,           restore_multichannel, nullptr,               multichannel_dialog, R},
-    {103, "HDF5 satellite channels",  "hdf",        kHdf5,    load_hdf,            nullptr,            restore_multichannel, nullptr,               multichannel_dialog, R},
+    {1,   "surface observations",     "",           nullptr,  load_surface,        open_surface,       restore_surface,      nullptr,               surface_dialog,      C | R | M},
+    {2,   "upper-air observations",   "",           nullptr,  load_upperair,       open_upperair,      restore_upperair,     nullptr,               upperair_dialog,     C | R | M},
+    {3,   "station values",           "",           nullptr,  load_station,        open_station,       restore_station,      nullptr,               station_dialog,      C | R | M},
+    {4,   "grid",                     "",           nullptr,  load_grid,           open_grid,          restore_grid,         nullptr,               grid_dialog,         C | R | M},
+    {5,   "soundings",                "",           nullptr,  load_sounding,       nullptr,            restore_sounding,     nullptr,               nullptr,             R | M},
+    {7,   "typhoon track",            "",           nullptr,  load_typhoon,        nullptr,            restore_typhoon,      nullptr,               typhoon_dialog,      R | M},
+    {8,   "city forecasts",           "",           nullptr,  load_cityforecast,   nullptr,            restore_cityforecast, nullptr,               cityforecast_dialog, R | M},
+    {10,  "file list",                "",           nullptr,  load_list,           nullptr,            nullptr,              nullptr,               nullptr,             M},
+    {11,  "wind field",               "",           nullptr,  load_stream,         nullptr,            restore_stream,       nullptr,               stream_dialog,       C | R | M},
+    {13,  "image",                    "",           nullptr,  load_diamond_image,  open_diamond_image, restore_image,        nullptr,               image_dialog,        R | M},
+    {14,  "synoptic chart",           "",           nullptr,  load_chart,          nullptr,            nullptr,              restore_chart,         chart_dialog,        C | R | M},
+    {17,  "station list",             "",           nullptr,  load_station_info,   nullptr,            restore_no_blocks,    nullptr,               nullptr,             R | M},
+    {18,  "cross section",            "",           nullptr,  nullptr,             nullptr,            nullptr,              restore_cross_section, nullptr,             R | M},
+    {31,  "SYNOP bulletin",           "syn",        nullptr,  load_synop,          open_surface,       restore_surface,      nullptr,               surface_dialog,      F | R | M},
+    {100, "radar mosaic",             "",           nullptr,  load_radar,          nullptr,            restore_image,        nullptr,               image_dialog,        R | M},
+    {101, "AWX satellite picture",    "awx",        nullptr,  load_awx,            open_awx,           restore_image,        nullptr,               image_dialog,        R | M},
+    {102, "GPF satellite channels",   "gpf",        nullptr,  load_gpf,            open_gpf,           restore_multichannel, nullptr,               multichannel_dialog, R | M},
+    {103, "HDF5 satellite channels",  "hdf",        kHdf5,    load_hdf,            nullptr,            restore_multichannel, nullptr,               multichannel_dialog, R | M},
     {104, "HDF4 satellite channels",  "",           kHdf4,    load_hdf,            nullptr,            restore_multichannel, nullptr,               multichannel_dialog, R},
     {105, "NetCDF dataset",           "nc",         kNetcdf,  load_netcdf,         open_model,         restore_model,        nullptr,               model_dialog,        R},
     {106, "GRIB dataset",             "grib",       "GRIB",   load_grib,           open_model,         restore_model,        nullptr,               model_dialog,        R},

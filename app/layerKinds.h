@@ -3,16 +3,23 @@
 // read into a layer, opened into the layer list, restored from a session and edited in its
 // options dialog. File > Open, session restore and the option dialogs all go through it.
 //
-// How to add a kind of data:
+// How to add a kind of data (its type code names it in both tables):
 //  1. the reader in data/ (it says why it refuses a file through reader_message);
-//  2. the layer in layers/ (or sounding/, map/ ...), built from what the reader gives;
-//  3. its row in kLayerKinds (layerKinds.cpp): code, name, suffixes or header word, flags;
-//  4. its load in one of the layerKinds*.cpp files: read, refuse with a reason, build;
-//     its open step when opening does more than place the layer (a first analysis, the
-//     projection of a picture, the first sub-layers of a dataset);
-//  5. its session block: the layer's write_session_blocks and the row's restore, which reads
-//     the same blocks back (and passes over them when the file cannot be read again);
-//  6. its options dialog in dialogs/, and the row's dialog that makes it.
+//  2. the layer in layers/ (or sounding/, map/, volume/), built from what the reader gives;
+//     its write_session_blocks writes the blocks the code's row in graphics/layerTypes.cpp
+//     names (layer_type_writes; a block of a new shape is a new SessionBlock);
+//  3. its row in graphics/layerTypes.cpp: picture or not (drawn first), dataset or not, made
+//     current on restore, sorting, the session blocks its layer writes;
+//  4. its row in kLayerKinds (layerKinds.cpp): code, name, suffixes or header word, the
+//     functions below, flags;
+//  5. its load in one of app/fileOpeners*.cpp, declared in app/layerKindRows.h: read, refuse
+//     with a reason, build; its open step when opening does more than place the layer (a first
+//     analysis, the projection of a picture, the first sub-layers of a dataset);
+//  6. its restore in app/sessionLayers.cpp, which reads the blocks of step 2 back (and passes
+//     over them when the file cannot be read again);
+//  7. its options dialog in dialogs/, and its maker in app/layerOptions.cpp (dialog_of);
+//  8. a file of the kind in walks() of tests/app/layer_kinds_gltest.cpp: the row walk opens
+//     it, restores it, makes its dialog and checks that both tables agree on the code.
 #include <iosfwd>
 #include <string>
 
@@ -34,6 +41,7 @@ enum LayerKindFlag : unsigned {
     KIND_CONTOUR = 1u,     // isolines of its own (the legend follows it)
     KIND_FALLS_BACK = 2u,  // a refusal hands the file to the fall-back chain
     KIND_RESTORABLE = 4u,  // its session record is made again at start
+    KIND_MICAPS = 8u,      // one of MICAPS's own layer kinds (its files, radar and satellite)
 };
 
 struct LayerKind {
@@ -60,6 +68,7 @@ struct LayerKind {
     bool contour() const { return flags & KIND_CONTOUR; }
     bool falls_back() const { return flags & KIND_FALLS_BACK; }
     bool restorable() const { return flags & KIND_RESTORABLE; }
+    bool micaps() const { return flags & KIND_MICAPS; }
     bool model() const;  // a dataset whose sub-layers show its fields
     bool image() const;  // a picture, drawn under the other layers
 };

@@ -50,6 +50,15 @@ const tag_graphics_layer* find_entry(int layerIndex, int subLayerIndex) {
     return &subs->graphics_layers[subLayerIndex - 1];
 }
 
+// The dialog of a layer of the class, made with the defaults given after the layer (the
+// objective analysis and isolines of a kind the layer has no entry of yet); null when the
+// layer is of another class.
+template <class Layer, class Dialog, auto... defaults>
+QDialog* dialog_of(mGraphicLayer* layer, QWidget* parent) {
+    Layer* own = dynamic_cast<Layer*>(layer);
+    return own ? new Dialog(own, defaults..., parent) : nullptr;
+}
+
 }  // namespace
 
 QDialog* grid_dialog(mGraphicLayer* layer, QWidget* parent) {
@@ -59,99 +68,78 @@ QDialog* grid_dialog(mGraphicLayer* layer, QWidget* parent) {
     return new contourDialog(grid, grid->get_ia_param(kind), grid->get_contour_param(kind), parent);
 }
 
-// A station-value layer: the station defaults analyse a kind-1 entry it does not have yet.
+// Station values (MICAPS type 3).
 QDialog* station_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicLayerStation* station = dynamic_cast<mGraphicLayerStation*>(layer);
-    if (!station) return nullptr;
-    return new stationOptionDialog(station, &_station_oa_param, &_station_ia_param, parent);
+    return dialog_of<mGraphicLayerStation, stationOptionDialog, &_station_oa_param,
+                     &_station_ia_param>(layer, parent);
 }
 
-// Surface observations (MICAPS type 1, SYNOP) and upper-air observations (type 2).
+// Surface observations (MICAPS type 1, SYNOP).
 QDialog* surface_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicLayerSurface* surface = dynamic_cast<mGraphicLayerSurface*>(layer);
-    return surface
-               ? new surfaceOptionDialog(surface, &_surface_oa_param, &_surface_ia_param, parent)
-               : nullptr;
+    return dialog_of<mGraphicLayerSurface, surfaceOptionDialog, &_surface_oa_param,
+                     &_surface_ia_param>(layer, parent);
 }
 
 QDialog* upperair_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicLayerUpperair* upper = dynamic_cast<mGraphicLayerUpperair*>(layer);
-    return upper ? new upperairOptionDialog(upper, &_upperair_oa_param, &_upperair_ia_param, parent)
-                 : nullptr;
+    return dialog_of<mGraphicLayerUpperair, upperairOptionDialog, &_upperair_oa_param,
+                     &_upperair_ia_param>(layer, parent);
 }
 
 // A wind field (MICAPS type 11, or a model's wind sub-layer): the upper-air defaults contour
 // a derived element it has no entry of yet.
 QDialog* stream_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicLayerStream* wind = dynamic_cast<mGraphicLayerStream*>(layer);
-    return wind ? new streamOptionDialog(wind, &_upperair_oa_param, &_upperair_ia_param, parent)
-                : nullptr;
+    return dialog_of<mGraphicLayerStream, streamOptionDialog, &_upperair_oa_param,
+                     &_upperair_ia_param>(layer, parent);
 }
 
-// One typhoon of a MICAPS type-7 file.
 QDialog* typhoon_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicLayerTyphoon* typhoon = dynamic_cast<mGraphicLayerTyphoon*>(layer);
-    return typhoon ? new typhoonOptionDialog(typhoon, parent) : nullptr;
+    return dialog_of<mGraphicLayerTyphoon, typhoonOptionDialog>(layer, parent);
 }
 
-// City forecasts (MICAPS type 8).
 QDialog* cityforecast_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicLayerCityforecast* cities = dynamic_cast<mGraphicLayerCityforecast*>(layer);
-    return cities ? new cityforecastOptionDialog(cities, parent) : nullptr;
+    return dialog_of<mGraphicLayerCityforecast, cityforecastOptionDialog>(layer, parent);
 }
 
 // An editable synoptic chart (MICAPS type 14, or one drawn by hand).
 QDialog* chart_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicSynopticChart* chart = dynamic_cast<mGraphicSynopticChart*>(layer);
-    return chart ? new synopticChartDialog(chart, parent) : nullptr;
+    return dialog_of<mGraphicSynopticChart, synopticChartDialog>(layer, parent);
 }
 
 // An image of one palette (MICAPS image or a model's raster, radar mosaic, AWX).
 QDialog* image_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicLayerNephogram* image = dynamic_cast<mGraphicLayerNephogram*>(layer);
-    return image ? new nephogramOptionDialog(image, parent) : nullptr;
+    return dialog_of<mGraphicLayerNephogram, nephogramOptionDialog>(layer, parent);
 }
 
 // A satellite file of several channels (GPF, HDF5, HDF4).
 QDialog* multichannel_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicLayerMultichannelNephogram* image =
-        dynamic_cast<mGraphicLayerMultichannelNephogram*>(layer);
-    return image ? new nephogramOptionDialog(image, parent) : nullptr;
+    return dialog_of<mGraphicLayerMultichannelNephogram, nephogramOptionDialog>(layer, parent);
 }
 
 // A model dataset (NetCDF, GRIB, GrADS, rainbow): its browser.
 QDialog* model_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicLayerModelBase* model = dynamic_cast<mGraphicLayerModelBase*>(layer);
-    return model ? new universalModelDialog(model, parent) : nullptr;
+    return dialog_of<mGraphicLayerModelBase, universalModelDialog>(layer, parent);
 }
 
-// A volume sub-layer of a model layer: its rendering options.
+// The 3D sub-layers of a model layer.
 QDialog* volume_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicLayerVolume* volume = dynamic_cast<mGraphicLayerVolume*>(layer);
-    return volume ? new DvrDialog(volume, parent) : nullptr;
+    return dialog_of<mGraphicLayerVolume, DvrDialog>(layer, parent);
 }
 
-// The isosurface of a model field.
 QDialog* isosurface_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicLayerIsosurface* iso = dynamic_cast<mGraphicLayerIsosurface*>(layer);
-    return iso ? new IsosurfaceDialog(iso, parent) : nullptr;
+    return dialog_of<mGraphicLayerIsosurface, IsosurfaceDialog>(layer, parent);
 }
 
-// Flow lines of a model's wind.
 QDialog* flow_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicLayerVectorFieldFlow* flow = dynamic_cast<mGraphicLayerVectorFieldFlow*>(layer);
-    return flow ? new FlowDialog(flow, parent) : nullptr;
+    return dialog_of<mGraphicLayerVectorFieldFlow, FlowDialog>(layer, parent);
 }
 
 // Shapefile and KML overlays: their border and fill style.
 QDialog* shape_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicLayerEsriShape* shape = dynamic_cast<mGraphicLayerEsriShape*>(layer);
-    return shape ? new EsriShapeDialog(shape, parent) : nullptr;
+    return dialog_of<mGraphicLayerEsriShape, EsriShapeDialog>(layer, parent);
 }
 
 QDialog* kml_dialog(mGraphicLayer* layer, QWidget* parent) {
-    mGraphicLayerGoogleKml* kml = dynamic_cast<mGraphicLayerGoogleKml*>(layer);
-    return kml ? new GoogleKmlDialog(kml, parent) : nullptr;
+    return dialog_of<mGraphicLayerGoogleKml, GoogleKmlDialog>(layer, parent);
 }
 
 bool setupOneGraphicsLayer(int layerIndex, int subLayerIndex, QWidget* parent) {

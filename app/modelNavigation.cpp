@@ -47,7 +47,7 @@ bool contains(const std::vector<int>& list, int value) {
 
 // False for a chart whose unsaved edits the user (or the animation) keeps.
 bool may_replace(int index, bool animating) {
-    if (gl_man.get_layer_type(index) != 14) return true;
+    if (gl_man.get_layer_type(index) != kChartLayerType) return true;
     auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.graphics_layers[size_t(index)].layer);
     if (!chart || !chart->is_unsaved()) return true;
     return !animating && unsaved_chart_consent()(gl_man.get_layer_filename(index));
@@ -56,7 +56,7 @@ bool may_replace(int index, bool animating) {
 mFileSystem cursor_for(int layer_type) {
     mFileSystem cursor;
     cursor.init();
-    cursor.setFileFilter(layer_type == 109 ? "*.ctl" : "*");
+    cursor.setFileFilter(layer_type == kGradsLayerType ? "*.ctl" : "*");
     return cursor;
 }
 
@@ -99,7 +99,7 @@ void step_in_time(int index, bool forward, bool animating) {
     const int type = gl_man.get_layer_type(index);
     const int direction = forward ? 1 : -1;
     const int interval = gAppPreferences.AnimationInterval;
-    if (type >= 1 && type <= 103 && interval != 0) {
+    if (IsMicapsGraphicsLayer(type) && interval != 0) {
         OwnedPath shifted(
             mduGetFilenameByRelativeTimeInterval(name.c_str(), interval * direction, 3));
         if (shifted.text) process_micaps_file(shifted.text, false);

@@ -35,7 +35,7 @@ bool create(mGraphicLayerUniversalModel& layer, int index) {
 
 mGraphicLayerUniversalModel* open_run_layer(const std::string& path) {
     for (int i = 0; i < gl_man.layer_count(); ++i)
-        if (gl_man.get_layer_type(i) == 109 && gl_man.get_layer_filename(i) == path)
+        if (gl_man.get_layer_type(i) == kGradsLayerType && gl_man.get_layer_filename(i) == path)
             return dynamic_cast<mGraphicLayerUniversalModel*>(
                 gl_man.graphics_layers[size_t(i)].layer);
     return nullptr;

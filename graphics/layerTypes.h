@@ -6,6 +6,7 @@
 // how a file of the code is read, and a test walks both tables for every code.
 
 // The codes the layers and the layer list name themselves.
+constexpr int kSoundingLayerType = 5;
 constexpr int kGridLayerType = 4;
 constexpr int kWindLayerType = 11;
 constexpr int kPictureLayerType = 13;
@@ -15,6 +16,13 @@ constexpr int kSectionGridLayerType = 24;   // a field of a cross section
 constexpr int kVolumeLayerType = 120;
 constexpr int kIsosurfaceLayerType = 121;
 constexpr int kFlowLayerType = 123;
+constexpr int kCycloneTrackLayerType = 207;
+// A dataset's code names the reader of its file.
+constexpr int kNetcdfLayerType = 105;
+constexpr int kGrib1LayerType = 106;
+constexpr int kGrib2LayerType = 107;
+constexpr int kEccodesLayerType = 108;
+constexpr int kGradsLayerType = 109;
 
 enum LayerTypeFlag : unsigned {
     TYPE_IMAGE = 1u,       // a picture, drawn in the first pass under the other layers

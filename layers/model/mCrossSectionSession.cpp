@@ -30,15 +30,17 @@ bool mGraphicLayerCrossSection::read_dataset(const std::string& path, int source
     UniversalModel read;
     int result = 0;
     switch (source) {
-        case 105: result = read_netcdf(path.c_str(), read, true); break;
-        case 106: result = read_grib1(path.c_str(), read, true); break;
-        case 107: result = read_grib2(path.c_str(), read, true); break;
-        case 108: result = read_grib_gribapi(path.c_str(), nullptr, read, true); break;
-        case 109: result = read_grads(path.c_str(), read, true); break;
+        case kNetcdfLayerType: result = read_netcdf(path.c_str(), read, true); break;
+        case kGrib1LayerType: result = read_grib1(path.c_str(), read, true); break;
+        case kGrib2LayerType: result = read_grib2(path.c_str(), read, true); break;
+        case kEccodesLayerType:
+            result = read_grib_gribapi(path.c_str(), nullptr, read, true);
+            break;
+        case kGradsLayerType: result = read_grads(path.c_str(), read, true); break;
         default: break;  // no reader: an empty dataset
     }
     if (result != 0) return false;
-    if (source == 105 || source == 109) pair_named_wind_components(read);
+    if (source == kNetcdfLayerType || source == kGradsLayerType) pair_named_wind_components(read);
     read.RemoveSurfaceElements();
     read.AddDerivedGridField();
     read.FindCommonIndexBitCounts();

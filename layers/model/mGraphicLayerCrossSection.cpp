@@ -177,7 +177,7 @@ void mGraphicLayerCrossSection::SetCanvasSize(int width, int height) {
 
 void mGraphicLayerCrossSection::InvalidateIAParameters() {
     for (tag_graphics_layer& entry : layers->graphics_layers) {
-        if (entry.layer_type != 24 || !entry.layer) continue;
+        if (entry.layer_type != kSectionGridLayerType || !entry.layer) continue;
         auto* grid = dynamic_cast<mGraphicLayerGeneralGrid*>(entry.layer);
         if (grid && !grid->contours.empty()) grid->contours[0].ia.initialised = false;
     }

@@ -11,6 +11,7 @@
 #include "data/read_grib_gribapi.h"
 #include "data/read_netcdf.h"
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/layerTypes.h"
 
 mGraphicLayerModelBase::mGraphicLayerModelBase(const char* name)
     : mGraphicLayer(name), layers(new graphicsLayerManager) {}
@@ -56,11 +57,11 @@ bool mGraphicLayerModelBase::fetch_grid_data(micaps_data4* grid) {
         grid, {grid->contour_first, grid->contour_interval, grid->contour_last, grid->bold_value}};
     int result = -1;
     switch (model.source) {
-        case 105: result = read_netcdf_direct(path, grid); break;
-        case 106: result = read_grib1_direct(path, grid); break;
-        case 107: result = read_grib2_direct(path, grid); break;
-        case 108: result = read_grib_gribapi_direct(path, grid); break;
-        case 109:
+        case kNetcdfLayerType: result = read_netcdf_direct(path, grid); break;
+        case kGrib1LayerType: result = read_grib1_direct(path, grid); break;
+        case kGrib2LayerType: result = read_grib2_direct(path, grid); break;
+        case kEccodesLayerType: result = read_grib_gribapi_direct(path, grid); break;
+        case kGradsLayerType:
             result = read_grads_direct(path, static_cast<long>(grid->contour_first),
                                        static_cast<long long>(grid->contour_interval),
                                        static_cast<int>(grid->contour_last), grid);

@@ -172,7 +172,8 @@ bool mGraphicLayerUniversalModel::CreateVolumeLayer(int index, int layer_type) {
         if (!fetch_grid_data(grid)) return false;
         time.grids.push_back(*grid);
     }
-    mGraphicLayer* layer = make_model_sublayer(layer_type == 120 ? 120 : 121, "");
+    mGraphicLayer* layer = make_model_sublayer(
+        layer_type == kVolumeLayerType ? kVolumeLayerType : kIsosurfaceLayerType, "");
     mModelSubLayer* sub = model_sublayer(layer);
     if (!sub) {
         delete layer;
@@ -180,7 +181,8 @@ bool mGraphicLayerUniversalModel::CreateVolumeLayer(int index, int layer_type) {
     }
     sub->setVolumeData(time);
     sub->set_field_source(&index, 1, level_type);
-    insert_sublayer(layer_type == 120 ? 120 : 121, layer, index, false);
+    insert_sublayer(layer_type == kVolumeLayerType ? kVolumeLayerType : kIsosurfaceLayerType, layer,
+                    index, false);
     return true;
 }
 
@@ -241,7 +243,7 @@ mGraphicLayer* mGraphicLayerUniversalModel::make_navigated(int index, int layer_
     if (!grid) return nullptr;
     int element, lt, t, k;
     model.InterpretCommonIndex(index, element, lt, t, k);
-    if (layer_type == 11) {
+    if (layer_type == kWindLayerType) {
         if (!is_wind(element)) return nullptr;
         micaps_data11 wind;
         if (!make_wind_record(*grid, wind)) {
@@ -265,7 +267,7 @@ bool mGraphicLayerUniversalModel::navigate(int step_kind, bool forward, int hour
     for (int position : selected) {
         tag_graphics_layer& entry = layers->graphics_layers[position];
         // Images, volumes and flow lines keep their field: only grids and winds step.
-        if (entry.layer_type != 4 && entry.layer_type != 11) continue;
+        if (entry.layer_type != kGridLayerType && entry.layer_type != kWindLayerType) continue;
         const int old_index = int(static_cast<unsigned int>(entry.layer->id));
         int element, lt, t, k;
         model.InterpretCommonIndex(old_index, element, lt, t, k);

@@ -12,6 +12,7 @@
 #include "analysis/grid_diagnostics.h"
 #include "data/calccontourvalues.h"
 #include "data/umTime.h"
+#include "graphics/layerTypes.h"
 #include "layers/model/mGraphicLayerModelBase.h"
 
 namespace {
@@ -118,7 +119,8 @@ class DerivedField {
             return false;
         }
         const micaps_data4* kept = kept_ ? kept_ : last_;
-        const char* base = layer_.model.source == 108 ? kept->description : target->description;
+        const char* base =
+            layer_.model.source == kEccodesLayerType ? kept->description : target->description;
         std::string text = labelled(base, cut, label);
         std::snprintf(target->description, sizeof target->description, "%s", text.c_str());
         set_range(*target, id, lv, min, max, range);
@@ -228,8 +230,9 @@ bool mGraphicLayerModelBase::compute_gridfield_wind(int id, int lt, int y, int m
     std::memcpy(out + n, v->gridPtr(), n * sizeof(double));
     data4copy(*target, *u);
     target->level_type = lt;
-    std::string text = labelled(model.source == 108 ? v->description : target->description,
-                                Cut::AfterHpa, "_Wind(unit:m/s)");
+    std::string text =
+        labelled(model.source == kEccodesLayerType ? v->description : target->description,
+                 Cut::AfterHpa, "_Wind(unit:m/s)");
     std::snprintf(target->description, sizeof target->description, "%s", text.c_str());
     target->set_gridPtr(out);
     return true;
@@ -470,8 +473,9 @@ bool mGraphicLayerModelBase::compute_gridfield_ipv(int lt, int y, int mo, int d,
     }
     char label[96];
     std::snprintf(label, sizeof label, "%3dKIsentropicPV(unit:1e-6m^2.s^-1.K.kg^-1))", level);
-    std::string text = labelled(model.source == 108 ? last->description : target->description,
-                                Cut::AfterLastUnderscore, label);
+    std::string text =
+        labelled(model.source == kEccodesLayerType ? last->description : target->description,
+                 Cut::AfterLastUnderscore, label);
     std::snprintf(target->description, sizeof target->description, "%s", text.c_str());
     DerivedField::set_range(*target, 28, level, min, max, Range::Step1);
     target->set_gridPtr(out);
@@ -496,8 +500,9 @@ bool mGraphicLayerModelBase::compute_gridfield_height_pvsurface(int lt, int y, i
     }
     char label[64];
     std::snprintf(label, sizeof label, "GeopotentialHeight@%.1fPVunit", level * 0.001);
-    std::string text = labelled(model.source == 108 ? last->description : target->description,
-                                Cut::AfterLastUnderscore, label);
+    std::string text =
+        labelled(model.source == kEccodesLayerType ? last->description : target->description,
+                 Cut::AfterLastUnderscore, label);
     std::snprintf(target->description, sizeof target->description, "%s", text.c_str());
     DerivedField::set_range(*target, 29, level, min, max, Range::Step50);
     target->set_gridPtr(out);

@@ -627,7 +627,7 @@ int mGraphicLayerStream::update_graph_param(mGraphicLayerContour* old, unsigned 
 }
 
 unsigned int mGraphicLayerStream::carried_contour_mask(int layer_type) const {
-    return layer_type == 11 ? param.contour_selector : 2;
+    return layer_type == kWindLayerType ? param.contour_selector : 2;
 }
 
 void mGraphicLayerStream::write_session_blocks(std::ostream& out, int layer_type) const {
