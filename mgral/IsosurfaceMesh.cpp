@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -129,26 +131,42 @@ __attribute__((target_clones("avx2", "default"))) void scanRow(const float* v, i
     }
 }
 
-// Threads for a lattice of this many voxels: one for small ones.
+// Threads for a lattice of this many voxels: one up to 128^3, where starting others costs
+// more than they save on a busy machine.
 int threadsFor(size_t voxels) {
-    const size_t wanted = voxels >> 19;
+    const size_t wanted = voxels >> 21;
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return int(std::max<size_t>(1, std::min<size_t>({wanted, cores, 8})));
 }
 
-// f(chunk, worker) for each chunk of [0, chunks), taken in turn by `threads` workers (the
-// caller the first), so that a worker slowed by a busy machine takes fewer.
+// f(chunk, worker) for each chunk of [0, chunks), taken in turn by the caller and up to
+// threads - 1 helpers, so that a helper slowed by a busy machine takes fewer. The caller waits
+// for the chunks, not for the helpers: one that starts late finds none left and ends.
 template <typename F>
 void inParallel(int chunks, int threads, const F& f) {
-    threads = std::max(1, std::min(threads, chunks));
-    std::atomic<int> next(0);
-    auto work = [&](int worker) {
-        for (int c = next++; c < chunks; c = next++) f(c, worker);
+    struct Shared {
+        std::atomic<int> next{0};
+        int chunks = 0, done = 0;
+        const F* f = nullptr;  // read only for a chunk taken, while the caller waits for it
+        std::mutex mutex;
+        std::condition_variable finished;
     };
-    std::vector<std::thread> running;
-    for (int t = 1; t < threads; ++t) running.emplace_back(work, t);
-    work(0);
-    for (std::thread& t : running) t.join();
+    auto shared = std::make_shared<Shared>();
+    shared->chunks = chunks;
+    shared->f = &f;
+    auto work = [](const std::shared_ptr<Shared>& s, int worker) {
+        int taken = 0;
+        for (int c = s->next++; c < s->chunks; c = s->next++, ++taken) (*s->f)(c, worker);
+        if (!taken) return;
+        std::lock_guard<std::mutex> lock(s->mutex);
+        s->done += taken;
+        if (s->done == s->chunks) s->finished.notify_one();
+    };
+    threads = std::max(1, std::min(threads, chunks));
+    for (int t = 1; t < threads; ++t) std::thread(work, shared, t).detach();
+    work(shared, 0);
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    shared->finished.wait(lock, [&shared] { return shared->done == shared->chunks; });
 }
 
 // Runs of planes: a few for each thread, each of at least four planes.
@@ -424,6 +442,10 @@ bool extract(const Field& f, bool checkFinite, float level, int threads, Isosurf
             whole = false;
     });
     if (!whole) return false;
+    if (chunks == 1) {
+        mesh = std::move(parts[0]);
+        return true;
+    }
     size_t total = 0;
     for (const IsosurfaceMesh& part : parts) total += part.vertices.size();
     mesh.vertices.reserve(total);
