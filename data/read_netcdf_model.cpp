@@ -477,7 +477,20 @@ struct Element {
     int id;
     std::string label;
     bool has_levels, level_values;
+    double own_level;  // the "lev" or "level" attribute of a field without a level dimension
 };
+
+// A single-level field may name its level in a numeric "lev" or "level" attribute (ncarg's
+// hgt.nc: HGT:lev = 500); NaN without one.
+double level_attribute(const nc_variable& v) {
+    for (const char* name : {"lev", "level"}) {
+        const nc_attribute* a = v.find_attribute(name);
+        if (!a || a->type == NC_CHAR || a->type == NC_STRING || a->count != 1) continue;
+        const double level = a->get_attribute_value_as_double();
+        if (std::isfinite(level) && std::fabs(level) < 1e9) return level;
+    }
+    return std::nan("");
+}
 
 // The header of the grid of time t and level l; the values are read apart.
 micaps_data4 grid_header(const Reading& r, const Element& e, int t, int l) {
@@ -490,8 +503,9 @@ micaps_data4 grid_header(const Reading& r, const Element& e, int t, int l) {
     g.day = first.day;
     g.hour = first.hour;
     g.forecast_hour = int(since >= 0 ? since / 3600 : -((-since + 3599) / 3600));
-    g.level = e.level_values ? r.levels.values[size_t(l)] : l;
-    g.level_type = e.level_values ? r.levels.code : e.has_levels ? 104 : 1;
+    const bool own = std::isfinite(e.own_level);
+    g.level = e.level_values ? r.levels.values[size_t(l)] : own ? int(std::lround(e.own_level)) : l;
+    g.level_type = e.level_values ? r.levels.code : e.has_levels || own ? 104 : 1;
     g.nx = e.s.nx;
     g.ny = e.s.ny;
     g.lon_start = e.lon->first;
@@ -504,8 +518,13 @@ micaps_data4 grid_header(const Reading& r, const Element& e, int t, int l) {
     g.bold_value = 0;
     char stamp[32];
     timeint2string(stamp, when.year, when.month, when.day, when.hour, when.minute, when.second);
+    char level[32];
+    snprintf(level, sizeof level, "Level %g", e.own_level);
     snprintf(g.description, sizeof g.description, "%s_%s_%s", stamp,
-             e.level_values ? r.levels.text : "Surface", e.label.c_str());
+             e.level_values ? r.levels.text
+             : own          ? level
+                            : "Surface",
+             e.label.c_str());
     return g;
 }
 
@@ -590,6 +609,9 @@ void add_grid(const Reading& r, const Element& e, const Moment& when, micaps_dat
         model.AddGridField(e.id, e.v.name, e.label.c_str(), g.level, levels.code, levels.type_name,
                            levels.unit.c_str(), 1, "unit", when.year, when.month, when.day,
                            when.hour, when.minute, when.second, g);
+    else if (std::isfinite(e.own_level))
+        model.AddGridField(e.id, e.v.name, e.label.c_str(), g.level, 104, "Level", "", 1, "unit",
+                           when.year, when.month, when.day, when.hour, when.minute, when.second, g);
     else if (e.has_levels)
         model.AddGridField(e.id, e.v.name, e.label.c_str(), g.level, 104, "UnknownLevel",
                            "(Ordinal index)", 1, "unit", when.year, when.month, when.day, when.hour,
@@ -654,7 +676,8 @@ int add_elements(const Reading& r, const nc_variable* tv, const Coordinates& c,
         const bool has_levels = s.level >= 0;
         const bool level_values = has_levels && v.dimids[s.level] == r.levels.dim &&
                                   s.levels <= int(r.levels.values.size()) && s.levels > 1;
-        const Element e{vi, v, s, lon, lat, next_id++, label, has_levels, level_values};
+        const double own_level = has_levels ? std::nan("") : level_attribute(v);
+        const Element e{vi, v, s, lon, lat, next_id++, label, has_levels, level_values, own_level};
         if (add_element_grids(r, e, model) != 0) return -1;
     }
     return 0;

@@ -312,7 +312,7 @@ TEST(NetcdfModel, RealFilesFromNcarGraphics) {
     ASSERT_EQ(read_netcdf(uv.c_str(), m, true), 0);
     EXPECT_STREQ(m.title, "NCL-created netCDF of UV winds");
     ASSERT_EQ(m.elements.size(), 2u);
-    micaps_data4* u = m.FindGridField(46, 1, 0, 0);
+    micaps_data4* u = m.FindGridField(46, 104, 0, 0);  // u:level = 1000
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(u->contour_first, -2.0);  // no time dimension: negated variable id
     ASSERT_EQ(read_netcdf_direct(uv.c_str(), u), 0);
@@ -333,6 +333,14 @@ TEST(NetcdfModel, RealFilesFromNcarGraphics) {
     EXPECT_EQ(e.times[1].month, 2);    // 1 month after 1958-01
     EXPECT_EQ(e.times[2].year, 1959);  // 13 months
     EXPECT_EQ(e.times[2].month, 2);
+    // No level dimension, but HGT:lev = 500: the field is named by that level, not "Surface".
+    EXPECT_EQ(e.level_type, 104);
+    EXPECT_STREQ(e.level_type_name, "Level");
+    micaps_data4* g = h.FindGridField(e.id, 104, 0, 0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->level, 500);
+    EXPECT_NE(std::string(g->description).find("_Level 500_Geopotential Height"), std::string::npos)
+        << g->description;
 }
 
 namespace {
