@@ -39,6 +39,13 @@ const char* const kHeaders[stratumDataWidget::kColumns] = {
 double difference(double a, double b) { return a == kMissing || b == kMissing ? kMissing : a - b; }
 double times10(double a) { return a == kMissing ? kMissing : a * 10; }
 
+// Specific humidities (kept in kg/kg) read in g/kg with their unit; other values as numbers.
+QString cell_text(double v, int column) {
+    if (v == kMissing) return QString();
+    if (column == 8 || column == 9) return QString::number(v * 1000, 'f', 2) + " g/kg";
+    return QString::number(v, 'g', 6);
+}
+
 }  // namespace
 
 QVariant leftAlignItemModel::data(const QModelIndex& index, int role) const {
@@ -81,8 +88,8 @@ void stratumDataWidget::addModelItem(const tag_physics_layer* l, const QString& 
                                  l->theta,      l->theta_se, l->theta_se_s, l->tw,
                                  l->tt,         l->ts,       l->tss,        l->t_virtual,
                                  l->theta_v};
-        for (double v : values)
-            row.append(new QStandardItem(v == kMissing ? QString() : QString::number(v, 'g', 6)));
+        for (size_t c = 0; c < sizeof values / sizeof values[0]; ++c)
+            row.append(new QStandardItem(cell_text(values[c], int(c) + 1)));
     } else {
         for (int c = 1; c < columnCount_; ++c) row.append(new QStandardItem(QString()));
     }

@@ -119,6 +119,9 @@ TEST_F(SoundingPanes, StrataTableRowsAndCells) {
     EXPECT_EQ(cell(m, 0, 1), "1000");
     EXPECT_EQ(cell(m, 0, 4), "5");     // 25 - 20
     EXPECT_EQ(cell(m, 1, 5), "1500");  // 150 decametres
+    EXPECT_EQ(cell(m, 0, 8), QString::number(s.layers[0].q * 1000, 'f', 2) + " g/kg");
+    EXPECT_EQ(cell(m, 0, 9), QString::number(s.layers[0].qs * 1000, 'f', 2) + " g/kg");
+    EXPECT_GT(s.layers[0].q * 1000, 10) << "25 / 20 deg C at 1000 hPa: about 15 g/kg";
     EXPECT_EQ(cell(m, 0, 11), QString::number(s.layers[0].e, 'g', 6));
     EXPECT_EQ(cell(m, 0, 21), QString::number(s.layers[0].theta_v, 'g', 6));
     for (int c = 0; c < 22; ++c) EXPECT_EQ(cell(m, levels, c), "") << "blank row, column " << c;
