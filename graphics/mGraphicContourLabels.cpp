@@ -90,8 +90,9 @@ void mGraphicContour::drawLabels() {
     label_halos.draw(0.8f);
     mLineLabelFont font;
     for (const tagPlacedIsolineLabel& lab : placed_labels) {
-        set_color(by_value ? value_color(lab.value) : plain);
+        const unsigned int colour = by_value ? value_color(lab.value) : plain;
+        set_color(colour);
         tag_mpoint p;
-        if (place_point(lab.x, lab.y, true, &p)) draw_line_label(lab.text, p, lab.size);
+        if (place_point(lab.x, lab.y, true, &p)) draw_line_label(lab.text, p, lab.size, colour);
     }
 }

@@ -1,7 +1,10 @@
 #include "graphics/mLineLabels.h"
 
+#include <cmath>
+
 #include "graphics/mGraphicComponent.h"
 #include "mgral/mgral.h"
+#include "util/mColor.h"
 
 namespace {
 
@@ -62,17 +65,55 @@ void mLabelHalos::draw(float alpha) {
     }
 }
 
-void draw_line_label(const char* text, const tag_mpoint& p, float size) {
-    const float scale = mGraphicComponent::scale;
-    switch (mGraphicComponent::dimension) {
-        case GRAPHICS_2D_PLANE:
-            mGraphicComponent::drawString(text, p.x, p.y, -0.5f, 0.45f, 0, 1);
-            break;
-        case GRAPHICS_3D_CUBE:
-            mgral::drawString3ti(text, p.x, p.y, 0.01f, 0, 0, 0, 0, 0, 0, size, scale);
-            break;
-        default: mgral::drawString3ti(text, p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, size, scale); break;
+namespace {
+
+void draw_facing_text(const char* text, const tag_mpoint& p, float size) {
+    mgral::drawString3ti(text, p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, size, mGraphicComponent::scale);
+}
+
+// A unit of drawn coordinates along the screen's x or y axis at p: the view's directions
+// turned back through the scene's rotation, one device pixel long there.
+bool pixel_steps(const tag_mpoint& p, tag_mpoint* along_x, tag_mpoint* along_y) {
+    const float k = device_pixels_per_unit(p);
+    if (!(k > 0)) return false;
+    tag_mpoint* out[2] = {along_x, along_y};
+    for (int axis = 0; axis < 2; ++axis) {
+        float v[4] = {axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, 0, 0};
+        mgral::convertCoordWorld2Model(v);
+        const float n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (!(n > 0)) return false;
+        *out[axis] = {v[0] / n / k, v[1] / n / k, v[2] / n / k};
     }
+    return true;
+}
+
+}  // namespace
+
+void draw_line_label(const char* text, const tag_mpoint& drawn, float size, unsigned int colour) {
+    if (mGraphicComponent::dimension == GRAPHICS_2D_PLANE) {
+        mGraphicComponent::drawString(text, drawn.x, drawn.y, -0.5f, 0.45f, 0, 1);
+        return;
+    }
+    tag_mpoint p = drawn;
+    if (mGraphicComponent::dimension == GRAPHICS_3D_CUBE) p.z = 0.01f;
+    // In the box and on the globe a label has no box: an outline of the other lightness, a
+    // pixel about its glyphs (a little nearer the floor in the box), sets it off.
+    tag_mpoint ex, ey;
+    if (colour != 0 && pixel_steps(p, &ex, &ey)) {
+        float r, g, b;
+        mcolor_get_norm_component(colour, r, g, b);
+        if (is_light(colour)) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.8f);
+        else mgral::foregroundColor4f(1, 1, 1, 0.8f);
+        const float below = mGraphicComponent::dimension == GRAPHICS_3D_CUBE ? 0.002f : 0;
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f})
+                draw_facing_text(text,
+                                 {p.x + sx * ex.x + sy * ey.x, p.y + sx * ex.y + sy * ey.y,
+                                  p.z + sx * ex.z + sy * ey.z - below},
+                                 size);
+        mgral::foregroundColor3f(r, g, b);
+    }
+    draw_facing_text(text, p, size);
 }
 
 mLineLabelFont::mLineLabelFont() : saved(mgral::getFont()) {

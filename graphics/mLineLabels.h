@@ -28,8 +28,10 @@ struct mLabelHalos {
     void draw(float alpha);
 };
 // One label at its drawn point, in the current colour (the font of line labels set around
-// a run of them by the caller).
-void draw_line_label(const char* text, const tag_mpoint& drawn, float size);
+// a run of them by the caller); given that colour, in the box and on the globe it is outlined
+// in the other lightness.
+void draw_line_label(const char* text, const tag_mpoint& drawn, float size,
+                     unsigned int colour = 0);
 // The font of line labels while alive; on the globe without the depth test, as labels on the
 // far side were left out and none is cut by the near side.
 struct mLineLabelFont {

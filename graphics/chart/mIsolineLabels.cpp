@@ -97,6 +97,6 @@ void mGraphicIsoline::draw_labels() {
     for (const tagPlacedLabel& label : placed_labels) {
         tag_mpoint p;
         if (chart_point_in_view(label.lon, label.lat, &p))
-            draw_line_label(text.c_str(), p, label.size);
+            draw_line_label(text.c_str(), p, label.size, label_color());
     }
 }

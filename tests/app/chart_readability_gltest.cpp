@@ -224,6 +224,14 @@ TEST_F(ChartReadability, StationValuesOfRealFilesDoNotOverlap) {
     gl_man.remove_all_layers();
 }
 
+// The box or the globe (turned to face lon, lat) standing still; the canvas.
+GLWidget* still_view(MainWindow* window, const char* view, float lon, float lat) {
+    switch_view(window, view);
+    window->canvas()->stopViewAnimation();
+    if (std::string(view) == "3D Sphere") face_globe_on(lon, lat);
+    return window->canvas();
+}
+
 // The pixels where a frame differs from another.
 std::vector<char> changed_mask(const QImage& shown, const QImage& base) {
     std::vector<char> mask(size_t(shown.width()) * size_t(shown.height()), 0);
@@ -243,10 +251,7 @@ TEST_F(ChartReadability, SurfacePlotNumbersKeepApartInTheBoxAndOnTheGlobe) {
     const unsigned int shown_flags = layer->param.show_flags;
     for (const char* view : {"3D Cube", "3D Sphere"}) {
         SCOPED_TRACE(view);
-        switch_view(window, view);
-        GLWidget* canvas = window->canvas();
-        canvas->stopViewAnimation();
-        if (std::string(view) == "3D Sphere") face_globe_on(105, 35);
+        GLWidget* canvas = still_view(window, view, 105, 35);
         layer->param.show_flags = 0;
         const QImage base = canvas->captureFrame();
         layer->param.show_flags = 0x4;  // temperatures
@@ -278,6 +283,37 @@ TEST_F(ChartReadability, SurfacePlotNumbersKeepApartInTheBoxAndOnTheGlobe) {
         EXPECT_LT(touching, std::min(t_count, p_count) / 50) << "of " << p_count;
     }
     layer->param.show_flags = shown_flags;
+    gl_man.remove_all_layers();
+}
+
+// In the box and on the globe the isoline labels stand on an outline of the other lightness:
+// over the sea the pixels about their digits turn lighter than the ground, as a flat chart's
+// halo does.
+TEST_F(ChartReadability, IsolineLabelsHaveHalosInTheBoxAndOnTheGlobe) {
+    open_national(std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.000");
+    for (const char* view : {"3D Cube", "3D Sphere"}) {
+        SCOPED_TRACE(view);
+        GLWidget* canvas = still_view(window, view, 115, 32);
+        const QImage shown = canvas->captureFrame();
+        std::vector<mScreenBox> boxes;
+        collect_label_boxes(gl_man, boxes);
+        ASSERT_GE(boxes.size(), 10u);
+        auto* layer = dynamic_cast<mGraphicLayerContour*>(gl_man.graphics_layers[0].layer);
+        ASSERT_NE(layer, nullptr);
+        for (mContourData& c : layer->contours) c.contour->placed_labels.clear();
+        const QImage bare = canvas->captureFrame();  // the same view: not placed again
+        int outlined = 0;
+        for (const mScreenBox& b : boxes) {
+            int lighter = 0;
+            for (int y = int(b.y0); y <= int(b.y1); ++y)
+                for (int x = int(b.x0); x <= int(b.x1); ++x)
+                    if (shown.valid(x, y) &&
+                        qGray(shown.pixel(x, y)) > qGray(bare.pixel(x, y)) + 40)
+                        ++lighter;
+            outlined += lighter >= 10;
+        }
+        EXPECT_GE(outlined, int(boxes.size()) / 2) << "of " << boxes.size();
+    }
     gl_man.remove_all_layers();
 }
 
