@@ -285,6 +285,10 @@ void MainWindow::createActions() {
     exclusive_group({"2D Plane", "3D Cube", "3D Sphere"});
     exclusive_group({"Auto", "6 Hours", "12 Hours", "24 Hours"});
     enable_built_commands();
+    // The layer manager is a window of its own: the keyboard shortcuts work there too.
+    if (layer_list_)
+        for (auto& entry : actions_)
+            if (!entry.second->shortcuts().isEmpty()) layer_list_->addAction(entry.second);
 }
 
 // Checking one action of the group unchecks the others; the checked one stays checked when

@@ -2,8 +2,8 @@
 //
 // Texts (symbol texts, note texts and font names) are written so that they read back whole:
 // a blank, tab, line end or "%" inside a text is written as "%" and two hex digits, and an
-// empty text as "%00". Files written by other programs hold one-word texts without "%",
-// which read unchanged.
+// empty text as "%00" (a point symbol's as "0.000"). Files written by other programs hold
+// one-word texts without "%", which read unchanged.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -488,8 +488,9 @@ int write_chart(FILE* f, const micaps_data14& chart) {
     }
     fprintf(f, "SYMBOLS: %d\n", int(chart.point_symbols.size()));
     for (const tag_pointsymbol& s : chart.point_symbols) {
+        // A symbol without a text holds a number there, as the format's other writers put it.
         fprintf(f, "%3d %9.3lf %9.3lf %.0f %s\n", s.type, s.x, s.y, double(s.value),
-                encode_text(s.text).c_str());
+                s.text[0] ? encode_text(s.text).c_str() : "0.000");
         if (s.type == 104) fprintf(f, " 9998  255  248  182   7\n");
     }
     fprintf(f, "CLOSED_CONTOURS: %d\n", int(chart.closed_contours.size()));

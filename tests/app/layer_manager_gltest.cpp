@@ -366,6 +366,18 @@ TEST_F(LayerManagerWindow, ViewAndModify) {
               "17041020.000 cannot be drawn into: only a synoptic chart takes drawn elements");
 }
 
+// The main window's keyboard shortcuts work while the layer manager has the focus.
+TEST_F(LayerManagerWindow, ShortcutsWorkWhileTheManagerHasTheFocus) {
+    manager()->activateWindow();
+    QApplication::setActiveWindow(manager());
+    tree()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), manager());
+    QTest::keyClick(tree(), Qt::Key_N, Qt::ControlModifier);  // File > New
+    EXPECT_EQ(gl_man.layer_count(), 1);
+    EXPECT_EQ(gl_man.get_layer_type(0), 14);
+}
+
 // The check box shows or hides its row: the text greys or takes the layer's colour again, and
 // the canvas follows at once.
 TEST_F(LayerManagerWindow, CheckBoxGreysAndRecoloursItsRow) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -156,7 +159,13 @@ TEST(MicapsChart, WriteThenReadGivesTheSameChart) {
     ASSERT_EQ(write_datatype14(path.c_str(), out), 0);
     micaps_data14 in;
     ASSERT_EQ(read_datatype14(path.c_str(), in), 0);
+    std::ifstream written(path);
+    const std::string text((std::istreambuf_iterator<char>(written)),
+                           std::istreambuf_iterator<char>());
     remove(path.c_str());
+    // A symbol without a text holds "0.000" there, as the format's own files hold a number.
+    EXPECT_NE(text.find("104   115.000    45.000 1035 0.000\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("%00\n"), std::string::npos) << text;
     EXPECT_STREQ(in.description, out.description);
     EXPECT_EQ(in.forecast_period, 24);
     ASSERT_EQ(in.lines.size(), 1u);
@@ -172,7 +181,7 @@ TEST(MicapsChart, WriteThenReadGivesTheSameChart) {
     ASSERT_EQ(in.line_symbols[0].labels.size(), 1u);  // labels of line symbols are kept
     ASSERT_EQ(in.point_symbols.size(), 3u);           // the type-104 marker line is no symbol
     EXPECT_STREQ(in.point_symbols[0].text, "H 1035");
-    EXPECT_STREQ(in.point_symbols[1].text, "");
+    EXPECT_STREQ(in.point_symbols[1].text, "0.000");
     EXPECT_EQ(in.point_symbols[2].type, 61);
     ASSERT_EQ(in.notes.size(), 1u);
     EXPECT_STREQ(in.notes[0].text, "heavy rain here");
