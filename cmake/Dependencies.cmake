@@ -23,6 +23,7 @@ set_target_properties(PkgConfig::ECCODES PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${ECCODES_INCLUDE_DIR})
 pkg_check_modules(NETCDF REQUIRED IMPORTED_TARGET netcdf)
 pkg_check_modules(OPENJP2 REQUIRED IMPORTED_TARGET libopenjp2)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 pkg_check_modules(LIBKML REQUIRED IMPORTED_TARGET libkml)
 find_library(G2C_LIBRARY NAMES g2c REQUIRED)
