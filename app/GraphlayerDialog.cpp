@@ -1,4 +1,4 @@
-// glew.h comes before any Qt GL header (through the canvas, which includes mgral).
+// glew.h comes before any Qt GL header (through the soundings window, which includes mgral).
 #include "mgral/mgral.h"
 
 #include "ui_GraphlayerDialog.h"
@@ -18,10 +18,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/GLWidget.h"
-#include "app/MainWindow.h"
 #include "app/appGlobals.h"
 #include "app/fileDispatch.h"
+#include "app/layerListWindow.h"
 #include "app/layerOptions.h"
 #include "app/windowSeams.h"
 #include "graphics/graphicsLayerManager.h"
@@ -83,8 +82,8 @@ void print_row(const tagRowKey& key) { std::printf("(%5d, %5d), ", key.layer, ke
 // The row icons of visible and hidden layers are the dialogs library's.
 static void init_row_icons() { Q_INIT_RESOURCE(dialogs); }
 
-GraphlayerDialog::GraphlayerDialog(MainWindow* parent)
-    : QDialog(parent), main_(parent), model_(new QStandardItemModel) {
+GraphlayerDialog::GraphlayerDialog(LayerListWindow* window, QWidget* parent)
+    : QDialog(parent), main_(window), model_(new QStandardItemModel) {
     init_row_icons();
     setupUi(this);
     title_action_ = new QAction(tr("Use layer title as window &title"), this);
@@ -177,10 +176,9 @@ void GraphlayerDialog::on_treeView_graphicsLayers_clicked(const QModelIndex& ind
     if (!item || !read_key(index, key)) return;
     if (item->checkState() == Qt::Checked) showOneGraphicsLayer(key.layer, key.sub);
     else hideOneGraphicsLayer(key.layer, key.sub);
-    if (main_ && main_->canvas()) main_->canvas()->updateGL();
     const tag_graphics_layer* entry = find_entry(key.layer, key.sub);
     item->setForeground(entry ? shown_colour(*entry) : kHiddenGrey);
-    if (main_) main_->log_session();
+    if (main_) main_->layerShownChanged();
 }
 
 void GraphlayerDialog::on_treeView_graphicsLayers_doubleClicked(const QModelIndex& index) {
@@ -317,8 +315,6 @@ void GraphlayerDialog::manageCommon(int action) {
     if (action == kDelete) {
         gMainWindowLayoutMan.RemoveGraphicsLayer(0, 0, true);
         gl_man.remove_zombie_layers(false);
-        if (gl_man.get_all_drawn_graphics().empty() && main_ && main_->autosaveTimer())
-            main_->autosaveTimer()->stop();
         // The message of a deleted layer goes with it.
         const int left = gl_man.layer_count();
         if (main_)
@@ -332,10 +328,7 @@ void GraphlayerDialog::manageCommon(int action) {
     if (name.size() < sizeof editFilename)
         std::snprintf(editFilename, sizeof editFilename, "%s", name.c_str());
     else editFilename[0] = '\0';  // too long to keep: Save asks for a name
-    if (!main_) return;
-    main_->updateWindow();
-    main_->log_session();
-    main_->toggleParticleAnimationTimer();
+    if (main_) main_->layersChanged();
 }
 
 void GraphlayerDialog::on_pushButton_Graphlayer_Show_clicked() { manageLayers(kShow); }

@@ -8,7 +8,7 @@
 
 #include "ui_GraphlayerDialog.h"
 
-class MainWindow;
+class LayerListWindow;
 class QMenu;
 class QAction;
 class QStandardItemModel;
@@ -21,7 +21,7 @@ class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
     // Actions of manageLayers, in button order.
     enum { kShow = 0, kHide, kModify, kView, kDelete, kReload, kProperties };
 
-    explicit GraphlayerDialog(MainWindow* parent);
+    GraphlayerDialog(LayerListWindow* window, QWidget* parent);
     ~GraphlayerDialog() override;
 
     // Row keys: (layer << 16) | sub, sub 0 for a layer and j + 1 for sub-layer j of a model layer.
@@ -68,7 +68,7 @@ class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
     bool may_drop_chart(int layer, const char* what);
     bool showCrossSection(int layer, int sub);  // false for a row of any other kind
 
-    MainWindow* main_;
+    LayerListWindow* main_;      // not owned
     QStandardItemModel* model_;  // owned, no parent
     QMenu* context_menu_;
     QAction* title_action_;

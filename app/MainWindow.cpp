@@ -120,7 +120,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     connect(canvas_, SIGNAL(drawingToolRefused(QString)), this, SLOT(showDrawingRefusal(QString)));
     setAcceptDrops(true);
     setFocusPolicy(Qt::WheelFocus);
-    layer_list_ = new GraphlayerDialog(this);
+    layer_list_ = new GraphlayerDialog(this, this);
     // The colour bars keep clear of the layer manager: the canvas follows it.
     layer_list_->installEventFilter(this);
     register_built_dialogs();

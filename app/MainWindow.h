@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/dataSourceMenus.h"
+#include "app/layerListWindow.h"
 
 class QAction;
 class QActionGroup;
@@ -21,7 +22,7 @@ class SoundingWindow;
 class CrossSectionWindow;
 class mGraphicLayerModelBase;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public LayerListWindow {
     Q_OBJECT
   public:
     MainWindow();
@@ -38,10 +39,10 @@ class MainWindow : public QMainWindow {
     // Opens a data file into a new layer, or with add false in place of the current layer (a
     // reload); false when nothing could take it. Either way the status bar says what happened
     // (the reader's reason, or what opened).
-    bool openFile(const QString& path, bool add = true);
+    bool openFile(const QString& path, bool add = true) override;
     QString statusMessage() const;  // the text the status bar shows now
     // The layer manager's answer in the status bar, naming no file.
-    void showLayerListMessage(const QString& text) { showStatusMessage(text, QString()); }
+    void showLayerListMessage(const QString& text) override { showStatusMessage(text, QString()); }
     // Writes the canvas frame to a picture (PNG or JPEG by the suffix); false on failure, with
     // the reason in why.
     bool exportImage(const QString& path, QString* why = nullptr);
@@ -59,18 +60,20 @@ class MainWindow : public QMainWindow {
     static const char* user_guide_for_region(int region);
     // Opens the file of a data-menu entry; empty: openFile. Tests put a stub here.
     std::function<bool(const QString& path)> data_menu_open;
-    SoundingWindow* soundingWindow() const { return soundings_; }         // null until first needed
+    SoundingWindow* soundingWindow() const override { return soundings_; }  // null until needed
     CrossSectionWindow* crossSectionWindow() const { return sections_; }  // null until first needed
     // The section line (drawing tool 170) over this model layer; its cross section opens when done.
-    void startCrossSection(mGraphicLayer* model);
+    void startCrossSection(mGraphicLayer* model) override;
     // Shows a cross-section layer's section in the cross-section window.
-    void crossSectionOpen(mGraphicLayer* section);
+    void crossSectionOpen(mGraphicLayer* section) override;
     // Rewrites the session file; the file commands, the steps and the layer manager's edits call
     // it.
     void log_session();
+    void layerShownChanged() override;
+    void layersChanged() override;
 
   public slots:
-    void updateWindow();
+    void updateWindow() override;
     void fileNew();
     void fileOpen();
     void fileSave();

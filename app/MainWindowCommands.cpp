@@ -15,8 +15,9 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include <cstdio>
 #include <unistd.h>
+
+#include <cstdio>
 #include <vector>
 
 #include "app/GLWidget.h"
@@ -40,14 +41,6 @@
 #include "map/mGraphicMap.h"
 #include "util/BenchmarkTimer.h"
 #include "util/mResource.h"
-
-namespace {
-
-void restore_working_directory() {
-    if (szAppWorkingDir[0] && chdir(szAppWorkingDir) != 0) std::perror(szAppWorkingDir);
-}
-
-}  // namespace
 
 // ---- charts
 
@@ -102,7 +95,6 @@ bool MainWindow::save_chart(const QString& path) {
     const bool ok =
         bytes.size() < int(sizeof editFilename) && save_as_micaps_file(bytes.constData());
     QApplication::restoreOverrideCursor();
-    restore_working_directory();
     if (!ok) {
         window_seams().message(
             this, tr("Save"),
@@ -241,7 +233,6 @@ void MainWindow::onDimensionChanged(int dimension) {
 
 // Every step hands the soundings window the diagram now current, or none.
 void MainWindow::after_navigation() {
-    restore_working_directory();
     show_current_file();
     updateWindow();
     if (layer_list_) layer_list_->updateGraphicsLayers();
@@ -308,7 +299,9 @@ void MainWindow::viewAnimate() {
 
 void MainWindow::doGraphicsAnimation() {
     navigate_in_time(true, true);  // a chart with unsaved edits is skipped, not asked about
-    restore_working_directory();
+    // The animation runs unattended for hours: whatever changed the working directory meanwhile,
+    // each tick is back in the start directory, where the relative paths of the program lie.
+    if (szAppWorkingDir[0] && chdir(szAppWorkingDir) != 0) std::perror(szAppWorkingDir);
     updateWindow();
     if (layer_list_) layer_list_->updateGraphicsLayers();
     tlogpFileOpen();
@@ -426,6 +419,19 @@ void MainWindow::doBenchmarking() {
 // Charts with unsaved edits are autosaved first (LogSession), so the session names their edits.
 void MainWindow::log_session() { log_session_after_edit(); }
 
+void MainWindow::layerShownChanged() {
+    if (canvas_) canvas_->updateGL();
+    log_session();
+}
+
+void MainWindow::layersChanged() {
+    // Nothing is left for the autosave when the last drawn chart went.
+    if (gl_man.get_all_drawn_graphics().empty() && autosave_timer_) autosave_timer_->stop();
+    updateWindow();
+    log_session();
+    toggleParticleAnimationTimer();
+}
+
 namespace {
 
 // "1 of 3 layers could not be restored: 24011508.snd (why)", every record left out named.
@@ -459,7 +465,6 @@ void MainWindow::restoreLastSession() {
     std::vector<stored_entry_left_out> left_out;
     const int restored = perf_man.RestoreSession(&left_out);
     QApplication::restoreOverrideCursor();
-    restore_working_directory();
     if (layer_list_) layer_list_->updateGraphicsLayers();
     if (gl_man.get_drawing_graphics()) {
         follow_edit_filename();

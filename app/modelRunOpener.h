@@ -1,6 +1,7 @@
 #pragma once
 // Opens one field of the newest regional model run under the model-run directory
-// (gAppPreferences.model_run_directory/<run>/3km/wrfout_d02.ctl). No command calls it yet.
+// (gAppPreferences.model_run_directory/<run>/3km/wrfout_d02.ctl). No settings line or dialog
+// sets that directory, and no menu command opens a run.
 #include <string>
 
 // The run of `hour` (0-23, local) seen at the given local date and hour: the run date is the day
