@@ -27,8 +27,10 @@
 #include "graphics/layoutManager.h"
 #include "graphics/mGraphicLayer.h"
 #include "layers/chart/mGraphicSynopticChart.h"
+#include "layers/model/mGraphicLayerModelBase.h"
 #include "sounding/SoundingWindow.h"
 #include "sounding/mGraphicLayerTlogp.h"
+#include "util/mTime.h"
 
 namespace {
 
@@ -66,6 +68,41 @@ QColor shown_colour(const tag_graphics_layer& entry) {
 QString gbk_text(const std::string& bytes) {
     static QTextCodec* gbk = QTextCodec::codecForName("GBK");
     return gbk ? gbk->toUnicode(bytes.c_str()) : QString::fromLocal8Bit(bytes.c_str());
+}
+
+const char* sub_layer_kind(int type) {
+    switch (type) {
+        case 4: return "Contour";
+        case 11: return "Wind";
+        case 13: return "Raster";
+        case 120: return "Volume";
+        case 121: return "Isosurface";
+        case 123: return "Flow";
+        default: return "Layer";
+    }
+}
+
+// A dataset's sub-layer by its kind, element, level and time, from its field index:
+// "Contour: T 500 hPa 2024-01-15_00:00:00". A volume, isosurface or flow takes every level.
+QString sub_layer_text(const mGraphicLayerModelBase& model, const tag_graphics_layer& entry) {
+    QString text = sub_layer_kind(entry.layer_type);
+    if (!entry.layer) return text;
+    int id = 0, level_type = 0, t = 0, k = 0;
+    model.model.InterpretCommonIndex(int(entry.layer->id), id, level_type, t, k);
+    const tagUniversalModelElement* e = model.model.FindModelElement(id, level_type);
+    if (!e || t < 0 || t >= int(e->times.size()))
+        return text + ": " + gbk_text(entry.layer->name());
+    text += ": " + gbk_text(e->name);
+    const tagUniversalModelTemporalData& time = e->times[size_t(t)];
+    const bool all_levels = entry.layer_type >= 120;
+    if (!all_levels && k >= 0 && k < int(time.levels.size()) &&
+        (time.levels.size() > 1 || level_type == 100))
+        text += " " +
+                QString("%1 %2").arg(time.levels[size_t(k)]).arg(gbk_text(e->level_unit)).trimmed();
+    char when[32];
+    text += QString(" ") + mGetPrintTime(when, time.year, time.month, time.day, time.hour,
+                                         time.minute, time.second, 1);
+    return text;
 }
 
 mGraphicLayerTlogp* sounding_layer(int layer) {
@@ -120,8 +157,12 @@ void GraphlayerDialog::resizeEvent(QResizeEvent* event) {
 
 void GraphlayerDialog::addItemToTree(const tag_graphics_layer& entry, int key, bool isDrawingLayer,
                                      QStandardItem* parent) {
-    QStandardItem* item =
-        new QStandardItem(entry.layer ? gbk_text(entry.layer->name()) : QString());
+    const auto* model = parent ? dynamic_cast<const mGraphicLayerModelBase*>(
+                                     gl_man.graphics_layers[size_t(key >> 16)].layer)
+                               : nullptr;
+    QStandardItem* item = new QStandardItem(model         ? sub_layer_text(*model, entry)
+                                            : entry.layer ? gbk_text(entry.layer->name())
+                                                          : QString());
     item->setEditable(false);
     item->setData(key, Qt::UserRole);
     item->setForeground(shown_colour(entry));

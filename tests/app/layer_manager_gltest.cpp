@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -364,6 +365,22 @@ TEST_F(LayerManagerWindow, ViewAndModify) {
     EXPECT_EQ(gl_man.drawing_layer, 1);
     EXPECT_EQ(window->statusMessage().toStdString(),
               "17041020.000 cannot be drawn into: only a synoptic chart takes drawn elements");
+}
+
+// A dataset's sub-layer rows name their kind, element, level and time, each its own.
+TEST_F(LayerManagerWindow, SubLayerRowsNameKindElementLevelAndTime) {
+    open(kGrads);
+    manager()->updateGraphicsLayers();
+    const int subs = rows()->rowCount(row(0));
+    ASSERT_GE(subs, 2);
+    QStringList texts;
+    for (int j = 0; j < subs; ++j) texts << rows()->itemFromIndex(row(0, j))->text();
+    for (const QString& t : texts)
+        EXPECT_TRUE(QRegularExpression("^(Contour|Wind): \\S+ \\d+ hPa 1987-01-02_00:00:00$")
+                        .match(t)
+                        .hasMatch())
+            << t.toStdString();
+    EXPECT_EQ(texts.removeDuplicates(), 0);
 }
 
 // The main window's keyboard shortcuts work while the layer manager has the focus.
