@@ -128,7 +128,7 @@ void SoundingWindow::setupUi(QGLWidget* mainCanvas) {
     splitter->setSizes({140, 540, 160, 180});
     QHBoxLayout* row = new QHBoxLayout;
     row->addWidget(splitter);
-    layout->addLayout(row);
+    layout->addLayout(row, 1);  // the panes take the height the window gives, not the status line
     layout->addWidget(status_);
     setLayout(layout);
     wind_->hide();

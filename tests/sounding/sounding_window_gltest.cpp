@@ -335,3 +335,16 @@ TEST_F(SoundingWindowTest, WindBarbsShowInTheDiagramCanvas) {
 }
 
 }  // namespace
+
+// The diagram follows the window's height as it follows its width: the status line below keeps
+// one line's height.
+TEST_F(SoundingWindowTest, DiagramFollowsTheWindowsHeight) {
+    open(two_station_soundings());
+    window->resize(1590, 960);
+    for (int k = 0; k < 20; ++k) QApplication::processEvents();
+    EXPECT_LT(window->statusLabel()->height(), 40);
+    EXPECT_GT(diagramCanvas()->height(), window->height() - 160)
+        << "window " << window->height() << ", diagram " << diagramCanvas()->height();
+    diagramCanvas()->updateGL();
+    EXPECT_EQ(mGraphicTlogp::widget_height, diagramCanvas()->height());
+}
