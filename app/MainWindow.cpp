@@ -435,9 +435,10 @@ bool MainWindow::openFile(const QString& path, bool add) {
             QString::fromStdString(description_as_utf8(opened.description.c_str()));
         const int layers = gl_man.layer_count();
         const QString count = layers == 1 ? tr("1 layer") : tr("%1 layers").arg(layers);
-        showStatusMessage(
-            tr("%1: %2, %3").arg(name, description.isEmpty() ? tr("opened") : description, count),
-            path);
+        QString text =
+            tr("%1: %2, %3").arg(name, description.isEmpty() ? tr("opened") : description, count);
+        if (!opened.left_out.empty()) text += "; " + QString::fromStdString(opened.left_out);
+        showStatusMessage(text, path);
     } else {
         const std::string& reason = opened.reason;
         showStatusMessage(reason.empty()

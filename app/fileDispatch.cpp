@@ -132,6 +132,7 @@ OpenedFile open_data_file(const char* path, bool add) {
     }
     if (!opened.ok && opened.reason.empty()) opened.reason = said.reason(path);
     if (opened.ok) opened.reason.clear();
+    if (opened.ok) opened.left_out = said.left_out(path);
     return opened;
 }
 

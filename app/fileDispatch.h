@@ -11,6 +11,7 @@ int find_data_type(const char* path);
 struct OpenedFile {
     bool ok = false;
     std::string reason;       // why it was refused (the first thing said about it)
+    std::string left_out;     // what a reader left out of a file opened all the same
     std::string description;  // the header's description as it stands (GBK or UTF-8)
 };
 

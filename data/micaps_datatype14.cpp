@@ -386,11 +386,14 @@ int read_datatype14(const char* path, micaps_data14& chart) {
         reader_message("Invalid file header.\n");
         return -1;
     }
-    if (header != 0) return -1;
     snprintf(chart.description, sizeof chart.description, "%s", description);
-    if (!(in.readInt(chart.year) && in.readInt(chart.month) && in.readInt(chart.day) &&
-          in.readInt(chart.hour) && in.readInt(chart.forecast_period)))
+    if (header != 0 ||
+        !(in.readInt(chart.year) && in.readInt(chart.month) && in.readInt(chart.day) &&
+          in.readInt(chart.hour) && in.readInt(chart.forecast_period))) {
+        reader_message("read_datatype14(): %s: short header, %s\n", path, in.errorText());
+        chart.clear();
         return -1;
+    }
     ChartReader reader(in, path);
     if (!reader.sections(chart)) {
         chart.clear();

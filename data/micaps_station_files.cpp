@@ -202,6 +202,15 @@ int read_datatype3(const char* path, micaps_data3& values) {
     if (int(r.stations.size()) != count) {
         reader_message("Warning: inconsistent data found in file %s", path);
         r.station_count = int(r.stations.size());
+        if (r.stations.empty()) {
+            reader_message(
+                "\nread_datatype3(): %s: none of its %d stations: the file ends at line "
+                "%d\n",
+                path, count, in.line());
+            return -1;
+        }
+        reader_left_out("\nread_datatype3(): %s: %d of %d stations: the file ends at line %d\n",
+                        path, r.station_count, count, in.line());
     }
     return 0;
 }
@@ -285,7 +294,8 @@ int read_datatype10(const char* path, tag_micaps_data10& directories) {
         return -1;
     }
     if (!in.readInt(count)) return short_header("read_datatype10", path, in);
-    for (int i = 0; i < count; ++i) {
+    int read = 0;
+    for (int i = 0; i < count; ++i, ++read) {
         micapsData10Record e = {};
         char directory[1024];
         if (!(in.readText(directory, sizeof directory) &&
@@ -307,6 +317,17 @@ int read_datatype10(const char* path, tag_micaps_data10& directories) {
             if (backslash) strcat(e.directory, "\\");
         }
         directories.entries.push_back(e);
+    }
+    if (read < count) {
+        if (read == 0) {
+            reader_message(
+                "read_datatype10(): %s: none of its %d entries: the file ends at line "
+                "%d\n",
+                path, count, in.line());
+            return -1;
+        }
+        reader_left_out("read_datatype10(): %s: %d of %d entries: the file ends at line %d\n", path,
+                        read, count, in.line());
     }
     return 0;
 }

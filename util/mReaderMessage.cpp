@@ -25,6 +25,23 @@ size_t function_prefix(const std::string& line) {
     return 0;
 }
 
+// Its first line without the function and path that head it, at most 200 characters.
+std::string shortened(const std::string& said, const std::string& path) {
+    size_t start = 0;
+    std::string line;
+    while (start < said.size() && line.empty()) {
+        size_t end = said.find('\n', start);
+        if (end == std::string::npos) end = said.size();
+        line = trimmed(said.substr(start, end - start));
+        start = end + 1;
+    }
+    line.erase(0, function_prefix(line));
+    if (!path.empty() && line.compare(0, path.size() + 2, path + ": ") == 0)
+        line.erase(0, path.size() + 2);
+    if (line.size() > 200) line = line.substr(0, 200) + "...";
+    return line;
+}
+
 }  // namespace
 
 ReaderMessageScope::ReaderMessageScope() : outer_(innermost) { innermost = this; }
@@ -47,18 +64,22 @@ void reader_message_v(const char* format, va_list args) {
         if (scope->first_.empty()) scope->first_ = text;
 }
 
+void reader_left_out(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::fputs(text, stderr);
+    if (trimmed(text).empty()) return;
+    for (ReaderMessageScope* scope = innermost; scope; scope = scope->outer_)
+        if (scope->left_out_.empty()) scope->left_out_ = text;
+}
+
 std::string ReaderMessageScope::reason(const std::string& path) const {
-    size_t start = 0;
-    std::string line;
-    while (start < first_.size() && line.empty()) {
-        size_t end = first_.find('\n', start);
-        if (end == std::string::npos) end = first_.size();
-        line = trimmed(first_.substr(start, end - start));
-        start = end + 1;
-    }
-    line.erase(0, function_prefix(line));
-    if (!path.empty() && line.compare(0, path.size() + 2, path + ": ") == 0)
-        line.erase(0, path.size() + 2);
-    if (line.size() > 200) line = line.substr(0, 200) + "...";
-    return line;
+    return shortened(first_, path);
+}
+
+std::string ReaderMessageScope::left_out(const std::string& path) const {
+    return shortened(left_out_, path);
 }

@@ -125,11 +125,16 @@ int read_googlekml(const char* path, micaps_map& map) {
         reader_message("parse failed: %s\n", errors.c_str());
         return 1;
     }
+    if (observer.dropped && working.raw_lines.empty()) {
+        reader_message("read_googlekml(): %s: all %ld points have impossible coordinates\n", path,
+                       observer.dropped);
+        return 1;
+    }
     if (observer.dropped)
-        reader_message(
-            "read_googlekml(): %ld points of %s lie outside -360..360 E, -90..90 N and are left "
-            "out\n",
-            observer.dropped, path);
+        reader_left_out(
+            "read_googlekml(): %s: %ld points with impossible coordinates left out "
+            "(beyond -360..360 E, -90..90 N)\n",
+            path, observer.dropped);
     traverse_simplify(working, map, 0.01f, true);
     return 0;
 }

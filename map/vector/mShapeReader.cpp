@@ -203,10 +203,16 @@ int read_shape(const char* path, micaps_map& map, int& kind) {
         SHPDestroyObject(shape);
     }
     SHPClose(file);
+    if (dropped && map.raw_lines.empty()) {
+        reader_message("read_shape(): %s: all %ld points have impossible coordinates\n", path,
+                       dropped);
+        return 1;
+    }
     if (dropped)
-        reader_message(
-            "read_shape(): %ld points of %s lie outside -360..360 E, -90..90 N and are left out\n",
-            dropped, path);
+        reader_left_out(
+            "read_shape(): %s: %ld points with impossible coordinates left out "
+            "(beyond -360..360 E, -90..90 N)\n",
+            path, dropped);
     size_t slash = map.path.find_last_of('/');
     map.name = slash == std::string::npos ? map.path : map.path.substr(slash + 1);
     return 0;

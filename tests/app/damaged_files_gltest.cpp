@@ -9,6 +9,7 @@
 
 #include <shapefil.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -237,14 +238,65 @@ TEST_F(DamagedFiles, GoodHeadsFollowedByTwoGigabytesOfZeros) {
     }
 }
 
+// Files read only in part opened with "opened, 1 layer" and the loss said only on the standard
+// error stream: the status line says what was left out, and nothing left is refused.
+TEST_F(DamagedFiles, PartialReadsSayWhatWasLeftOut) {
+    const std::string fixtures = std::string(TALVIX_FIXTURE_DIR) + "/micaps/";
+    const std::string stations = read_all(fixtures + "type3/15012108.000");
+    ASSERT_FALSE(stations.empty());
+    const std::string half = write_file("15012108.000", stations.substr(0, stations.size() / 2));
+    EXPECT_TRUE(open(half)) << said;
+    const std::string status = window->statusMessage().toStdString();
+    EXPECT_NE(status.find(", 1 layer; 143 of 303 stations: the file ends at line 154"),
+              std::string::npos)
+        << status;
+    gl_man.remove_all_layers();
+
+    // A list of four folders cut within its fourth entry.
+    std::string list = "diamond 10 4\n";
+    for (const char* name : {"a", "b", "c", "d"}) {
+        const std::string folder = testing::TempDir() + own_file_name(name);
+        mkdir(folder.c_str(), 0755);
+        std::ofstream(folder + "/15012108.000", std::ios::binary) << stations;
+        list += folder + " *.000 3\n";
+    }
+    EXPECT_TRUE(open(write_file("list.txt", list.substr(0, list.size() * 77 / 100)))) << said;
+    EXPECT_NE(
+        window->statusMessage().toStdString().find("; 3 of 4 entries: the file ends at line 5"),
+        std::string::npos)
+        << window->statusMessage().toStdString();
+    gl_man.remove_all_layers();
+    EXPECT_FALSE(open(write_file("empty_list.txt", "diamond 10 4\n")));
+    EXPECT_EQ(window->statusMessage().toStdString(),
+              "Cannot open " + own_file_name("empty_list.txt") +
+                  ": none of its 4 entries: the file ends at line 1");
+}
+
+// A chart whose month reads -1e30 was refused with no reason at all.
+TEST_F(DamagedFiles, ChartWithAnImpossibleMonthIsRefusedWithTheReason) {
+    std::string chart = read_all(std::string(TALVIX_FIXTURE_DIR) + "/micaps/type14/14110508.000");
+    const size_t line = chart.find('\n');
+    ASSERT_NE(line, std::string::npos);
+    const size_t month = chart.find_first_not_of(" \t\r\n", chart.find_first_of(" \t", line + 2));
+    chart.replace(month, chart.find_first_of(" \t", month) - month, "-1e30");
+    EXPECT_FALSE(open(write_file("m14__num6.024", chart)));
+    EXPECT_EQ(window->statusMessage().toStdString(),
+              "Cannot open " + own_file_name("m14__num6.024") +
+                  ": short header, line 2: not an integer: \"-1e30\"");
+    EXPECT_EQ(gl_man.layer_count(), 0);
+}
+
 // One longitude of 1e30 froze the window while the polygon was filled.
 TEST_F(DamagedFiles, PolygonWithALongitudeOf1e30OpensWithoutIt) {
     switch_view(window, "2D Plane");
     const std::string shp =
         shapefile_polygon("far", {110, 112, 1e30, 110, 110}, {30, 30, 30, 32, 30});
     EXPECT_TRUE(open(shp)) << said;
-    EXPECT_NE(said.find("read_shape(): 1 points of " + shp + " lie outside"), std::string::npos)
-        << said;
+    EXPECT_NE(window->statusMessage().toStdString().find(
+                  ", 1 layer; 1 points with impossible coordinates left out (beyond -360..360 E, "
+                  "-90..90 N)"),
+              std::string::npos)
+        << window->statusMessage().toStdString();
     const std::string kml = write_file(
         "far.kml",
         "<kml "
@@ -254,7 +306,7 @@ TEST_F(DamagedFiles, PolygonWithALongitudeOf1e30OpensWithoutIt) {
     for (const char* view : {"2D Plane", "3D Cube", "3D Sphere"}) {
         switch_view(window, view);
         EXPECT_TRUE(open(kml)) << said;
-        EXPECT_NE(said.find("read_googlekml(): 1 points of " + kml + " lie outside"),
+        EXPECT_NE(said.find("read_googlekml(): " + kml + ": 1 points with impossible coordinates"),
                   std::string::npos)
             << said;
     }

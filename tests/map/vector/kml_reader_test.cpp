@@ -164,11 +164,20 @@ TEST(KmlReader, CoordinatesNoMapCanPlaceAreLeftOut) {
     micaps_map map;
     std::string err;
     EXPECT_EQ(read_quiet(path("far.kml"), map, nullptr, &err), 0);
-    EXPECT_EQ(err, "read_googlekml(): 3 points of " + path("far.kml") +
-                       " lie outside -360..360 E, -90..90 N and are left out\n");
+    EXPECT_EQ(err, "read_googlekml(): " + path("far.kml") +
+                       ": 3 points with impossible coordinates left out (beyond -360..360 E, "
+                       "-90..90 N)\n");
     ASSERT_EQ(map.raw_lines.size(), 1u);
     EXPECT_EQ(map.raw_lines[0].count, 4);
     EXPECT_TRUE(map.raw_lines[0].closed);
+    // Nothing placeable left: refused.
+    write_text(path("nowhere.kml"),
+               "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><LineString><coordinates>"
+               "1e30,32,0 inf,95,0</coordinates></LineString></Placemark></kml>");
+    micaps_map none;
+    EXPECT_NE(read_quiet(path("nowhere.kml"), none, nullptr, &err), 0);
+    EXPECT_EQ(err, "read_googlekml(): " + path("nowhere.kml") +
+                       ": all 2 points have impossible coordinates\n");
 }
 
 TEST(KmlReader, BadDocumentsFailWithAMessage) {

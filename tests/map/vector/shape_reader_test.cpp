@@ -211,8 +211,9 @@ TEST(ShapeReader, PointsNoMapCanPlaceAreLeftOut) {
     testing::internal::CaptureStderr();
     ASSERT_EQ(read_shape(p.c_str(), map, kind), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "read_shape(): 2 points of " + p +
-                  " lie outside -360..360 E, -90..90 N and are left out\n");
+              "read_shape(): " + p +
+                  ": 2 points with impossible coordinates left out (beyond -360..360 E, "
+                  "-90..90 N)\n");
     ASSERT_EQ(map.raw_lines.size(), 2u);
     EXPECT_EQ(map.raw_lines[0].count, 4);
     for (const tag_mapline& l : map.raw_lines)
