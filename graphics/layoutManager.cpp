@@ -56,11 +56,39 @@ layoutManager::layoutManager()
     PrimaryTitle[0] = SecondaryTitle[0] = AbscissaText[0] = OrdinateText[0] = LegendUnit[0] = '\0';
 }
 
+namespace {
+
+// A page rectangle of the window `from` at the same place and share of the window `to`; a
+// legend strip keeps its width.
+tagLayoutRect scaled_rect(const tagLayoutRect& r, const tagLayoutRect& from,
+                          const tagLayoutRect& to, bool keep_width) {
+    auto along = [](int v, int start, int length, int new_start, int new_length) {
+        return new_start + int((long long)(v - start) * new_length / length);
+    };
+    tagLayoutRect out;
+    out.x = along(r.x, from.x, from.width, to.x, to.width);
+    out.y = along(r.y, from.y, from.height, to.y, to.height);
+    out.width = keep_width ? r.width : int((long long)r.width * to.width / from.width);
+    out.height = int((long long)r.height * to.height / from.height);
+    return out;
+}
+
+}  // namespace
+
+// A window of a new size takes the page along: laid out again, or, for a page laid out as the
+// user set it, each rectangle kept at its share of the window.
 void layoutManager::SetWindowRect(int x, int y, int w, int h) {
     if (w == 0 || h == 0) return;
-    bool laidOut = WindowRect.width != 0 && WindowRect.height != 0;
+    const bool laidOut = WindowRect.width != 0 && WindowRect.height != 0;
+    const tagLayoutRect before = WindowRect;
     WindowRect = {x, y, w, h};
-    if (laidOut && !RelayoutOnResize) return;
+    if (laidOut && !RelayoutOnResize) {
+        TitleRect = scaled_rect(TitleRect, before, WindowRect, false);
+        const tagLayoutRect canvasRect = scaled_rect(CanvasRect, before, WindowRect, false);
+        SetCanvasRect(canvasRect.x, canvasRect.y, canvasRect.width, canvasRect.height);
+        LegendRect = scaled_rect(LegendRect, before, WindowRect, true);
+        return;
+    }
     TitleRect = {x + w / 20, y, (16 * w) / 20, (3 * h) / 20 - 20};
     SetCanvasRect(x + w / 20, y + (3 * h) / 20, (16 * w) / 20, (16 * h) / 20);
     LegendRect = {x + (18 * w) / 20, y + (3 * h) / 20, 20, (16 * h) / 20};

@@ -164,6 +164,34 @@ int darkened(const QImage& a, const QImage& b, const tagLayoutRect& r) {
 // With nothing chosen in the layer manager the page takes its title (the layer's name with
 // its date) and its legend from the layers shown; inside the frame the graticule's own numbers
 // give way to the frame's.
+// A smaller window takes the page along: the saved picture holds the canvas's frame whole.
+TEST_F(PageViewTest, ThePageFollowsTheWindowsSize) {
+    window->action("2D Plane")->trigger();
+    mGraphicLayerGrid* grid = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_shaded_grid(window, &grid));
+    window->action("Image Export View")->trigger();
+    ASSERT_EQ(gMainWindowLayoutMan.LayoutView, 1);
+    const QSize first = window->size();
+    window->resize(first - QSize(250, 180));
+    QApplication::processEvents();
+    const std::string path = gltest_output_dir() + "/page_view_after_resize.png";
+    ASSERT_TRUE(window->exportImage(QString::fromStdString(path)));
+    const QImage img(QString::fromStdString(path));
+    ASSERT_FALSE(img.isNull());
+    const tagLayoutRect c = gMainWindowLayoutMan.CanvasRect;
+    EXPECT_LE(c.x + c.width, img.width()) << "the canvas lies in the picture";
+    EXPECT_LE(c.y + c.height, img.height());
+    const int right = c.x + c.width - 1, bottom = c.y + c.height - 1;
+    EXPECT_GT(count(img, right - 2, c.y, right + 3, bottom, dark), c.height / 2)
+        << "the right frame";
+    EXPECT_GT(count(img, c.x, bottom - 2, right, bottom + 3, dark), c.width / 2)
+        << "the bottom frame";
+    window->resize(first);
+    QApplication::processEvents();
+    gl_man.remove_all_layers();
+    gMainWindowLayoutMan.LayoutView = 0;
+}
+
 TEST_F(PageViewTest, ThePageShowsTitleAndLegendUnchosenAndNumbersOnlyOnItsFrame) {
     window->action("2D Plane")->trigger();
     set_map_projection(156);

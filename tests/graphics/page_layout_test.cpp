@@ -28,11 +28,18 @@ TEST(PageLayout, FirstWindowSizeLaysThePageOut) {
     expect_rect(page.GetActualCanvasRect(), 0, 0, 1000, 800, "actual canvas outside the page view");
     expect_rect(page.GetActualLegendRect(), 10, 790, 800, 10,
                 "actual legend outside the page view");
+    // A page set by hand keeps each rectangle's share of a resized window; the legend strip
+    // keeps its width.
+    page.SetCanvasRect(100, 200, 600, 400);
     page.SetWindowRect(0, 0, 500, 400);
     expect_rect(page.WindowRect, 0, 0, 500, 400, "window");
-    expect_rect(page.CanvasRect, 50, 120, 800, 640, "canvas kept");
+    expect_rect(page.CanvasRect, 50, 100, 300, 200, "canvas at its share");
+    expect_rect(page.TitleRect, 25, 0, 400, 50, "title at its share");
+    expect_rect(page.LegendRect, 450, 60, 20, 320, "legend at its share");
     page.LayoutView = 1;
-    expect_rect(page.GetActualCanvasRect(), 50, 120, 800, 640, "actual canvas in the page view");
+    expect_rect(page.GetActualCanvasRect(), 50, 100, 300, 200, "actual canvas in the page view");
+    page.SetWindowRect(0, 0, 1000, 800);
+    expect_rect(page.CanvasRect, 100, 200, 600, 400, "back at the first size");
     page.RelayoutOnResize = true;
     page.SetWindowRect(0, 0, 500, 400);
     expect_rect(page.CanvasRect, 25, 60, 400, 320, "canvas laid out again");
