@@ -462,7 +462,9 @@ int mGraphicLayerContour::update_graph_param(mGraphicLayerContour* old, unsigned
     for (size_t i = 0; i < carried.size(); ++i) {
         mContourData& e = carried[i];
         if (!kind_selected(e.contour_kind, mask)) continue;
-        bool made = ComputeIsoline(e.contour_kind, e.oa, e.ia);
+        isoline_analysis_param ia = e.ia;
+        if (old != this) fit_carried_settings(ia);
+        bool made = ComputeIsoline(e.contour_kind, e.oa, ia);
         if (old == this || !made) continue;  // nothing to take the settings over
         int index = -1;
         get_contour(e.contour_kind, &index);
@@ -483,6 +485,8 @@ int mGraphicLayerContour::update_graph_param(mGraphicLayerContour* old, unsigned
 }
 
 unsigned int mGraphicLayerContour::carried_contour_mask(int) const { return 2; }
+
+void mGraphicLayerContour::fit_carried_settings(isoline_analysis_param&) const {}
 
 void mGraphicLayerContour::carry_settings_from(mGraphicLayer* old, int layer_type) {
     mGraphicLayerContour* previous = dynamic_cast<mGraphicLayerContour*>(old);

@@ -56,6 +56,9 @@ class mGraphicLayerContour : public mGraphicLayer {
     // Carries the selected entries over from old, or recomputes them when old
     // is this layer; returns old's entry count.
     virtual int update_graph_param(mGraphicLayerContour* old, unsigned int mask);
+    // Settings carried over from another layer (a time or level step) made to suit this one;
+    // the base keeps them as they are.
+    virtual void fit_carried_settings(isoline_analysis_param& ia) const;
 
     void add_contour(int kind, const micaps_data4& grid, tag_isoline_layer& traced,
                      const obj_analysis_param& oa, const isoline_analysis_param& ia,

@@ -51,7 +51,6 @@ bool levels_meet_values(const micaps_data4& g, double begin, double end) {
 
 void mGraphicLayerGrid::default_isoline_param(const micaps_data4& g, isoline_analysis_param& ia) {
     fill_unset_isoline_settings(g, ia);
-    if (!area_fits_grid(g, ia)) take_grid_area(g, ia);
     if (ia.by_range) {
         double F = g.contour_first, I = g.contour_interval, G = g.contour_last;
         if (F - I > std::max(ia.level_begin, ia.level_end) ||
@@ -76,6 +75,10 @@ bool mGraphicLayerGrid::contour_grid(int, ContourGrid& out) {
     out.converter = &converter;
     out.longitudes = true;
     return true;
+}
+
+void mGraphicLayerGrid::fit_carried_settings(isoline_analysis_param& ia) const {
+    if (ia.initialised && !area_fits_grid(grid, ia)) take_grid_area(grid, ia);
 }
 
 void mGraphicLayerGrid::default_isoline_settings(const micaps_data4& g,

@@ -19,6 +19,8 @@ class mGraphicLayerGrid : public mGraphicLayerContour {
     // Fills unset isoline settings from the grid and keeps a requested range
     // that lies wholly outside the grid's values from hiding every line.
     static void default_isoline_param(const micaps_data4& grid, isoline_analysis_param& ia);
+    // An area carried from a grid of another area gives way to this grid's.
+    void fit_carried_settings(isoline_analysis_param& ia) const override;
 
     micaps_data4 grid;
     CoordinateConverterMap converter;

@@ -45,20 +45,21 @@ TEST_F(GridLayers, RequestedLevelsOutsideTheGridFallBackToItsOwn) {
         EXPECT_EQ(ia.level_end, c.want_end) << c.begin;
         EXPECT_EQ(ia.levels.size(), 2u);
     }
-    // The area of another grid (running north to south) gives way to this grid's own; a part
-    // of this grid stays.
+    // Carried over in a step, the area of another grid (running north to south) gives way to
+    // this grid's own; a part of this grid stays.
     isoline_analysis_param other;
     other.initialised = true;
     other.lon_start = 70, other.lon_end = 140, other.lon_step = 1;
     other.lat_start = 60, other.lat_end = 10, other.lat_step = -1;
-    mGraphicLayerGrid::default_isoline_param(g, other);
+    const mGraphicLayerGrid stepped_to("g", g);
+    stepped_to.fit_carried_settings(other);
     EXPECT_EQ(other.lon_start, 100);
     EXPECT_EQ(other.lat_start, 30);
     EXPECT_EQ(other.lat_end, 32);
     EXPECT_EQ(other.lat_step, 1);
     isoline_analysis_param part = other;
     part.lon_start = 101;
-    mGraphicLayerGrid::default_isoline_param(g, part);
+    stepped_to.fit_carried_settings(part);
     EXPECT_EQ(part.lon_start, 101);
     isoline_analysis_param unset;
     mGraphicLayerGrid::default_isoline_param(g, unset);
