@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -29,6 +31,8 @@ int read_config(const char* path, tagBatchSettings& settings) {
     }
     std::ifstream in(path ? path : "");
     if (!path || !*path || !in) {
+        if (path && *path)
+            std::fprintf(stderr, "talvixd: cannot read %s: %s\n", path, std::strerror(errno));
         std::fprintf(stderr, "talvixd: fail to open configuration file.\n");
         return -1;
     }

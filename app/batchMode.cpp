@@ -145,10 +145,13 @@ int talvix_daemon(MainWindow* window, const char* config_path) {
         std::fprintf(stderr, "talvixd: fail to open log file %s.\n", settings.log_filename.c_str());
         return 1;
     }
-    if (!settings.do_oa() && !settings.do_tcgi())
+    if (!settings.do_oa() && !settings.do_tcgi()) {
         report(log,
                "the configuration file names no job (oa_combine_dir or tcgiDirectory): nothing to "
                "export.");
+        std::fclose(log);
+        return 1;
+    }
     const tagBatchClock now = batch_now();
     int failed = 0;
     if (settings.do_oa()) failed += oa_graphics_export(window, settings, log, now);

@@ -53,8 +53,11 @@ std::string claim_failure_text(QLockFile::LockError error, const char* path) {
     if (error == QLockFile::LockFailedError)
         return std::string("another talvix keeps the session file ") + path;
     std::string text = std::string("the session file ") + path + " cannot be locked";
+    const QFileInfo folder(QFileInfo(QFile::decodeName(path)).absolutePath());
     if (!std::getenv("HOME") || !*std::getenv("HOME"))
         text += " (HOME is not set: it would lie in the working directory)";
+    else if (!folder.isDir())
+        text += " (its folder " + folder.filePath().toStdString() + " does not exist)";
     else if (error == QLockFile::PermissionError) text += " (no permission to write beside it)";
     return text;
 }

@@ -50,5 +50,7 @@ TEST(BatchConfig, KeysValuesAndRefusals) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(read_config((testing::TempDir() + "missing.cfg").c_str(), blank), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "talvixd: fail to open configuration file.\n");
+              "talvixd: cannot read " + testing::TempDir() +
+                  "missing.cfg: No such file or directory\ntalvixd: fail to open configuration "
+                  "file.\n");
 }

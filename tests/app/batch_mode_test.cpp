@@ -225,8 +225,9 @@ TEST_F(BatchMode, CycloneTrackPictures) {
 TEST_F(BatchMode, ConfigurationErrors) {
     BatchRun run = run_batch(root + "/missing.cfg", "2024-03-01T02:30");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("talvixd: fail to open configuration file.\ntalvixd: read error for "
-                           "configuration file.\n"),
+    EXPECT_NE(run.err.find("talvixd: cannot read " + root +
+                           "/missing.cfg: No such file or directory\ntalvixd: fail to open "
+                           "configuration file.\ntalvixd: read error for configuration file.\n"),
               std::string::npos)
         << run.err;
     const std::string config = write_config("verbose=1\n");
@@ -235,9 +236,9 @@ TEST_F(BatchMode, ConfigurationErrors) {
     EXPECT_NE(run.err.find("talvixd: the configuration file " + config + " has no logFile line.\n"),
               std::string::npos)
         << run.err;
-    // Only the log: nothing to export, said so, a clean end.
+    // Only the log: nothing to export, said so, and a failure for the scheduler that started it.
     run = run_batch(write_config("logFile=" + log + "\n"), "2024-03-01T02:30");
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 1) << run.err;
     const std::string none =
         "talvixd: the configuration file names no job (oa_combine_dir or tcgiDirectory): nothing "
         "to export.\n";

@@ -643,4 +643,20 @@ TEST_F(SessionFile, UnlockableSessionFileSaysWhy) {
     ASSERT_TRUE(perf_man.claim());
 }
 
+// A HOME naming a folder that is gone: the message says the folder is missing.
+TEST_F(SessionFile, SessionFileInAMissingHomeSaysTheFolderIsMissing) {
+    perf_man.release();
+    const std::string saved_home = getenv("HOME") ? getenv("HOME") : "";
+    const std::string gone = dir + "no_such_home";
+    setenv("HOME", gone.c_str(), 1);
+    perf_man.reset_path();
+    EXPECT_FALSE(perf_man.claim());
+    const std::string why = perf_man.claim_failure();
+    setenv("HOME", saved_home.c_str(), 1);
+    perf_man.reset_path();
+    EXPECT_EQ(why, "the session file " + gone + "/tvperf.log cannot be locked (its folder " + gone +
+                       " does not exist)");
+    ASSERT_TRUE(perf_man.claim());
+}
+
 }  // namespace
