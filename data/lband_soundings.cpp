@@ -123,6 +123,14 @@ bool read_block(micapsTextReader& in, int mode, LBandSoundingsKey& key,
     return mode == 1 ? read_second(in, sample.second) : read_minute(in, sample.minute);
 }
 
+// Says what a block at `from` that the end of the file cut leaves out, when it was begun.
+void say_when_cut(micapsTextReader& in, size_t from, const char* path, size_t soundings) {
+    in.seek(from);
+    if (in.atEnd()) return;
+    reader_left_out("read_lbandsoundings(): %s: %zu soundings: the file ends within a block\n",
+                    path, soundings);
+}
+
 }  // namespace
 
 int read_lbandsoundings(const char* path, LBandSoundings& s) {
@@ -154,9 +162,13 @@ int read_lbandsoundings(const char* path, LBandSoundings& s) {
     LBandSoundingsRecord current;
     bool open_record = false;
     for (;;) {
+        const size_t block = in.offset();
         if (!read_block(in, s.mode, key, sample)) {
             // A block cut short by the end of the file ends the file.
-            if (in.atEnd()) break;
+            if (in.atEnd()) {
+                say_when_cut(in, block, path, s.records.size() + open_record);
+                break;
+            }
             reader_message("read_lbandsoundings(): %s: unreadable block near line %d\n", path,
                            in.line());
             if (open_record) s.records.push_back(std::move(current));

@@ -105,8 +105,11 @@ int read_windprofileradar(const char* path, WindProfileRadar& profile) {
     read_line(f, line);
     next_token(line.c_str(), profile.mode, sizeof profile.mode);
 
+    bool ended = false;
+    int number = 3;
     while (read_line(f, line)) {
-        if (line.find("NNNN") != std::string::npos) break;
+        ++number;
+        if ((ended = line.find("NNNN") != std::string::npos)) break;
         if (blank(line)) continue;
         WindProfileRecord r = missing_record();
         r.height = int_field(columns(line, 0, 4));
@@ -119,5 +122,15 @@ int read_windprofileradar(const char* path, WindProfileRadar& profile) {
         profile.heights.push_back(r);
     }
     fclose(f);
+    if (!ended && profile.heights.empty()) {
+        reader_message("read_windprofileradar(): %s: no heights: the file ends at line %d\n", path,
+                       number);
+        return -1;
+    }
+    if (!ended)
+        reader_left_out(
+            "read_windprofileradar(): %s: %zu heights: the file ends at line %d "
+            "before its end mark NNNN\n",
+            path, profile.heights.size(), number);
     return 0;
 }

@@ -239,7 +239,8 @@ TEST_F(DamagedFiles, GoodHeadsFollowedByTwoGigabytesOfZeros) {
 }
 
 // Files read only in part opened with "opened, 1 layer" and the loss said only on the standard
-// error stream: the status line says what was left out, and nothing left is refused.
+// error stream: the status line says what was left out, and nothing left is refused. (The wind
+// profile and L-band texts are written here: no real file of those kinds is at hand.)
 TEST_F(DamagedFiles, PartialReadsSayWhatWasLeftOut) {
     const std::string fixtures = std::string(TALVIX_FIXTURE_DIR) + "/micaps/";
     const std::string stations = read_all(fixtures + "type3/15012108.000");
@@ -266,6 +267,38 @@ TEST_F(DamagedFiles, PartialReadsSayWhatWasLeftOut) {
         std::string::npos)
         << window->statusMessage().toStdString();
     gl_man.remove_all_layers();
+
+    // A wind profile cut before its end mark, and L-band soundings cut within their third block.
+    const std::string profile =
+        "WNDROBS 01.20\r\n54511 116.47 39.80 31.3 LC 20140801120000\r\nROBS\r\n"
+        "00150 123.5 004.2 -00.30 100 080 1.25E-14\r\n00270 000.0 ///// 000.00 100 /// -\r\n";
+    EXPECT_TRUE(open(write_file("profile.txt", profile))) << said;
+    EXPECT_NE(window->statusMessage().toStdString().find(
+                  ", 1 layer; 2 heights: the file ends at line 5 before its end mark NNNN"),
+              std::string::npos)
+        << window->statusMessage().toStdString();
+    gl_man.remove_all_layers();
+    EXPECT_FALSE(open(write_file("no_heights.txt", profile.substr(0, profile.find("00150")))));
+    EXPECT_EQ(
+        window->statusMessage().toStdString(),
+        "Cannot open " + own_file_name("no_heights.txt") + ": no heights: the file ends at line 3");
+    const std::string key =
+        "LBAND_FILE V1.0\nA B 2023 07 01 07 X\na b c\nd e\nSTN 1 54511 39.80 116.47\n"
+        "31.3 1 2 3 4 5.5\n1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5 6\n"
+        "1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5\n";
+    auto second = [](const char* t, const char* p, const char* z) {
+        return std::string("T1 T2 T3 T4\nS 1 ") + t + " " + p + " 80 0\n0 0 0 0 180 5.5\n" + z +
+               " 1 1 1 1 1 1 1 1 1 1 1\n";
+    };
+    const std::string lband = key + second("25.3", "1000.2", "35") + key +
+                              second("20.1", "850", "1500") + key.substr(0, 60);
+    EXPECT_TRUE(open(write_file("lband", lband))) << said;
+    EXPECT_NE(window->statusMessage().toStdString().find(
+                  ", 1 layer; 1 soundings: the file ends within a block"),
+              std::string::npos)
+        << window->statusMessage().toStdString();
+    gl_man.remove_all_layers();
+
     EXPECT_FALSE(open(write_file("empty_list.txt", "diamond 10 4\n")));
     EXPECT_EQ(window->statusMessage().toStdString(),
               "Cannot open " + own_file_name("empty_list.txt") +

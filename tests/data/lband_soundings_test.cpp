@@ -145,7 +145,13 @@ TEST(LBandSoundings, DirtyAndBrokenSampleFiles) {
         int r = read_lbandsoundings(temp_file("lb_case.txt", c.text).c_str(), s);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(r, c.result) << c.what;
-        EXPECT_EQ(err.empty(), r == 0) << c.what << ": " << err;
+        // A success says nothing but what a cut block left out.
+        const bool cut = std::string(c.what) == "last block cut short by the end";
+        EXPECT_EQ(err.empty(), r == 0 && !cut) << c.what << ": " << err;
+        if (cut) {
+            EXPECT_NE(err.find(": 1 soundings: the file ends within a block\n"), std::string::npos)
+                << err;
+        }
         if (r == 0) {
             ASSERT_EQ(s.records.size(), 1u) << c.what;
             EXPECT_EQ(s.records[0].samples.size(), c.samples) << c.what;

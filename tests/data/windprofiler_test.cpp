@@ -63,16 +63,23 @@ TEST(WindProfiler, EdgeFiles) {
         const char* name;
         std::string text;
         size_t heights;
+        int result;
     } cases[] = {
-        {"no heights", std::string(kHeader) + "NNNN\n", 0},
-        {"no end marker", std::string(kHeader) + "00150 123.5 004.2 -00.30 100 080 1.0\n", 1},
-        {"short line", std::string(kHeader) + "00150 12\n", 1},
-        {"empty file", "", 0},
+        {"no heights", std::string(kHeader) + "NNNN\n", 0, 0},
+        {"no end marker", std::string(kHeader) + "00150 123.5 004.2 -00.30 100 080 1.0\n", 1, 0},
+        {"short line", std::string(kHeader) + "00150 12\n", 1, 0},
+        // Cut before any height: nothing is left to show.
+        {"empty file", "", 0, -1},
     };
     for (auto& c : cases) {
         std::string path = write_file(c.text);
         WindProfileRadar p;
-        EXPECT_EQ(read_windprofileradar(path.c_str(), p), 0) << c.name;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_windprofileradar(path.c_str(), p), c.result) << c.name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("before its end mark NNNN") != std::string::npos,
+                  c.result == 0 && c.heights > 0)
+            << c.name << ": " << said;
         EXPECT_EQ(p.heights.size(), c.heights) << c.name;
         remove(path.c_str());
     }
