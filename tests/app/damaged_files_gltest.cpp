@@ -26,6 +26,7 @@
 #include "app/MainWindow.h"
 #include "graphics/graphicsLayerManager.h"
 #include "grib_damage_support.h"
+#include "lband_text_support.h"
 #include "layers/images/mGraphicLayerRadar.h"
 #include "mgral/mgral.h"
 #include "support/binary_writer.h"
@@ -200,11 +201,6 @@ TEST_F(DamagedFiles, GoodHeadsFollowedByTwoGigabytesOfZeros) {
     const std::string kml =
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><LineString><coordinates>"
         "110,30 112,31 114,30</coordinates></LineString></Placemark></kml>\n";
-    const std::string lband =
-        "LBAND_FILE V1.0\nA B 2023 07 01 07 X\na b c\nd e\nSTN 1 54511 39.80 116.47\n"
-        "31.3 1 2 3 4 5.5\n1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5 6\n"
-        "1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5\nT1 T2 T3 T4\nS 1 25.3 1000.2 80 0\n"
-        "0 0 0 0 180 5.5\n35 1 1 1 1 1 1 1 1 1 1 1\n";
     const std::string synop =
         "001\nSMCI01 BABJ 051200\nAAXX 05121\n"
         "54511 32965 72405 10123 21045 40123 52015 60012 71022 83830=\n\n";
@@ -212,7 +208,7 @@ TEST_F(DamagedFiles, GoodHeadsFollowedByTwoGigabytesOfZeros) {
         {"surface.grib2", read_all(examples + "regular_latlon_surface.grib2"), true, ""},
         {"surface.grib1", read_all(examples + "regular_latlon_surface.grib1"), true, ""},
         {"line.kml", kml, true, ""},
-        {"lband", lband, false, ": Invalid file header, not a micaps data file."},
+        {"lband", lband_text(), false, ": Invalid file header, not a micaps data file."},
         {"15031214.000", read_all(fixtures + "type1/15031214.000"), false, too_large},
         {"15021208.000", read_all(fixtures + "type4/15021208.000"), false, too_large},
         {"14110508.000", read_all(fixtures + "type14/14110508.000"), false, too_large},
@@ -268,7 +264,7 @@ TEST_F(DamagedFiles, PartialReadsSayWhatWasLeftOut) {
         << window->statusMessage().toStdString();
     gl_man.remove_all_layers();
 
-    // A wind profile cut before its end mark, and L-band soundings cut within their third block.
+    // A wind profile cut before its end mark.
     const std::string profile =
         "WNDROBS 01.20\r\n54511 116.47 39.80 31.3 LC 20140801120000\r\nROBS\r\n"
         "00150 123.5 004.2 -00.30 100 080 1.25E-14\r\n00270 000.0 ///// 000.00 100 /// -\r\n";
@@ -282,16 +278,8 @@ TEST_F(DamagedFiles, PartialReadsSayWhatWasLeftOut) {
     EXPECT_EQ(
         window->statusMessage().toStdString(),
         "Cannot open " + own_file_name("no_heights.txt") + ": no heights: the file ends at line 3");
-    const std::string key =
-        "LBAND_FILE V1.0\nA B 2023 07 01 07 X\na b c\nd e\nSTN 1 54511 39.80 116.47\n"
-        "31.3 1 2 3 4 5.5\n1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5 6\n"
-        "1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5\n";
-    auto second = [](const char* t, const char* p, const char* z) {
-        return std::string("T1 T2 T3 T4\nS 1 ") + t + " " + p + " 80 0\n0 0 0 0 180 5.5\n" + z +
-               " 1 1 1 1 1 1 1 1 1 1 1\n";
-    };
-    const std::string lband = key + second("25.3", "1000.2", "35") + key +
-                              second("20.1", "850", "1500") + key.substr(0, 60);
+    // L-band soundings cut within their third block.
+    const std::string lband = lband_text() + lband_text().substr(0, 60);
     EXPECT_TRUE(open(write_file("lband", lband))) << said;
     EXPECT_NE(window->statusMessage().toStdString().find(
                   ", 1 layer; 1 soundings: the file ends within a block"),
