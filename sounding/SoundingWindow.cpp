@@ -173,7 +173,13 @@ void SoundingWindow::refreshPanes() {
 void SoundingWindow::update() { refreshPanes(); }
 
 void SoundingWindow::setTlogpGraphics(mGraphicTlogp* diagram) {
+    // The curves chosen on the physics tab for the diagram shown stay chosen for the next one,
+    // when that chose none.
+    const int profiles = options_ && diagram_ ? options_->profileChoice() : 0;
+    const bool another = diagram != diagram_;
     diagram_ = diagram;
+    if (another && diagram_ && profiles && !(diagram_->show_flag & ~TLOGP_SHOW_DIAGRAM))
+        diagram_->setShowFlag((diagram_->show_flag & TLOGP_SHOW_DIAGRAM) | profiles);
     alignDiagramBit();
     options_->setTlogpGraphics(diagram);
     display_->setTlogpGraphics(diagram);

@@ -44,6 +44,8 @@ class TlogpOptionsWidget : public QStackedWidget {
     void updateUi(bool = true);
     // Ticks the profile boxes from the diagram's show flag without writing anything back.
     void updateProfileSelection();
+    // The show bits of the profile boxes ticked now.
+    int profileChoice() const;
 
     QTreeWidget* elementTree() const { return tree_; }
     QStackedWidget* propertyStack() const { return properties_; }

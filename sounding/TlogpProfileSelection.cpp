@@ -120,6 +120,14 @@ void TlogpOptionsWidget::updateProfileSelection() {
     }
 }
 
+int TlogpOptionsWidget::profileChoice() const {
+    int flag = 0;
+    for (const ProfileFamily& family : families_)
+        for (size_t i = 0; i < family.boxes.size(); ++i)
+            if (family.boxes[i]->isChecked()) flag |= family.bits[i];
+    return flag;
+}
+
 // Controls are driven with their signals blocked: one handler settles the whole page.
 void TlogpOptionsWidget::turnFamilyOff(int k, int& flag) {
     ProfileFamily& family = families_[k];

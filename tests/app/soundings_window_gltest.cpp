@@ -259,3 +259,31 @@ TEST_F(SoundingsInTheWindow, PaneEditsReachTheCanvases) {
 }
 
 }  // namespace
+
+namespace {
+
+// The curves ticked on the physics tab, and the x axis they give, stay for a second file.
+TEST_F(SoundingsInTheWindow, PhysicsChoicesStayForASecondFile) {
+    ASSERT_TRUE(window->openFile(QString::fromStdString(write_file("two.000", kTwoStations))));
+    ASSERT_NE(soundings(), nullptr);
+    mGraphicTlogp* first = soundings()->diagram();
+    soundings()->display()->setCurrentIndex(1);
+    QApplication::processEvents();
+    QGroupBox* energy = nullptr;
+    for (QGroupBox* g : soundings()->findChildren<QGroupBox*>())
+        if (g->title() == "Energy") energy = g;
+    ASSERT_NE(energy, nullptr);
+    energy->setChecked(true);
+    ASSERT_EQ(first->show_flag & 0x7000, 0x7000);
+    const float t_min = first->t_min, t_max = first->t_max;
+    ASSERT_TRUE(window->openFile(QString::fromStdString(write_file("other.000", kOtherStations))));
+    mGraphicTlogp* second = soundings()->diagram();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->show_flag & 0x7000, 0x7000) << "the energy curves stay ticked";
+    EXPECT_TRUE(energy->isChecked());
+    EXPECT_EQ(second->t_min, t_min) << "the x axis of those curves, not -80..40";
+    EXPECT_EQ(second->t_max, t_max);
+    soundings()->display()->setCurrentIndex(0);
+}
+
+}  // namespace
