@@ -4,6 +4,7 @@ in vec4 vVertex;
 in vec2 vTexCoord;
 
 uniform mat4 uMVPMatrix;
+uniform vec4 uClipPlanes[4];  // the box's walls in clip space, while it clips
 uniform mat4 uTexMaskMatrix;
 
 out vec2 vImageCoord;
@@ -11,4 +12,8 @@ out vec2 vImageCoord;
 void main(void) {
     vImageCoord = (uTexMaskMatrix * vec4(vTexCoord, 0.0, 1.0)).xy;
     gl_Position = uMVPMatrix * vVertex;
+    gl_ClipDistance[0] = dot(uClipPlanes[0], gl_Position);
+    gl_ClipDistance[1] = dot(uClipPlanes[1], gl_Position);
+    gl_ClipDistance[2] = dot(uClipPlanes[2], gl_Position);
+    gl_ClipDistance[3] = dot(uClipPlanes[3], gl_Position);
 }

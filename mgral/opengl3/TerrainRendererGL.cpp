@@ -137,6 +137,19 @@ void TerrainRendererGL::Render(const std::vector<mGeoSector>& terrainSectors,
     glFrontFace(static_cast<GLenum>(winding));
 }
 
+// In the box the tiles stay within its walls, as the map and the layers do; true when the
+// effect now clips.
+bool TerrainRendererGL::clip_to_walls(const char* effect) {
+    const float* walls = m_shaders->clipPlanes();
+    if (!walls) return false;
+    mRender::mVector4<float> planes[4];
+    for (int p = 0; p < 4; ++p)
+        planes[p] = {walls[4 * p], walls[4 * p + 1], walls[4 * p + 2], walls[4 * p + 3]};
+    m_shaders->SetEffectData(effect, "uClipPlanes", 4, planes);
+    glShaderManager::SetClipDistances(true);
+    return true;
+}
+
 void TerrainRendererGL::maskMatrix(const mGeoSector& terrain, const mGeoSector& image) {
     m_shaders->SetEffectData(m_effect.c_str(), "uTexMaskMatrix",
                              terrain_grid::textureMaskMatrix(terrain, image));
@@ -174,6 +187,7 @@ void TerrainRendererGL::renderTess(const std::vector<mGeoSector>& terrainSectors
     m_shaders->SetEffectData(e, "uTessellatedTriangleWidth", m_triangleWidth);
     m_shaders->SetEffectData(e, "uSurfaceMap", 0);
     m_shaders->SetEffectData(e, "uHeightMap", 1);
+    const bool walls = clip_to_walls(e);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glPatchParameteri(GL_PATCH_VERTICES, 4);
     for (size_t i = 0; i < terrainSectors.size() && i < ids.size(); ++i) {
@@ -195,6 +209,7 @@ void TerrainRendererGL::renderTess(const std::vector<mGeoSector>& terrainSectors
         glBindVertexArray(0);
     }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (walls) glShaderManager::SetClipDistances(false);
     m_shaders->UnuseEffect(e);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -211,6 +226,7 @@ void TerrainRendererGL::renderSoft(const std::vector<mGeoSector>& terrainSectors
     if (!m_shaders->UseEffect(e)) return;
     m_shaders->SetEffectData(e, "uMVPMatrix", m_uniforms->mvpMatrix);
     m_shaders->SetEffectData(e, "uTextureMap", 0);
+    const bool walls = clip_to_walls(e);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     for (size_t i = 0; i < terrainSectors.size() && i < ids.size(); ++i) {
         const TerrainTileGL* t = nullptr;
@@ -229,6 +245,7 @@ void TerrainRendererGL::renderSoft(const std::vector<mGeoSector>& terrainSectors
         glBindVertexArray(0);
     }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (walls) glShaderManager::SetClipDistances(false);
     m_shaders->UnuseEffect(e);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -60,6 +60,7 @@ class TerrainRendererGL {
   private:
     bool drawable(unsigned int id, const TerrainTileGL** tile) const;
     void maskMatrix(const mGeoSector& terrain, const mGeoSector& image);
+    bool clip_to_walls(const char* effect);
 
     unsigned int m_patchSize;
     glShaderManager* m_shaders;

@@ -97,4 +97,30 @@ TEST_F(TileLayersWindow, BlueMarbleDrapedOnTheGlobe) {
     switch_view(window, "2D Plane");
 }
 
+// In the box Blue Marble, flat or draped over the terrain, stays within the box's walls: the
+// black beside the box stays black.
+TEST_F(TileLayersWindow, BlueMarbleStaysInsideTheBox) {
+    switch_view(window, "3D Cube");
+    window->canvas()->stopViewAnimation();
+    QApplication::processEvents();
+    const QImage base = save("tiles_none_box.png");
+    for (bool terrain : {false, true}) {
+        SCOPED_TRACE(terrain);
+        tiles(2, terrain);
+        const QImage marble =
+            save(terrain ? "tiles_bluemarble_draped_box.png" : "tiles_bluemarble_box.png");
+        int outside = 0, spilt = 0;
+        for (int y = 0; y < base.height(); ++y)
+            for (int x = 0; x < base.width(); ++x) {
+                if ((base.pixel(x, y) & 0xffffff) != 0) continue;
+                ++outside;
+                spilt += (marble.pixel(x, y) & 0xffffff) != 0;
+            }
+        ASSERT_GT(outside, 1000);
+        EXPECT_LT(spilt, outside / 200) << "of " << outside;
+    }
+    tiles(0, false);
+    switch_view(window, "2D Plane");
+}
+
 }  // namespace
