@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include "data/gridHeader.h"
 #include "data/micaps_data4.h"
 #include "util/mReaderMessage.h"
 
@@ -50,22 +51,7 @@ micaps_data11::~micaps_data11() {
 }
 
 void micaps_data11::copy_header(const micaps_data11& other) {
-    memcpy(description, other.description, sizeof description);
-    description[sizeof description - 1] = '\0';
-    year = other.year;
-    month = other.month;
-    day = other.day;
-    hour = other.hour;
-    forecast_hour = other.forecast_hour;
-    level = other.level;
-    lon_step = other.lon_step;
-    lat_step = other.lat_step;
-    lon_start = other.lon_start;
-    lon_end = other.lon_end;
-    lat_start = other.lat_start;
-    lat_end = other.lat_end;
-    nx = other.nx;
-    ny = other.ny;
+    copy_grid_header(*this, other);
     levels = other.levels;
 }
 
@@ -89,20 +75,5 @@ data_smartPtr<double>* micaps_data11::set_gridPtrV(double* values) {
 }
 
 void copy_wind_header(micaps_data4& grid, const micaps_data11& wind) {
-    std::memcpy(grid.description, wind.description, sizeof grid.description);
-    grid.description[sizeof grid.description - 1] = '\0';
-    grid.year = wind.year;
-    grid.month = wind.month;
-    grid.day = wind.day;
-    grid.hour = wind.hour;
-    grid.forecast_hour = wind.forecast_hour;
-    grid.level = wind.level;
-    grid.lon_step = wind.lon_step;
-    grid.lat_step = wind.lat_step;
-    grid.lon_start = wind.lon_start;
-    grid.lon_end = wind.lon_end;
-    grid.lat_start = wind.lat_start;
-    grid.lat_end = wind.lat_end;
-    grid.nx = wind.nx;
-    grid.ny = wind.ny;
+    copy_grid_header(grid, wind);
 }

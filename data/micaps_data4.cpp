@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "data/calccontourvalues.h"
+#include "data/gridHeader.h"
 #include "util/mReaderMessage.h"
 
 const double micaps_data4::undef = 9999.0;
@@ -90,23 +91,8 @@ data_smartPtr<double>* micaps_data4::set_gridPtr(double* values) {
 }
 
 void data4copy(micaps_data4& target, const micaps_data4& source) {
-    memcpy(target.description, source.description, sizeof target.description);
-    target.description[sizeof target.description - 1] = '\0';
-    target.year = source.year;
-    target.month = source.month;
-    target.day = source.day;
-    target.hour = source.hour;
-    target.forecast_hour = source.forecast_hour;
-    target.level = source.level;
+    copy_grid_header(target, source);
     target.level_type = source.level_type;
-    target.lon_step = source.lon_step;
-    target.lat_step = source.lat_step;
-    target.lon_start = source.lon_start;
-    target.lon_end = source.lon_end;
-    target.lat_start = source.lat_start;
-    target.lat_end = source.lat_end;
-    target.nx = source.nx;
-    target.ny = source.ny;
     target.contour_interval = source.contour_interval;
     target.contour_first = source.contour_first;
     target.contour_last = source.contour_last;
