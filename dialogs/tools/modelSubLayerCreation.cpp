@@ -25,7 +25,7 @@ bool shown_as(mGraphicLayerModelBase& layer, int index, std::initializer_list<in
 
 bool flow_shown(mGraphicLayerModelBase& layer, const int* indices) {
     for (const tag_graphics_layer& entry : layer.layers->graphics_layers) {
-        if (entry.layer_type != 123) continue;
+        if (entry.layer_type != kFlowLayerType) continue;
         const mGraphicLayerVectorFieldFlow* flow =
             dynamic_cast<const mGraphicLayerVectorFieldFlow*>(entry.layer);
         if (flow && flow->componentIndices[0] == indices[0] &&
@@ -53,8 +53,9 @@ int create_planar_sublayers(mGraphicLayerModelBase& layer, const tagUniversalMod
     for (int t : times)
         for (int k : levels) {
             const int index = layer.model.MakeCommonIndex(element.id, element.level_type, t, k);
-            const bool shown = kind == kPlanarContour ? shown_as(layer, index, {4, 11})
-                                                      : shown_as(layer, index, {13});
+            const bool shown = kind == kPlanarContour
+                                   ? shown_as(layer, index, {kGridLayerType, kWindLayerType})
+                                   : shown_as(layer, index, {kPictureLayerType});
             if (shown) continue;
             busy_call(busy, [&] {
                 if (kind == kPlanarContour) layer.CreateGraphicsLayer(index, oa, ia);

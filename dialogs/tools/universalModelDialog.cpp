@@ -302,7 +302,8 @@ QString universalModelDialog::rasterRefusal(const tagUniversalModelElement& elem
 void universalModelDialog::createVolumeGraphics(int kind) {
     const tagUniversalModelElement* element = pickedElement();
     if (!element) return;
-    create_volume_sublayers(*modelLayer, *element, kind == 0 ? 120 : 121,
+    create_volume_sublayers(*modelLayer, *element,
+                            kind == 0 ? kVolumeLayerType : kIsosurfaceLayerType,
                             selectedValues(ui->listWidget_times), this);
     finishCreation();
 }

@@ -291,7 +291,7 @@ bool mGraphicLayerCrossSection::build_one(int index, const CoordinateConverterTl
         wind.set_gridPtrU(u);
         wind.set_gridPtrV(v);
         layer = new mGraphicLayerStream("", wind, &converter);
-        layer_type = 11;
+        layer_type = kWindLayerType;
     } else {
         micaps_data24 section;
         copy_description(section.description, sizeof section.description, last->description);
@@ -324,7 +324,7 @@ bool mGraphicLayerCrossSection::build_one(int index, const CoordinateConverterTl
             }
         }
         layer = grid_layer;
-        layer_type = 24;
+        layer_type = kSectionGridLayerType;
     }
     insert_sublayer(layer_type, layer, index, true);
     return true;

@@ -133,7 +133,7 @@ bool mGraphicLayerUniversalModel::CreateGraphicsLayer(int index, obj_analysis_pa
     if (is_wind(element)) {
         micaps_data11 wind;
         if (!make_wind_record(*grid, wind)) return false;
-        insert_sublayer(11, new mGraphicLayerStream("", wind), index, true);
+        insert_sublayer(kWindLayerType, new mGraphicLayerStream("", wind), index, true);
         return true;
     }
     mGraphicLayerContour* layer = make_grid_layer(*grid);
@@ -143,7 +143,7 @@ bool mGraphicLayerUniversalModel::CreateGraphicsLayer(int index, obj_analysis_pa
         delete layer;
         return false;
     }
-    insert_sublayer(4, layer, index, true);
+    insert_sublayer(kGridLayerType, layer, index, true);
     return true;
 }
 
@@ -152,7 +152,7 @@ bool mGraphicLayerUniversalModel::CreateNephogramLayer(int index) {
     if (!grid || grid->projection != 0) return false;
     auto* raster = new mGraphicLayerNephogramGrid("", *grid);
     raster->set_unit(field_unit(index));
-    insert_sublayer(13, raster, index, true);
+    insert_sublayer(kPictureLayerType, raster, index, true);
     return true;
 }
 
@@ -232,7 +232,7 @@ bool mGraphicLayerUniversalModel::CreateFlowLayer(const int* indices) {
     }
     sub->set_field_source(indices, 3, level_type);
     sub->setVectorFieldData(*used[0], *used[1], *used[2]);
-    insert_sublayer(123, layer, indices[0] + indices[1] + indices[2], false);
+    insert_sublayer(kFlowLayerType, layer, indices[0] + indices[1] + indices[2], false);
     return true;
 }
 
