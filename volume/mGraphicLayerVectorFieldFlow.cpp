@@ -124,6 +124,11 @@ void mGraphicLayerVectorFieldFlow::set_field_source(const int* indices, int coun
     levelType = level_type;
 }
 
+int mGraphicLayerVectorFieldFlow::field_source(int* indices) const {
+    for (int i = 0; i < 3; ++i) indices[i] = componentIndices[i];
+    return 3;
+}
+
 bool mGraphicLayerVectorFieldFlow::read_settings_block(std::istream& in) {
     mGraphicVectorFieldFlowParams p;
     int indices[3] = {0, 0, 0}, level = 0;

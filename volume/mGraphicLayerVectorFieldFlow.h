@@ -41,6 +41,7 @@ class mGraphicLayerVectorFieldFlow : public mGraphicLayer, public mModelSubLayer
                             const tagUniversalModelTemporalData& w) override;
     void setFlowParam(const mGraphicVectorFieldFlowParams& p);
     void set_field_source(const int* common_indices, int count, int level_type) override;
+    int field_source(int* common_indices) const override;
     // The flow settings, the three component indices and the level type.
     bool read_settings_block(std::istream& in) override;
     void write_session_blocks(std::ostream& out, int layer_type) const override;  // 123

@@ -61,6 +61,9 @@ void mGraphicLayerVolume::apply_large_region_rule() {
 
 void mGraphicLayerVolume::setVolumeData(const tagUniversalModelTemporalData& time) {
     modelData = time;
+    // What was built from the former values is built again from these.
+    destroy_grid();
+    delete_picture();
     if (param.lonStep == 0 && param.latStep == 0 && !modelData.grids.empty()) {
         const micaps_data4& g = modelData.grids.front();
         param.lonStep = g.lon_step;

@@ -156,15 +156,15 @@ bool mGraphicLayerUniversalModel::CreateNephogramLayer(int index) {
     return true;
 }
 
-bool mGraphicLayerUniversalModel::CreateVolumeLayer(int index, int layer_type) {
+bool mGraphicLayerUniversalModel::volume_time(int index, tagUniversalModelTemporalData& time,
+                                              int& level_type) {
     tagUniversalModelElement* element = model.FindModelElement(index);
     if (!element || element->dimension < 3) return false;
-    int id, level_type, time_index, level_index;
+    int id, time_index, level_index;
     model.InterpretCommonIndex(index, id, level_type, time_index, level_index);
     if (time_index < 0 || time_index >= int(element->times.size())) return false;
     const tagUniversalModelTemporalData& source = element->times[time_index];
     // Copies of the grids share their values: the volume keeps them all, however many were read.
-    tagUniversalModelTemporalData time;
     copy_time_header(source, time);
     for (int k = 0; k < int(source.levels.size()); ++k) {
         if (element->derived && !ComputeGridField(id, level_type, time_index, k)) return false;
@@ -172,6 +172,13 @@ bool mGraphicLayerUniversalModel::CreateVolumeLayer(int index, int layer_type) {
         if (!fetch_grid_data(grid)) return false;
         time.grids.push_back(*grid);
     }
+    return true;
+}
+
+bool mGraphicLayerUniversalModel::CreateVolumeLayer(int index, int layer_type) {
+    tagUniversalModelTemporalData time;
+    int level_type = 0;
+    if (!volume_time(index, time, level_type)) return false;
     mGraphicLayer* layer = make_model_sublayer(
         layer_type == kVolumeLayerType ? kVolumeLayerType : kIsosurfaceLayerType, "");
     mModelSubLayer* sub = model_sublayer(layer);
@@ -186,9 +193,9 @@ bool mGraphicLayerUniversalModel::CreateVolumeLayer(int index, int layer_type) {
     return true;
 }
 
-bool mGraphicLayerUniversalModel::CreateFlowLayer(const int* indices) {
+bool mGraphicLayerUniversalModel::flow_times(const int* indices, tagUniversalModelTemporalData* cut,
+                                             int& level_type) {
     tagUniversalModelTemporalData* times[3] = {nullptr, nullptr, nullptr};
-    int level_type = 0;
     const std::vector<int>* common = nullptr;
     for (int c = 0; c < 3; ++c) {
         tagUniversalModelElement* element = model.FindModelElement(indices[c]);
@@ -201,8 +208,6 @@ bool mGraphicLayerUniversalModel::CreateFlowLayer(const int* indices) {
     }
     const size_t n = common->size();
     if (n == 0) return false;
-    tagUniversalModelTemporalData cut[3];
-    const tagUniversalModelTemporalData* used[3];
     for (int c = 0; c < 3; ++c) {
         int id, lt, time_index, level_index;
         model.InterpretCommonIndex(indices[c], id, lt, time_index, level_index);
@@ -222,16 +227,22 @@ bool mGraphicLayerUniversalModel::CreateFlowLayer(const int* indices) {
             if (!fetch_grid_data(grid)) return false;
             t.grids.push_back(*grid);
         }
-        used[c] = &t;
     }
-    mGraphicLayer* layer = make_model_sublayer(123, "");
+    return true;
+}
+
+bool mGraphicLayerUniversalModel::CreateFlowLayer(const int* indices) {
+    tagUniversalModelTemporalData cut[3];
+    int level_type = 0;
+    if (!flow_times(indices, cut, level_type)) return false;
+    mGraphicLayer* layer = make_model_sublayer(kFlowLayerType, "");
     mModelSubLayer* sub = model_sublayer(layer);
     if (!sub) {
         delete layer;
         return false;
     }
     sub->set_field_source(indices, 3, level_type);
-    sub->setVectorFieldData(*used[0], *used[1], *used[2]);
+    sub->setVectorFieldData(cut[0], cut[1], cut[2]);
     insert_sublayer(kFlowLayerType, layer, indices[0] + indices[1] + indices[2], false);
     return true;
 }
@@ -258,6 +269,54 @@ mGraphicLayer* mGraphicLayerUniversalModel::make_navigated(int index, int layer_
     return contour;
 }
 
+int mGraphicLayerUniversalModel::stepped_index(int index, int step_kind, bool forward, int hours) {
+    int element, lt, t, k;
+    model.InterpretCommonIndex(index, element, lt, t, k);
+    int next_t = t, next_k = k;
+    if (step_kind == 0) {
+        if (hours == 0)
+            next_t = forward ? model.FindNextTimeIndex(element, lt, t, k)
+                             : model.FindPreviousTimeIndex(element, lt, t, k);
+        else
+            next_t =
+                model.FindTimeIndexAtRelativeInterval(element, lt, t, k, forward ? hours : -hours);
+        if (next_t < 0 || next_t == t) return -1;
+    } else {
+        next_k = forward ? model.FindPreviousLevelIndex(element, lt, t, k)
+                         : model.FindNextLevelIndex(element, lt, t, k);
+        if (next_k < 0 || next_k == k) return -1;
+    }
+    return model.MakeCommonIndex(element, lt, next_t, next_k);
+}
+
+bool mGraphicLayerUniversalModel::step_3d_sublayer(tag_graphics_layer& entry, bool forward,
+                                                   int hours) {
+    mModelSubLayer* sub = model_sublayer(entry.layer);
+    if (!sub) return false;
+    const int old_id = int(static_cast<unsigned int>(entry.layer->id));
+    int level_type = 0;
+    if (entry.layer_type == kVolumeLayerType || entry.layer_type == kIsosurfaceLayerType) {
+        const int index = stepped_index(old_id, 0, forward, hours);
+        tagUniversalModelTemporalData time;
+        if (index < 0 || !volume_time(index, time, level_type)) return false;
+        sub->setVolumeData(time);
+        sub->set_field_source(&index, 1, level_type);
+        entry.layer->id = static_cast<std::uint64_t>(static_cast<unsigned int>(index));
+        return true;
+    }
+    int indices[3];
+    if (sub->field_source(indices) != 3) return false;
+    for (int& index : indices)
+        if ((index = stepped_index(index, 0, forward, hours)) < 0) return false;
+    tagUniversalModelTemporalData cut[3];
+    if (!flow_times(indices, cut, level_type)) return false;
+    sub->set_field_source(indices, 3, level_type);
+    sub->setVectorFieldData(cut[0], cut[1], cut[2]);
+    entry.layer->id =
+        static_cast<std::uint64_t>(static_cast<unsigned int>(indices[0] + indices[1] + indices[2]));
+    return true;
+}
+
 // step_kind 0: time, 1: level.
 bool mGraphicLayerUniversalModel::navigate(int step_kind, bool forward, int hours) {
     std::vector<int> selected;
@@ -266,26 +325,17 @@ bool mGraphicLayerUniversalModel::navigate(int step_kind, bool forward, int hour
             selected.push_back(i);
     for (int position : selected) {
         tag_graphics_layer& entry = layers->graphics_layers[position];
-        // Images, volumes and flow lines keep their field: only grids and winds step.
-        if (entry.layer_type != kGridLayerType && entry.layer_type != kWindLayerType) continue;
-        const int old_index = int(static_cast<unsigned int>(entry.layer->id));
-        int element, lt, t, k;
-        model.InterpretCommonIndex(old_index, element, lt, t, k);
-        int next_t = t, next_k = k;
-        if (step_kind == 0) {
-            if (hours == 0)
-                next_t = forward ? model.FindNextTimeIndex(element, lt, t, k)
-                                 : model.FindPreviousTimeIndex(element, lt, t, k);
-            else
-                next_t = model.FindTimeIndexAtRelativeInterval(element, lt, t, k,
-                                                               forward ? hours : -hours);
-            if (next_t < 0 || next_t == t) continue;
-        } else {
-            next_k = forward ? model.FindPreviousLevelIndex(element, lt, t, k)
-                             : model.FindNextLevelIndex(element, lt, t, k);
-            if (next_k < 0 || next_k == k) continue;
+        const int kind = entry.layer_type;
+        if (kind == kVolumeLayerType || kind == kIsosurfaceLayerType || kind == kFlowLayerType) {
+            // A 3D sub-layer holds every level of its time: only time moves it.
+            if (step_kind == 0) step_3d_sublayer(entry, forward, hours);
+            continue;
         }
-        const int index = model.MakeCommonIndex(element, lt, next_t, next_k);
+        // Images keep their field.
+        if (kind != kGridLayerType && kind != kWindLayerType) continue;
+        const int old_index = int(static_cast<unsigned int>(entry.layer->id));
+        const int index = stepped_index(old_index, step_kind, forward, hours);
+        if (index < 0) continue;
         bool out_of_memory = false;
         mGraphicLayer* layer = make_navigated(index, entry.layer_type, out_of_memory);
         if (out_of_memory) return false;

@@ -19,6 +19,8 @@ void mModelSubLayer::setVectorFieldData(const tagUniversalModelTemporalData&,
                                         const tagUniversalModelTemporalData&,
                                         const tagUniversalModelTemporalData&) {}
 
+int mModelSubLayer::field_source(int*) const { return 0; }
+
 void register_model_sublayer_maker(int layer_type, mModelSubLayerMaker maker) {
     if (maker) makers()[layer_type] = maker;
     else makers().erase(layer_type);

@@ -23,6 +23,8 @@ class mModelSubLayer {
                                     const tagUniversalModelTemporalData& w);
     // The fields shown: one common index (three for flow lines) and the level type.
     virtual void set_field_source(const int* common_indices, int count, int level_type) = 0;
+    // The common indices set_field_source recorded, up to three; their count (0: none kept).
+    virtual int field_source(int* common_indices) const;
     // Reads the settings block the session writer wrote (the layer's
     // write_session_blocks) and applies it; false on a bad block.
     virtual bool read_settings_block(std::istream& in) = 0;

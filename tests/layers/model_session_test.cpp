@@ -24,6 +24,18 @@ class FakeVolume : public mGraphicLayer, public mModelSubLayer {
         for (int i = 0; i < 3; ++i) source[i] = i < count ? indices[i] : 0;
         this->level_type = level_type;
     }
+    int field_source(int* indices) const override {
+        for (int i = 0; i < 3; ++i) indices[i] = source[i];
+        return 3;
+    }
+    void setVolumeData(const tagUniversalModelTemporalData& time) override {
+        day = time.day, levels = int(time.grids.size());
+    }
+    void setVectorFieldData(const tagUniversalModelTemporalData& u,
+                            const tagUniversalModelTemporalData&,
+                            const tagUniversalModelTemporalData& w) override {
+        day = u.day + 100 * w.day, levels = int(u.grids.size());
+    }
     bool read_settings_block(std::istream& in) override {
         std::string word;
         int kind = 0;
@@ -37,6 +49,7 @@ class FakeVolume : public mGraphicLayer, public mModelSubLayer {
             out << source[0] << ' ' << source[1] << ' ' << source[2] << ' ' << level_type << "\n";
     }
     int setting = 0, source[3] = {0, 0, 0}, level_type = 0;
+    int day = 0, levels = 0;  // of the data last handed over
 };
 
 mGraphicLayer* make_fake(const char* name) { return new FakeVolume(name); }
@@ -151,18 +164,66 @@ TEST_F(ModelSession, FlowIdsEqualToAnotherFieldsIndexDoNotReplaceIt) {
     EXPECT_EQ(layer.layers->graphics_layers[0].layer_type, 123);
 }
 
-TEST_F(ModelSession, NavigationLeavesImageAndThreeDSubLayersAlone) {
+TEST_F(ModelSession, VolumeIsosurfaceAndFlowSubLayersStepInTimeKeepingTheirSettings) {
     mGraphicLayerUniversalModel layer(kGradsSample, model);
     ASSERT_TRUE(layer.CreateNephogramLayer(index(1, 500)));
+    ASSERT_TRUE(layer.CreateVolumeLayer(index(1, 500), 120));
     ASSERT_TRUE(layer.CreateVolumeLayer(index(1, 500), 121));
-    for (int i = 0; i < 2; ++i) select(layer, i);
+    int flow[3] = {index(5, 500), index(6, 500), index(1, 500)};
+    ASSERT_TRUE(layer.CreateFlowLayer(flow));
+    ASSERT_TRUE(layer.CreateGraphicsLayer(index(1, 500), no_oa(), isoline_analysis_param()));
+    for (int i = 0; i < 5; ++i) select(layer, i);
+    FakeVolume* subs[3] = {sub<FakeVolume>(layer, 1), sub<FakeVolume>(layer, 2),
+                           sub<FakeVolume>(layer, 3)};
+    for (int i = 0; i < 3; ++i) subs[i]->setting = 10 + i;
+    ASSERT_EQ(subs[0]->day, 2);  // the dataset's days run 2 to 6 January 1987
     mGraphicLayer* image = layer.layers->graphics_layers[0].layer;
+    auto at_time = [&](int element, int level_value, int t) {
+        int e, lt, t0, k;
+        model.InterpretCommonIndex(index(element, level_value), e, lt, t0, k);
+        return model.MakeCommonIndex(e, lt, t, k);
+    };
+    auto expect_at = [&](int t, const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(id_at(layer, 4), at_time(1, 500, t));  // the contour sub-layer
+        for (int i = 1; i <= 2; ++i) {
+            EXPECT_EQ(id_at(layer, i), at_time(1, 500, t)) << i;
+            EXPECT_EQ(subs[i - 1]->source[0], at_time(1, 500, t)) << i;
+            EXPECT_EQ(subs[i - 1]->day, 2 + t) << i;
+            EXPECT_EQ(subs[i - 1]->levels, 7) << i;  // every level of the new time
+        }
+        const int moved[3] = {at_time(5, 500, t), at_time(6, 500, t), at_time(1, 500, t)};
+        EXPECT_EQ(id_at(layer, 3), moved[0] + moved[1] + moved[2]);
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(subs[2]->source[c], moved[c]) << c;
+        EXPECT_EQ(subs[2]->day, (2 + t) * 101);
+        EXPECT_EQ(subs[2]->level_type, 100);
+    };
+    EXPECT_TRUE(layer.NavigateInTime(true, 0));
+    expect_at(1, "next time");
     EXPECT_TRUE(layer.NavigateInTime(true, 24));
+    expect_at(2, "a day on");
+    EXPECT_TRUE(layer.NavigateInTime(true, 6));  // no time 6 hours on: nothing moves
+    expect_at(2, "no time 6 hours on");
+    EXPECT_TRUE(layer.NavigateInTime(false, 0));
+    expect_at(1, "previous time");
+    // The 3D sub-layers hold every level: a level step moves only the contour one.
     EXPECT_TRUE(layer.NavigateInLevel(true));
+    EXPECT_NE(id_at(layer, 4), at_time(1, 500, 1));
+    EXPECT_EQ(id_at(layer, 1), at_time(1, 500, 1));
+    EXPECT_EQ(subs[0]->day, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(layer.NavigateInTime(true, 0));
+    EXPECT_EQ(id_at(layer, 2), at_time(1, 500, 4));  // the last time: no wrap
+    EXPECT_EQ(subs[1]->day, 6);
+    // Stepped in place: the same layers with their settings, still selected; the image stays.
     EXPECT_EQ(layer.layers->graphics_layers[0].layer, image);
-    EXPECT_EQ(layer.layers->graphics_layers[0].layer_type, 13);
-    EXPECT_EQ(layer.layers->graphics_layers[1].layer_type, 121);
-    EXPECT_EQ(id_at(layer, 1), index(1, 500));
+    EXPECT_EQ(id_at(layer, 0), index(1, 500));
+    const int types[4] = {13, 120, 121, 123};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(layer.layers->graphics_layers[i].layer_type, types[i]);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(layer.layers->graphics_layers[i + 1].layer, subs[i]);
+        EXPECT_EQ(subs[i]->setting, 10 + i);
+        EXPECT_TRUE(layer.layers->graphics_layers[i + 1].selected);
+    }
 }
 
 TEST_F(ModelSession, VolumesNeedAFieldWithLevels) {

@@ -6,7 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include "data/read_grads.h"
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/mGraphicComponent.h"
+#include "layers/model/mGraphicLayerUniversalModel.h"
 #include "layers/model/mModelSubLayer.h"
 #include "volume/mGraphicLayerVectorFieldFlow.h"
 #include "volume/mGraphicLayerIsosurface.h"
@@ -94,4 +97,63 @@ TEST(VolumeSubLayers, MakersBuildEverySubLayerKind) {
     std::ostringstream list;
     list << sub_layers;
     EXPECT_NE(list.str().find("No.2 123 "), std::string::npos);
+}
+
+namespace {
+
+// The sum of a volume's values over every level.
+double value_sum(const mGraphicLayerVolume* v) {
+    double sum = 0;
+    for (const micaps_data4& g : v->modelData.grids)
+        for (int k = 0; g.gridPtr() && k < g.nx * g.ny; ++k) sum += g.gridPtr()[k];
+    return sum;
+}
+
+}  // namespace
+
+TEST(VolumeSubLayers, NextTimeGivesTheVolumesAndFlowLinesTheValuesOfThatTime) {
+    const char* const grads = "/usr/share/doc/grads/examples/model.ctl";
+    UniversalModel model;
+    ASSERT_EQ(read_grads(grads, model, true), 0);
+    pair_named_wind_components(model);
+    model.AddDerivedGridField();
+    model.FindCommonIndexBitCounts();
+    register_volume_layer_makers();
+    const GRAPHICS_DIMENSION saved = mGraphicComponent::dimension;
+    mGraphicComponent::dimension = GRAPHICS_3D_CUBE;
+    mGraphicLayerUniversalModel layer(grads, model);
+    auto at = [&](int element, int t) { return layer.model.MakeCommonIndex(element, 100, t, 3); };
+    ASSERT_TRUE(layer.CreateVolumeLayer(at(1, 0), 120));
+    ASSERT_TRUE(layer.CreateVolumeLayer(at(1, 0), 121));
+    const int flow[3] = {at(5, 0), at(6, 0), at(1, 0)};
+    ASSERT_TRUE(layer.CreateFlowLayer(flow));
+    for (auto& entry : layer.layers->graphics_layers) entry.selected = true;
+    auto* volume = dynamic_cast<mGraphicLayerVolume*>(layer.layers->graphics_layers[0].layer);
+    auto* iso = dynamic_cast<mGraphicLayerIsosurface*>(layer.layers->graphics_layers[1].layer);
+    auto* lines =
+        dynamic_cast<mGraphicLayerVectorFieldFlow*>(layer.layers->graphics_layers[2].layer);
+    ASSERT_TRUE(volume && iso && lines);
+    iso->isoParam.isoValue = 250;
+    const double first = value_sum(volume);
+
+    EXPECT_TRUE(layer.NavigateInTime(true, 0));
+    // A fresh volume of the next time holds what the stepped ones now show.
+    ASSERT_TRUE(layer.CreateVolumeLayer(at(1, 1), 120));
+    ASSERT_EQ(layer.layers->layer_count(), 4);
+    auto* fresh = dynamic_cast<mGraphicLayerVolume*>(layer.layers->graphics_layers[3].layer);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(volume->modelData.day, fresh->modelData.day);
+    EXPECT_EQ(volume->name(), fresh->name());
+    const double next = value_sum(fresh);
+    EXPECT_NE(next, first);
+    EXPECT_DOUBLE_EQ(value_sum(volume), next);
+    EXPECT_DOUBLE_EQ(value_sum(iso), next);
+    EXPECT_EQ(volume->modelData.grids.size(), 7u);
+    EXPECT_EQ(iso->volumeSource.commonIndex, at(1, 1));
+    EXPECT_EQ(iso->isoParam.isoValue, 250);  // its settings stay
+    EXPECT_EQ(lines->componentIndices[0], at(5, 1));
+    EXPECT_EQ(lines->componentIndices[1], at(6, 1));
+    EXPECT_EQ(lines->componentIndices[2], at(1, 1));
+    EXPECT_EQ(lines->id, std::uint64_t(unsigned(at(5, 1) + at(6, 1) + at(1, 1))));
+    mGraphicComponent::dimension = saved;
 }
