@@ -33,21 +33,13 @@ namespace {
 
 const std::string kFixtures = std::string(TALVIX_FIXTURE_DIR) + "/micaps/";
 
-std::string written(const std::string& name, const BinaryWriter& w) {
-    const std::string path = testing::TempDir() + own_file_name(name);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(w.data().data()),
-               static_cast<std::streamsize>(w.size()));
-    return path;
-}
-
 // A mosaic of 20 x 30 cells rising from 0 to 72 dBZ (tenths in the file).
 std::string radar_mosaic() {
     std::vector<int> cells;
     for (int i = 0; i < 600; ++i) cells.push_back(1 + (i * 720) / 600);
     BinaryWriter w = radar_file(false, 20, 30, 10, cells);
     w.put_i16(242, 750);  // the colour scale runs to 75 dBZ
-    return written("mosaic.bin", w);
+    return write_own_file("mosaic.bin", w.data());
 }
 
 // A 500 hPa temperature field in kelvin, written with ncgen.
@@ -116,8 +108,9 @@ struct BarCase {
 
 const BarCase kCases[] = {
     {"radar mosaic", radar_mosaic, [] {}, "dBZ"},
-    {"AWX grid", [] { return written("ctt.awx", awx_test_grid()); }, [] {}, "K"},
-    {"AWX cloud-motion winds", [] { return written("cmw.awx", awx_test_winds()); }, [] {}, "hPa"},
+    {"AWX grid", [] { return write_own_file("ctt.awx", awx_test_grid().data()); }, [] {}, "K"},
+    {"AWX cloud-motion winds", [] { return write_own_file("cmw.awx", awx_test_winds().data()); },
+     [] {}, "hPa"},
     {"particles of a wind grid", [] { return kFixtures + "type11/17041020.000"; }, show_particles,
      "m/s"},
     {"shaded grid", [] { return kFixtures + "type4/15021208.000"; }, shade_first_grid, ""},
@@ -207,8 +200,10 @@ TEST_F(ColourBarsWindow, EveryValueColouredKindShowsItsBarInTheThreeViews) {
 
 TEST_F(ColourBarsWindow, BarsOfSeveralLayersStandOneAboveTheOther) {
     ASSERT_TRUE(window->openFile(QString::fromStdString(radar_mosaic())));
-    ASSERT_TRUE(window->openFile(QString::fromStdString(written("ctt.awx", awx_test_grid()))));
-    ASSERT_TRUE(window->openFile(QString::fromStdString(written("cmw.awx", awx_test_winds()))));
+    ASSERT_TRUE(window->openFile(
+        QString::fromStdString(write_own_file("ctt.awx", awx_test_grid().data()))));
+    ASSERT_TRUE(window->openFile(
+        QString::fromStdString(write_own_file("cmw.awx", awx_test_winds().data()))));
     for (const char* view : {"2D Plane", "3D Sphere"}) {
         SCOPED_TRACE(view);
         switch_view(window, view);

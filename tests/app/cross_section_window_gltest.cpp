@@ -89,6 +89,17 @@ class CrossSectionWindowSuite : public MainWindowSuite {
         const int white = gltest_count_near(plot, qRgb(255, 255, 255), 30);
         EXPECT_GT(plot.width() * plot.height() - white, 1500) << "the fields inside the plot";
     }
+    // Next Time: the section's fields and its window's title move to the model's second day.
+    void step_to_the_next_day(mGraphicLayerCrossSection* s) {
+        window->action("Next Time Instance")->trigger();
+        QApplication::processEvents();
+        int id = 0, type = 0, time = -1, level = 0;
+        s->model.InterpretCommonIndex(int(s->layers->graphics_layers[0].layer->id), id, type, time,
+                                      level);
+        EXPECT_EQ(time, 1);
+        EXPECT_TRUE(window->crossSectionWindow()->windowTitle().contains("1987-01-03_00:00"))
+            << window->crossSectionWindow()->windowTitle().toStdString();
+    }
 };
 
 }  // namespace
@@ -124,14 +135,7 @@ TEST_F(CrossSectionWindowSuite, LineOverTheModelOpensTheSectionWindow) {
     expect_section(first, *s);
 
     // The model steps in time: the section shows the next day.
-    window->action("Next Time Instance")->trigger();
-    QApplication::processEvents();
-    int id = 0, type = 0, time = -1, level = 0;
-    s->model.InterpretCommonIndex(int(s->layers->graphics_layers[0].layer->id), id, type, time,
-                                  level);
-    EXPECT_EQ(time, 1);
-    EXPECT_TRUE(window->crossSectionWindow()->windowTitle().contains("1987-01-03_00:00"))
-        << window->crossSectionWindow()->windowTitle().toStdString();
+    step_to_the_next_day(s);
     const QImage next = section_picture("cross_section_window_next_time");
     expect_section(next, *s);
     EXPECT_GT(changed_pixels(first, next), 500);
@@ -217,14 +221,7 @@ TEST_F(CrossSectionWindowSuite, SectionFollowsTheModelOfItsFileOpenedAgain) {
     ASSERT_TRUE(window->openFile(kGrads));
     window->crossSectionOpen(s);
 
-    window->action("Next Time Instance")->trigger();
-    QApplication::processEvents();
-    int id = 0, type = 0, time = -1, level = 0;
-    s->model.InterpretCommonIndex(int(s->layers->graphics_layers[0].layer->id), id, type, time,
-                                  level);
-    EXPECT_EQ(time, 1);
-    EXPECT_TRUE(window->crossSectionWindow()->windowTitle().contains("1987-01-03_00:00"))
-        << window->crossSectionWindow()->windowTitle().toStdString();
+    step_to_the_next_day(s);
 }
 
 TEST_F(CrossSectionWindowSuite, LayerManagerRowsStartTheLineAndShowTheSection) {

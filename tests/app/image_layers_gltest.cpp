@@ -223,15 +223,6 @@ TEST_F(ImageLayersWindow, AwxFileOpensAndATruncatedOneIsRefused) {
 
 namespace {
 
-// The file's bytes in a file of the test's own.
-std::string written(const std::string& name, const BinaryWriter& w) {
-    const std::string path = testing::TempDir() + own_file_name(name);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(w.data().data()),
-               static_cast<std::streamsize>(w.size()));
-    return path;
-}
-
 // The window pixel of a place on the flat map.
 bool window_point(float lon, float lat, float& px, float& py) {
     float x = 0, y = 0;
@@ -254,7 +245,7 @@ TEST_F(ImageLayersWindow, LambertGpfPictureOpensInViewWhereItsCornersSay) {
         .put_f32(72, 140.0f)  // east
         .put_f32(80, 70.0f)   // west
         .put_f32(84, 15.0f);  // south
-    const std::string path = written("china.gpf", gpf);
+    const std::string path = write_own_file("china.gpf", gpf.data());
     const QImage before = save("image_gpf_lambert_before.png");
     ASSERT_TRUE(window->openFile(QString::fromStdString(path)));
     EXPECT_EQ(proj_param.ProjectionType, 1);
@@ -293,7 +284,7 @@ TEST_F(ImageLayersWindow, RadarNoEchoCellsLeaveTheMapVisible) {
         for (int c = 0; c < 60; ++c) cells.push_back(c < 30 ? 0 : 401);
     BinaryWriter mosaic = radar_file(false, 40, 60, 10, cells);
     mosaic.put_i16(242, 750);
-    const std::string path = written("mosaic.bin", mosaic);
+    const std::string path = write_own_file("mosaic.bin", mosaic.data());
     const QImage before = save("image_radar_before.png");
     ASSERT_TRUE(window->openFile(QString::fromStdString(path)));
     ASSERT_EQ(gl_man.get_layer_type(0), 100);

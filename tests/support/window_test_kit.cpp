@@ -289,6 +289,14 @@ std::string own_file_name(const std::string& name) {
     return std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + name;
 }
 
+std::string write_own_file(const std::string& name, const std::vector<unsigned char>& bytes) {
+    const std::string path = testing::TempDir() + own_file_name(name);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
 int open_alone(MainWindow* window, const std::string& path, const char* picture) {
     gl_man.remove_all_layers();
     switch_view(window, "2D Plane");

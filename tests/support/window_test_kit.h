@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/mgui2/mguiNavigateView.h"
 
@@ -67,6 +68,8 @@ QImage export_picture(MainWindow* window, const std::string& name);
 // `name` prefixed by the running test's name: test processes run at once and
 // each writes files of its own.
 std::string own_file_name(const std::string& name);
+// Writes the bytes into a file of the running test's own in the test temporary folder; its path.
+std::string write_own_file(const std::string& name, const std::vector<unsigned char>& bytes);
 
 // Opens the file alone on the flat map and exports the picture as `picture`;
 // the pixels it changed against the map before.
