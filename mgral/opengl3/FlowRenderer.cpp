@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <cstring>
+
 #include "mgral/opengl3/glBatchListBuilder.h"
 #include "mgral/opengl3/glShaderManager.h"
 #include "mgral/opengl3/glUniformBuffer.h"
@@ -16,6 +18,10 @@ int FlowRendererGLShader::Render(unsigned int list, int style, bool lighting, bo
     const int previous = shaders->currentStockShader();
     const bool lit = (style == 0 || style == 3) && lighting;
     const bool single = singleColor && colour;
+    // The colours are the backend's: later drawing (an isosurface's light) reads them.
+    float color[4], diffuse[4];
+    std::memcpy(color, u.color, sizeof color);
+    std::memcpy(diffuse, u.diffuseColor, sizeof diffuse);
     if (lit) {
         if (single)
             for (int i = 0; i < 4; ++i) u.diffuseColor[i] = colour[i];
@@ -38,5 +44,7 @@ int FlowRendererGLShader::Render(unsigned int list, int style, bool lighting, bo
         m_backend->batchListBuilder()->glCallList(list);
     }
     shaders->setCurrentStockShader(previous);
+    std::memcpy(u.color, color, sizeof color);
+    std::memcpy(u.diffuseColor, diffuse, sizeof diffuse);
     return 0;
 }

@@ -16,7 +16,7 @@ class FlowRenderer {
 };
 
 // Picks the stock shader for the style, sets colour and width or point size,
-// replays the list and puts the shader and the width back. Holds no GL objects.
+// replays the list and puts the shader, the colours and the width back. Holds no GL objects.
 class FlowRendererGLShader : public FlowRenderer {
   public:
     explicit FlowRendererGLShader(mgral_opengl3* backend);

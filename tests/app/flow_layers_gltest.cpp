@@ -24,6 +24,7 @@
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
 #include "volume/flow/FlowLineData.h"
+#include "volume/mGraphicLayerIsosurface.h"
 #include "volume/mGraphicLayerVectorFieldFlow.h"
 
 namespace {
@@ -55,7 +56,9 @@ class FlowLayersWindow : public MainWindowSuite {
     mGraphicLayerVectorFieldFlow* open_gfs_flow() {
         if (!window->openFile(kGfs) || gl_man.layer_count() != 1) return nullptr;
         auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.graphics_layers[0].layer);
-        if (!model) return nullptr;
+        return model ? add_flow(model) : nullptr;
+    }
+    static mGraphicLayerVectorFieldFlow* add_flow(mGraphicLayerUniversalModel* model) {
         int indices[3] = {-1, -1, -1};
         const char* names[3] = {"u", "v", "w"};  // ecCodes short names; w is omega
         for (const tagUniversalModelElement& e : model->model.elements) {
@@ -74,6 +77,26 @@ class FlowLayersWindow : public MainWindowSuite {
         // Only the flow lines over the map.
         for (int k = 0; k < before; ++k) subs->hide_layer(k);
         return dynamic_cast<mGraphicLayerVectorFieldFlow*>(subs->graphics_layers[before].layer);
+    }
+    // The isobaric temperature as an isosurface sub-layer over East Asia, at `value` degrees.
+    static mGraphicLayerIsosurface* add_temperature_isosurface(mGraphicLayerUniversalModel* model,
+                                                               float value) {
+        int t = -1;
+        for (const tagUniversalModelElement& e : model->model.elements)
+            if ((std::string(e.name) == "TMP" || std::string(e.name) == "t") &&
+                e.level_type == 100 && t < 0)
+                t = model->model.MakeCommonIndex(e.id, 100, 0, 0);
+        if (t < 0 || !model->CreateVolumeLayer(t, 121)) return nullptr;
+        graphicsLayerManager* subs = model->sub_layers();
+        auto* iso = dynamic_cast<mGraphicLayerIsosurface*>(
+            subs->graphics_layers[subs->layer_count() - 1].layer);
+        if (!iso) return nullptr;
+        for (int k = 0; k + 1 < subs->layer_count(); ++k) subs->hide_layer(k);
+        tagGraphicVolumeParam p = iso->param;
+        p.lonStart = 70, p.lonEnd = 140, p.latStart = 60, p.latEnd = 10;
+        iso->setVolumeParam(p);
+        iso->isoParam.isoValue = value;
+        return iso;
     }
 };
 
@@ -136,4 +159,30 @@ TEST_F(FlowLayersWindow, GfsWindAsTubesArrowsAndPoints) {
     flow->setFlowParam(p);
     const QImage regionArrows = save("flow_gfs_arrows_by_position_east_asia_box.png");
     EXPECT_GT(changed_pixels(regionArrows, region), 2000);
+}
+
+// The flow lines' constant colour is theirs alone: a white isosurface drawn after red tubes
+// stays white, and stays so once the tubes are hidden again.
+TEST_F(FlowLayersWindow, IsosurfaceKeepsItsColourBesideRedTubes) {
+    use_projection(1, 105, 35, 40);
+    view("3D Cube");
+    ASSERT_TRUE(window->openFile(kGfs));
+    auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(model, nullptr);
+    mGraphicLayerIsosurface* iso = add_temperature_isosurface(model, 0.0f);
+    ASSERT_NE(iso, nullptr);
+    ASSERT_EQ(iso->color(), 0xffffffffu);
+    const QImage white = save("flow_isosurface_alone_box.png");
+    ASSERT_EQ(reddish(white), 0);
+    mGraphicLayerVectorFieldFlow* flow = add_flow(model);
+    ASSERT_NE(flow, nullptr);
+    graphicsLayerManager* subs = model->sub_layers();
+    const int iso_row = subs->layer_count() - 2;
+    subs->show_layer(iso_row);
+    const QImage both = save("flow_isosurface_beside_tubes_box.png");
+    EXPECT_GT(changed_pixels(both, white), 500);  // the tubes
+    subs->hide_layer(subs->layer_count() - 1);
+    const QImage again = save("flow_isosurface_after_tubes_box.png");
+    EXPECT_EQ(reddish(again), 0);
+    EXPECT_LT(changed_pixels(again, white), 50);
 }

@@ -260,11 +260,19 @@ TEST_F(ParticlesTest, FlowLineStyles) {
     glGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_EQ(width, 1.0f);
 
+    // Shader and colours are put back: later drawing lights with the backend's own.
     const int before = tk->shaderManager()->currentStockShader();
+    float diffuse[4], colour[4];
+    std::memcpy(diffuse, tk->uniforms().diffuseColor, sizeof diffuse);
+    std::memcpy(colour, tk->uniforms().color, sizeof colour);
     float red[4] = {1, 0, 0, 0.5f};
     mgral::flowRendering(lines, 0, true, true, red, 1.0f);
+    mgral::flowRendering(lines, 1, false, true, red, 1.0f);
     EXPECT_EQ(tk->shaderManager()->currentStockShader(), before);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(tk->uniforms().diffuseColor[i], red[i]);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(tk->uniforms().diffuseColor[i], diffuse[i]);
+        EXPECT_EQ(tk->uniforms().color[i], colour[i]);
+    }
 
     unsigned int points = mgral::newBatchList();
     tag_mpoint p = {40, 40, 0};
