@@ -1,5 +1,8 @@
 #include "volume/flow_grid_support.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 std::unique_ptr<RegularGrid> makeFlowGrid(int nx, int ny, int nz, const float lo[3],
                                           const float hi[3],
                                           const std::function<float(float, float, float)>& f,
@@ -25,4 +28,26 @@ std::unique_ptr<RegularGrid> makeFlowGrid(int nx, int ny, int nz, const float lo
         return std::make_unique<RegularGrid>(n, min, max, extents, periodic, blocks, false,
                                              *missing);
     return std::make_unique<RegularGrid>(n, min, max, extents, periodic, blocks, false);
+}
+
+tagUniversalModelTemporalData syntheticComponent(const FieldFn& f, std::vector<int> levels, int nx,
+                                                 int ny) {
+    tagUniversalModelTemporalData t;
+    t.level_count = int(levels.size());
+    t.levels = levels;
+    for (int level : levels) {
+        micaps_data4 g;
+        std::snprintf(g.description, sizeof g.description, "synthetic %d", level);
+        g.nx = nx;
+        g.ny = ny;
+        g.lon_start = 100, g.lon_step = 1, g.lon_end = 100 + nx - 1;
+        g.lat_start = 20, g.lat_step = 1, g.lat_end = 20 + ny - 1;
+        g.level = level;
+        double* v = static_cast<double*>(std::malloc(sizeof(double) * nx * ny));
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) v[j * nx + i] = f(100 + i, 20 + j, level);
+        g.set_gridPtr(v);
+        t.grids.push_back(g);
+    }
+    return t;
 }

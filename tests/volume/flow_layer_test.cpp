@@ -21,6 +21,7 @@
 #include "util/mGlobe.h"
 #include "volume/DataMgr.h"
 #include "volume/flow/FlowLineData.h"
+#include "volume/flow_grid_support.h"
 #include "volume/mGraphicLayerVectorFieldFlow.h"
 
 using OSUFlow::FlowLineData;
@@ -28,31 +29,6 @@ using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
 namespace {
-
-typedef std::function<double(double lon, double lat, int level)> FieldFn;
-
-// One component on lon 100..110 and lat 20..30 (1 degree) unless sized otherwise.
-tagUniversalModelTemporalData component(FieldFn f, std::vector<int> levels = {900, 800, 700},
-                                        int nx = 11, int ny = 11) {
-    tagUniversalModelTemporalData t;
-    t.level_count = int(levels.size());
-    t.levels = levels;
-    for (int level : levels) {
-        micaps_data4 g;
-        std::snprintf(g.description, sizeof g.description, "synthetic %d", level);
-        g.nx = nx;
-        g.ny = ny;
-        g.lon_start = 100, g.lon_step = 1, g.lon_end = 100 + nx - 1;
-        g.lat_start = 20, g.lat_step = 1, g.lat_end = 20 + ny - 1;
-        g.level = level;
-        double* v = static_cast<double*>(std::malloc(sizeof(double) * nx * ny));
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) v[j * nx + i] = f(100 + i, 20 + j, level);
-        g.set_gridPtr(v);
-        t.grids.push_back(g);
-    }
-    return t;
-}
 
 FieldFn constant(double value) {
     return [value](double, double, int) { return value; };
@@ -75,8 +51,9 @@ class FlowLayer : public testing::Test {
         std::unique_ptr<mGraphicLayerVectorFieldFlow> l(new mGraphicLayerVectorFieldFlow(""));
         const int indices[3] = {1, 2, 3};
         l->set_field_source(indices, 3, 100);
-        l->setVectorFieldData(component(u, levels, nx, ny), component(v, levels, nx, ny),
-                              component(w, levels, nx, ny));
+        l->setVectorFieldData(syntheticComponent(u, levels, nx, ny),
+                              syntheticComponent(v, levels, nx, ny),
+                              syntheticComponent(w, levels, nx, ny));
         return l;
     }
     // Every vertex position recorded so far is a number.
