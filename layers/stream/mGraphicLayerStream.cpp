@@ -215,6 +215,7 @@ bool mGraphicLayerStream::compute_streamline() {
         ok = tracer.create_streamline(u, v, nx, ny, wind.lon_start, wind.lat_start, wind.lon_step,
                                       wind.lat_step, micaps_data11::undef, density);
     }
+    streamlines_traced = true;
     if (!ok) std::fprintf(stderr, "streamline analysis fails.\n");
     return ok;
 }
@@ -319,8 +320,37 @@ int mGraphicLayerStream::skip_for_distance(int d, int m) {
     return static_cast<int>(std::trunc(m / std::sqrt(static_cast<double>(d)) + 0.5));
 }
 
+bool mGraphicLayerStream::box_edge_in_view() const {
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    if (layout) {
+        const tagLayoutRect c = layout->GetActualCanvasRect();
+        x0 = c.x, y0 = c.y, w = c.width, h = c.height;
+    } else {
+        int v[4] = {0, 0, 0, 0};
+        mgral::getViewport(v);
+        x0 = v[0], y0 = v[1], w = v[2], h = v[3];
+    }
+    const int steps = 16;
+    for (int k = 0; k <= steps; ++k) {
+        const float t = -1.0f + 2.0f * float(k) / steps;
+        const float edges[4][2] = {{t, -1}, {t, 1}, {-1, t}, {1, t}};
+        for (const auto& e : edges) {
+            int dx = 0, dy = 0;
+            convertCoordImage2Dev(e[0], e[1], 0, &dx, &dy);
+            if (dx >= x0 && dx <= x0 + w && dy >= y0 && dy <= y0 + h) return true;
+        }
+    }
+    return false;
+}
+
 bool mGraphicLayerStream::visible_range(float* r) const {
     if (getGeographicRange(layout, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]) != 0) return false;
+    // The range's corners may lie past the box's map (its home view shows it whole): all of the
+    // map is then in view.
+    if (dimension == GRAPHICS_3D_CUBE && box_edge_in_view()) {
+        std::memcpy(r, kWholeGlobe, 4 * sizeof(float));
+        return true;
+    }
     if (r[2] > r[3]) std::swap(r[2], r[3]);
     if (dimension == GRAPHICS_3D_SPHERE && (r[5] < r[2] || r[5] > r[3])) {
         float lo = r[2], hi = r[3];
@@ -362,7 +392,7 @@ void mGraphicLayerStream::Draw() {
     const int type = param.graphics_type;
     if (type == 0 || type == 3) {
         if (have_range && update_content && current_converter == &map_converter &&
-            range_moved(streamline_range, visible)) {
+            (!streamlines_traced || range_moved(streamline_range, visible))) {
             std::memcpy(streamline_range, visible, sizeof streamline_range);
             if (compute_streamline()) {
                 delete_streamline_list();

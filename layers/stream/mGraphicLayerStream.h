@@ -73,7 +73,8 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     CoordinateConverter* current_converter;
     CoordinateConverterMap map_converter;
     CoordinateConverterTlogp diagram_converter;
-    float streamline_range[6];  // lon min, max, lat min, max, centre lon, lat
+    float streamline_range[6];        // lon min, max, lat min, max, centre lon, lat
+    bool streamlines_traced = false;  // for streamline_range once; none before the first
     std::unique_ptr<tagWINDSTREAM_PARTICLE_SET> particles;  // null until needed
     std::unique_ptr<mGraphicColorbar> colorbar;             // null until needed
 
@@ -119,6 +120,9 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     BarbState barb_state() const;
     // Visible range into r; false when none is known.
     bool visible_range(float* r) const;
+    // Whether an edge of the box's map shows on the canvas: past it the floor's plane holds
+    // no places of the map.
+    bool box_edge_in_view() const;
     // Position of a point in the current view; false when it cannot be placed.
     bool place(float lon, float lat, float* x, float* y, float* z);
 };

@@ -137,3 +137,41 @@ TEST(StreamOptions, ATypedSkipIsKeptAtTheNextZoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels the wind layer's particles add to the frame: the frame with the layer shown against
+// the frame with it hidden.
+int particle_pixels(MainWindow& window, const std::string& name) {
+    QTest::qWait(1000);  // the particle timer moves them on
+    const QImage shown = export_picture(&window, own_file_name(name));
+    gl_man.hide_layer(0);
+    const QImage hidden = export_picture(&window, own_file_name("hidden_" + name));
+    gl_man.show_layer(0);
+    return changed_pixels(shown, hidden);
+}
+
+// Particles in the box are drawn again after View > Default View, which shows the whole box
+// with the window past its map's edges, as they were before it.
+TEST(StreamOptions, BoxParticlesOutliveTheDefaultView) {
+    start_app();
+    MainWindow window;
+    mGraphicLayerStream* layer = open_wind_sample(window);
+    ASSERT_NE(layer, nullptr);
+    layer->param.graphics_type = 3;
+    layer->param.show_colorbar = false;  // only the particles change the frame
+    window.toggleParticleAnimationTimer();
+    switch_view(&window, "3D Cube");
+    const int before = particle_pixels(window, "particles_box.png");
+    EXPECT_GT(before, 400);
+    window.action("Default View")->trigger();
+    QTest::qWait(3500);  // the return to the home view
+    const int after = particle_pixels(window, "particles_box_default_view.png");
+    EXPECT_GT(after, before / 3);
+    ASSERT_NE(layer->particles, nullptr);
+    EXPECT_GT(layer->particles->count, 20u);
+    switch_view(&window, "2D Plane");
+    gl_man.remove_all_layers();
+}
+
+}  // namespace
