@@ -88,8 +88,40 @@ void BM_FlowIntegration(benchmark::State& state) {
 }
 BENCHMARK(BM_FlowIntegration)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
 
-// The naive reference: the same seeds and grids, as many fixed steps each
-// way as the line has points, each step of the layer's sampling length.
+// The naive reference: from each seed as many fixed steps each way as the
+// line has points, each step of the layer's sampling length, sampling the
+// three grids one by one with GetValue; no step control and no test for
+// missing data or leaving the grid. Kept apart for profilers.
+__attribute__((noinline)) void integrate_naive(RegularGrid* const g[3],
+                                               const std::vector<float>& seeds, int points, float h,
+                                               std::vector<float>& out) {
+    auto sample = [&g](const float p[3], float v[3]) {
+        for (int c = 0; c < 3; ++c) v[c] = g[c]->GetValue(p[0], p[1], p[2]);
+    };
+    const size_t n = seeds.size() / 3;
+    for (size_t s = 0; s < n; ++s)
+        for (int dir : {-1, 1}) {
+            float p[3] = {seeds[3 * s], seeds[3 * s + 1], seeds[3 * s + 2]};
+            for (int k = 0; k < points / 2; ++k) {
+                float k1[3], k2[3], k3[3], k4[3], q[3];
+                const float step = dir * h;
+                sample(p, k1);
+                for (int a = 0; a < 3; ++a) q[a] = p[a] + 0.5f * step * k1[a];
+                sample(q, k2);
+                for (int a = 0; a < 3; ++a) q[a] = p[a] + 0.5f * step * k2[a];
+                sample(q, k3);
+                for (int a = 0; a < 3; ++a) q[a] = p[a] + step * k3[a];
+                sample(q, k4);
+                for (int a = 0; a < 3; ++a)
+                    p[a] += step * (k1[a] + 2 * k2[a] + 2 * k3[a] + k4[a]) / 6.0f;
+                float* o = &out[(s * points + (dir < 0 ? points / 2 - 1 - k : points / 2 + k)) * 3];
+                o[0] = p[0], o[1] = p[1], o[2] = p[2];
+            }
+        }
+}
+
+// The same seeds as the layer's (its ran1 generator over the domain) and the
+// same grids, field scale and points per line.
 void BM_FlowNaiveReference(benchmark::State& state) {
     mGraphicLayerVectorFieldFlow* layer = layer_with_seeds(state, uint64_t(state.range(0)));
     if (!layer) return;
@@ -108,31 +140,8 @@ void BM_FlowNaiveReference(benchmark::State& state) {
                                (layer->domainMax[a] - layer->domainMin[a]);
     const float h = layer->fieldScale / float(points);
     std::vector<float> out(size_t(n) * points * 3);
-    auto sample = [&g](const float p[3], float v[3]) {
-        for (int c = 0; c < 3; ++c) v[c] = g[c]->GetValue(p[0], p[1], p[2]);
-    };
     for (auto _ : state) {
-        for (int s = 0; s < n; ++s)
-            for (int dir : {-1, 1}) {
-                float p[3] = {seeds[3 * s], seeds[3 * s + 1], seeds[3 * s + 2]};
-                for (int k = 0; k < points / 2; ++k) {
-                    float k1[3], k2[3], k3[3], k4[3], q[3];
-                    const float step = dir * h;
-                    sample(p, k1);
-                    for (int a = 0; a < 3; ++a) q[a] = p[a] + 0.5f * step * k1[a];
-                    sample(q, k2);
-                    for (int a = 0; a < 3; ++a) q[a] = p[a] + 0.5f * step * k2[a];
-                    sample(q, k3);
-                    for (int a = 0; a < 3; ++a) q[a] = p[a] + step * k3[a];
-                    sample(q, k4);
-                    for (int a = 0; a < 3; ++a)
-                        p[a] += step * (k1[a] + 2 * k2[a] + 2 * k3[a] + k4[a]) / 6.0f;
-                    float* o = &out[(size_t(s) * points +
-                                     (dir < 0 ? points / 2 - 1 - k : points / 2 + k)) *
-                                    3];
-                    o[0] = p[0], o[1] = p[1], o[2] = p[2];
-                }
-            }
+        integrate_naive(g, seeds, points, h, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["lines/s"] =

@@ -108,6 +108,46 @@ TEST(FlowIntegration, SolidBodyRotationStaysOnItsCircle) {
     }
 }
 
+// A line whose store takes only a few points stops once the steps a redo can no longer take
+// back give them: its steps begin the unbounded line's, the stored points are the same.
+TEST(FlowIntegration, ALineStopsWhenItsStoreIsFull) {
+    const float lo[3] = {0, 0, 0}, hi[3] = {40, 40, 40};
+    const std::function<float(float, float, float)> f[3] = {
+        [](float, float y, float) { return -(y - 20.0f); },
+        [](float x, float, float) { return x - 20.0f; }, constant(0)};
+    const int dims[3] = {40, 40, 40};
+    TestField tf(lo, hi, 41, f, lo, hi, dims);
+    vtCStreamLine lines(tf.field.get());
+    lines.setMaxStepSize(2.0);
+    lines.setMaxPoints(400);
+    lines.setSamplingInterval(0.05f);
+    PointInfo seed;
+    seed.phyCoord.Set(30, 20, 5);
+    PointList all, few;
+    StepList allSteps, fewSteps;
+    ASSERT_EQ(lines.computeFieldLine(FORWARD, STEADY, all, allSteps, seed), 1);
+    ASSERT_EQ(lines.computeFieldLine(FORWARD, STEADY, few, fewSteps, seed, 30), 1);
+    ASSERT_LT(fewSteps.size(), allSteps.size() / 4);
+    for (size_t i = 0; i < fewSteps.size(); ++i) {
+        EXPECT_EQ(fewSteps[i], allSteps[i]) << i;
+        EXPECT_EQ(few[i + 1][0], all[i + 1][0]) << i;
+        EXPECT_EQ(few[i + 1][1], all[i + 1][1]) << i;
+    }
+    ResampleCount standing(0.05f), withLast(0.05f);
+    for (size_t i = 0; i + 1 < fewSteps.size(); ++i) standing.add(fewSteps[i]);
+    EXPECT_GE(standing.samples(), 30);
+    for (size_t i = 0; i + 2 < fewSteps.size(); ++i) withLast.add(fewSteps[i]);
+    EXPECT_LT(withLast.samples(), 30);  // not a step later than needed
+
+    FlowLineData a(1, 31, true, 1, false), b(1, 31, true, 1, false);
+    lines.SampleFieldline(&a, 0, 1, all, allSteps, 0.0f, true, 1);
+    lines.SampleFieldline(&b, 0, 1, few, fewSteps, 0.0f, true, 1);
+    EXPECT_EQ(a.pointCounts[0], 31);
+    EXPECT_EQ(b.pointCounts[0], 31);
+    for (int s = 0; s < 31; ++s)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(a.slotPoint(0, s)[c], b.slotPoint(0, s)[c]) << s;
+}
+
 TEST(FlowIntegration, LineLeavingTheRegionEndsFlaggedWithAMarker) {
     const float lo[3] = {0, 0, 0}, hi[3] = {8, 4, 4};
     const std::function<float(float, float, float)> f[3] = {constant(1), constant(0), constant(0)};

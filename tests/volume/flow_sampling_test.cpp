@@ -148,13 +148,16 @@ TEST(FlowSampling, AComponentWhoseExtentsChangeIsLocatedAgain) {
 }
 
 // Three components of one layout read together give what each grid gives on its own, missing
-// corners, faces, grid planes and points outside included, with a reversed axis or none.
+// corners, faces, grid planes and points outside included, with a reversed axis or none, and
+// with cells of size 1.
 TEST(FlowSampling, ComponentsOfOneLayoutReadAsEachGridReadsItself) {
     const float missing = 9999.0f;
     const struct {
         const char* name;
         float lo[3], hi[3];
-    } boxes[] = {{"upright", {0, 0, 0}, {4, 4, 4}}, {"z reversed", {0, 0, 4}, {4, 4, 0}}};
+    } boxes[] = {{"upright", {0, 0, 0}, {4, 4, 4}},
+                 {"z reversed", {0, 0, 4}, {4, 4, 0}},
+                 {"unit cells, as index space", {0, 0, 0}, {5, 4, 6}}};
     for (const auto& box : boxes) {
         SCOPED_TRACE(box.name);
         auto wave = [&](int c) {

@@ -1,5 +1,6 @@
 #include "volume/flow/Field.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -79,55 +80,88 @@ float trilinear(const RegularGrid& g, const float* base, RegularGrid::size_type 
     return c0 + (c1 - c0) * f[2];
 }
 
-// The cell of a one-block grid that holds p when all eight of its corners weigh (no fraction
-// 0): where its first corner lies in the block and the fractions, worked out as
-// RegularGrid::Locate does (inside, a coordinate's count of cells is not negative, so
-// truncating it is its floor). False for any other point.
-bool locateInterior(const RegularGrid& g, const VECTOR3& p, RegularGrid::size_type* offset,
-                    float fraction[3]) {
-    RegularGrid::size_type index[3];
+}  // namespace
+
+// The cell that holds p when all eight of its corners weigh (no fraction 0): where its first
+// corner lies in the block and the fractions, worked out as RegularGrid::Locate does (inside,
+// a coordinate's count of cells is not negative, so truncating it is its floor). False for any
+// other point.
+inline bool Solution::SharedCells::locate(const VECTOR3& p, std::uint64_t* offset,
+                                          float fraction[3]) const {
+    std::uint64_t at = origin;
     for (int a = 0; a < 3; ++a) {
-        const float lo = g.userExtents[a], hi = g.userExtents[a + 3], c = p[a], d = g.cellSize[a];
-        if (!(lo <= hi ? c >= lo && c <= hi : c >= hi && c <= lo) || d == 0.0f) return false;
-        const float from = c - lo;
-        index[a] = RegularGrid::size_type(from / d);
-        fraction[a] = (from - float(index[a]) * d) / d;
-        if (fraction[a] == 0.0f || index[a] + 1 > g.lastPosition[a] - g.firstOffset[a])
-            return false;
+        const float c = p[a];
+        if (!(c >= lo[a] && c <= hi[a])) return false;
+        const float from = c - start[a];
+        std::uint64_t index;
+        if (unitCell[a]) {
+            index = std::uint64_t(from);
+            fraction[a] = from - float(index);
+        } else {
+            index = std::uint64_t(from / cell[a]);
+            fraction[a] = (from - float(index) * cell[a]) / cell[a];
+        }
+        if (fraction[a] == 0.0f || index + 1 > lastCorner[a]) return false;
+        at += index * stride[a];
     }
-    *offset = ((index[2] + g.firstOffset[2]) * g.blockSize[1] + index[1] + g.firstOffset[1]) *
-                  g.blockSize[0] +
-              index[0] + g.firstOffset[0];
+    *offset = at;
     return true;
 }
 
-}  // namespace
+// The shared cells of a slot, taken again when a grid or its layout changed; null unless the
+// three components are plain one-block trilinear grids of one layout with cells on every axis.
+inline const Solution::SharedCells* Solution::sharedCells(int slot) const {
+    if (slot < 0 || slot >= slotCount) return nullptr;
+    const RegularGrid* g[3];
+    bool taken = true;
+    for (int c = 0; c < 3; ++c) {
+        g[c] = components[c] ? components[c][slot] : nullptr;
+        if (!g[c] || !g[c]->blocks || g[c]->interpolationOrder == 0) return nullptr;
+        taken = taken && g[c] == shared.grids[c] && g[c]->GetLayoutStamp() == shared.stamps[c];
+    }
+    if (taken) return shared.usable ? &shared : nullptr;
+    SharedCells& s = shared;
+    s.usable = true;
+    for (int c = 0; c < 3; ++c) {
+        s.grids[c] = g[c];
+        s.stamps[c] = g[c]->GetLayoutStamp();
+        s.usable = s.usable && typeid(*g[c]) == typeid(RegularGrid) && g[c]->totalBlocks == 1 &&
+                   (c == 0 || g[c]->SameLayout(*g[0]));
+    }
+    const RegularGrid& l = *g[0];
+    for (int a = 0; a < 3; ++a) {
+        s.lo[a] = std::min(l.userExtents[a], l.userExtents[a + 3]);
+        s.hi[a] = std::max(l.userExtents[a], l.userExtents[a + 3]);
+        s.start[a] = l.userExtents[a];
+        s.cell[a] = l.cellSize[a];
+        s.unitCell[a] = l.cellSize[a] == 1.0f;
+        s.lastCorner[a] = l.lastPosition[a] - l.firstOffset[a];
+        s.usable = s.usable && l.cellSize[a] != 0.0f;
+    }
+    s.stride[0] = 1;
+    s.stride[1] = l.blockSize[0];
+    s.stride[2] = l.blockSize[0] * l.blockSize[1];
+    s.origin = l.firstOffset[2] * s.stride[2] + l.firstOffset[1] * s.stride[1] + l.firstOffset[0];
+    return s.usable ? &s : nullptr;
+}
 
 // The three components when they are plain one-block grids of one layout, trilinear, and the
 // point lies inside a cell of eight corners: located once and read together, as readSlot reads
 // them one by one. False otherwise.
-bool Solution::readShared(int slot, const VECTOR3& p, bool zeroIsValue, float out[3],
-                          int* status) const {
-    if (slot < 0 || slot >= slotCount) return false;
-    const RegularGrid* g[3];
-    for (int c = 0; c < 3; ++c) {
-        g[c] = components[c] ? components[c][slot] : nullptr;
-        if (!g[c] || typeid(*g[c]) != typeid(RegularGrid) || g[c]->totalBlocks != 1 ||
-            !g[c]->blocks || g[c]->interpolationOrder == 0)
-            return false;
-        if (c > 0 && !sameLayout(c, *g[c], *g[0])) return false;
-    }
-    RegularGrid::size_type offset;
+inline bool Solution::readShared(int slot, const VECTOR3& p, bool zeroIsValue, float out[3],
+                                 int* status) const {
+    const SharedCells* cells = sharedCells(slot);
+    std::uint64_t offset;
     float fraction[3];
-    if (!locateInterior(*g[0], p, &offset, fraction)) return false;
-    const RegularGrid::size_type strideY = g[0]->blockSize[0],
-                                 strideZ = strideY * g[0]->blockSize[1];
+    if (!cells || !cells->locate(p, &offset, fraction)) return false;
     *status = kSampleValid;
     for (int c = 0; c < 3; ++c) {
-        const float v = trilinear(*g[c], g[c]->blocks[0] + offset, strideY, strideZ, fraction);
+        const RegularGrid& g = *cells->grids[c];
+        const float v =
+            trilinear(g, g.blocks[0] + offset, cells->stride[1], cells->stride[2], fraction);
         out[c] = 0.0f;
         if (zeroIsValue && v == 0.0f) continue;
-        if ((g[c]->hasMissingData && v == g[c]->missingValue) || std::isnan(v)) {
+        if ((g.hasMissingData && v == g.missingValue) || std::isnan(v)) {
             *status = kSampleMissing;
             continue;
         }

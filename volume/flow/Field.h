@@ -42,8 +42,24 @@ class Solution {
     float timeScale;
 
   private:
+    // Where the three components of one slot lie when they are plain one-block trilinear
+    // grids of one layout, and how a point finds its cell in them: taken again when a grid
+    // or its layout stamp changes.
+    struct SharedCells {
+        const RegularGrid* grids[3] = {nullptr, nullptr, nullptr};
+        std::uint64_t stamps[3] = {0, 0, 0};
+        bool usable = false;
+        float lo[3], hi[3];           // the box the extents span, either way round
+        float start[3], cell[3];      // the first extent and the signed cell size
+        bool unitCell[3];             // a cell of size 1: its index and fraction need no division
+        std::uint64_t lastCorner[3];  // the last index a cell may start at, plus one
+        std::uint64_t origin, stride[3];  // the block offset of index (0, 0, 0) and per axis
+        bool locate(const VECTOR3& p, std::uint64_t* offset, float fraction[3]) const;
+    };
+
     int readSlot(int slot, const VECTOR3& p, bool zeroIsValue, float out[3]) const;
     bool readShared(int slot, const VECTOR3& p, bool zeroIsValue, float out[3], int* status) const;
+    const SharedCells* sharedCells(int slot) const;
     bool sameLayout(int component, const RegularGrid& grid, const RegularGrid& located) const;
 
     // The last layout comparison of components 1 and 2 with the grid located in: the grids and
@@ -54,6 +70,7 @@ class Solution {
         bool same = false;
     };
     mutable LayoutMatch layoutMatches[3];
+    mutable SharedCells shared;
 };
 
 // The region and the solution together; owns both.

@@ -228,7 +228,7 @@ void vtCStreamLine::setBackwardTracing(bool on) {
 }
 
 int vtCStreamLine::computeFieldLine(TIME_DIR dir, TIME_DEP dep, PointList& points, StepList& steps,
-                                    PointInfo& seed) {
+                                    PointInfo& seed, long samplesKept) {
     forgetLastSample();
     points.push_back(seed.phyCoord);
     VECTOR3 v;
@@ -250,6 +250,9 @@ int vtCStreamLine::computeFieldLine(TIME_DIR dir, TIME_DEP dep, PointList& point
     float sum = 0.0f;
     int stepCounter = 0;
     bool adaptive = true, redo = false;
+    // A redo takes back the last two steps: all but the last one stand.
+    ResampleCount standing(samplingInterval);
+    size_t counted = 0;
     // Refused steps shrink without bound; the cap ends a line that stopped
     // moving forward in time instead of hanging the caller.
     const long stepLimit = 1000L * (pointCapacity > 0 ? pointCapacity : 1) + 1000L;
@@ -291,6 +294,10 @@ int vtCStreamLine::computeFieldLine(TIME_DIR dir, TIME_DEP dep, PointList& point
         }
         redo = false;
         if (sum >= budget) return 1;
+        if (samplesKept > 0) {
+            for (; counted + 1 < steps.size(); ++counted) standing.add(steps[counted]);
+            if (standing.samples() >= samplesKept) return 1;
+        }
     }
     return 1;
 }
@@ -326,7 +333,8 @@ void vtCStreamLine::computeStreamLine(float time, FlowLineData* lines) {
             }
             PointList points;
             StepList steps;
-            int status = computeFieldLine(TIME_DIR(dir), STEADY, points, steps, *seed);
+            const long kept = lines->getMaxLength(dir) - 1;  // after the seed
+            int status = computeFieldLine(TIME_DIR(dir), STEADY, points, steps, *seed, kept);
             SampleFieldline(lines, i, dir, points, steps, 0.0f, true, status);
         }
         ++i;

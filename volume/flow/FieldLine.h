@@ -42,6 +42,27 @@ float resampleSteps(const PointList& points, const StepList& steps, size_t usabl
     }
 }
 
+// Counts the samples resampleSteps would emit from carry 0 over steps that no
+// longer change, fed in order: the same float sums, so that a line may stop
+// once its stored samples are known.
+class ResampleCount {
+  public:
+    explicit ResampleCount(float interval) : interval(interval) {}
+    void add(float step) {
+        carry += step;
+        while (carry >= interval - 0.0001f) {
+            carry -= interval;
+            ++emitted;
+        }
+    }
+    long samples() const { return emitted; }
+
+  private:
+    float interval;
+    float carry = 0.0f;
+    long emitted = 0;
+};
+
 // Steps a sampler may use: all, or all but the one that left the field.
 inline size_t usableSteps(const PointList& points, const StepList& steps, int status) {
     size_t usable = std::min(steps.size(), points.empty() ? 0 : points.size() - 1);
@@ -119,9 +140,11 @@ class vtCStreamLine : public vtCFieldLine {
     bool getForwardTracing() const { return tracingState == 2 || tracingState == 3; }
     bool getBackwardTracing() const { return tracingState == 1 || tracingState == 3; }
 
-    // -1 left the field, 0 stationary or no data, 1 reached the time budget.
+    // -1 left the field, 0 stationary or no data, 1 reached the time budget. With
+    // samplesKept > 0 the line also ends (1) once the steps that a redo can no
+    // longer take back resample into that many points: the sampler keeps no more.
     int computeFieldLine(TIME_DIR dir, TIME_DEP dep, PointList& points, StepList& steps,
-                         PointInfo& seed);
+                         PointInfo& seed, long samplesKept = 0);
     void computeStreamLine(float time, FlowLineData* lines);
 
   private:
