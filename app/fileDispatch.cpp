@@ -7,6 +7,7 @@
 
 #include "app/fileOpeners.h"
 #include "app/layerKinds.h"
+#include "data/lband_soundings.h"
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/mGraphicLayer.h"
 #include "util/mReaderMessage.h"
@@ -64,8 +65,8 @@ struct ChainStep {
 // The last resort for files that name their kind nowhere. When a reader whose mark the file
 // bears refuses it, its reason is the file's, not what the readers before it said.
 bool fallback_chain(const char* path, bool add, std::string& reason) {
-    const ChainStep chain[] = {{process_lbandsoundings, nullptr},
-                               {process_lbandsoundings_zupar, nullptr},
+    const ChainStep chain[] = {{process_lbandsoundings, lband_file_begins_with_key},
+                               {process_lbandsoundings_zupar, lband_zupar_file_begins_with_header},
                                {process_radarmosaic, has_radar_mosaic_label},
                                {process_grib_data, nullptr}};
     for (const ChainStep& step : chain) {

@@ -133,6 +133,12 @@ void say_when_cut(micapsTextReader& in, size_t from, const char* path, size_t so
 
 }  // namespace
 
+bool lband_file_begins_with_key(const char* path) {
+    micapsTextReader in;
+    LBandSoundingsKey key;
+    return lband_text::open_head(path, in) && read_key(in, key);
+}
+
 int read_lbandsoundings(const char* path, LBandSoundings& s) {
     micapsTextReader in;
     if (!path || in.open(path) != 0) {

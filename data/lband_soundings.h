@@ -91,6 +91,10 @@ struct LBandSoundingsZUPAR {
 
 int read_lbandsoundings(const char* path, LBandSoundings& soundings);
 int read_lbandsoundings_zupar(const char* path, LBandSoundingsZUPAR& zupar);
+// The file begins as its kind begins (a sample file's data key; a ZCZC file's five header
+// lines and a section line), judged from its first kilobytes alone.
+bool lband_file_begins_with_key(const char* path);
+bool lband_zupar_file_begins_with_header(const char* path);
 int convert_lbandsoundings2data5(const LBandSoundings& soundings, tag_micaps_data5& data5);
 int convert_lbandsoundings_zupar2data5(const LBandSoundingsZUPAR& zupar, tag_micaps_data5& data5);
 

@@ -1,6 +1,7 @@
 #include "data/lband_text.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 
@@ -40,6 +41,15 @@ bool numbers(const std::vector<std::string>& t, size_t first, size_t count, floa
     for (size_t i = 0; i < count; ++i)
         if (!number(t[first + i], out[i])) return false;
     return true;
+}
+
+bool open_head(const char* path, micapsTextReader& in) {
+    FILE* f = path ? fopen(path, "rb") : nullptr;
+    if (!f) return false;
+    std::vector<char> head(16 * 1024);
+    head.resize(fread(head.data(), 1, head.size(), f));
+    fclose(f);
+    return in.openBuffer(head.data(), head.size()) == 0;
 }
 
 }  // namespace lband_text

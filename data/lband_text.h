@@ -19,6 +19,9 @@ bool line(micapsTextReader& in, std::vector<std::string>& t, size_t count);
 // t[first] .. t[first + count - 1] as numbers into out; false on any other token.
 bool numbers(const std::vector<std::string>& t, size_t first, size_t count, float* out);
 
+// The reader on the first 16 KiB of the file, which hold a block's head; false when unreadable.
+bool open_head(const char* path, micapsTextReader& in);
+
 }  // namespace lband_text
 
 #endif

@@ -89,6 +89,14 @@ bool read_section(micapsTextReader& in, Section kind, LBandSoundingsZUPAR& z) {
 
 }  // namespace
 
+bool lband_zupar_file_begins_with_header(const char* path) {
+    micapsTextReader in;
+    LBandSoundingsZUPAR z;
+    Tokens t;
+    return lband_text::open_head(path, in) && read_header(in, z) && read_line_tokens(in, t) &&
+           section_of(t) != kNone;
+}
+
 int read_lbandsoundings_zupar(const char* path, LBandSoundingsZUPAR& z) {
     z.seconds.clear();
     z.minutes.clear();

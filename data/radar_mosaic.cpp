@@ -41,8 +41,6 @@ long file_size(FILE* f) {
     return size;
 }
 
-bool read_i16(FILE* f, int16_t& v) { return fread(&v, 2, 1, f) == 1; }
-
 // Runs address rows 0..32767 and, from a first column up to 32767, up to 32767 cells.
 const long long kRunRows = 32768, kRunColumns = 32767 + 32767;
 
@@ -66,18 +64,72 @@ long long read_scaled(FILE* f, short* cells, long long n, int divisor) {
     return got;
 }
 
-void read_runs(FILE* f, short* cells, int rows, int columns, int divisor) {
-    int16_t row, first, count;
-    while (read_i16(f, row) && read_i16(f, first) && read_i16(f, count)) {
-        if (row < 0 || first < 0 || count <= 0) break;
+// Reads runs until the end mark or the end of the file. A file that ends within a run is said
+// with the run it cut, and refused (-1) when that was the first.
+int read_runs(FILE* f, const char* path, short* cells, int rows, int columns, int divisor) {
+    const long size = file_size(f);
+    for (long runs = 0;; ++runs) {
+        const long at = ftell(f);
+        if (at >= size) return 0;
+        int16_t header[3];
+        if (fread(header, 2, 3, f) != 3) {
+            if (runs == 0) {
+                reader_message(
+                    "read_radarmosaic(): %s: no runs: the file ends within the header "
+                    "of run 1 at byte %ld\n",
+                    path, size);
+                return -1;
+            }
+            reader_left_out(
+                "read_radarmosaic(): %s: %ld runs read: the file ends within the header "
+                "of run %ld at byte %ld\n",
+                path, runs, runs + 1, size);
+            return 0;
+        }
+        const int16_t row = header[0], first = header[1], count = header[2];
+        if (row < 0 || first < 0 || count <= 0) return 0;
         // The cells of the run inside the raster are read in place, the rest skipped.
         long long inside =
             row < rows ? std::max(0ll, std::min<long long>(count, columns - first)) : 0;
-        if (inside > 0 &&
-            read_scaled(f, cells + long(row) * columns + first, inside, divisor) < inside)
-            return;
-        if (count > inside && fseek(f, long(count - inside) * 2, SEEK_CUR) != 0) return;
+        if (inside > 0) read_scaled(f, cells + long(row) * columns + first, inside, divisor);
+        if (at + 6 + 2l * count > size) {
+            reader_left_out(
+                "read_radarmosaic(): %s: %ld runs read: the file ends within run %ld at "
+                "byte %ld\n",
+                path, runs, runs + 1, size);
+            return 0;
+        }
+        if (count > inside) fseek(f, long(count - inside) * 2, SEEK_CUR);
     }
+}
+
+// Reads the cells of a file without runs, as many as the data length and the file give. A raster
+// the file gives only in part is said; one it gives no cell of is refused (-1).
+int read_raster(FILE* f, const char* path, const RADAR_MOSAIC& m, short* cells, int divisor) {
+    const long long total = (long long)m.rows() * m.columns();
+    const long long length = m.data_length();
+    const long size = file_size(f);
+    const long long available = (size - 256) / 2;
+    const long long n = std::min({std::max(0ll, length / 2), total, available});
+    char cause[96];
+    if (n < total && n == available)
+        snprintf(cause, sizeof cause, "the file ends at byte %ld", size);
+    else
+        snprintf(cause, sizeof cause, "its data length is %lld bytes, not %lld", length, total * 2);
+    if (n == 0) {
+        reader_message("read_radarmosaic(): %s: none of its %lld cells: %s\n", path, total, cause);
+        return -1;
+    }
+    if (length / 2 != total) reader_message("Data length is inconsistent.\n");
+    read_scaled(f, cells, n, divisor);
+    if (n < total)
+        reader_left_out("read_radarmosaic(): %s: %lld of %lld cells: %s\n", path, n, total, cause);
+    else if (length / 2 != total)
+        reader_left_out(
+            "read_radarmosaic(): %s: its data length is %lld bytes, not the %lld of its "
+            "%d x %d cells\n",
+            path, length, total * 2, m.rows(), m.columns());
+    return 0;
 }
 
 }  // namespace
@@ -145,6 +197,14 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
         fclose(f);
         return -1;
     }
+    // A raster between equal edges covers nothing a map could show.
+    if (mosaic.south() == mosaic.north() || mosaic.west() == mosaic.east()) {
+        reader_message(
+            "read_radarmosaic(): the mosaic's edges %g..%g E, %g..%g N enclose no area.\n",
+            mosaic.west(), mosaic.east(), mosaic.south(), mosaic.north());
+        fclose(f);
+        return -1;
+    }
     const int rows = mosaic.rows(), columns = mosaic.columns();
     const long long total = (long long)rows * columns;
     if (rows <= 0 || columns <= 0 || total > kMaxCells) {
@@ -169,17 +229,13 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
     // Cells the file does not reach hold the no-data value.
     fill_cells(cells, total, no_data_cell(mosaic.no_data()));
     const int divisor = safe_divisor(mosaic);
-    if (mosaic.run_flag() != 0) {
-        read_runs(f, cells, rows, columns, divisor);
-    } else {
-        long long n = mosaic.data_length() / 2;
-        if (n != total) reader_message("Data length is inconsistent.\n");
-        long long available = (file_size(f) - long(sizeof header)) / 2;
-        if (n > total) n = total;
-        if (n > available) n = available;
-        if (n > 0) read_scaled(f, cells, n, divisor);
+    const int read = mosaic.run_flag() != 0 ? read_runs(f, path, cells, rows, columns, divisor)
+                                            : read_raster(f, path, mosaic, cells, divisor);
+    fclose(f);
+    if (read != 0) {
+        free(cells);
+        return -1;
     }
     mosaic.SetDataPtr(cells);
-    fclose(f);
     return 0;
 }

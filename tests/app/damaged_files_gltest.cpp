@@ -30,6 +30,7 @@
 #include "layers/images/mGraphicLayerRadar.h"
 #include "mgral/mgral.h"
 #include "support/binary_writer.h"
+#include "support/satellite_files.h"
 #include "support/window_test_kit.h"
 
 namespace {
@@ -111,6 +112,33 @@ TEST_F(DamagedFiles, GribNamingATemplateEcCodesLacksIsRefusedByItsNumber) {
     EXPECT_EQ(gl_man.layer_count(), 0);
 }
 
+// A GRIB1 message without its end marker 7777, alone, cut by it, or after a good message.
+TEST_F(DamagedFiles, GribOneWithoutItsEndMarkerIsRefusedWithTheReason) {
+    const std::string examples = "/usr/share/doc/python-grib-doc/examples/";
+    const std::string surface = read_all(examples + "regular_latlon_surface.grib1").substr(0, 1100);
+    const std::string pressure = read_all(examples + "spherical_pressure_level.grib1");
+    if (surface.size() != 1100 || surface.compare(1096, 4, "7777") != 0)
+        GTEST_SKIP() << "python-grib-doc is not installed";
+    const std::string unmarked = surface.substr(0, 1096) + std::string(4, '\0');
+    struct Case {
+        std::string name, bytes, reason;
+    } cases[] = {
+        {"unmarked.grib1", unmarked, "message 1 at byte 0 does not end in 7777"},
+        {"unmarked", surface.substr(0, 1096),
+         "message 1 at byte 0 is cut short (1100 bytes declared, 1096 left)"},
+        {"second_unmarked.grb", surface + unmarked, "message 2 at byte 1100 does not end in 7777"},
+        {"first_unmarked.grb", unmarked + pressure, "message 1 at byte 0 does not end in 7777"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(open(write_file(c.name, c.bytes)));
+        EXPECT_EQ(gl_man.layer_count(), 0);
+        EXPECT_EQ(window->statusMessage().toStdString(),
+                  "Cannot open " + own_file_name(c.name) + ": damaged GRIB file: " + c.reason)
+            << said;
+    }
+}
+
 // ecCodes' repacking with spatial differencing writes order 0: read like ecCodes reads it.
 TEST_F(DamagedFiles, GribWithSpatialDifferencingOfOrderZeroOpens) {
     if (read_all(kSurface).empty()) GTEST_SKIP() << "python-grib-doc is not installed";
@@ -187,7 +215,8 @@ TEST_F(DamagedFiles, DamagedVersionsOfEachPackingLeaveTheWindowStanding) {
 
 // A good file followed by zeros up to 2 GiB (an unfinished, pre-allocated download) froze the
 // window for seconds to minutes: ecCodes scanned the zeros a byte at a time, the text readers
-// read them whole, the fall-back chain read the file in each reader. Each is opened or refused.
+// read them whole, the fall-back chain read the file in each reader. Each is opened or refused,
+// an L-band file too with its reader's reason, not the dispatcher's "not a micaps data file".
 TEST_F(DamagedFiles, GoodHeadsFollowedByTwoGigabytesOfZeros) {
     const std::string fixtures = std::string(TALVIX_FIXTURE_DIR) + "/micaps/";
     const std::string examples = "/usr/share/doc/python-grib-doc/examples/";
@@ -201,6 +230,8 @@ TEST_F(DamagedFiles, GoodHeadsFollowedByTwoGigabytesOfZeros) {
     const std::string kml =
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><LineString><coordinates>"
         "110,30 112,31 114,30</coordinates></LineString></Placemark></kml>\n";
+    // No real type-13 image is at hand: a 3 x 2 image as the type-13 reader tests write it.
+    const std::string type13 = "diamond 13 cloud 15 3 12 8 3 2 100 40 1 0.5 1 abc  110 30\n123456";
     const std::string synop =
         "001\nSMCI01 BABJ 051200\nAAXX 05121\n"
         "54511 32965 72405 10123 21045 40123 52015 60012 71022 83830=\n\n";
@@ -208,10 +239,11 @@ TEST_F(DamagedFiles, GoodHeadsFollowedByTwoGigabytesOfZeros) {
         {"surface.grib2", read_all(examples + "regular_latlon_surface.grib2"), true, ""},
         {"surface.grib1", read_all(examples + "regular_latlon_surface.grib1"), true, ""},
         {"line.kml", kml, true, ""},
-        {"lband", lband_text(), false, ": Invalid file header, not a micaps data file."},
+        {"lband", lband_text(), false, too_large},
         {"15031214.000", read_all(fixtures + "type1/15031214.000"), false, too_large},
         {"15021208.000", read_all(fixtures + "type4/15021208.000"), false, too_large},
         {"14110508.000", read_all(fixtures + "type14/14110508.000"), false, too_large},
+        {"15031208.000", type13, false, too_large},
         {"09010512.syn", synop, true, ""},
     };
     for (const Case& c : cases) {
@@ -390,6 +422,42 @@ TEST_F(DamagedFiles, RadarMosaicsOfMillionsOfRowsOrColumns) {
                 status.compare(status.size() - reason.size(), reason.size(), reason) == 0)
         << status;
     EXPECT_EQ(gl_man.layer_count(), 0);
+}
+
+// Mosaics cut by a few bytes, between equal edges, or whose data length says 2e9 bytes opened
+// with "opened, 1 layer" alone. (Written here: no real mosaic file is at hand.)
+TEST_F(DamagedFiles, RadarMosaicsReadInPartSayWhatWasLeftOut) {
+    const std::vector<int> cells = {1, 20, 40, 60, 80, 100, 120, 140, 2, 3, 4, 5};
+    const BinaryWriter whole = radar_file(false, 3, 4, 1, cells);
+    BinaryWriter flat = whole;
+    flat.put_f32(188, 20.f);  // the north edge on the south edge
+    const BinaryWriter runs = radar_file(true, 3, 4, 1, {1, 0, 4, 10, 20, 30, 40, -1, 0, 0});
+    struct Case {
+        std::string path;
+        bool opens;
+        std::string said;  // after ", 1 layer; " or ": "
+    } cases[] = {
+        {whole.save(whole.size() - 1), true, "11 of 12 cells: the file ends at byte 279"},
+        {whole.save(whole.size() - 2), true, "11 of 12 cells: the file ends at byte 278"},
+        {whole.save(whole.size() - 3), true, "10 of 12 cells: the file ends at byte 277"},
+        {radar_file(false, 3, 4, 1, cells, 2000000000).save(), true,
+         "its data length is 2000000000 bytes, not the 24 of its 3 x 4 cells"},
+        {runs.save(runs.size() - 2), true,
+         "1 runs read: the file ends within the header of run 2 at byte 274"},
+        {flat.save(), false, "the mosaic's edges 100..130 E, 20..20 N enclose no area."},
+        {whole.save(256), false, "none of its 12 cells: the file ends at byte 256"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        EXPECT_EQ(open(c.path), c.opens) << said;
+        EXPECT_EQ(gl_man.layer_count(), c.opens ? 1 : 0);
+        const std::string status = window->statusMessage().toStdString();
+        const std::string name = c.path.substr(c.path.rfind('/') + 1);
+        EXPECT_EQ(status, c.opens ? name + ": opened, 1 layer; " + c.said
+                                  : "Cannot open " + name + ": " + c.said);
+        gl_man.remove_all_layers();
+        unlink(c.path.c_str());
+    }
 }
 
 // A chart cut to 77 bytes opened as an empty chart, which a save would then have written over

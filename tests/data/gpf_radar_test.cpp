@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support/satellite_files.h"
 #include "data/gpf_data.h"
@@ -104,7 +105,11 @@ TEST(RadarMosaic, LengthsAndDivisorOfBadFiles) {
     RADAR_MOSAIC longer;
     testing::internal::CaptureStderr();
     ASSERT_EQ(read(radar_file(false, 1, 2, 1, {3, 5, 7}, 6), longer), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Data length is inconsistent.\n");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("Data length is inconsistent.\nread_radarmosaic(): ", 0), 0u) << said;
+    EXPECT_NE(said.find(": its data length is 6 bytes, not the 4 of its 1 x 2 cells\n"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(longer.cells()[1], 4);
     // A short file leaves the rest at the no-data value; divisor 0 acts as 1.
     RADAR_MOSAIC shorter;
@@ -195,6 +200,39 @@ TEST(RadarMosaic, RunRastersBeyondWhatRunsReachAreRefused) {
         EXPECT_EQ(m.cells()[last], -32) << c.rows << " x " << c.columns;
         if (c.runs) {
             EXPECT_EQ(m.cells()[(long long)(c.rows - 1) * c.columns + 1], 7);
+        }
+    }
+}
+
+// A run file read to its end mark, to its last whole run, or cut within a run's header or cells:
+// only a cut is said, and a cut before the first run's cells leaves nothing to show.
+TEST(RadarMosaic, RunFilesCutShortSayWhere) {
+    const std::vector<int> runs = {1, 0, 2, 11, 21, 0, 1, 2, 31, 41, -1, 0, 0};
+    struct Case {
+        size_t cut;  // bytes cut from the end
+        int result;
+        const char* said;
+    } cases[] = {
+        {0, 0, ""},
+        {6, 0, ""},
+        {7, 0, "1 runs read: the file ends within run 2 at byte 275"},
+        {2, 0, "2 runs read: the file ends within the header of run 3 at byte 280"},
+        {11, 0, "1 runs read: the file ends within the header of run 2 at byte 271"},
+        {21, -1, "no runs: the file ends within the header of run 1 at byte 261"},
+    };
+    for (const Case& c : cases) {
+        const BinaryWriter w = radar_file(true, 2, 4, 1, runs);
+        RADAR_MOSAIC m;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read(w, m, w.size() - c.cut), c.result) << c.cut;
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (*c.said) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << c.cut << ": " << said;
+        } else {
+            EXPECT_EQ(said, "") << c.cut;
+        }
+        if (c.result == 0) {
+            EXPECT_EQ(m.cells()[4], 10) << c.cut;  // row 1, column 0
         }
     }
 }
