@@ -8,9 +8,11 @@ uniform vec4 uClipPlanes[4];  // the box's walls in clip space, while it clips
 uniform mat4 uTexMaskMatrix;
 
 out vec2 vImageCoord;
+out vec3 vPosition;
 
 void main(void) {
     vImageCoord = (uTexMaskMatrix * vec4(vTexCoord, 0.0, 1.0)).xy;
+    vPosition = vVertex.xyz;
     gl_Position = uMVPMatrix * vVertex;
     gl_ClipDistance[0] = dot(uClipPlanes[0], gl_Position);
     gl_ClipDistance[1] = dot(uClipPlanes[1], gl_Position);

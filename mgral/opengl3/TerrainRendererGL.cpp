@@ -16,6 +16,7 @@ TerrainRendererGL::TerrainRendererGL(glShaderManager* shaders, glUniformBuffer* 
       m_uniforms(uniforms),
       m_hardware(hardware),
       m_capable(false),
+      m_globe(false),
       m_tileWidth(tileWidth),
       m_tileHeight(tileHeight),
       m_rows(1),
@@ -187,6 +188,7 @@ void TerrainRendererGL::renderTess(const std::vector<mGeoSector>& terrainSectors
     m_shaders->SetEffectData(e, "uTessellatedTriangleWidth", m_triangleWidth);
     m_shaders->SetEffectData(e, "uSurfaceMap", 0);
     m_shaders->SetEffectData(e, "uHeightMap", 1);
+    m_shaders->SetEffectData(e, "uRadialUp", m_globe ? 1.0f : 0.0f);
     const bool walls = clip_to_walls(e);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glPatchParameteri(GL_PATCH_VERTICES, 4);
@@ -226,6 +228,7 @@ void TerrainRendererGL::renderSoft(const std::vector<mGeoSector>& terrainSectors
     if (!m_shaders->UseEffect(e)) return;
     m_shaders->SetEffectData(e, "uMVPMatrix", m_uniforms->mvpMatrix);
     m_shaders->SetEffectData(e, "uTextureMap", 0);
+    m_shaders->SetEffectData(e, "uRadialUp", m_globe ? 1.0f : 0.0f);
     const bool walls = clip_to_walls(e);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     for (size_t i = 0; i < terrainSectors.size() && i < ids.size(); ++i) {

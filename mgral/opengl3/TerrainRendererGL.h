@@ -41,6 +41,10 @@ class TerrainRendererGL {
                     const std::vector<mGeoSector>& imageSectors,
                     const std::vector<unsigned int>& textures);
 
+    // On the globe up leads away from the centre, in the box it is +z: the relief is shaded
+    // against it.
+    void SetGlobe(bool globe) { m_globe = globe; }
+
     void createResource();  // effect and shared index buffer of the current mode
     void releaseResource();
     bool SwitchHardwareTessellation();  // returns the new wish
@@ -66,6 +70,7 @@ class TerrainRendererGL {
     glShaderManager* m_shaders;
     glUniformBuffer* m_uniforms;
     bool m_hardware, m_capable;
+    bool m_globe;
     unsigned int m_tileWidth, m_tileHeight;
     unsigned int m_rows, m_columns, m_indexCount, m_indexBuffer;
     std::string m_effect;

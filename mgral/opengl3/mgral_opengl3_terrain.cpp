@@ -1,5 +1,6 @@
 #include "mgral/opengl3/mgral_opengl3.h"
 #include "mgral/opengl3/TerrainRendererGL.h"
+#include "mgral/GRAPHICS_DIMENSION.h"
 
 // The terrain entries forward to the backend's one terrain renderer.
 
@@ -16,6 +17,7 @@ void mgral_opengl3::renderTextureOverTerrain(const std::vector<mGeoSector>& terr
                                              const std::vector<unsigned int>& tiles,
                                              const std::vector<mGeoSector>& imageSectors,
                                              std::vector<unsigned int> textures) {
-    if (m_terrain)
-        m_terrain->Render(terrainSectors, tiles, imageSectors, textures, m_view.modelScale);
+    if (!m_terrain) return;
+    m_terrain->SetGlobe(getDimension() == GRAPHICS_3D_SPHERE);
+    m_terrain->Render(terrainSectors, tiles, imageSectors, textures, m_view.modelScale);
 }

@@ -73,29 +73,10 @@ class BoxMapCentre : public MainWindowSuite {
             return nullptr;
         return model;
     }
-    // The box in its home view, reached at once.
-    void box_home_view() {
-        switch_view(window, "3D Cube");
-        GLWidget* canvas = window->canvas();
-        canvas->stopViewAnimation();
-        canvas->makeCurrent();
-        canvas->FindGLRotationScaleTranslation(canvas->width(), canvas->height(),
-                                               viewer3d.quaternion, &viewer3d.scale,
-                                               viewer3d.translation);
-    }
     static std::string path;
 };
 
 std::string BoxMapCentre::path;
-
-// The window pixel of a map point on the box's floor, in the view drawn last.
-QPoint pixel_of(float lon, float lat) {
-    float x = 0, y = 0;
-    project_world2image(hMP3d, x, y, 1, lon, lat);
-    int dx = 0, dy = 0;
-    mGraphicComponent::convertCoordImage2Dev(x, y, 0, &dx, &dy);
-    return QPoint(dx, dy);
-}
 
 // Pixels changed in the 5 x 5 patch about a point (coasts and graticule lie over the field).
 int changed_about(const QImage& a, const QImage& b, QPoint p) {
@@ -119,7 +100,7 @@ TEST_F(BoxMapCentre, TheFieldsCornersLieInsideTheBoxInEveryProjection) {
         use_projection(window, p.type, 105, 35, 120, HomeView::stopped);
         mGraphicLayerUniversalModel* model = open_raster();
         ASSERT_NE(model, nullptr);
-        box_home_view();
+        box_home_view(window);
         const std::string name = std::string("box_") + p.name;
         const QImage shown = export_picture(window, own_file_name(name + ".png"));
         model->layers->graphics_layers[model->layers->layer_count() - 1].visible = false;
@@ -138,10 +119,12 @@ TEST_F(BoxMapCentre, TheFieldsCornersLieInsideTheBoxInEveryProjection) {
             ASSERT_EQ(project_world2image(hMP3d, x, y, 1, c.lon, c.lat), 0);
             EXPECT_LT(std::fabs(x), 1.0f) << "on the box's floor";
             EXPECT_LT(std::fabs(y), 1.0f) << "on the box's floor";
-            EXPECT_GT(changed_about(shown, base, pixel_of(c.lon + c.in_lon, c.lat + c.in_lat)), 12)
+            EXPECT_GT(
+                changed_about(shown, base, box_floor_pixel(c.lon + c.in_lon, c.lat + c.in_lat)), 12)
                 << "drawn inside the corner";
-            EXPECT_EQ(
-                changed_about(shown, base, pixel_of(c.lon - 2 * c.in_lon, c.lat - 2 * c.in_lat)), 0)
+            EXPECT_EQ(changed_about(shown, base,
+                                    box_floor_pixel(c.lon - 2 * c.in_lon, c.lat - 2 * c.in_lat)),
+                      0)
                 << "nothing outside it";
         }
         window->canvas()->makeCurrent();

@@ -1,6 +1,6 @@
 // The shipped tile sets in the running program: Blue Marble under the
 // Lambert map of China and the world map, the GTOPO30 colouring, and Blue
-// Marble draped over the elevation tiles on the globe.
+// Marble draped over the elevation tiles on the globe, and the box's terrain relief.
 #include "support/gltest_context.h"
 #include "support/window_test_kit.h"
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 
+#include <cstdlib>
 #include <string>
 
 #include "app/GLWidget.h"
@@ -42,13 +43,15 @@ class TileLayersWindow : public MainWindowSuite {
         tagGraphicMapParam p = map_graph->get_map_graph_param();
         p.MapTileResource = 0;
         p.ShowTerrain = false;
+        p.TerrainVerticalScale = 10;
         map_graph->set_map_graph_param(p);
     }
-    void tiles(int resource, bool terrain) {
+    void tiles(int resource, bool terrain, float verticalScale = 10) {
         window->canvas()->makeCurrent();
         tagGraphicMapParam p = map_graph->get_map_graph_param();
         p.MapTileResource = resource;
         p.ShowTerrain = terrain;
+        p.TerrainVerticalScale = verticalScale;
         map_graph->set_map_graph_param(p);
     }
     void use_projection(int type, float lon, float lat, int ruler) {
@@ -56,6 +59,18 @@ class TileLayersWindow : public MainWindowSuite {
     }
     QImage save(const char* name) { return export_picture(window, name); }
 };
+
+// The mean difference of the colour channels over an area.
+double mean_difference(const QImage& a, const QImage& b, const QRect& area) {
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * area.width() * area.height());
+}
 
 TEST_F(TileLayersWindow, BlueMarbleAndGtopoUnderTheFlatMaps) {
     EXPECT_EQ(gMapTileMan.GetScreenDPI(), 227);
@@ -120,6 +135,35 @@ TEST_F(TileLayersWindow, BlueMarbleStaysInsideTheBox) {
         EXPECT_LT(spilt, outside / 200) << "of " << outside;
     }
     tiles(0, false);
+    switch_view(window, "2D Plane");
+}
+
+// The Tibetan Plateau's relief shows in the box's home view and grows with the vertical scale,
+// while level sea keeps the image's colour.
+TEST_F(TileLayersWindow, PlateauReliefGrowsWithTheVerticalScale) {
+    ::use_projection(window, 1, 90, 32, 60, HomeView::stopped);
+    box_home_view(window);
+    viewer3d.scale *= 2;
+    QImage shown[3];
+    const float scales[3] = {1, 10, 50};
+    for (int resource : {2, 1}) {
+        SCOPED_TRACE(resource);
+        for (int i = 0; i < 3; ++i) {
+            tiles(resource, true, scales[i]);
+            shown[i] =
+                export_picture(window, own_file_name("tiles" + std::to_string(resource) + "_scale" +
+                                                     std::to_string(int(scales[i])) + ".png"));
+        }
+        const QRect plateau = QRect(box_floor_pixel(80, 36), box_floor_pixel(100, 28)).normalized();
+        const QRect sea = QRect(box_floor_pixel(86, 17), box_floor_pixel(90, 14)).normalized();
+        ASSERT_TRUE(shown[0].rect().contains(plateau));
+        ASSERT_TRUE(shown[0].rect().contains(sea));
+        const double at10 = mean_difference(shown[1], shown[0], plateau);
+        const double at50 = mean_difference(shown[2], shown[0], plateau);
+        EXPECT_GT(at10, 1.75);  // no shading: under 1.2, the raised tiles moving by a pixel
+        EXPECT_GT(at50, 1.5 * at10);
+        EXPECT_LT(mean_difference(shown[2], shown[0], sea), 0.5) << "level sea keeps its colour";
+    }
     switch_view(window, "2D Plane");
 }
 

@@ -40,7 +40,8 @@ class TerrainTest : public BackendTest {
         BackendTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(gl->bindFramebuffer(S, S));
-        mgral::setDimension(2);  // depth test and back faces culled, as on the globe
+        // Flat tiles in box coordinates: depth test and back faces culled, as in the box.
+        mgral::setDimension(1);
         mgral::setupProjectionViewport(S, S);
         terrain = tk->terrainRenderer();
         ASSERT_NE(terrain, nullptr);

@@ -26,6 +26,7 @@
 #include "graphics/mGraphicComponent.h"
 #include "graphics/layoutManager.h"
 #include "layers/contour/mGraphicLayerContour.h"
+#include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
 
@@ -246,6 +247,23 @@ MainWindow* open_main_window(int width, int height) {
 void switch_view(MainWindow* window, const char* name) {
     window->action(name)->trigger();
     QApplication::processEvents();
+}
+
+void box_home_view(MainWindow* window) {
+    switch_view(window, "3D Cube");
+    GLWidget* canvas = window->canvas();
+    canvas->stopViewAnimation();
+    canvas->makeCurrent();
+    canvas->FindGLRotationScaleTranslation(canvas->width(), canvas->height(), viewer3d.quaternion,
+                                           &viewer3d.scale, viewer3d.translation);
+}
+
+QPoint box_floor_pixel(float lon, float lat) {
+    float x = 0, y = 0;
+    project_world2image(hMP3d, x, y, 1, lon, lat);
+    int dx = 0, dy = 0;
+    mGraphicComponent::convertCoordImage2Dev(x, y, 0, &dx, &dy);
+    return QPoint(dx, dy);
 }
 
 void face_globe_on(float lon, float lat) {

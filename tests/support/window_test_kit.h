@@ -49,6 +49,10 @@ void show_main_window(MainWindow* window, int width, int height);
 MainWindow* open_main_window(int width, int height);
 // Triggers a view command ("2D Plane", "3D Cube", "3D Sphere") and lets it act.
 void switch_view(MainWindow* window, const char* name);
+// The box in its home view, reached at once.
+void box_home_view(MainWindow* window);
+// The window pixel of a map point on the box's floor, in the view drawn last.
+QPoint box_floor_pixel(float lon, float lat);
 // Turns the globe so that (lon, lat) faces the viewer, the translation cleared.
 void face_globe_on(float lon, float lat);
 
