@@ -194,3 +194,57 @@ TEST(FlowSampling, ComponentsOfOneLayoutReadAsEachGridReadsItself) {
         EXPECT_GT(compared, 6000);
     }
 }
+
+// The quick reader of a steady field answers as the field does wherever it answers: inside and
+// outside the region (periodic on x), on its faces, on missing corners and NaN; elsewhere it
+// leaves the point to the field. At another time, or over two slots, it is not ready.
+TEST(FlowSampling, SteadyReaderAnswersAsTheField) {
+    const float missing = 9999.0f;
+    for (float hiX : {4.0f, 6.0f}) {  // cells of 1, and of 1.5 along x
+        SCOPED_TRACE(hiX);
+        const float hi[3] = {hiX, 4, 4};
+        auto wave = [&](int c) {
+            return [c, missing](float x, float y, float z) {
+                if (c == 2 && x > 2.9f && y > 2.9f) return missing;
+                if (c == 0 && z > 3.9f && y < 0.1f) return NAN;
+                return std::sin(1.1f * x + c) * std::cos(0.6f * y - c) + 0.3f * z;
+            };
+        };
+        auto gx = makeFlowGrid(5, 5, 5, kLo, hi, wave(0), &missing);
+        auto gy = makeFlowGrid(5, 5, 5, kLo, hi, wave(1), &missing);
+        auto gz = makeFlowGrid(5, 5, 5, kLo, hi, wave(2), &missing);
+        RegularGrid* xs[1] = {gx.get()};
+        RegularGrid* ys[1] = {gy.get()};
+        RegularGrid* zs[1] = {gz.get()};
+        const bool periodic[3] = {true, false, false};
+        Solution* solution = new Solution(xs, ys, zs, 1, periodic);
+        solution->fieldScale = 2.5f;
+        CVectorField field(region(true), solution, 1);
+        SteadyReader reader;
+        reader.take(&field, 0.0f);
+        ASSERT_TRUE(reader.ready(0.0f));
+        EXPECT_FALSE(reader.ready(1.0f));
+        int quick = 0, total = 0;
+        for (int i = -2; i <= 34; ++i)
+            for (int j = -1; j <= 17; ++j)
+                for (int k = -1; k <= 13; ++k) {
+                    VECTOR3 p(0.2f * float(i), 0.25f * float(j), 0.31f * float(k)), a, b;
+                    const int status = reader.read(p, a);
+                    ++total;
+                    if (status == 0) continue;
+                    ++quick;
+                    ASSERT_EQ(status, field.getFieldValue(p, 0.0f, b));
+                    for (int c = 0; c < 3; ++c) ASSERT_EQ(a[c], b[c]) << i << " " << j << " " << k;
+                }
+        EXPECT_GT(quick, total / 3);
+        VECTOR3 end(kEndMarker, 1, 1), out;
+        EXPECT_EQ(reader.read(end, out), kSampleOutside);
+    }
+    auto g = makeFlowGrid(3, 3, 3, kLo, kHi, [](float, float, float) { return 1.0f; });
+    RegularGrid* two[2] = {g.get(), g.get()};
+    const bool none[3] = {false, false, false};
+    CVectorField timed(region(), new Solution(two, two, two, 2, none), 2);
+    SteadyReader reader;
+    reader.take(&timed, 0.0f);
+    EXPECT_FALSE(reader.ready(0.0f));
+}

@@ -59,24 +59,35 @@ void Solution::SetGrid(int slot, RegularGrid* x, RegularGrid* y, RegularGrid* z,
 // value inside as data, 0 included (calm air is not missing).
 namespace {
 
+// The three wind components side by side (and a lane left over): each lane takes the same
+// single-precision steps as one component read alone.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int LaneMask __attribute__((vector_size(16)));
+
+// The values of the three components at one corner.
+inline Lanes corner(const float* const base[3], RegularGrid::size_type at) {
+    return Lanes{base[0][at], base[1][at], base[2][at], 0.0f};
+}
+
 // Trilinear in a cell all of whose corners lie at base (x fastest), as RegularGrid weighs
-// them; the grid's missing value when a corner is missing.
-float trilinear(const RegularGrid& g, const float* base, RegularGrid::size_type strideY,
-                RegularGrid::size_type strideZ, const float* f) {
-    const float *v00 = base, *v01 = base + strideY, *v10 = base + strideZ,
-                *v11 = base + strideZ + strideY;
-    if (g.hasMissingData) {
-        const float m = g.missingValue;
-        if (v00[0] == m || v00[1] == m || v01[0] == m || v01[1] == m || v10[0] == m ||
-            v10[1] == m || v11[0] == m || v11[1] == m)
-            return m;
-    }
-    const float a0 = v00[0] + (v00[1] - v00[0]) * f[0];
-    const float b0 = v01[0] + (v01[1] - v01[0]) * f[0];
-    const float c0 = a0 + (b0 - a0) * f[1];
-    const float a1 = v10[0] + (v10[1] - v10[0]) * f[0];
-    const float b1 = v11[0] + (v11[1] - v11[0]) * f[0];
-    const float c1 = a1 + (b1 - a1) * f[1];
+// them, for the three components at once; a lane of missing is set where a corner equals the
+// lane of missingValues (a NaN lane matches nothing).
+inline Lanes trilinear(const float* const base[3], RegularGrid::size_type strideY,
+                       RegularGrid::size_type strideZ, const float* f, Lanes missingValues,
+                       LaneMask* missing) {
+    const Lanes c000 = corner(base, 0), c100 = corner(base, 1), c010 = corner(base, strideY),
+                c110 = corner(base, strideY + 1), c001 = corner(base, strideZ),
+                c101 = corner(base, strideZ + 1), c011 = corner(base, strideZ + strideY),
+                c111 = corner(base, strideZ + strideY + 1);
+    *missing = (c000 == missingValues) | (c100 == missingValues) | (c010 == missingValues) |
+               (c110 == missingValues) | (c001 == missingValues) | (c101 == missingValues) |
+               (c011 == missingValues) | (c111 == missingValues);
+    const Lanes a0 = c000 + (c100 - c000) * f[0];
+    const Lanes b0 = c010 + (c110 - c010) * f[0];
+    const Lanes c0 = a0 + (b0 - a0) * f[1];
+    const Lanes a1 = c001 + (c101 - c001) * f[0];
+    const Lanes b1 = c011 + (c111 - c011) * f[0];
+    const Lanes c1 = a1 + (b1 - a1) * f[1];
     return c0 + (c1 - c0) * f[2];
 }
 
@@ -86,8 +97,7 @@ float trilinear(const RegularGrid& g, const float* base, RegularGrid::size_type 
 // corner lies in the block and the fractions, worked out as RegularGrid::Locate does (inside,
 // a coordinate's count of cells is not negative, so truncating it is its floor). False for any
 // other point.
-inline bool Solution::SharedCells::locate(const VECTOR3& p, std::uint64_t* offset,
-                                          float fraction[3]) const {
+inline bool SharedCells::locate(const VECTOR3& p, std::uint64_t* offset, float fraction[3]) const {
     std::uint64_t at = origin;
     for (int a = 0; a < 3; ++a) {
         const float c = p[a];
@@ -108,9 +118,7 @@ inline bool Solution::SharedCells::locate(const VECTOR3& p, std::uint64_t* offse
     return true;
 }
 
-// The shared cells of a slot, taken again when a grid or its layout changed; null unless the
-// three components are plain one-block trilinear grids of one layout with cells on every axis.
-inline const Solution::SharedCells* Solution::sharedCells(int slot) const {
+const SharedCells* Solution::sharedCells(int slot) const {
     if (slot < 0 || slot >= slotCount) return nullptr;
     const RegularGrid* g[3];
     bool taken = true;
@@ -145,6 +153,33 @@ inline const Solution::SharedCells* Solution::sharedCells(int slot) const {
     return s.usable ? &s : nullptr;
 }
 
+ComponentValues SharedCells::values() const {
+    ComponentValues v;
+    for (int c = 0; c < 3; ++c) {
+        v.values[c] = grids[c]->blocks[0];
+        v.missing[c] = grids[c]->hasMissingData ? grids[c]->missingValue : NAN;
+    }
+    v.missing[3] = NAN;
+    return v;
+}
+
+// A missing corner makes a component missing (it reads 0), as does a value equal to a grid's
+// missing value or NaN; with zeroIsValue an exact 0 is taken without that test.
+inline int SharedCells::read(const ComponentValues& values, std::uint64_t offset,
+                             const float fraction[3], bool zeroIsValue, float out[3]) const {
+    const float* base[3] = {values.values[0] + offset, values.values[1] + offset,
+                            values.values[2] + offset};
+    const Lanes missing = {values.missing[0], values.missing[1], values.missing[2], NAN};
+    LaneMask cornerMissing;
+    Lanes v = trilinear(base, stride[1], stride[2], fraction, missing, &cornerMissing);
+    v = cornerMissing ? missing : v;
+    const LaneMask zero = zeroIsValue ? v == 0.0f : LaneMask{0, 0, 0, 0};
+    const LaneMask absent = ((v == missing) | (v != v)) & ~zero;
+    v = (absent | zero) ? Lanes{0.0f, 0.0f, 0.0f, 0.0f} : v;
+    for (int c = 0; c < 3; ++c) out[c] = v[c];
+    return absent[0] | absent[1] | absent[2] ? kSampleMissing : kSampleValid;
+}
+
 // The three components when they are plain one-block grids of one layout, trilinear, and the
 // point lies inside a cell of eight corners: located once and read together, as readSlot reads
 // them one by one. False otherwise.
@@ -154,19 +189,7 @@ inline bool Solution::readShared(int slot, const VECTOR3& p, bool zeroIsValue, f
     std::uint64_t offset;
     float fraction[3];
     if (!cells || !cells->locate(p, &offset, fraction)) return false;
-    *status = kSampleValid;
-    for (int c = 0; c < 3; ++c) {
-        const RegularGrid& g = *cells->grids[c];
-        const float v =
-            trilinear(g, g.blocks[0] + offset, cells->stride[1], cells->stride[2], fraction);
-        out[c] = 0.0f;
-        if (zeroIsValue && v == 0.0f) continue;
-        if ((g.hasMissingData && v == g.missingValue) || std::isnan(v)) {
-            *status = kSampleMissing;
-            continue;
-        }
-        out[c] = v;
-    }
+    *status = cells->read(cells->values(), offset, fraction, zeroIsValue, out);
     return true;
 }
 
@@ -283,6 +306,42 @@ int CVectorField::getFieldValue(VECTOR3& p, float t, VECTOR3& out) {
 void CVectorField::getDimension(int& x, int& y, int& z) {
     x = y = z = 0;
     if (grid) grid->GetDimension(x, y, z);
+}
+
+// ---- SteadyReader
+
+void SteadyReader::take(CVectorField* field, float time) {
+    usable = false;
+    takenAt = time;
+    CartesianGrid* region = field ? field->GetGrid() : nullptr;
+    const Solution* solution = field ? field->GetSolution() : nullptr;
+    if (!region || !solution || typeid(*region) != typeid(CartesianGrid) || solution->slotCount > 1)
+        return;
+    const int direction = solution->timeDirection;
+    if (direction == 1 && (time < solution->firstTimeStep || time > solution->lastTimeStep)) return;
+    if (direction == -1 && (time > solution->firstTimeStep || time < solution->lastTimeStep))
+        return;
+    const SharedCells* shared = solution->sharedCells(int(time - solution->firstTimeStep));
+    if (!shared) return;
+    cells = *shared;
+    values = cells.values();
+    regionMin = region->RegionMin();
+    regionMax = region->RegionMax();
+    for (int a = 0; a < 3; ++a) periodic[a] = region->IsPeriodic(a);
+    fieldScale = solution->fieldScale;
+    usable = true;
+}
+
+int SteadyReader::read(const VECTOR3& p, VECTOR3& out) const {
+    if (p[0] == kEndMarker) return kSampleOutside;
+    for (int a = 0; a < 3; ++a)
+        if (!periodic[a] && !(regionMin[a] <= p[a] && p[a] <= regionMax[a])) return kSampleOutside;
+    std::uint64_t offset;
+    float fraction[3], a[3];
+    if (!cells.locate(p, &offset, fraction)) return 0;
+    const int status = cells.read(values, offset, fraction, false, a);
+    out.Set(a[0] * fieldScale, a[1] * fieldScale, a[2] * fieldScale);
+    return status;
 }
 
 // ---- FieldData

@@ -59,9 +59,15 @@ bool vtCFieldLine::sample(const VECTOR3& p, float t, VECTOR3* v, int* status) {
     }
     VECTOR3 q = p;
     *v = VECTOR3();
-    *status = field ? field->getFieldValue(q, t, *v) : kSampleOutside;
+    *status = steady.ready(t) ? steady.read(q, *v) : 0;
+    if (*status == 0) *status = field ? field->getFieldValue(q, t, *v) : kSampleOutside;
     last = {true, p, *v, t, *status};
     return *status == kSampleValid;
+}
+
+void vtCFieldLine::startLine(float time) {
+    last.valid = false;
+    steady.take(field, time);
 }
 
 bool vtCFieldLine::belowThreshold(const VECTOR3& v) const {
@@ -229,7 +235,7 @@ void vtCStreamLine::setBackwardTracing(bool on) {
 
 int vtCStreamLine::computeFieldLine(TIME_DIR dir, TIME_DEP dep, PointList& points, StepList& steps,
                                     PointInfo& seed, long samplesKept) {
-    forgetLastSample();
+    startLine(currentTime);
     points.push_back(seed.phyCoord);
     VECTOR3 v;
     int status;

@@ -103,9 +103,10 @@ class vtCFieldLine {
     float speedAt(const VECTOR3& p, float time);
     float speedForStore(const VECTOR3& p);
     // A line samples the end of each step again as the start of the next: the
-    // last sample is kept for the line being traced (forget it before a line).
+    // last sample is kept for the line being traced. A line starts by forgetting
+    // it and taking the quick reader of the field at its time.
     bool sample(const VECTOR3& p, float t, VECTOR3* v, int* status);
-    void forgetLastSample() { last.valid = false; }
+    void startLine(float time);
     bool belowThreshold(const VECTOR3& v) const;
     float cellSize();
 
@@ -128,6 +129,7 @@ class vtCFieldLine {
         float time = 0.0f;
         int status = 0;
     } last;
+    SteadyReader steady;
 };
 
 // Steady stream lines traced backward and forward from each seed.

@@ -21,7 +21,7 @@ void vtCTimeVaryingFieldLine::releaseParticleMemory() {
 int vtCTimeVaryingFieldLine::advectParticle(const vtParticleInfo& in, vtParticleInfo& out, float t0,
                                             float t1, PointList& points, StepList& steps,
                                             bool adaptive) {
-    forgetLastSample();
+    startLine(t0);
     PointInfo current = in;
     points.push_back(current.phyCoord);
     double time = t0;
