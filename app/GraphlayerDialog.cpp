@@ -9,11 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPalette>
 #include <QStandardItemModel>
 #include <QTextCodec>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -59,9 +61,15 @@ const tag_graphics_layer* find_entry(int layer, int sub) {
     return &subs->graphics_layers[sub - 1];
 }
 
-QColor shown_colour(const tag_graphics_layer& entry) {
+// The layer's colour, or the list's text colour where the layer's would not show on the
+// list's background (a white isosurface on the white tree).
+QColor shown_colour(const tag_graphics_layer& entry, const QWidget* list) {
     if (!entry.visible || !entry.layer) return kHiddenGrey;
-    return QColor(QRgb(entry.layer->color()));  // opaque
+    const QColor colour(QRgb(entry.layer->color()));  // opaque
+    const QPalette& palette = list->palette();
+    const QRgb base = palette.color(QPalette::Base).rgb();
+    if (std::abs(qGray(colour.rgb()) - qGray(base)) < 32) return palette.color(QPalette::Text);
+    return colour;
 }
 
 // Layer names come from GBK data files; each is decoded on its own, no process-wide codec.
@@ -137,6 +145,7 @@ GraphlayerDialog::GraphlayerDialog(LayerListWindow* window, QWidget* parent)
     connect(treeView_graphicsLayers, SIGNAL(customContextMenuRequested(QPoint)), this,
             SLOT(showContextMenu(QPoint)));
     treeView_graphicsLayers->setModel(model_);
+    connect(model_, &QStandardItemModel::itemChanged, this, &GraphlayerDialog::followCheckBox);
     treeView_graphicsLayers->setSelectionMode(QAbstractItemView::MultiSelection);
     treeView_graphicsLayers->setHeaderHidden(true);
     treeView_graphicsLayers->setExpandsOnDoubleClick(false);
@@ -165,7 +174,7 @@ void GraphlayerDialog::addItemToTree(const tag_graphics_layer& entry, int key, b
                                                           : QString());
     item->setEditable(false);
     item->setData(key, Qt::UserRole);
-    item->setForeground(shown_colour(entry));
+    item->setForeground(shown_colour(entry, treeView_graphicsLayers));
     item->setCheckable(true);
     item->setCheckState(entry.visible ? Qt::Checked : Qt::Unchecked);
     const char* icon = isDrawingLayer  ? ":images/stock-edit.png"
@@ -215,10 +224,22 @@ void GraphlayerDialog::on_treeView_graphicsLayers_clicked(const QModelIndex& ind
     QStandardItem* item = model_->itemFromIndex(index);
     tagRowKey key;
     if (!item || !read_key(index, key)) return;
-    if (item->checkState() == Qt::Checked) showOneGraphicsLayer(key.layer, key.sub);
-    else hideOneGraphicsLayer(key.layer, key.sub);
+    apply_check_box(item, key.layer, key.sub);
+}
+
+void GraphlayerDialog::followCheckBox(QStandardItem* item) {
+    tagRowKey key;
+    if (!item || !item->isCheckable() || !read_key(item->index(), key)) return;
     const tag_graphics_layer* entry = find_entry(key.layer, key.sub);
-    item->setForeground(entry ? shown_colour(*entry) : kHiddenGrey);
+    if (entry && entry->visible != (item->checkState() == Qt::Checked))
+        apply_check_box(item, key.layer, key.sub);
+}
+
+void GraphlayerDialog::apply_check_box(QStandardItem* item, int layer, int sub) {
+    if (item->checkState() == Qt::Checked) showOneGraphicsLayer(layer, sub);
+    else hideOneGraphicsLayer(layer, sub);
+    const tag_graphics_layer* entry = find_entry(layer, sub);
+    item->setForeground(entry ? shown_colour(*entry, treeView_graphicsLayers) : kHiddenGrey);
     if (main_) main_->layerShownChanged();
 }
 

@@ -53,6 +53,8 @@ class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
     void on_treeView_graphicsLayers_clicked();
     void on_treeView_graphicsLayers_clicked(const QModelIndex& index);
     void on_treeView_graphicsLayers_doubleClicked(const QModelIndex& index);
+    // A box toggled otherwise than by a click (the space bar) shows or hides its layer too.
+    void followCheckBox(QStandardItem* item);
     void showContextMenu(const QPoint& at);
     void setWindowTitle();     // the current row's layer titles the page
     void setWindowLegend();    // the current row's colour bar is the page legend
@@ -67,6 +69,8 @@ class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
     // The chart of the row may go: true unless it has unsaved edits and the user says No.
     bool may_drop_chart(int layer, const char* what);
     bool showCrossSection(int layer, int sub);  // false for a row of any other kind
+    // Shows or hides the row's layer as its box says, and greys or colours its text.
+    void apply_check_box(QStandardItem* item, int layer, int sub);
 
     LayerListWindow* main_;      // not owned
     QStandardItemModel* model_;  // owned, no parent

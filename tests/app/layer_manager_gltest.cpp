@@ -19,6 +19,8 @@
 #include <QTreeView>
 #include <QtTest/QTest>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <functional>
@@ -36,16 +38,20 @@
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/layoutManager.h"
 #include "graphics/mGraphicLayer.h"
+#include "dialogs/tools/modelSubLayerCreation.h"
 #include "layers/chart/mGraphicSynopticChart.h"
 #include "layers/contour/mGraphicLayerGrid.h"
+#include "layers/model/mGraphicLayerUniversalModel.h"
 #include "layers/station/mGraphicLayerTyphoon.h"
 #include "sounding/SoundingWindow.h"
 #include "sounding/mGraphicLayerTlogp.h"
+#include "volume/mGraphicLayerIsosurface.h"
 
 namespace {
 
 const std::string kMicaps = std::string(TALVIX_FIXTURE_DIR) + "/micaps/";
 const char kGrads[] = "/usr/share/doc/grads/examples/model.ctl";
+const char kGfs[] = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
 
 std::string sample(const char* name) { return kMicaps + name; }
 
@@ -543,3 +549,137 @@ TEST_F(LayerManagerWindow, SoundingLayerAndItsWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The GFS sample's isobaric element of that ecCodes short name at the first time, or -1.
+int gfs_field(mGraphicLayerUniversalModel* model, const char* name) {
+    for (const tagUniversalModelElement& e : model->model.elements)
+        if (std::string(e.name) == name && e.level_type == 100)
+            return model->model.MakeCommonIndex(e.id, 100, 0, 0);
+    return -1;
+}
+
+// Beside its contours, a raster, a volume, an isosurface and flow lines of the dataset, the
+// 3D ones over East Asia.
+void add_every_sub_layer_kind(mGraphicLayerUniversalModel* model) {
+    const int t = gfs_field(model, "t"), u = gfs_field(model, "u"), v = gfs_field(model, "v"),
+              w = gfs_field(model, "w");
+    ASSERT_TRUE(t >= 0 && u >= 0 && v >= 0 && w >= 0);
+    ASSERT_TRUE(model->CreateNephogramLayer(t));
+    ASSERT_TRUE(model->CreateVolumeLayer(t, 120));
+    ASSERT_TRUE(model->CreateVolumeLayer(t, 121));
+    const tagFlowComponents uvw = find_flow_components(model->model, {u, v, w});
+    ASSERT_TRUE(uvw.usable);
+    ASSERT_EQ(create_flow_sublayers(*model, uvw, {0}, nullptr), 1);
+    for (tag_graphics_layer& entry : model->sub_layers()->graphics_layers) {
+        auto* volume = dynamic_cast<mGraphicLayerVolume*>(entry.layer);
+        if (!volume) continue;
+        tagGraphicVolumeParam p = volume->param;
+        p.lonStart = 70, p.lonEnd = 140, p.latStart = 60, p.latEnd = 10;
+        volume->setVolumeParam(p);
+    }
+    if (auto* iso = dynamic_cast<mGraphicLayerIsosurface*>(
+            model->sub_layers()->graphics_layers[model->sub_layers()->layer_count() - 2].layer))
+        iso->isoParam.isoValue = 0;  // the freezing level
+}
+
+}  // namespace
+
+// Unchecking a dataset's row hides every sub-layer of it, of every kind, in each view and
+// after a step in time; checking it again brings them back.
+TEST_F(LayerManagerWindow, DatasetRowCheckBoxHidesEverySubLayer) {
+    if (access(kGfs, R_OK) != 0) GTEST_SKIP() << "python-grib-doc is not installed";
+    use_projection(window, 1, 105, 35, 40);
+    open(kGfs);
+    auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(model, nullptr);
+    add_every_sub_layer_kind(model);
+    graphicsLayerManager* subs = model->sub_layers();
+    manager()->updateGraphicsLayers();
+    auto frame = [this] {
+        window->canvas()->updateGL();
+        return window->canvas()->grabFrameBuffer();
+    };
+    for (const char* view : {"2D Plane", "3D Cube", "3D Sphere", "2D Plane"}) {
+        switch_view(window, view);
+        for (int step = 0; step < 2; ++step) {
+            SCOPED_TRACE(std::string(view) + (step ? " after Next Time" : ""));
+            // The map alone: the dataset and each of its sub-layers hidden.
+            gl_man.hide_layer(0);
+            for (int k = 0; k < subs->layer_count(); ++k) subs->hide_layer(k);
+            const QImage map = frame();
+            gl_man.show_layer(0);
+            for (int k = 0; k < subs->layer_count(); ++k) subs->show_layer(k);
+            manager()->updateGraphicsLayers();
+            const QImage shown = frame();
+            EXPECT_GT(changed_share(shown, map), 0.01);
+            click_check_box(row(0));
+            ASSERT_FALSE(gl_man.graphics_layers[0].visible);
+            EXPECT_LT(changed_pixels(frame(), map), 20);
+            click_check_box(row(0));
+            ASSERT_TRUE(gl_man.graphics_layers[0].visible);
+            EXPECT_LT(changed_pixels(frame(), shown), 20);
+            // The space bar on the current row toggles its box as a click does.
+            tree()->setCurrentIndex(row(0));
+            tree()->setFocus();
+            QTest::keyClick(tree(), Qt::Key_Space);
+            EXPECT_EQ(rows()->itemFromIndex(row(0))->checkState(), Qt::Unchecked);
+            EXPECT_FALSE(gl_man.graphics_layers[0].visible);
+            EXPECT_LT(changed_pixels(frame(), map), 20);
+            QTest::keyClick(tree(), Qt::Key_Space);
+            EXPECT_TRUE(gl_man.graphics_layers[0].visible);
+            EXPECT_LT(changed_pixels(frame(), shown), 20);
+            if (step == 0) {
+                gl_man.deselect_all_layers();
+                for (tag_graphics_layer& entry : subs->graphics_layers) entry.selected = true;
+                window->viewGotoNext();
+                manager()->updateGraphicsLayers();
+                model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.graphics_layers[0].layer);
+                ASSERT_NE(model, nullptr);
+                subs = model->sub_layers();
+            }
+        }
+    }
+}
+
+// The isosurface row reads its name in a colour the list shows (its surface is white) and its
+// box hides and shows the surface in the box.
+TEST_F(LayerManagerWindow, IsosurfaceRowIsNamedAndItsBoxIsLive) {
+    if (access(kGfs, R_OK) != 0) GTEST_SKIP() << "python-grib-doc is not installed";
+    use_projection(window, 1, 105, 35, 40);
+    switch_view(window, "3D Cube");
+    open(kGfs);
+    auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(model, nullptr);
+    add_every_sub_layer_kind(model);
+    graphicsLayerManager* subs = model->sub_layers();
+    int k = -1;
+    for (int j = 0; j < subs->layer_count(); ++j) {
+        if (dynamic_cast<mGraphicLayerIsosurface*>(subs->graphics_layers[j].layer)) k = j;
+        else subs->hide_layer(j);
+    }
+    ASSERT_GE(k, 0);
+    manager()->updateGraphicsLayers();
+    gltest_save_png(manager()->grab().toImage(), "layer_manager_isosurface_row");
+    QStandardItem* item = rows()->itemFromIndex(row(0, k));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->text().startsWith("Isosurface: t ")) << item->text().toStdString();
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_TRUE(item->isEnabled());
+    const QColor base = tree()->palette().color(QPalette::Base);
+    EXPECT_GT(std::abs(qGray(item->foreground().color().rgb()) - qGray(base.rgb())), 100);
+    auto frame = [this] {
+        window->canvas()->updateGL();
+        return window->canvas()->grabFrameBuffer();
+    };
+    const QImage shown = frame();
+    click_check_box(row(0, k));
+    EXPECT_FALSE(subs->graphics_layers[k].visible);
+    EXPECT_EQ(rows()->itemFromIndex(row(0, k))->foreground().color(), QColor(128, 128, 128));
+    EXPECT_GT(changed_share(frame(), shown), 0.01);
+    click_check_box(row(0, k));
+    EXPECT_TRUE(subs->graphics_layers[k].visible);
+    EXPECT_LT(changed_pixels(frame(), shown), 20);
+    switch_view(window, "2D Plane");
+}
