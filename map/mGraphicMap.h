@@ -41,7 +41,7 @@ class mGraphicMap : public mGraphicBaseMap {
 
     void DrawShadeMap();            // first pass: ocean, land and shading
     void DrawTerrain();             // the tile layer when one is chosen
-    void DrawBoxOutline();          // the edges of the 3D box, in the graticule's colour
+    void DrawBoxOutline();          // the 3D box's frame as the eye sees it, in the grid's colour
     void InvalidateTerrainTiles();  // the elevation model's view tiles
     mTiledElevationModel* elevation_model() const { return elevation; }
 

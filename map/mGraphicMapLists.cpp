@@ -6,6 +6,7 @@
 #include "map/core/mMapGeometry.h"
 #include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
+#include "map/mBoxFrame.h"
 #include "map/mGraphicMap.h"
 #include "map/mGraphicMapUtil.h"
 #include "mgral/mgral.h"
@@ -274,21 +275,14 @@ void mGraphicMap::draw_ocean() {
     }
 }
 
-// The twelve edges of the box: x, y in -1..1, z in 0..1.
+// The box's frame as the eye sees it now: the edges that would run in front of its content
+// are left out.
 void mGraphicMap::draw_box_outline() {
-    std::vector<tag_mpoint> edges;
-    for (float z : {0.0f, 1.0f})
-        edges.insert(edges.end(), {{-1, -1, z},
-                                   {1, -1, z},
-                                   {1, -1, z},
-                                   {1, 1, z},
-                                   {1, 1, z},
-                                   {-1, 1, z},
-                                   {-1, 1, z},
-                                   {-1, -1, z}});
-    for (float x : {-1.0f, 1.0f})
-        for (float y : {-1.0f, 1.0f}) edges.insert(edges.end(), {{x, y, 0}, {x, y, 1}});
-    mgral::drawGeometricObject(1, edges.data(), int(edges.size()));
+    float eye[4] = {0, 0, 0, 1};
+    mgral::convertCoordView2World(eye);
+    mgral::convertCoordWorld2Model(eye);
+    std::vector<tag_mpoint> edges = box_frame_edges(eye);
+    if (!edges.empty()) mgral::drawGeometricObject(1, edges.data(), int(edges.size()));
 }
 
 void mGraphicMap::create_worldborder_list() {

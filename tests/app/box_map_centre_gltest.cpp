@@ -1,6 +1,7 @@
 // The box's map is centred where the chart is, on the cylindrical projections too (their origin
 // lies on the equator): a field over 70..140 E, 15..55 N on a chart centred at 105 E 35 N shows
-// all four corners inside the box's home view.
+// all four corners inside the box's home view. The box's frame runs round the map, not across
+// it, when the box is turned.
 #include "support/gltest_context.h"
 #include "support/window_test_kit.h"
 #include "mgral/mgral.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPolygon>
 
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include "graphics/mGraphicComponent.h"
 #include "layers/model/mGraphicLayerUniversalModel.h"
 #include "map/core/mMapProjection.h"
+#include "map/mGraphicMap.h"
 
 namespace {
 
@@ -130,6 +133,78 @@ TEST_F(BoxMapCentre, TheFieldsCornersLieInsideTheBoxInEveryProjection) {
         window->canvas()->makeCurrent();
         gl_man.remove_all_layers();
     }
+}
+
+// Magenta pixels (the frame's colour in the test) in a 3 x 3 patch about a point.
+bool magenta_about(const QImage& image, QPoint p) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint q = p + QPoint(dx, dy);
+            if (!image.rect().contains(q)) continue;
+            const QRgb c = image.pixel(q);
+            if (qRed(c) > 120 && qBlue(c) > 120 && qGreen(c) < qRed(c) / 2) return true;
+        }
+    return false;
+}
+
+// The window pixel of a point of the box.
+QPoint box_pixel(float x, float y, float z) {
+    int dx = 0, dy = 0;
+    mGraphicComponent::convertCoordImage2Dev(x, -y, z, &dx, &dy);
+    return QPoint(dx, dy);
+}
+
+// Tilted so that the eye stands south of the box and above it, the top's southern edge would run
+// across the map: it is left out, while the northern edges still frame the box.
+TEST_F(BoxMapCentre, TheFrameRunsRoundTheMapNotAcrossIt) {
+    use_projection(window, 1, 105, 35, 60, HomeView::stopped);
+    window->canvas()->makeCurrent();
+    tagMapColor colours = *map_graph->GetCurrentMapColor();
+    tagMapColor magenta = colours;
+    magenta.Grid = 0xFFFF00FF;
+    map_graph->SetCurrentMapColor(magenta);
+    tagGraphicMapParam p = map_graph->get_map_graph_param();
+    const bool graticule = p.ShowLonLatGrid;
+    p.ShowLonLatGrid = false;
+    map_graph->set_map_graph_param(p);
+    box_home_view(window);
+    const double b = 40 * M_PI / 360;
+    viewer3d.quaternion[0] = float(std::sin(b));
+    viewer3d.quaternion[1] = viewer3d.quaternion[2] = 0;
+    viewer3d.quaternion[3] = float(std::cos(b));
+    viewer3d.scale *= 2.5f;
+    const QImage shown = export_picture(window, own_file_name("box_turned_frame.png"));
+    float eye[4] = {0, 0, 0, 1};
+    mgral::convertCoordView2World(eye);
+    mgral::convertCoordWorld2Model(eye);
+    EXPECT_LT(eye[1], -1) << "south of the box";
+    EXPECT_GT(eye[2], 1) << "above it";
+    // The floor's image, as a polygon of its corners.
+    const QPolygon floor(
+        {box_pixel(-1, -1, 0), box_pixel(1, -1, 0), box_pixel(1, 1, 0), box_pixel(-1, 1, 0)});
+    int onFloor = 0, across = 0, offFloor = 0, framing = 0;
+    for (int i = 0; i <= 200; ++i) {
+        const float t = i / 100.0f;
+        const QPoint south = box_pixel(t - 1, -1, 1);
+        if (floor.containsPoint(south, Qt::OddEvenFill) && shown.rect().contains(south)) {
+            ++onFloor;
+            across += magenta_about(shown, south);
+        }
+        // The northern top edge and uprights.
+        for (QPoint north :
+             {box_pixel(t - 1, 1, 1), box_pixel(-1, 1, t / 2), box_pixel(1, 1, t / 2)})
+            if (!floor.containsPoint(north, Qt::OddEvenFill) && shown.rect().contains(north)) {
+                ++offFloor;
+                framing += magenta_about(shown, north);
+            }
+    }
+    EXPECT_GT(onFloor, 50);
+    EXPECT_EQ(across, 0) << "of " << onFloor;
+    EXPECT_GT(offFloor, 50);
+    EXPECT_GT(framing, offFloor * 9 / 10);
+    map_graph->SetCurrentMapColor(colours);
+    p.ShowLonLatGrid = graticule;
+    map_graph->set_map_graph_param(p);
 }
 
 }  // namespace
