@@ -345,6 +345,8 @@ void GLWidget::paintGL() {
     gMainWindowLayoutMan.BeginColorbars(covered_by_windows());
     if (gViewDimension == 0 || thumbnails_mode_) render2d();
     else render3d();
+    if (titling_ && !gMainWindowLayoutMan.LayoutView && !thumbnails_mode_)
+        gMainWindowLayoutMan.DrawPictureTitle();
     // The layers' colour bars, over everything else.
     gMainWindowLayoutMan.DrawColorbars();
     mgral::postDraw();

@@ -163,5 +163,6 @@ class GLWidget : public QGLWidget {
     QTimer* settle_timer_ = nullptr;  // draws the multisampled frame once the view stands
     bool drew_aliased_ = false;
     bool capturing_ = false;  // a picture for export: always multisampled
+    bool titling_ = false;    // a batch picture: titled as the page would be
     void settle_view();
 };

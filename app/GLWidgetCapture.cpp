@@ -35,7 +35,10 @@ QImage GLWidget::captureFrame() {
 
 bool GLWidget::saveScreenToFile(const QString& path, QString* why) {
     if (picture_type_of(path).isEmpty()) return save_frame_picture(QImage(), path, why);
+    // Batch pictures are seen by no one before they are sent: they name what they show.
+    titling_ = gBatchMode;
     const QImage frame = captureFrame();
+    titling_ = false;
     if (frame.isNull()) {
         if (why) *why = tr("The canvas could not be drawn into a picture.");
         return false;

@@ -95,21 +95,13 @@ const char* sub_layer_kind(int type) {
 QString sub_layer_text(const mGraphicLayerModelBase& model, const tag_graphics_layer& entry) {
     QString text = sub_layer_kind(entry.layer_type);
     if (!entry.layer) return text;
-    int id = 0, level_type = 0, t = 0, k = 0;
-    model.model.InterpretCommonIndex(int(entry.layer->id), id, level_type, t, k);
-    const tagUniversalModelElement* e = model.model.FindModelElement(id, level_type);
-    if (!e || t < 0 || t >= int(e->times.size()))
-        return text + ": " + gbk_text(entry.layer->name());
-    text += ": " + gbk_text(e->name);
-    const tagUniversalModelTemporalData& time = e->times[size_t(t)];
-    const bool all_levels = entry.layer_type >= 120;
-    if (!all_levels && k >= 0 && k < int(time.levels.size()) &&
-        (time.levels.size() > 1 || level_type == 100))
-        text += " " +
-                QString("%1 %2").arg(time.levels[size_t(k)]).arg(gbk_text(e->level_unit)).trimmed();
+    mGraphicLayerModelBase::ShownField f;
+    if (!model.shown_field(entry, &f)) return text + ": " + gbk_text(entry.layer->name());
+    text += ": " + gbk_text(f.name);
+    if (!f.level.empty()) text += " " + gbk_text(f.level);
     char when[32];
-    text += QString(" ") + mGetPrintTime(when, time.year, time.month, time.day, time.hour,
-                                         time.minute, time.second, 1);
+    text +=
+        QString(" ") + mGetPrintTime(when, f.year, f.month, f.day, f.hour, f.minute, f.second, 1);
     return text;
 }
 

@@ -184,6 +184,14 @@ int layoutManager::shown_title_reference() const {
     return -1;
 }
 
+tagPageTitle layoutManager::shown_page_title() const {
+    const int reference = shown_title_reference();
+    if (!visible_layer(reference)) return {};
+    const tag_graphics_layer* parent;
+    const tag_graphics_layer* entry = referenced_entry(layers, reference, &parent);
+    return parent ? parent->layer->sub_layer_title(*entry) : entry->layer->page_title();
+}
+
 int layoutManager::shown_legend_reference() const {
     if (LegendLayerIndex >= 0 || !layers) return LegendLayerIndex;
     for (int i = 0; i < layers->layer_count(); ++i) {

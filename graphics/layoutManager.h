@@ -5,6 +5,7 @@
 
 #include "graphics/mGraphicCanvas.h"
 #include "graphics/mLegendStrips.h"
+#include "graphics/mPageTitle.h"
 #include "graphics/tagLayoutRect.h"
 #include "util/mBoundedText.h"
 
@@ -51,6 +52,9 @@ class layoutManager {
     void DrawLegend();
     void DrawOrdinate();
     void DrawAbscissa();
+    // The title of a picture drawn outside the page view: on a light band across the top of
+    // the window, as the page names it.
+    void DrawPictureTitle();
     // The layer a reference names when it is shown (a sub-layer only inside a
     // shown model layer); null for a hidden, missing or stale reference.
     mGraphicLayer* visible_layer(int reference) const;
@@ -58,6 +62,9 @@ class layoutManager {
     // shown one) as the title and the first shown layer with a shaded contour as the legend.
     int shown_title_reference() const;
     int shown_legend_reference() const;
+    // The title of the shown title layer (a sub-layer's as its model layer names it); empty
+    // when none is shown.
+    tagPageTitle shown_page_title() const;
 
     // The colour bars of the frame (drawn last by the shell, DrawColorbars): a component
     // hands its bar over while it draws. In the page view the legend's own bar is left to

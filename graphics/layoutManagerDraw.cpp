@@ -32,11 +32,17 @@ void layoutManager::DrawTitle() {
     const tagLayoutRect& r = TitleRect;
     int cx = r.x + r.width / 2;
     if (UseGraphLayerTitle) {
-        mGraphicLayer* layer = visible_layer(shown_title_reference());
-        if (!layer) return;
+        // The element in large type; its level and time on a small line under it, placed as
+        // the primary and secondary titles are.
+        const tagPageTitle title = shown_page_title();
         char text[128];
-        mCopyTextWhole(text, sizeof text, layer->name().c_str());
-        draw_page_text(text, cx, r.y + (3 * r.height) / 4, 32, GRAPHICS_TEXT_ALIGN_CENTER);
+        mCopyTextWhole(text, sizeof text, title.element.c_str());
+        const bool detail = !title.detail.empty();
+        if (text[0])
+            draw_page_text(text, cx, r.y + (detail ? r.height / 2 : (3 * r.height) / 4), 32,
+                           GRAPHICS_TEXT_ALIGN_CENTER);
+        mCopyTextWhole(text, sizeof text, title.detail.c_str());
+        if (detail) draw_page_text(text, cx, r.y + r.height, 16, GRAPHICS_TEXT_ALIGN_CENTER);
         return;
     }
     bool primary = PrimaryTitle[0] != '\0', secondary = SecondaryTitle[0] != '\0';
@@ -46,6 +52,33 @@ void layoutManager::DrawTitle() {
     if (secondary)
         draw_page_text(SecondaryTitle, cx, r.y + r.height / (primary ? 1 : 2), 16,
                        GRAPHICS_TEXT_ALIGN_CENTER);
+}
+
+void layoutManager::DrawPictureTitle() {
+    const tagPageTitle title = shown_page_title();
+    if (title.element.empty() && title.detail.empty()) return;
+    const tagLayoutRect& w = WindowRect;
+    const bool detail = !title.detail.empty();
+    const bool depth = mGraphicComponent::dimension != GRAPHICS_2D_PLANE;
+    if (depth) mgral::enableDepthTest(false);
+    const int band = detail ? 62 : 44;
+    tag_mpoint corners[4];
+    const int xs[4] = {w.x, w.x, w.x + w.width, w.x + w.width},
+              ys[4] = {w.y, w.y + band, w.y + band, w.y};
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = {0, 0, 0};
+        mGraphicComponent::convertCoordDev2Image(xs[i], ys[i], &corners[i].x, &corners[i].y,
+                                                 &corners[i].z, PICKINGRAY_NEAR_PLANE, 0);
+    }
+    mgral::foregroundColor4f(1, 1, 1, 0.85f);
+    mgral::drawGeometricObject(9, corners, 4);
+    char text[128];
+    const int cx = w.x + w.width / 2;
+    mCopyTextWhole(text, sizeof text, title.element.c_str());
+    draw_page_text(text, cx, w.y + 34, 32, GRAPHICS_TEXT_ALIGN_CENTER);
+    mCopyTextWhole(text, sizeof text, title.detail.c_str());
+    if (detail) draw_page_text(text, cx, w.y + 54, 16, GRAPHICS_TEXT_ALIGN_CENTER);
+    if (depth) mgral::enableDepthTest(true);
 }
 
 void layoutManager::DrawLegend() {

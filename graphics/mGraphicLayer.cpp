@@ -4,6 +4,7 @@
 
 #include "graphics/layoutManager.h"
 #include "graphics/mGraphicBaseMap.h"
+#include "graphics/tag_graphics_layer.h"
 
 mGraphicLayer::mGraphicLayer(const char* name) : layer_name(name ? name : ""), apply_mask(false) {
     take_new_id();
@@ -14,6 +15,10 @@ mGraphicLayer::~mGraphicLayer() {}
 std::string mGraphicLayer::filename() const { return layer_name; }
 bool mGraphicLayer::do_particles_rendering() const { return false; }
 graphicsLayerManager* mGraphicLayer::sub_layers() { return nullptr; }
+tagPageTitle mGraphicLayer::page_title() const { return {name(), ""}; }
+tagPageTitle mGraphicLayer::sub_layer_title(const tag_graphics_layer& entry) const {
+    return entry.layer ? entry.layer->page_title() : tagPageTitle();
+}
 void mGraphicLayer::carry_settings_from(mGraphicLayer*, int) {}
 bool mGraphicLayer::has_shaded_contours() const { return false; }
 mGraphicContour* mGraphicLayer::legend_contour() { return nullptr; }

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "graphics/mGraphicCompositeComponent.h"
+#include "graphics/mPageTitle.h"
 
 class graphicsLayerManager;
 class mGraphicContour;
 class mGraphicLinesegment;
+struct tag_graphics_layer;
 
 // The base of every layer kept in the layer list: a composite with a name
 // (normally the path of its data file).
@@ -23,6 +25,10 @@ class mGraphicLayer : public mGraphicCompositeComponent {
     // Hooks of the layer list, so that it never has to cast by layer type code.
     // The inner list of sub-layers of a model layer; null for other layers.
     virtual graphicsLayerManager* sub_layers();
+    // The page title: what the layer shows; by default its name alone.
+    virtual tagPageTitle page_title() const;
+    // The page title of one of its sub-layers; by default that layer's own.
+    virtual tagPageTitle sub_layer_title(const tag_graphics_layer& entry) const;
     // Takes the display settings of the layer it replaces in an entry of that
     // type code (old may be this very layer); nothing by default.
     virtual void carry_settings_from(mGraphicLayer* old, int layer_type);

@@ -73,6 +73,12 @@ void mGraphicSynopticChart::init() {
     unsaved = false;
 }
 
+tagPageTitle mGraphicSynopticChart::page_title() const {
+    return {page_title_element(record.description, "Synoptic chart"),
+            page_title_detail_from_base("", record.year, record.month, record.day, record.hour,
+                                        record.forecast_period)};
+}
+
 std::string mGraphicSynopticChart::name() const {
     if (record.description[0]) return record.description;
     return use_chinese_charset ? kUntitledGbk : "untitled";

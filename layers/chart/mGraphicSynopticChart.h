@@ -30,8 +30,9 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
     mGraphicSynopticChart(const char* path, const micaps_data14& record);
     ~mGraphicSynopticChart() override;  // deletes the autosave file
 
-    std::string name() const override;  // the record's description, else "untitled"
-    void Draw() override;               // the elements in order; their marks and texts batched
+    std::string name() const override;         // the record's description, else "untitled"
+    tagPageTitle page_title() const override;  // element, level, valid time, forecast hour
+    void Draw() override;  // the elements in order; their marks and texts batched
     void Add(mGraphicComponent* child) override;
     void Add(std::uint64_t id, mGraphicComponent* child) override;
     void Remove(mGraphicComponent* child) override;

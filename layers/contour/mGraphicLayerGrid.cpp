@@ -16,6 +16,12 @@ void mGraphicLayerGrid::Draw() { DrawContour(255, false); }
 void mGraphicLayerGrid::DrawAlwaysOn() { DrawContour(255, true); }
 std::string mGraphicLayerGrid::name() const { return grid.description; }
 
+tagPageTitle mGraphicLayerGrid::page_title() const {
+    return {page_title_element(grid.description, "Grid"),
+            page_title_detail_from_base(isobaric_level_text(grid.level), grid.year, grid.month,
+                                        grid.day, grid.hour, grid.forecast_hour)};
+}
+
 void mGraphicLayerGrid::OnDimensionChanged() {
     if (dimension == GRAPHICS_2D_PLANE) converter.view = 0;
     if (dimension == GRAPHICS_3D_CUBE) converter.view = 1;

@@ -13,8 +13,9 @@ class mGraphicLayerGrid : public mGraphicLayerContour {
 
     void Draw() override;
     void DrawAlwaysOn() override;
-    void OnDimensionChanged() override;  // flat map: hMP; box: hMP3d; globe: unchanged
-    std::string name() const override;   // the grid's description
+    void OnDimensionChanged() override;        // flat map: hMP; box: hMP3d; globe: unchanged
+    std::string name() const override;         // the grid's description
+    tagPageTitle page_title() const override;  // element, level, valid time, forecast hour
 
     // Fills unset isoline settings from the grid and keeps a requested range
     // that lies wholly outside the grid's values from hiding every line.

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "data/read_grads.h"
@@ -26,6 +27,53 @@ void mGraphicLayerModelBase::OnDimensionChanged() { layers->OnDimensionChanged()
 void mGraphicLayerModelBase::GenBatchList() { layers->OnRenderToolkitChanged(); }
 std::string mGraphicLayerModelBase::name() const { return model.title; }
 graphicsLayerManager* mGraphicLayerModelBase::sub_layers() { return layers; }
+
+bool mGraphicLayerModelBase::shown_field(const tag_graphics_layer& entry, ShownField* out) const {
+    if (!entry.layer) return false;
+    int id = 0, level_type = 0, t = 0, k = 0;
+    model.InterpretCommonIndex(int(entry.layer->id), id, level_type, t, k);
+    const tagUniversalModelElement* e = model.FindModelElement(id, level_type);
+    if (!e || t < 0 || t >= int(e->times.size())) return false;
+    const tagUniversalModelTemporalData& time = e->times[size_t(t)];
+    out->name.assign(e->name, strnlen(e->name, sizeof e->name));
+    out->long_name.assign(e->long_name, strnlen(e->long_name, sizeof e->long_name));
+    const bool all_levels = entry.layer_type >= 120;
+    const bool level_known = k >= 0 && k < int(time.levels.size());
+    out->level.clear();
+    if (!all_levels && level_known && (time.levels.size() > 1 || level_type == 100)) {
+        out->level = std::to_string(time.levels[size_t(k)]);
+        const std::string unit(e->level_unit, strnlen(e->level_unit, sizeof e->level_unit));
+        if (!unit.empty()) out->level += " " + unit;
+    }
+    out->year = time.year;
+    out->month = time.month;
+    out->day = time.day;
+    out->hour = time.hour;
+    out->minute = time.minute;
+    out->second = time.second;
+    const size_t g = level_known && !all_levels ? size_t(k) : 0;
+    out->forecast_hour = g < time.grids.size() ? time.grids[g].forecast_hour : 0;
+    return true;
+}
+
+tagPageTitle mGraphicLayerModelBase::sub_layer_title(const tag_graphics_layer& entry) const {
+    ShownField f;
+    if (!shown_field(entry, &f)) return mGraphicLayer::sub_layer_title(entry);
+    return {f.long_name.empty() ? f.name : f.long_name,
+            page_title_detail(f.level, f.year, f.month, f.day, f.hour, f.minute, f.forecast_hour)};
+}
+
+// The current sub-layer when it is shown, else the first shown one.
+tagPageTitle mGraphicLayerModelBase::page_title() const {
+    const std::vector<tag_graphics_layer>& subs = layers->graphics_layers;
+    const int current = layers->current_layer;
+    if (current >= 0 && current < int(subs.size()) && subs[size_t(current)].visible &&
+        subs[size_t(current)].layer)
+        return sub_layer_title(subs[size_t(current)]);
+    for (const tag_graphics_layer& entry : subs)
+        if (entry.visible && entry.layer) return sub_layer_title(entry);
+    return mGraphicLayer::page_title();
+}
 
 bool mGraphicLayerModelBase::do_particles_rendering() const {
     return layers->get_number_particle_layers() > 0;

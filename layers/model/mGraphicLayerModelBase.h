@@ -30,6 +30,18 @@ class mGraphicLayerModelBase : public mGraphicLayer {
     std::string name() const override;  // the model's title
     bool do_particles_rendering() const override;
     graphicsLayerManager* sub_layers() override;
+    tagPageTitle page_title() const override;  // the shown sub-layer's
+    tagPageTitle sub_layer_title(const tag_graphics_layer& entry) const override;
+
+    // The field a sub-layer shows, from its field index.
+    struct ShownField {
+        std::string name, long_name;
+        std::string level;  // "500 hPa"; empty for volumes and flows, which take every level
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;  // valid time
+        int forecast_hour = 0;
+    };
+    // False when the dataset holds no such field.
+    bool shown_field(const tag_graphics_layer& entry, ShownField* out) const;
 
     virtual bool CreateGraphicsLayer(int index, obj_analysis_param oa,
                                      isoline_analysis_param ia) = 0;

@@ -96,6 +96,12 @@ void mGraphicLayerCityforecast::write_session_blocks(std::ostream& out, int laye
     if (layer_type_writes(layer_type, BLOCK_CITYFORECAST)) out << *this;
 }
 
+tagPageTitle mGraphicLayerCityforecast::page_title() const {
+    return {page_title_element(data.description, "City forecast"),
+            page_title_detail_from_base("", data.year, data.month, data.day, data.hour,
+                                        data.forecast_period)};
+}
+
 void mGraphicLayerCityforecast::Draw() {
     converter.view = dimension == GRAPHICS_2D_PLANE ? 0 : 1;
     std::vector<int> stations =

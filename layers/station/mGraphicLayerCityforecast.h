@@ -29,6 +29,7 @@ class mGraphicLayerCityforecast : public mGraphicLayer {
     void init();
     void Draw() override;
     std::string name() const override { return data.description; }
+    tagPageTitle page_title() const override;  // element, level, valid time, forecast hour
     void carry_settings_from(mGraphicLayer* old, int layer_type) override;
     void write_session_blocks(std::ostream& out, int layer_type) const override;
 

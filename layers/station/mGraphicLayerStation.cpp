@@ -48,6 +48,12 @@ void mGraphicLayerStation::init() {
 
 std::string mGraphicLayerStation::name() const { return data.description; }
 
+tagPageTitle mGraphicLayerStation::page_title() const {
+    return {page_title_element(data.description, "Station values"),
+            page_title_detail_from_base(isobaric_level_text(data.level), data.year, data.month,
+                                        data.day, data.hour, 0)};
+}
+
 int mGraphicLayerStation::value_class(double value, int level) {
     const float v = static_cast<float>(value);
     return amount_level(level) ? leading_bounds_exceeded(v, kAmountBounds)

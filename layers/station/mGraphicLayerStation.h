@@ -18,7 +18,8 @@ class mGraphicLayerStation : public mGraphicLayerStationPlot {
     void init();
     void Draw() override;
     void DrawAlwaysOn() override;
-    std::string name() const override;  // the record's description
+    std::string name() const override;         // the record's description
+    tagPageTitle page_title() const override;  // element, level, valid time, forecast hour
     bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override;
     int update_graph_param(mGraphicLayerContour* old, unsigned int mask) override;
     unsigned int carried_contour_mask(int layer_type) const override;

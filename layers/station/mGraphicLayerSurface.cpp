@@ -53,6 +53,11 @@ void mGraphicLayerSurface::init() {
 
 std::string mGraphicLayerSurface::name() const { return data.description; }
 
+tagPageTitle mGraphicLayerSurface::page_title() const {
+    return {page_title_element(data.description, "Surface observations"),
+            page_title_detail_from_base("Surface", data.year, data.month, data.day, data.hour, 0)};
+}
+
 std::string mGraphicLayerSurface::pressure_text(double code) {
     if (!(std::fabs(code) < 1e9)) return "";
     const int c = static_cast<int>(code);

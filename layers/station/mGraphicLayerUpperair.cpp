@@ -39,6 +39,12 @@ void mGraphicLayerUpperair::init() {
 
 std::string mGraphicLayerUpperair::name() const { return data.description; }
 
+tagPageTitle mGraphicLayerUpperair::page_title() const {
+    return {page_title_element(data.description, "Upper-air observations"),
+            page_title_detail_from_base(isobaric_level_text(data.level), data.year, data.month,
+                                        data.day, data.hour, 0)};
+}
+
 void mGraphicLayerUpperair::draw_one_station(int index) {
     const micapsData2Record& s = data.stations[static_cast<size_t>(index)];
     mStationPlot plot;

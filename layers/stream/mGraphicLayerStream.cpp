@@ -66,6 +66,12 @@ mGraphicLayerStream::~mGraphicLayerStream() {
 
 std::string mGraphicLayerStream::name() const { return wind.description; }
 
+tagPageTitle mGraphicLayerStream::page_title() const {
+    return {page_title_element(wind.description, "Wind"),
+            page_title_detail_from_base(isobaric_level_text(wind.level), wind.year, wind.month,
+                                        wind.day, wind.hour, wind.forecast_hour)};
+}
+
 void mGraphicLayerStream::set_param(const tagGraphicLayerStreamParam& next) {
     tagGraphicLayerStreamParam p = next;
     settle_contour_color(param.color_index, param.color, p.color_index, p.color);

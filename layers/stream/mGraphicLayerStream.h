@@ -31,7 +31,8 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     void OnDimensionChanged() override;
     void GenBatchList() override;
     unsigned int color() const override;
-    std::string name() const override;  // the record's description
+    std::string name() const override;         // the record's description
+    tagPageTitle page_title() const override;  // element, level, valid time, forecast hour
     bool do_particles_rendering() const override;
     int update_graph_param(mGraphicLayerContour* old, unsigned int mask) override;
     unsigned int carried_contour_mask(int layer_type) const override;

@@ -241,3 +241,65 @@ TEST_F(PageViewTest, ThePageShowsTitleAndLegendUnchosenAndNumbersOnlyOnItsFrame)
     window->canvas()->makeCurrent();
     gl_man.remove_all_layers();
 }
+
+// Each kind's page title names what is shown under the large element line: level, valid time
+// and forecast hour, never a path or a dataset's global title. A batch picture, drawn outside
+// the page view, carries the same title on a light band at its top.
+TEST_F(PageViewTest, TitlesNameElementLevelAndValidTime) {
+    const std::string micaps = std::string(TALVIX_FIXTURE_DIR) + "/micaps";
+    struct Case {
+        std::string path;
+        const char *element, *detail;
+    } cases[] = {
+        {micaps + "/type14/wt020508.024", "Synoptic chart", "2015-02-05 03:00"},
+        {micaps + "/type4/17033108.240", nullptr,
+         "500 hPa, valid 2017-04-10 08:00, 240 h forecast"},
+        {"/usr/share/doc/grads/examples/model.ctl", nullptr, "500 hPa, 1987-01-02 00:00"},
+        {"/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2",
+         "Geopotential height [10gpm]", "10 hPa, valid 2011-01-15 12:00, 120 h forecast"},
+    };
+    window->action("2D Plane")->trigger();
+    layoutManager& layout = gMainWindowLayoutMan;
+    layout.TitleLayerIndex = -1;
+    layout.UseGraphLayerTitle = true;
+    for (const Case& c : cases) {
+        window->canvas()->makeCurrent();
+        gl_man.remove_all_layers();
+        ASSERT_TRUE(window->openFile(QString::fromStdString(c.path))) << c.path;
+        const tagPageTitle title = layout.shown_page_title();
+        if (c.element) {
+            EXPECT_EQ(title.element, c.element) << c.path;
+        }
+        EXPECT_EQ(title.element.find('/'), std::string::npos) << c.path;
+        EXPECT_EQ(title.detail, c.detail) << c.path;
+    }
+    // On the page: the element's line and the detail's small line under it.
+    window->action("Image Export View")->trigger();
+    const tagLayoutRect t = layout.TitleRect;
+    const QImage page = export_picture(window, "page_title_grib2.png");
+    EXPECT_GT(
+        count(page, t.x, t.y + t.height / 2 - 24, t.x + t.width, t.y + t.height / 2 + 4, dark), 200)
+        << "the element";
+    EXPECT_GT(count(page, t.x, t.y + t.height - 12, t.x + t.width, t.y + t.height + 3, dark), 60)
+        << "level and time";
+    window->action("Browse View")->trigger();
+    const QImage plain = export_picture(window, "browse_untitled.png");
+    gBatchMode = true;
+    const QImage batch = export_picture(window, "batch_titled.png");
+    gBatchMode = false;
+    ASSERT_EQ(plain.size(), batch.size());
+    const int w = plain.width();
+    int title = 0, band = 0, below = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb b = batch.pixel(x, y), p = plain.pixel(x, y);
+            if (y < 62) title += dark(b) && !dark(p);
+            if (y < 62) band += qGray(b) > qGray(p) || qGray(b) > 235;
+            if (y >= 70) below += b != p;
+        }
+    EXPECT_GT(title, 300) << "the title's text";
+    EXPECT_GT(band, w * 62 * 3 / 4) << "on a light band";
+    EXPECT_LT(below, w / 10) << "the chart below it as exported by hand";
+    window->canvas()->makeCurrent();
+    gl_man.remove_all_layers();
+}

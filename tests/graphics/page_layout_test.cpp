@@ -227,6 +227,52 @@ TEST_F(PageView, LayerTitleOnlyWhileItsLayerIsShown) {
     }
 }
 
+// A layer that knows what it shows, and a model layer that names its sub-layers.
+class TitledLayer : public TestLayer {
+  public:
+    TitledLayer(const char* name, tagPageTitle title) : TestLayer(name, 2), title(title) {}
+    tagPageTitle page_title() const override { return title; }
+    tagPageTitle title;
+};
+
+class TitledModelLayer : public TestModelLayer {
+  public:
+    TitledModelLayer() : TestModelLayer("dataset title", 1) {}
+    tagPageTitle sub_layer_title(const tag_graphics_layer& entry) const override {
+        return {"field of " + entry.layer->name(), "500 hPa"};
+    }
+};
+
+TEST_F(PageView, LayerTitleNamesTheElementOverItsLevelAndTime) {
+    list.add_graphic_layer(
+        4, new TitledLayer("/disk2/wt121808.024", {"Synoptic chart", "valid 2015-02-05 03:00"}));
+    list.add_graphic_layer(4, new TitledLayer("plain", {"plain", ""}));
+    auto* model = new TitledModelLayer;
+    list.add_graphic_layer(105, model);
+    model->inner.add_graphic_layer(4, new TestLayer("Z", 3));
+    struct Case {
+        int reference;
+        std::vector<std::pair<std::string, int>> want;  // text and device y
+    } cases[] = {
+        // Two lines where the Part puts a primary and a secondary title.
+        {0, {{"Synoptic chart", 50}, {"valid 2015-02-05 03:00", 100}}},
+        {1 << 16, {{"plain", 75}}},  // the element alone stays where the layer title stands
+        {(2 << 16) | 1, {{"field of Z", 50}, {"500 hPa", 100}}},
+    };
+    for (const Case& c : cases) {
+        page.TitleLayerIndex = c.reference;
+        rec->clear();
+        page.DrawTitle();
+        auto t = texts();
+        ASSERT_EQ(t.size(), c.want.size()) << c.reference;
+        for (size_t i = 0; i < t.size(); ++i) {
+            EXPECT_EQ(t[i].text, c.want[i].first);
+            EXPECT_EQ(t[i].y, c.want[i].second) << t[i].text;
+            EXPECT_EQ(t[i].font == 5, i == 0) << t[i].text;  // 32 points, then 16
+        }
+    }
+}
+
 TEST_F(PageView, LegendNeedsAShadedContourEntry) {
     list.add_graphic_layer(4, new TestLayer("plain", 2));
     page.SetLegendUnit("hPa");
