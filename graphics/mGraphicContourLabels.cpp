@@ -88,11 +88,11 @@ void mGraphicContour::drawLabels() {
     const unsigned int plain = contour_draw_color(param);
     // The halos break the lines under the numbers and keep them readable on any ground.
     label_halos.draw(0.8f);
-    mLineLabelFont font;
+    mLineLabelRun run;
     for (const tagPlacedIsolineLabel& lab : placed_labels) {
         const unsigned int colour = by_value ? value_color(lab.value) : plain;
         set_color(colour);
         tag_mpoint p;
-        if (place_point(lab.x, lab.y, true, &p)) draw_line_label(lab.text, p, lab.size, colour);
+        if (place_point(lab.x, lab.y, true, &p)) run.add(lab.text, p, lab.size, colour);
     }
 }

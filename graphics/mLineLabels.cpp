@@ -87,6 +87,35 @@ bool pixel_steps(const tag_mpoint& p, tag_mpoint* along_x, tag_mpoint* along_y) 
     return true;
 }
 
+// In the box and on the globe a label has no box: an outline of the other lightness, copies
+// of its glyphs a pixel about them (a little nearer the floor in the box), sets it off.
+bool draw_outline(const char* text, const tag_mpoint& p, float size, unsigned int colour) {
+    tag_mpoint ex, ey;
+    if (colour == 0 || !pixel_steps(p, &ex, &ey)) return false;
+    if (is_light(colour)) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.8f);
+    else mgral::foregroundColor4f(1, 1, 1, 0.8f);
+    const float below = mGraphicComponent::dimension == GRAPHICS_3D_CUBE ? 0.002f : 0;
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+            draw_facing_text(text,
+                             {p.x + sx * ex.x + sy * ey.x, p.y + sx * ex.y + sy * ey.y,
+                              p.z + sx * ex.z + sy * ey.z - below},
+                             size);
+    return true;
+}
+
+void select_colour(unsigned int colour) {
+    float r, g, b;
+    mcolor_get_norm_component(colour, r, g, b);
+    mgral::foregroundColor3f(r, g, b);
+}
+
+tag_mpoint scene_point(const tag_mpoint& drawn) {
+    tag_mpoint p = drawn;
+    if (mGraphicComponent::dimension == GRAPHICS_3D_CUBE) p.z = 0.01f;
+    return p;
+}
+
 }  // namespace
 
 void draw_line_label(const char* text, const tag_mpoint& drawn, float size, unsigned int colour) {
@@ -94,26 +123,38 @@ void draw_line_label(const char* text, const tag_mpoint& drawn, float size, unsi
         mGraphicComponent::drawString(text, drawn.x, drawn.y, -0.5f, 0.45f, 0, 1);
         return;
     }
-    tag_mpoint p = drawn;
-    if (mGraphicComponent::dimension == GRAPHICS_3D_CUBE) p.z = 0.01f;
-    // In the box and on the globe a label has no box: an outline of the other lightness, a
-    // pixel about its glyphs (a little nearer the floor in the box), sets it off.
-    tag_mpoint ex, ey;
-    if (colour != 0 && pixel_steps(p, &ex, &ey)) {
-        float r, g, b;
-        mcolor_get_norm_component(colour, r, g, b);
-        if (is_light(colour)) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.8f);
-        else mgral::foregroundColor4f(1, 1, 1, 0.8f);
-        const float below = mGraphicComponent::dimension == GRAPHICS_3D_CUBE ? 0.002f : 0;
-        for (float sx : {-1.0f, 1.0f})
-            for (float sy : {-1.0f, 1.0f})
-                draw_facing_text(text,
-                                 {p.x + sx * ex.x + sy * ey.x, p.y + sx * ex.y + sy * ey.y,
-                                  p.z + sx * ex.z + sy * ey.z - below},
-                                 size);
-        mgral::foregroundColor3f(r, g, b);
-    }
+    const tag_mpoint p = scene_point(drawn);
+    if (draw_outline(text, p, size, colour)) select_colour(colour);
     draw_facing_text(text, p, size);
+}
+
+mLineLabelRun::mLineLabelRun() {
+    if (mGraphicComponent::dimension == GRAPHICS_2D_PLANE) mgral::beginTextBatch();
+}
+
+void mLineLabelRun::add(const char* text, const tag_mpoint& drawn, float size,
+                        unsigned int colour) {
+    if (mGraphicComponent::dimension == GRAPHICS_2D_PLANE) draw_line_label(text, drawn, size);
+    else kept.push_back({text, scene_point(drawn), size, colour});
+}
+
+// The outlines of the whole run go first, so that no label's outline covers another's digits;
+// each half is drawn in a draw or two per colour.
+mLineLabelRun::~mLineLabelRun() {
+    if (mGraphicComponent::dimension == GRAPHICS_2D_PLANE) {
+        mgral::endTextBatch();
+        return;
+    }
+    mgral::beginTextBatch();
+    for (const Label& label : kept)
+        draw_outline(label.text.c_str(), label.drawn, label.size, label.colour);
+    mgral::endTextBatch();
+    mgral::beginTextBatch();
+    for (const Label& label : kept) {
+        select_colour(label.colour);
+        draw_facing_text(label.text.c_str(), label.drawn, label.size);
+    }
+    mgral::endTextBatch();
 }
 
 mLineLabelFont::mLineLabelFont() : saved(mgral::getFont()) {

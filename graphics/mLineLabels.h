@@ -1,6 +1,7 @@
 #ifndef GRAPHICS_MLINELABELS_H
 #define GRAPHICS_MLINELABELS_H
 
+#include <string>
 #include <vector>
 
 #include "graphics/mLabelPlacer.h"
@@ -28,8 +29,8 @@ struct mLabelHalos {
     void draw(float alpha);
 };
 // One label at its drawn point, in the current colour (the font of line labels set around
-// a run of them by the caller); given that colour, in the box and on the globe it is outlined
-// in the other lightness.
+// it by the caller); given that colour, in the box and on the globe it is outlined in the
+// other lightness.
 void draw_line_label(const char* text, const tag_mpoint& drawn, float size,
                      unsigned int colour = 0);
 // The font of line labels while alive; on the globe without the depth test, as labels on the
@@ -38,6 +39,25 @@ struct mLineLabelFont {
     mLineLabelFont();
     ~mLineLabelFont();
     int saved;
+};
+// A run of line labels in their font, drawn in a few draws: on the flat chart each in the
+// current colour as it is added; in the box and on the globe each in its colour and outlined
+// as draw_line_label does, the whole run when it ends.
+class mLineLabelRun {
+  public:
+    mLineLabelRun();
+    ~mLineLabelRun();
+    void add(const char* text, const tag_mpoint& drawn, float size, unsigned int colour);
+
+  private:
+    struct Label {
+        std::string text;
+        tag_mpoint drawn;
+        float size;
+        unsigned int colour;
+    };
+    mLineLabelFont font;
+    std::vector<Label> kept;
 };
 
 #endif

@@ -801,3 +801,19 @@ void mgral::endPrimitiveBatch() {
     }
     _instance->endPrimitiveBatch();
 }
+
+void mgral::beginTextBatch() {
+    if (!_instance) {
+        noToolkit("beginTextBatch");
+        return;
+    }
+    _instance->beginTextBatch();
+}
+
+void mgral::endTextBatch() {
+    if (!_instance) {
+        noToolkit("endTextBatch");
+        return;
+    }
+    _instance->endTextBatch();
+}

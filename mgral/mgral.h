@@ -157,6 +157,10 @@ class mgral {
     // Brackets many small marks that the toolkit may draw in few calls.
     static void beginPrimitiveBatch();
     static void endPrimitiveBatch();
+    // Brackets texts (a run of labels) that the toolkit may draw at the end in one draw per
+    // atlas and colour, in any view; where texts of two colours meet, either may come first.
+    static void beginTextBatch();
+    static void endTextBatch();
 
   private:
     mgral() = delete;

@@ -29,3 +29,5 @@ int mgral_toolkit::getFont() { return m_font; }
 
 void mgral_toolkit::beginPrimitiveBatch() {}
 void mgral_toolkit::endPrimitiveBatch() {}
+void mgral_toolkit::beginTextBatch() {}
+void mgral_toolkit::endTextBatch() {}

@@ -155,6 +155,9 @@ class mgral_toolkit {
     // and draw them in few calls at the end. Nothing by default.
     virtual void beginPrimitiveBatch();
     virtual void endPrimitiveBatch();
+    // Texts follow (a run of labels) that a toolkit may draw in few calls at the end.
+    virtual void beginTextBatch();
+    virtual void endTextBatch();
 
     int getDimension() const { return m_dimension; }  // GRAPHICS_DIMENSION
 

@@ -93,10 +93,10 @@ void mGraphicIsoline::draw_labels() {
     if (own_halos) halos.draw(0.8f);
     chart_select_color(label_color());
     const std::string text = value_text();
-    mLineLabelFont font;
+    mLineLabelRun run;
     for (const tagPlacedLabel& label : placed_labels) {
         tag_mpoint p;
         if (chart_point_in_view(label.lon, label.lat, &p))
-            draw_line_label(text.c_str(), p, label.size, label_color());
+            run.add(text.c_str(), p, label.size, label_color());
     }
 }

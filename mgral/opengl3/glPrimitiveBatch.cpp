@@ -13,11 +13,13 @@ int glPrimitiveBatch::glyphShader = 0;
 
 namespace {
 
-tag_mpoint transform(const glPrimitiveBatch::Matrix& m, const tag_mpoint& p) {
+// The point under the matrix in normalised device coordinates; *w its clip w.
+tag_mpoint transform(const glPrimitiveBatch::Matrix& m, const tag_mpoint& p, float* w = nullptr) {
     float v[4];
     for (int r = 0; r < 4; ++r) v[r] = m(r, 0) * p.x + m(r, 1) * p.y + m(r, 2) * p.z + m(r, 3);
-    const float w = v[3] != 0 ? v[3] : 1;
-    return tag_mpoint{v[0] / w, v[1] / w, v[2] / w};
+    if (w) *w = v[3];
+    const float d = v[3] != 0 ? v[3] : 1;
+    return tag_mpoint{v[0] / d, v[1] / d, v[2] / d};
 }
 
 // The primitive's points as separate lines (kind 1) or triangles (kind 4); false for points.
@@ -127,11 +129,17 @@ bool glPrimitiveBatch::addList(unsigned int list, const Matrix& mvp, const float
 void glPrimitiveBatch::addGlyph(unsigned int texture, int shader, const Matrix& mvp, float x,
                                 float y, float w, float h, float s0, float t0, float s1, float t1,
                                 const float* color) {
-    Textured& g = m_glyphs[GlyphKey(texture, shader, color[0], color[1], color[2], color[3])];
     const tag_mpoint corner[4] = {{x, y, 0}, {x + w, y, 0}, {x, y - h, 0}, {x + w, y - h, 0}};
     const tag_mpoint tex[4] = {{s0, t0, 0}, {s1, t0, 0}, {s0, t1, 0}, {s1, t1, 0}};
+    tag_mpoint drawn[4];
+    for (int k = 0; k < 4; ++k) {
+        float clip_w = 1;
+        drawn[k] = transform(mvp, corner[k], &clip_w);
+        if (!(clip_w > 0)) return;  // only clipping could draw it
+    }
+    Textured& g = m_glyphs[GlyphKey(texture, shader, color[0], color[1], color[2], color[3])];
     for (int i : {0, 1, 2, 2, 1, 3}) {
-        g.positions.push_back(transform(mvp, corner[i]));
+        g.positions.push_back(drawn[i]);
         g.texcoords.push_back(tex[i]);
     }
 }
@@ -161,13 +169,17 @@ void glPrimitiveBatch::flush(glShaderManager* shaders, int unit) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glActiveTexture(GL_TEXTURE0 + unit);
     }
+    // Scene texts face the viewer in a winding of their own: their quads, already on the
+    // screen, are drawn without face culling.
+    const bool culling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+    if (culling && !m_glyphs.empty()) glDisable(GL_CULL_FACE);
     // A one-pixel dark halo first (a light one behind the darkest colours), so
     // that the labels read over light land and dark sea alike; then the glyphs.
     GLint viewport[4] = {0, 0, 1, 1};
     glGetIntegerv(GL_VIEWPORT, viewport);
     std::map<GlyphKey, Textured> halos;
     for (auto& g : m_glyphs) {
-        if (std::get<1>(g.first) != GLT_SHADER_TEXTURE_MODULATE) continue;
+        if (!m_halos || std::get<1>(g.first) != GLT_SHADER_TEXTURE_MODULATE) continue;
         const float light = 0.299f * std::get<2>(g.first) + 0.587f * std::get<3>(g.first) +
                             0.114f * std::get<4>(g.first);
         const float h = light > 0.2f ? 0.08f : 0.95f;
@@ -188,6 +200,7 @@ void glPrimitiveBatch::flush(glShaderManager* shaders, int unit) {
             else shaders->UseStockShader(GLT_SHADER_FLAT, identity.m, color);
             draw(GL_TRIANGLES, g.second.positions, nullptr, &g.second.texcoords);
         }
+    if (culling && !m_glyphs.empty()) glEnable(GL_CULL_FACE);
     FTOGLTextureGlyph::activeTextureID = 0;
     shaders->setCurrentStockShader(saved_shader);
     m_lines.clear();

@@ -14,10 +14,13 @@ class glShaderManager;
 // plots) placed in the flat view and draws them at the end in few calls:
 // all lines of one width in one draw and all triangles in one, colours as a
 // vertex attribute, and the glyphs of one atlas and colour in one draw, each
-// label over a one-pixel halo that sets it off.
+// label over a one-pixel halo that sets it off. A batch of texts only (line
+// labels in any view) draws its glyphs as they were given, without halos.
 class glPrimitiveBatch {
   public:
     typedef mRender::mMatrix4x4<float> Matrix;
+
+    explicit glPrimitiveBatch(bool halos = true) : m_halos(halos) {}
 
     static glPrimitiveBatch* active;  // collecting while set
     static int glyphShader;           // stock shader of the text being collected
@@ -33,7 +36,8 @@ class glPrimitiveBatch {
     // A prebuilt list under the matrix, in the colour; false when its geometry
     // is not known (the caller then draws it itself).
     bool addList(unsigned int list, const Matrix& mvp, const float* color, float line_width);
-    // One glyph quad: corner (x, y), size in pixels, atlas rectangle, under the matrix.
+    // One glyph quad: corner (x, y), size in pixels, atlas rectangle, under the matrix; a
+    // quad reaching behind the eye is left out.
     void addGlyph(unsigned int texture, int shader, const Matrix& mvp, float x, float y, float w,
                   float h, float s0, float t0, float s1, float t1, const float* color);
     // Draws everything collected and empties the batch; restores the current stock shader.
@@ -56,6 +60,7 @@ class glPrimitiveBatch {
 
     static std::map<unsigned int, std::vector<Item>>& lists();
 
+    bool m_halos;
     std::map<float, Colored> m_lines;  // by line width
     Colored m_triangles;
     std::map<GlyphKey, Textured> m_glyphs;  // by atlas, shader and colour

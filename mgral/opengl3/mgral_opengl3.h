@@ -142,6 +142,9 @@ class mgral_opengl3 : public mgral_toolkit {
     // Flat view only, and not while a batch list is recorded.
     void beginPrimitiveBatch() override;
     void endPrimitiveBatch() override;
+    // Any view; inside a primitive batch its texts join that one.
+    void beginTextBatch() override;
+    void endTextBatch() override;
     int cameraObjectTangentPoints(unsigned int list, tag_mpoint* points) override;
     int rayIntersectObject(float* ray, unsigned int list, float* hit, float* distance) override;
     // A frame between these two is drawn into the multisampled framebuffer

@@ -1,5 +1,6 @@
 // Texts on the flat map: where the ink lies, alignment, rotation, the state
 // left behind, and the glyph cache.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -278,4 +279,57 @@ TEST_F(TextTest, SampleSheetMatchesTheReference) {
     EXPECT_LE(bad, w * h / 200)
         << "pixels off the reference; compare test-output/text_sample_sheet.png";
     EXPECT_GT(inkCount(sheet, 255, 255, 255), 3000);
+}
+
+// A run of labels in a text batch: the same pixels as drawn glyph by glyph, in the flat view,
+// the box and on the globe (turned, with face culling on), in one draw per colour; the cull
+// state comes back and texts outside a batch are drawn at once again.
+TEST_F(TextTest, TextBatchDrawsTheSamePixelsInADrawPerColour) {
+    const int w = 320, h = 240;
+    ASSERT_TRUE(gl->bindFramebuffer(w, h));
+    mgral::setFont(2);
+    const float turned[4] = {0.1f, 0.3f, 0.05f, 0.948f}, scale[3] = {1, 1, 1}, none[3] = {0, 0, 0};
+    auto draw_labels = [&](int dimension) {
+        clear(0.3f, 0.5f, 0.7f);
+        const char* texts[] = {"5880", "-12", "576"};
+        for (int k = 0; k < 3; ++k) {
+            if (k == 1) mgral::foregroundColor4f(1, 1, 1, 0.8f);
+            else mgral::foregroundColor3f(k == 0 ? 0.9f : 0, 0, 0.2f);
+            if (dimension == 0) {
+                mgral::drawString(texts[k], 40.0f + 80 * k, 60.0f + 50 * k, -0.5f, 0.45f, 0, 1, 1);
+            } else {
+                const float x = -0.45f + 0.35f * k, y = 0.3f - 0.3f * k;
+                const float z = dimension == 2 ? std::sqrt(1 - x * x - y * y) : 0.01f;
+                mgral::drawString3ti(texts[k], x, y, z, 0, 0, 0, 0, 0, 0, 40, 1);
+            }
+        }
+    };
+    for (int dimension : {0, 1, 2}) {
+        SCOPED_TRACE(dimension);
+        mgral::setDimension(dimension);
+        mgral::setupProjectionViewport(w, h);
+        if (dimension == 0) mgral::setupModelView(0, 0, 1, 1);
+        else
+            mgral::setupModelView3(const_cast<float*>(turned), const_cast<float*>(scale),
+                                   const_cast<float*>(none));
+        const bool culling = glIsEnabled(GL_CULL_FACE);
+        unsigned long start = mgral_opengl3::drawCallCount();
+        draw_labels(dimension);
+        const unsigned long glyph_draws = mgral_opengl3::drawCallCount() - start;
+        const QImage plain = gltest_read_pixels(0, 0, w, h);
+        start = mgral_opengl3::drawCallCount();
+        mgral::beginTextBatch();
+        draw_labels(dimension);
+        mgral::endTextBatch();
+        EXPECT_EQ(mgral_opengl3::drawCallCount() - start, 3u) << "of " << glyph_draws;
+        const QImage batched = gltest_read_pixels(0, 0, w, h);
+        gltest_save_png(batched, ("text_batch_" + std::to_string(dimension)).c_str());
+        EXPECT_GE(inkCount(plain, 77, 128, 179, 24), 150);
+        EXPECT_LE(mismatches(plain, batched, 2), 0);
+        EXPECT_LE(mismatches(plain, batched, 0), 40);
+        EXPECT_EQ(glIsEnabled(GL_CULL_FACE), culling);
+        start = mgral_opengl3::drawCallCount();
+        draw_labels(dimension);
+        EXPECT_EQ(mgral_opengl3::drawCallCount() - start, glyph_draws);
+    }
 }
