@@ -143,10 +143,40 @@ std::string grib2_fault(const File& file, long long at, unsigned long long lengt
     return std::string();
 }
 
-// "" when the edition-1 message is sound. Messages of ECMWF's large form (the length's top bit
-// set) give their real length in the data section; those are left to ecCodes.
-std::string grib1_fault(const File& file, long long at, unsigned long long length) {
-    if (length & 0x800000) return std::string();
+// The offset in the edition-1 message at `at` of its data section: past the product section
+// and the grid and bitmap sections its flags name; 0 when the file ends first.
+unsigned long long grib1_data_section(const File& file, long long at) {
+    unsigned char pds[8], head[3];
+    if (!file.read_at(at + 8, pds, 8)) return 0;
+    unsigned long long p = 8 + big_endian(pds, 3);
+    for (int flag : {0x80, 0x40}) {
+        if (!(pds[7] & flag)) continue;
+        if (!file.read_at(at + (long long)p, head, 3)) return 0;
+        p += big_endian(head, 3);
+    }
+    return p;
+}
+
+// Whether the edition-1 message at `at`, whose length octets hold `stored`, is of ECMWF's large
+// form (as ecCodes reads it): the top bit set and a data section length below 120, which is
+// then the padding; the length counts in units of 120. A message of 8 to 16 MB sets the top
+// bit of its plain length and has a data section of millions of octets.
+bool grib1_large(const File& file, long long at, unsigned long long stored,
+                 unsigned long long& length) {
+    if (!(stored & 0x800000)) return false;
+    unsigned char head[3];
+    const unsigned long long data = grib1_data_section(file, at);
+    if (data == 0 || !file.read_at(at + (long long)data, head, 3)) return false;
+    const unsigned long long padding = big_endian(head, 3);
+    if (padding >= 120) return false;
+    const unsigned long long units = (stored & 0x7fffff) * 120;
+    length = units < padding ? 0 : units - padding + 4;
+    return true;
+}
+
+// "" when the edition-1 message is sound. Of the large form, the data section's length is what
+// its message leaves it.
+std::string grib1_fault(const File& file, long long at, unsigned long long length, bool large) {
     if (length < 8 + 28 + 11 + 4) return "is shorter than its sections";
     unsigned char pds[8], tail[4];
     if (!file.read_at(at + 8, pds, 8)) return "is cut short";
@@ -163,7 +193,7 @@ std::string grib1_fault(const File& file, long long at, unsigned long long lengt
         p += size;
     }
     if (!file.read_at(at + (long long)p, head, 3)) return "is cut short";
-    const unsigned long long data = big_endian(head, 3);
+    const unsigned long long data = large ? length - 4 - p : big_endian(head, 3);
     if (data < 11 || data > length - 4 - p) return "has a data section that runs past its end";
     if (!file.read_at(at + (long long)length - 4, tail, 4) || std::memcmp(tail, "7777", 4) != 0)
         return "does not end in 7777";
@@ -206,22 +236,18 @@ bool grib_sections_sound(const char* path, std::string& reason, long long& end) 
         } else {
             fault = "is of GRIB edition " + std::to_string(head[7]);
         }
-        const bool large = head[7] == 1 && (length & 0x800000);
-        if (fault.empty() && !large && length > (unsigned long long)(file.size - at))
+        const bool large = fault.empty() && head[7] == 1 && grib1_large(file, at, length, length);
+        if (fault.empty() && length > (unsigned long long)(file.size - at))
             fault = "is cut short (" + std::to_string(length) + " bytes declared, " +
                     std::to_string(file.size - at) + " left)";
         if (fault.empty())
             fault = head[7] == 2 ? grib2_fault(file, at, length, unreadable)
-                                 : grib1_fault(file, at, length);
+                                 : grib1_fault(file, at, length, large);
         if (!fault.empty() || !unreadable.empty()) {
             reason = std::string(fault.empty() ? "" : "damaged GRIB file: ") + "message " +
                      std::to_string(number) + " at byte " + std::to_string(at) + " " +
                      (fault.empty() ? unreadable : fault);
             return false;
-        }
-        if (large) {  // ecCodes finds its end
-            end = file.size;
-            return true;
         }
         at += (long long)length;
         end = at;

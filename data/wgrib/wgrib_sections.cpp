@@ -25,7 +25,8 @@ bool read_at(FILE* file, long pos, unsigned char* out, size_t n) {
 }
 
 // An ECMWF large message stores its length / 120 with the top bit set; the
-// BDS length field then holds the padding, from which the real lengths follow.
+// BDS length field then holds the padding (below 120), from which the real lengths
+// follow. A message of 8 to 16 MB sets the top bit of its plain length instead.
 bool resolve_large_message(FILE* file, long pos, long stored, long* len_grib) {
     unsigned char head[3];
     if (!read_at(file, pos + 8, head, 3)) return false;
@@ -43,6 +44,10 @@ bool resolve_large_message(FILE* file, long pos, long stored, long* len_grib) {
     }
     if (!read_at(file, pos + offset, head, 3)) return false;
     long padding = uint3(head);
+    if (padding >= 120) {
+        *len_grib = stored;
+        return true;
+    }
     long real = 120 * (stored & 0x7fffff) - padding + 4;
     if (real <= offset + 4) return false;
     *len_grib = real;

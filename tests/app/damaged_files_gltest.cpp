@@ -112,7 +112,8 @@ TEST_F(DamagedFiles, GribNamingATemplateEcCodesLacksIsRefusedByItsNumber) {
     EXPECT_EQ(gl_man.layer_count(), 0);
 }
 
-// A GRIB1 message without its end marker 7777, alone, cut by it, or after a good message.
+// A GRIB1 message without its end marker 7777, alone, cut by it, or after a good message; one
+// whose length octets ff ff ff set the top bit (ecCodes kept 32 KB of such a message).
 TEST_F(DamagedFiles, GribOneWithoutItsEndMarkerIsRefusedWithTheReason) {
     const std::string examples = "/usr/share/doc/python-grib-doc/examples/";
     const std::string surface = read_all(examples + "regular_latlon_surface.grib1").substr(0, 1100);
@@ -128,6 +129,8 @@ TEST_F(DamagedFiles, GribOneWithoutItsEndMarkerIsRefusedWithTheReason) {
          "message 1 at byte 0 is cut short (1100 bytes declared, 1096 left)"},
         {"second_unmarked.grb", surface + unmarked, "message 2 at byte 1100 does not end in 7777"},
         {"first_unmarked.grb", unmarked + pressure, "message 1 at byte 0 does not end in 7777"},
+        {"top_bit.grib1", surface.substr(0, 4) + "\xff\xff\xff" + surface.substr(7),
+         "message 1 at byte 0 is cut short (16777215 bytes declared, 1100 left)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "data/grib2/read_grib2.h"
 #include "data/read_grib1.h"
 #include "data/read_grib_gribapi.h"
@@ -24,6 +26,17 @@ struct Spec {
     long start = 0, end = 0;
     bool bitmap = false;
 };
+
+// The handle's message; the handle is deleted.
+Bytes message_of(grib_handle* h) {
+    const void* buf;
+    size_t size;
+    grib_get_message(h, &buf, &size);
+    Bytes out(static_cast<const unsigned char*>(buf),
+              static_cast<const unsigned char*>(buf) + size);
+    grib_handle_delete(h);
+    return out;
+}
 
 Bytes encode(const Spec& s, std::vector<double>* decoded = nullptr) {
     grib_handle* h = grib_handle_new_from_samples(nullptr, s.sample);
@@ -58,24 +71,11 @@ Bytes encode(const Spec& s, std::vector<double>* decoded = nullptr) {
         decoded->resize(n);
         grib_get_double_array(h, "values", decoded->data(), &n);
     }
-    const void* buf;
-    size_t size;
-    grib_get_message(h, &buf, &size);
-    Bytes out(static_cast<const unsigned char*>(buf),
-              static_cast<const unsigned char*>(buf) + size);
-    grib_handle_delete(h);
-    return out;
+    return message_of(h);
 }
 
 Bytes sample_message(const char* sample) {
-    grib_handle* h = grib_handle_new_from_samples(nullptr, sample);
-    const void* buf;
-    size_t size;
-    grib_get_message(h, &buf, &size);
-    Bytes out(static_cast<const unsigned char*>(buf),
-              static_cast<const unsigned char*>(buf) + size);
-    grib_handle_delete(h);
-    return out;
+    return message_of(grib_handle_new_from_samples(nullptr, sample));
 }
 
 std::string write_file(const std::vector<Bytes>& parts) {
@@ -327,6 +327,74 @@ TEST(ReadGribApi, ConstantFieldsOnGridsBeyondTheBoundAreSkipped) {
         EXPECT_EQ(said.find("read_grib_gribapi: a grid of " + points + " points is too large\n") !=
                       std::string::npos,
                   !within)
+            << said;
+    }
+}
+
+namespace {
+
+// An ecCodes GRIB1 message of ni x nj points at 24 bits, its values a ramp.
+Bytes wide_grib1(long ni, long nj) {
+    grib_handle* h = grib_handle_new_from_samples(nullptr, "GRIB1");
+    grib_set_long(h, "Ni", ni);
+    grib_set_long(h, "Nj", nj);
+    grib_set_double(h, "latitudeOfFirstGridPointInDegrees", 60);
+    grib_set_double(h, "latitudeOfLastGridPointInDegrees", 60 - (nj - 1) * 0.02);
+    grib_set_double(h, "longitudeOfFirstGridPointInDegrees", 60);
+    grib_set_double(h, "longitudeOfLastGridPointInDegrees", 60 + (ni - 1) * 0.02);
+    grib_set_double(h, "iDirectionIncrementInDegrees", 0.02);
+    grib_set_double(h, "jDirectionIncrementInDegrees", 0.02);
+    grib_set_long(h, "bitsPerValue", 24);
+    std::vector<double> values(size_t(ni * nj));
+    for (size_t i = 0; i < values.size(); ++i) values[i] = 250 + double(i % 977) * 0.05;
+    grib_set_double_array(h, "values", values.data(), values.size());
+    return message_of(h);
+}
+
+}  // namespace
+
+// The top bit of a GRIB1 length: part of the plain length of an 8 to 16 MB message, and ECMWF's
+// large form (units of 120, the data section's length its padding below 120) beyond 16 MB, as
+// ecCodes writes and reads them; both read. A length that cannot be either within the file
+// (ecCodes kept 32 KB of each) is refused before ecCodes reads it.
+TEST(ReadGribApi, Grib1LengthsWithTheirTopBitSet) {
+    for (const long ni : {3000l, 4000l}) {
+        SCOPED_TRACE(ni);
+        const Bytes message = wide_grib1(ni, 1500);
+        ASSERT_GT(message.size(), 8u << 20);
+        EXPECT_EQ(message[4] & 0x80, 0x80);
+        const std::string path = write_file({message, message});
+        UniversalModel ecc, ours;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_grib_gribapi(path.c_str(), "", ecc, true), 0);
+        EXPECT_EQ(read_grib1(path.c_str(), ours, true), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ecc.elements.size(), 1u) << said;
+        EXPECT_EQ(ours.elements.size(), 1u) << said;
+        unlink(path.c_str());
+    }
+    const Bytes surface =
+        read_bytes("/usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib1");
+    ASSERT_EQ(surface.size(), 1200u) << "python-grib-doc is not installed";
+    const size_t data = 8 + 52 + 32;  // the product and grid sections before the data section
+    struct Case {
+        Bytes file;
+        const char* fault;
+    } cases[] = {
+        {with_bytes(surface, 4, {0xff, 0xff, 0xff}), "is cut short (16777215 bytes declared"},
+        {with_bytes(with_bytes(surface, 4, {0x80, 0x00, 0xff}), data, {0, 0, 16}),
+         "is cut short (30588 bytes declared"},
+        {with_bytes(with_bytes(surface, 4, {0x80, 0x00, 0x00}), data, {0, 0, 16}),
+         "is shorter than its sections"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        UniversalModel model;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_grib_gribapi(write_file({c.file}).c_str(), "", model, true), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("damaged GRIB file: message 1 at byte 0 " + std::string(c.fault)),
+                  std::string::npos)
             << said;
     }
 }
