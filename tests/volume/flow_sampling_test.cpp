@@ -4,6 +4,7 @@
 
 #include "volume/flow/Field.h"
 #include "volume/flow/Interpolator.h"
+#include "volume/flow/SharedCellsRead.h"
 #include "volume/flow_grid_support.h"
 
 using namespace OSUFlow;
@@ -228,17 +229,17 @@ TEST(FlowSampling, SteadyReaderAnswersAsTheField) {
         for (int i = -2; i <= 34; ++i)
             for (int j = -1; j <= 17; ++j)
                 for (int k = -1; k <= 13; ++k) {
-                    VECTOR3 p(0.2f * float(i), 0.25f * float(j), 0.31f * float(k)), a, b;
-                    const int status = reader.read(p, a);
+                    VECTOR3 p(0.2f * float(i), 0.25f * float(j), 0.31f * float(k)), b;
+                    const SteadyReader::Reading r = reader.read(p);
                     ++total;
-                    if (status == 0) continue;
+                    if (r.status == 0) continue;
                     ++quick;
-                    ASSERT_EQ(status, field.getFieldValue(p, 0.0f, b));
-                    for (int c = 0; c < 3; ++c) ASSERT_EQ(a[c], b[c]) << i << " " << j << " " << k;
+                    ASSERT_EQ(r.status, field.getFieldValue(p, 0.0f, b));
+                    for (int c = 0; c < 3; ++c)
+                        ASSERT_EQ(r.value[c], b[c]) << i << " " << j << " " << k;
                 }
         EXPECT_GT(quick, total / 3);
-        VECTOR3 end(kEndMarker, 1, 1), out;
-        EXPECT_EQ(reader.read(end, out), kSampleOutside);
+        EXPECT_EQ(reader.read(VECTOR3(kEndMarker, 1, 1)).status, kSampleOutside);
     }
     auto g = makeFlowGrid(3, 3, 3, kLo, kHi, [](float, float, float) { return 1.0f; });
     RegularGrid* two[2] = {g.get(), g.get()};

@@ -35,6 +35,7 @@ struct SharedCells {
     std::uint64_t origin, stride[3];  // the block offset of index (0, 0, 0) and per axis
 
     // The cell that holds p when all eight of its corners weigh; false for any other point.
+    // This and read are inline, in SharedCellsRead.h.
     bool locate(const VECTOR3& p, std::uint64_t* offset, float fraction[3]) const;
     // The values and missing values of the grids now.
     ComponentValues values() const;
@@ -122,9 +123,14 @@ class SteadyReader {
   public:
     void take(CVectorField* field, float time);
     bool ready(float time) const { return usable && time == takenAt; }
-    // The field's answer at p, as CVectorField::getFieldValue gives it, or 0 where the field
-    // must answer itself (on a grid plane, in the last cell, outside the grids).
-    int read(const VECTOR3& p, VECTOR3& out) const;
+    // The field's answer at p, as CVectorField::getFieldValue gives it, or status 0 where the
+    // field must answer itself (on a grid plane, in the last cell, outside the grids). Inline
+    // (SharedCellsRead.h) and given back by value, so that a sample stays in registers.
+    struct Reading {
+        VECTOR3 value;
+        int status;
+    };
+    Reading read(const VECTOR3& p) const;
 
   private:
     bool usable = false;

@@ -1,5 +1,7 @@
 #include "volume/flow/FieldLine.h"
 
+#include "volume/flow/SharedCellsRead.h"
+
 #include <cmath>
 
 namespace OSUFlow {
@@ -57,11 +59,16 @@ bool vtCFieldLine::sample(const VECTOR3& p, float t, VECTOR3* v, int* status) {
         *status = last.status;
         return *status == kSampleValid;
     }
-    VECTOR3 q = p;
-    *v = VECTOR3();
-    *status = steady.ready(t) ? steady.read(q, *v) : 0;
-    if (*status == 0) *status = field ? field->getFieldValue(q, t, *v) : kSampleOutside;
-    last = {true, p, *v, t, *status};
+    SteadyReader::Reading r = {VECTOR3(), 0};
+    if (steady.ready(t)) r = steady.read(p);
+    if (r.status == 0) {  // apart, so that the quick reading never passes through memory
+        VECTOR3 q = p, value;
+        r.status = field ? field->getFieldValue(q, t, value) : kSampleOutside;
+        r.value = value;
+    }
+    *v = r.value;
+    *status = r.status;
+    last = {true, p, r.value, t, r.status};
     return *status == kSampleValid;
 }
 
@@ -323,6 +330,8 @@ void vtCStreamLine::computeStreamLine(float time, FlowLineData* lines) {
     if (!lines) return;
     currentTime = time;
     int i = 0;
+    PointList points;  // emptied for each line, its room kept
+    StepList steps;
     for (PointInfo* seed : seeds) {
         bool inside = field && field->GetGrid() && field->GetGrid()->isInRegion(seed->phyCoord);
         if (!inside) {
@@ -337,8 +346,8 @@ void vtCStreamLine::computeStreamLine(float time, FlowLineData* lines) {
                 else lines->setFlowEnd(i, 0);
                 continue;
             }
-            PointList points;
-            StepList steps;
+            points.clear();
+            steps.clear();
             const long kept = lines->getMaxLength(dir) - 1;  // after the seed
             int status = computeFieldLine(TIME_DIR(dir), STEADY, points, steps, *seed, kept);
             SampleFieldline(lines, i, dir, points, steps, 0.0f, true, status);
