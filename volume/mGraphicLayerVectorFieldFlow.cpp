@@ -255,6 +255,34 @@ FlowLineData* mGraphicLayerVectorFieldFlow::generateSteadyFieldLines(FlowLineDat
     return store;
 }
 
+namespace {
+
+// A grid of one block whose window is the whole block: its values lie in iterator order.
+bool wholeBlock(const RegularGrid& g) {
+    if (g.totalBlocks != 1 || !g.blocks || !g.blocks[0]) return false;
+    for (int a = 0; a < 3; ++a)
+        if (g.firstOffset[a] != 0 || g.lastPosition[a] + 1 != g.blockSize[a]) return false;
+    return true;
+}
+
+// The three grids' values voxel by voxel, in the order of their iterators, until one ends;
+// grids of one whole block each are read straight from it.
+template <class Visit>
+void forEachVoxel(RegularGrid* const g[3], Visit visit) {
+    if (wholeBlock(*g[0]) && wholeBlock(*g[1]) && wholeBlock(*g[2])) {
+        RegularGrid::size_type n = ~RegularGrid::size_type(0);
+        for (int c = 0; c < 3; ++c)
+            n = std::min(n, g[c]->blockSize[0] * g[c]->blockSize[1] * g[c]->blockSize[2]);
+        const float *u = g[0]->blocks[0], *v = g[1]->blocks[0], *w = g[2]->blocks[0];
+        for (RegularGrid::size_type i = 0; i < n; ++i) visit(u[i], v[i], w[i]);
+        return;
+    }
+    RegularGrid::const_iterator iu(g[0]), iv(g[1]), iw(g[2]), end;
+    for (; iu != end && iv != end && iw != end; ++iu, ++iv, ++iw) visit(*iu, *iv, *iw);
+}
+
+}  // namespace
+
 float mGraphicLayerVectorFieldFlow::getAvgVectorMag(int timeStep) {
     RegularGrid* g[3];
     const char* names[3] = {"U", "V", "W"};
@@ -272,13 +300,11 @@ float mGraphicLayerVectorFieldFlow::getAvgVectorMag(int timeStep) {
     const float missing = g[0]->missingValue;
     double sum = 0;
     size_t n = 0;
-    RegularGrid::const_iterator iu(g[0]), iv(g[1]), iw(g[2]), end;
-    for (; iu != end && iv != end && iw != end; ++iu, ++iv, ++iw) {
-        const float u = *iu, v = *iv, w = *iw;
-        if (u == missing || v == missing || w == missing) continue;
+    forEachVoxel(g, [&](float u, float v, float w) {
+        if (u == missing || v == missing || w == missing) return;
         sum += std::sqrt(double(u) * u + double(v) * v + double(w) * w);
         ++n;
-    }
+    });
     meanSpeed = n ? float(sum / double(n)) : -1.0f;
     for (int c = 0; c < 3; ++c) meanSpeedGrids[c] = g[c]->GetSerialNumber();
     return meanSpeed;

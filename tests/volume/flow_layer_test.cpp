@@ -359,6 +359,33 @@ TEST_F(FlowLayer, OmegaClimbsOnTheHorizontalScale) {
     EXPECT_TRUE(climbs);
 }
 
+// The mean speed that scales the lines is the mean over the voxels where no component is
+// missing, as the grids hold them voxel by voxel.
+TEST_F(FlowLayer, MeanSpeedSkipsMissingVoxels) {
+    auto u = [](double lon, double lat, int level) {
+        return lon == 103 && lat == 25 && level == 800 ? 9999.0 : lon - 100;
+    };
+    auto l = layer(
+        u, [](double, double lat, int) { return lat - 20; }, constant(-0.2));
+    RegularGrid* const* g = l->dataManager->grids;
+    ASSERT_TRUE(g[0] && g[1] && g[2] && g[0]->hasMissingData);
+    int dims[3];
+    g[0]->GetDimensions(dims);
+    double sum = 0;
+    int n = 0;
+    for (int k = 0; k < dims[2]; ++k)
+        for (int j = 0; j < dims[1]; ++j)
+            for (int i = 0; i < dims[0]; ++i) {
+                const double a = g[0]->GetGridData(i, j, k), b = g[1]->GetGridData(i, j, k),
+                             c = g[2]->GetGridData(i, j, k);
+                if (a == g[0]->missingValue) continue;
+                sum += std::sqrt(a * a + b * b + c * c);
+                ++n;
+            }
+    EXPECT_EQ(n, 11 * 11 * 3 - 1);
+    EXPECT_FLOAT_EQ(l->getAvgVectorMag(0), float(sum / n));
+}
+
 TEST(FlowDataManagerPlace, SpaceExtentsAreTheGridPointsSouthFirst) {
     // Rows north to south and a rake between grid points.
     tagUniversalModelTemporalData t;
