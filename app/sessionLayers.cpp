@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <istream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "app/GLWidget.h"
@@ -18,6 +20,7 @@
 #include "layers/images/mGraphicLayerNephogram.h"
 #include "data/micaps_data14.h"
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/layerTypes.h"
 #include "graphics/layoutManager.h"
 #include "layers/chart/mGraphicSynopticChart.h"
 #include "layers/contour/mGraphicLayerGrid.h"
@@ -319,6 +322,35 @@ std::string why_not_restored(int type, const std::string& name) {
     return unusable.empty() ? "its file cannot be read" : unusable;
 }
 
+// The chart autosave of ours a damaged chart entry names on a line of its own, when the
+// file is there.
+std::string autosave_named_in(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t end = line.find_last_not_of(" \t\r");
+        line.erase(end == std::string::npos ? 0 : end + 1);
+        line.erase(0, std::min(line.size(), line.find_first_not_of(" \t")));
+        if (!line.empty() && is_chart_autosave_path(line) &&
+            QFileInfo(QFile::decodeName(line.c_str())).isFile())
+            return line;
+    }
+    return std::string();
+}
+
+// A chart whose entry cannot be read names the autosave that holds its newer drawing.
+void offer_chart_autosave(stored_entry_left_out& entry) {
+    if (entry.type != kChartLayerType) return;
+    bool from_autosave = false;
+    const std::string autosave = autosave_named_in(entry.text);
+    if (autosave.empty()) return;
+    chart_session_source(entry.name, autosave, &from_autosave);
+    if (!from_autosave) return;
+    // A chart never saved is named by its component id.
+    if (entry.name.find_first_not_of("0123456789") == std::string::npos) entry.name.clear();
+    entry.reason += "; its drawing is kept in " + autosave + ", which File > Open reads";
+}
+
 }  // namespace
 
 int read_session_layers(std::istream& in, graphicsLayerManager& list,
@@ -326,8 +358,12 @@ int read_session_layers(std::istream& in, graphicsLayerManager& list,
     auto make = [&list, left_out](std::istream& s, int type, const std::string& name) {
         mGraphicLayer* layer = make_session_layer(s, type, name, list);
         if (!layer && !s.fail() && left_out)
-            left_out->push_back({name, why_not_restored(type, name)});
+            left_out->push_back({name, why_not_restored(type, name), type, std::string()});
         return layer;
     };
-    return read_graphics_layers(in, list, make, left_out);
+    const size_t noted = left_out ? left_out->size() : 0;
+    const int added = read_graphics_layers(in, list, make, left_out);
+    for (size_t i = noted; left_out && i < left_out->size(); ++i)
+        offer_chart_autosave((*left_out)[i]);
+    return added;
 }

@@ -178,6 +178,8 @@ using session_layer_maker =
 struct stored_entry_left_out {
     std::string name;
     std::string reason;
+    int type = 0;
+    std::string text;  // of a damaged entry: its lines as far as they were found
 };
 // Reads a stored layer list into `list`; the number of layers added, or -1
 // when the stream does not hold a layer list. An entry whose blocks cannot be
@@ -196,6 +198,7 @@ struct stored_layer_entry {
     bool editable = false;
     bool visible = false;
     std::string name;  // the name line whole: a path, or a sub-layer's field index
+    std::string text;  // a damaged entry's lines, from its header to the next entry's
 };
 // Reads the blocks of one entry; false (or a failed stream) when they cannot be read.
 using stored_entry_reader = std::function<bool(std::istream& in, const stored_layer_entry& entry)>;

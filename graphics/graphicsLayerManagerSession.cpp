@@ -53,24 +53,48 @@ bool is_field_index(const std::string& name) {
     return !name.empty() && name.find_first_not_of("-0123456789 \t\r") == std::string::npos;
 }
 
+// What is kept of a damaged entry's lines: enough for its paths.
+const size_t kDamagedTextKept = 65536;
+
+void keep_line(std::string* text, const std::string& line) {
+    if (text && text->size() + line.size() < kDamagedTextKept) *text += line + "\n";
+}
+
 // After a damaged entry: the stream put at the header of the entry written as No.<number>,
-// found past the damage by its form. The sub-layer lists of datasets number their entries
-// too; their headers are followed by a field index where a layer's name line holds a path.
-bool skip_to_entry(std::istream& in, long number) {
+// found past the damage by its form; the lines passed over go to `text`. The sub-layer lists
+// of datasets number their entries too; their headers are followed by a field index where a
+// layer's name line holds a path.
+bool skip_to_entry(std::istream& in, long number, std::string* text) {
     in.clear();
     std::string line, name;
     for (;;) {
         const std::streampos at = in.tellg();
         if (!std::getline(in, line)) return false;
-        if (!is_entry_header(line, number)) continue;
+        if (!is_entry_header(line, number)) {
+            keep_line(text, line);
+            continue;
+        }
         const std::streampos after = in.tellg();
         if (!std::getline(in, name)) return false;
         if (!is_field_index(name)) {
             in.seekg(at);
             return bool(in);
         }
+        keep_line(text, line);
         in.seekg(after);
     }
+}
+
+// The damaged entry's lines from its header on (read again from `start` where the stream can
+// go back), the stream left at the next entry's header; false when none follows.
+bool pass_damaged_entry(std::istream& in, std::streampos start, long next, long count,
+                        std::string* text) {
+    in.clear();
+    if (start != std::streampos(-1)) in.seekg(start);
+    if (next < count) return skip_to_entry(in, next, text);
+    std::string line;
+    while (std::getline(in, line)) keep_line(text, line);
+    return false;
 }
 
 }  // namespace
@@ -86,6 +110,7 @@ layer_list_read read_layer_list(std::istream& in, const char* where,
     }
     bool lost = false;
     for (long n = 0; n < count; ++n) {
+        const std::streampos start = in.tellg();
         stored_layer_entry entry;
         entry.number = n + 1;
         entry.count = count;
@@ -102,9 +127,10 @@ layer_list_read read_layer_list(std::istream& in, const char* where,
         else continue;
         // Without a caller to note it, the records after the damage are not looked for.
         if (!damaged) return layer_list_read::cut_short;
-        damaged(entry);
         lost = true;
-        if (n + 1 < count && !skip_to_entry(in, n + 1)) return layer_list_read::cut_short;
+        const bool more = pass_damaged_entry(in, start, n + 1, count, &entry.text);
+        damaged(entry);
+        if (n + 1 < count && !more) return layer_list_read::cut_short;
     }
     return lost ? layer_list_read::cut_short : layer_list_read::whole;
 }
@@ -131,7 +157,8 @@ int read_graphics_layers(std::istream& in, graphicsLayerManager& list,
     };
     auto note = [left_out](const stored_layer_entry& entry) {
         if (left_out)
-            left_out->push_back({entry.name, "its settings in the session file cannot be read"});
+            left_out->push_back({entry.name, "its settings in the session file cannot be read",
+                                 entry.type, entry.text});
     };
     if (read_layer_list(in, "read_graphics_layers()", add, note) == layer_list_read::missing)
         return -1;

@@ -194,6 +194,52 @@ void restore_a_damaged_session() {
     delete window;
 }
 
+// A grid and a new chart with one line drawn, logged, then killed: the parent damages the
+// chart's block.
+void draw_a_chart_and_die() {
+    MainWindow* window = start_window();
+    ASSERT_TRUE(perf_man.owns_file());
+    ASSERT_TRUE(window->openFile(QString::fromStdString(shared_home() + "/a.000")));
+    window->action("&New")->trigger();
+    window->action("Synoptic-scale Toolbox")->trigger();
+    auto* box = window->findChild<SynopticscaleToolbox*>();
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box->toolButton(141), Qt::LeftButton);
+    draw_line(window->canvas(), 0);
+    ASSERT_EQ(elements(gl_man.get_drawing_graphics()), 1u);
+    window->doAppLogging();
+    std::ofstream(shared_home() + "/ready") << "1\n";
+    kill(getpid(), SIGKILL);
+}
+
+void restore_a_damaged_chart() {
+    window_seams().ask_yes_no = [](QWidget*, const QString&, const QString&, bool, bool) {
+        return true;
+    };
+    std::vector<std::string> told;
+    window_seams().message = [&](QWidget*, const QString&, const QString& text) {
+        told.push_back(text.toStdString());
+    };
+    MainWindow* window = start_window();
+    for (int i = 0; i < 300 && told.empty(); ++i) QTest::qWait(100);
+    ASSERT_EQ(told.size(), 1u);
+    ASSERT_EQ(gl_man.layer_count(), 1);
+    const std::string head =
+        "1 of 2 layers could not be restored: an unnamed layer (its settings in the session "
+        "file cannot be read; its drawing is kept in " +
+        shared_home() + "/m14_";
+    EXPECT_EQ(told[0].rfind(head, 0), 0u) << told[0];
+    const size_t from = told[0].find(shared_home() + "/m14_");
+    const size_t to = told[0].find(", which File > Open reads)");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << told[0];
+    const std::string autosave = told[0].substr(from, to - from);
+    ASSERT_TRUE(fs::exists(autosave)) << autosave;
+    ASSERT_TRUE(window->openFile(QString::fromStdString(autosave)));
+    ASSERT_EQ(gl_man.layer_count(), 2);
+    EXPECT_EQ(elements(gl_man.graphics_layers[1].layer), 1u);
+    delete window;
+}
+
 // ---- the run
 
 struct Child {
@@ -233,6 +279,8 @@ TEST(SessionWindows, KilledSessionIsRestoredOnYes) {
         else if (r == "RestoreAfterTheKill") restore_after_the_kill();
         else if (r == "LogThreeGridsAndDie") log_three_grids_and_die();
         else if (r == "RestoreADamagedSession") restore_a_damaged_session();
+        else if (r == "DrawAChartAndDie") draw_a_chart_and_die();
+        else if (r == "RestoreADamagedChart") restore_a_damaged_chart();
         else FAIL() << "unknown role " << r;
         return;
     }
@@ -274,6 +322,21 @@ TEST(SessionWindows, KilledSessionIsRestoredOnYes) {
 
 namespace {
 
+// The contour list of the session entry beginning `header` made unreadable, then a window of
+// `role` started on the session.
+void damage_entry_then_restore(const std::string& home, const std::string& header,
+                               const char* role) {
+    const std::string session = home + "/tvperf.log";
+    std::string text = slurp(session);
+    const size_t entry = text.find(header);
+    const size_t block = text.find("ContourCount", entry);
+    ASSERT_TRUE(entry != std::string::npos && block != std::string::npos) << text;
+    text.replace(block, std::string("ContourCount").size(), "ContourCount x");
+    std::ofstream(session, std::ios::binary) << text;
+    Child restore = start(role, home);
+    EXPECT_EQ(finish(restore), 0) << slurp(restore.log);
+}
+
 // A session whose second entry cannot be read: the other two come back, and the window says
 // which one was left out and why before the session file is written again.
 TEST(SessionWindows, DamagedEntryIsNamedAndCostsOnlyItself) {
@@ -283,15 +346,19 @@ TEST(SessionWindows, DamagedEntryIsNamedAndCostsOnlyItself) {
     for (const char* name : {"a.000", "b.000", "c.000"}) fs::copy_file(kGrid, home + "/" + name);
     Child first = start("LogThreeGridsAndDie", home);
     EXPECT_EQ(finish(first), -SIGKILL) << slurp(first.log);
-    const std::string session = home + "/tvperf.log";
-    std::string text = slurp(session);
-    const size_t second = text.find("No.1 ");
-    const size_t block = text.find("ContourCount", second);
-    ASSERT_NE(block, std::string::npos) << text;
-    text.replace(block, std::string("ContourCount").size(), "ContourCount x");
-    std::ofstream(session, std::ios::binary) << text;
-    Child restore = start("RestoreADamagedSession", home);
-    EXPECT_EQ(finish(restore), 0) << slurp(restore.log);
+    damage_entry_then_restore(home, "No.1 ", "RestoreADamagedSession");
+}
+
+// A new chart whose entry in the session cannot be read: the window names the autosave that
+// holds its drawing, and File > Open reads it.
+TEST(SessionWindows, DamagedChartEntryOffersItsAutosave) {
+    const std::string home = testing::TempDir() + "damaged_chart_home";
+    fs::remove_all(home);
+    fs::create_directories(home);
+    fs::copy_file(kGrid, home + "/a.000");
+    Child first = start("DrawAChartAndDie", home);
+    EXPECT_EQ(finish(first), -SIGKILL) << slurp(first.log);
+    damage_entry_then_restore(home, "No.1 14 ", "RestoreADamagedChart");
 }
 
 }  // namespace
