@@ -3,9 +3,11 @@
 //   talvix_gallery OUT_DIR FILE...
 //   talvix_gallery OUT_DIR --together FILE...   (all files as layers of one chart)
 // Pictures are named after the file and the view: <name>_flat.png, <name>_box.png,
-// <name>_globe.png, <name>_world.png of the world chart, <name>_page.png of the flat
-// chart in the Image Export View and <name>_globe_data.png of the globe turned to face
-// what the file draws; a chart of several files is named together_<first file>.
+// <name>_box_turned.png (the box turned back, its south toward the eye), <name>_globe.png,
+// <name>_world.png of the world chart, <name>_page.png of the flat chart in the Image Export
+// View and <name>_globe_data.png of the globe turned to face what the file draws; a chart of
+// several files is named together_<first file>. basemap_box_terrain.png is the bare map with
+// Blue Marble draped over the terrain in the turned box.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -38,17 +40,22 @@ struct GalleryView {
     const char* suffix;
     int projection;  // flat chart: projection type, centre and ruler; 0 for the 3D views
     float lon, lat;
-    int ruler;  // pixels per ten degrees of latitude
-    bool page;  // drawn in the Image Export View
+    int ruler;   // pixels per ten degrees of latitude
+    bool page;   // drawn in the Image Export View
+    float turn;  // box: degrees it is turned back about its east-west axis, south toward the eye
 };
 
 // The flat chart of China at national scale (Lambert), the world chart (equidistant
-// cylindrical), the box, the globe, and the flat chart as the exported page.
-const GalleryView kViews[] = {{"2D Plane", "flat", 1, 108, 35, 150, false},
-                              {"3D Cube", "box", 0, 0, 0, 0, false},
-                              {"3D Sphere", "globe", 0, 0, 0, 0, false},
-                              {"2D Plane", "world", 5, 0, 0, 34, false},
-                              {"2D Plane", "page", 1, 108, 35, 150, true}};
+// cylindrical), the box from above and turned, the globe, and the flat chart as the exported
+// page.
+constexpr float kBoxTurn = 40;
+
+const GalleryView kViews[] = {{"2D Plane", "flat", 1, 108, 35, 150, false, 0},
+                              {"3D Cube", "box", 0, 0, 0, 0, false, 0},
+                              {"3D Cube", "box_turned", 0, 0, 0, 0, false, kBoxTurn},
+                              {"3D Sphere", "globe", 0, 0, 0, 0, false, 0},
+                              {"2D Plane", "world", 5, 0, 0, 34, false, 0},
+                              {"2D Plane", "page", 1, 108, 35, 150, true, 0}};
 
 // Lets queued events and the home view's animation (30 steps of 100 ms) run out.
 void settle(int ms) {
@@ -69,6 +76,14 @@ void flat_chart(MainWindow& window, const GalleryView& v) {
     canvas->FindGLZoomScaleOffset(canvas->width(), canvas->height());
     if (map_graph) map_graph->OnProjChange();
     gl_man.OnProjChange();
+}
+
+void turn_box(MainWindow& window, float degrees) {
+    window.canvas()->stopViewAnimation();
+    const double half = degrees * M_PI / 360;
+    viewer3d.quaternion[0] = float(std::sin(half));
+    viewer3d.quaternion[1] = viewer3d.quaternion[2] = 0;
+    viewer3d.quaternion[3] = float(std::cos(half));
 }
 
 // A name for the file's pictures: its folder and its name, as "type4_15021208.000".
@@ -133,6 +148,7 @@ bool write_views(MainWindow& window, const QString& out, const QString& stem) {
         window.action(v.action)->trigger();
         settle(3500);
         if (v.projection != 0) flat_chart(window, v);
+        if (v.turn != 0) turn_box(window, v.turn);
         window.action(v.page ? "Image Export View" : "Browse View")->trigger();
         window.canvas()->updateGL();
         settle(200);
@@ -149,6 +165,27 @@ bool write_views(MainWindow& window, const QString& out, const QString& stem) {
     }
     window.action("Browse View")->trigger();
     return all;
+}
+
+// The base map with Blue Marble draped over the terrain at the default vertical scale, in the
+// turned box.
+bool write_terrain_picture(MainWindow& window, const QString& out) {
+    if (!map_graph) return false;
+    window.action("3D Cube")->trigger();
+    settle(3500);
+    turn_box(window, kBoxTurn);
+    window.canvas()->makeCurrent();
+    const tagGraphicMapParam kept = map_graph->get_map_graph_param();
+    tagGraphicMapParam terrain = kept;
+    terrain.MapTileResource = 2;
+    terrain.ShowTerrain = true;
+    map_graph->set_map_graph_param(terrain);
+    window.canvas()->updateGL();
+    settle(200);
+    const bool written = export_picture(window, out + "/basemap_box_terrain.png");
+    window.canvas()->makeCurrent();
+    map_graph->set_map_graph_param(kept);
+    return written;
 }
 
 }  // namespace
@@ -176,6 +213,7 @@ int main(int argc, char** argv) {
         return failed == 0 ? 0 : 1;
     }
     write_views(window, out, "basemap");
+    write_terrain_picture(window, out);
     for (int i = 2; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
         gl_man.remove_all_layers();
