@@ -53,6 +53,8 @@ unsigned int mCanvasLabels::round() {
     s.placer.clear();
     // The layer titles at the lower left keep their place.
     if (!titles.empty()) s.placer.take(titles);
+    for (const tag_graphics_layer& entry : gl_man.graphics_layers)
+        if (entry.visible && entry.layer) entry.layer->reserve_labels();
     return s.number;
 }
 

@@ -10,7 +10,8 @@
 // different layers do not overlap. A round of placing begins when the view, the layer titles,
 // the list of shown layers or the theme changes, or when a layer's labels change (restart); a
 // client places again only when the round is not the one it placed in, so a still frame places
-// nothing. Within a round, what is drawn first is placed first.
+// nothing. Within a round, what a shown layer reserves (its extreme station) is placed first,
+// then what is drawn first.
 class mCanvasLabels {
   public:
     // The number of the current round, a new round begun (the rectangles cleared, the layer

@@ -27,6 +27,7 @@ void mGraphicLayer::DecreContourShadeCount() {}
 void mGraphicLayer::write_session_blocks(std::ostream&, int) const {}
 void mGraphicLayer::mark_changed() {}
 bool mGraphicLayer::take_cross_line(mGraphicLinesegment*) { return false; }
+void mGraphicLayer::reserve_labels() {}
 
 void mGraphicLayer::ApplyMask(bool on) {
     if (apply_mask && layout && layout->map) layout->map->ApplyMask(on, true);

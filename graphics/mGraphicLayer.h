@@ -46,6 +46,9 @@ class mGraphicLayer : public mGraphicCompositeComponent {
     // A cross-section layer takes a new cross line (owning it) and returns true;
     // any other layer leaves it to the caller and returns false.
     virtual bool take_cross_line(mGraphicLinesegment* line);
+    // Takes the screen rectangles it must show whatever else is placed, first in each round
+    // of placing labels (mCanvasLabels); nothing by default.
+    virtual void reserve_labels();
 
     // Clipping by the base map's mask, when asked for and a map is known.
     void ApplyMask(bool on);

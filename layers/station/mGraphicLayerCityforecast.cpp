@@ -1,5 +1,7 @@
 #include "layers/station/mGraphicLayerCityforecast.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <istream>
 #include <ostream>
@@ -44,6 +46,13 @@ const WeatherEntry kWeather[23] = {
 
 const float kWindSpeeds[10] = {0, 8, 10, 12, 16, 20, 22, 26, 30, 34};
 
+// How much falls, by weather code: showers and thunder 1 to 3, sleet 1, light to extremely
+// heavy rain 1 to 6, snow showers and light to heavy snow 1 to 4, freezing rain 1.
+const int kPrecipitationRank[23] = {0, 0, 0, 1, 2, 3, 1, 1, 2, 3, 4, 5,
+                                    6, 1, 1, 2, 3, 4, 0, 1, 0, 0, 0};
+
+int precipitation_rank(int code) { return code >= 0 && code <= 22 ? kPrecipitationRank[code] : 0; }
+
 }  // namespace
 
 mGraphicLayerCityforecast::mGraphicLayerCityforecast(const char* path, const micaps_data8& record)
@@ -64,6 +73,39 @@ void mGraphicLayerCityforecast::init() {
         lats.push_back(static_cast<float>(s.lat));
     }
     histogram.set_stations(lons, lats);
+    histogram.set_weights(thinning_weights());
+}
+
+// The city with the most rain or snow, then the temperature furthest from the file's median.
+std::vector<float> mGraphicLayerCityforecast::thinning_weights() const {
+    const int undef = static_cast<int>(micaps_data8::undef);
+    std::vector<float> first, second;
+    for (const micapsData8Record& s : data.stations) {
+        first.push_back(s.temperature1 == undef ? NAN : static_cast<float>(s.temperature1));
+        second.push_back(s.temperature2 == undef ? NAN : static_cast<float>(s.temperature2));
+    }
+    first = extremity_weights(first, false);
+    second = extremity_weights(second, false);
+    std::vector<float> w;
+    for (size_t i = 0; i < data.stations.size(); ++i) {
+        const micapsData8Record& s = data.stations[i];
+        float t = std::fmax(first[i], second[i]);  // NaN only when both are
+        const int rank = std::max(precipitation_rank(s.weather1), precipitation_rank(s.weather2));
+        w.push_back(rank > 0 || std::isfinite(t)
+                        ? 1000.0f * static_cast<float>(rank) + (std::isfinite(t) ? t : 0)
+                        : NAN);
+    }
+    return w;
+}
+
+void mGraphicLayerCityforecast::reserve_labels() {
+    histogram.reserve_heaviest(apply_dynamic_content,
+                               [this](int i) { return station_footprint(i); });
+}
+
+mPlotFootprint mGraphicLayerCityforecast::station_footprint(int index) {
+    if (dimension != GRAPHICS_2D_PLANE) return histogram.plot_footprint();
+    return measure_plot(measuring, [this, index] { draw_one_station(index); });
 }
 
 bool mGraphicLayerCityforecast::weather_symbol(int code, int* symbol, unsigned int* argb) {
@@ -105,7 +147,8 @@ tagPageTitle mGraphicLayerCityforecast::page_title() const {
 void mGraphicLayerCityforecast::Draw() {
     converter.view = dimension == GRAPHICS_2D_PLANE ? 0 : 1;
     std::vector<int> stations =
-        histogram.stations_to_draw(layout, apply_dynamic_content, scale, name());
+        histogram.stations_to_draw(layout, apply_dynamic_content, scale, name(),
+                                   [this](int i) { return station_footprint(i); });
     if (stations.empty()) return;
     mgral::beginPrimitiveBatch();
     for (int i : stations) draw_one_station(i);
@@ -116,6 +159,7 @@ void mGraphicLayerCityforecast::draw_one_station(int index) {
     if (index < 0 || index >= static_cast<int>(data.stations.size())) return;
     const micapsData8Record& s = data.stations[index];
     mStationPlot plot;
+    plot.measure = measuring;
     if (!plot.place(converter, static_cast<float>(s.lon), static_cast<float>(s.lat))) return;
     const bool flat = dimension == GRAPHICS_2D_PLANE;
     const int undef = static_cast<int>(micaps_data8::undef);

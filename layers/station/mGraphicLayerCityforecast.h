@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "data/micaps_station_data.h"
 #include "graphics/mGraphicLayer.h"
@@ -28,6 +29,7 @@ class mGraphicLayerCityforecast : public mGraphicLayer {
 
     void init();
     void Draw() override;
+    void reserve_labels() override;  // the heaviest city in view
     std::string name() const override { return data.description; }
     tagPageTitle page_title() const override;  // element, level, valid time, forecast hour
     void carry_settings_from(mGraphicLayer* old, int layer_type) override;
@@ -41,6 +43,11 @@ class mGraphicLayerCityforecast : public mGraphicLayer {
     // Wind speed class 1..9 to m/s; 0 for no barb.
     static float wind_speed_of_class(int wind_class);
 
+    // Each city's weight in thinning.
+    std::vector<float> thinning_weights() const;
+    // A city's plot rectangle about its dot as drawn on the flat chart (pixels).
+    mPlotFootprint station_footprint(int index);
+
     static const int kCellPixels = 60;
 
     unsigned int show_flags;
@@ -52,6 +59,9 @@ class mGraphicLayerCityforecast : public mGraphicLayer {
     micaps_data8 data;
     CoordinateConverterMap converter;
     mStationHistogram histogram;
+
+  private:
+    mPlotFootprint* measuring = nullptr;  // while a city's plot is measured
 };
 
 // The six words on one line.

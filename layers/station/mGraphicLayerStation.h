@@ -39,7 +39,7 @@ class mGraphicLayerStation : public mGraphicLayerStationPlot {
     // The plot about its dot: the value label, the id below it, the dot.
     mPlotFootprint plot_footprint() const;
     // One station's plot as drawn: its own label's length.
-    mPlotFootprint station_footprint(int index) const override;
+    mPlotFootprint station_footprint(int index) override;
 
     tagGraphicLayerStationParam param;
     micaps_data3 data;

@@ -1,6 +1,7 @@
 #include "layers/station/mGraphicLayerStationPlot.h"
 
 #include "analysis/do_objective_analysis.h"
+#include "layers/station/mStationPlot.h"
 #include "mgral/mgral.h"
 
 mGraphicLayerStationPlot::mGraphicLayerStationPlot(const char* path, int cell_pixels)
@@ -19,8 +20,14 @@ std::vector<int> mGraphicLayerStationPlot::place_stations() {
                                       [this](int i) { return station_footprint(i); });
 }
 
-mPlotFootprint mGraphicLayerStationPlot::station_footprint(int) const {
-    return histogram.plot_footprint();
+void mGraphicLayerStationPlot::reserve_labels() {
+    histogram.reserve_heaviest(apply_dynamic_content,
+                               [this](int i) { return station_footprint(i); });
+}
+
+mPlotFootprint mGraphicLayerStationPlot::station_footprint(int index) {
+    if (dimension != GRAPHICS_2D_PLANE) return histogram.plot_footprint();
+    return measure_plot(measuring, [this, index] { draw_one_station(index); });
 }
 
 void mGraphicLayerStationPlot::draw_stations(const std::vector<int>& stations) {

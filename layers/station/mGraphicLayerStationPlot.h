@@ -16,19 +16,24 @@ class mGraphicLayerStationPlot : public mGraphicLayerContour {
     mGraphicLayerStationPlot(const char* path, int cell_pixels);
 
     void OnDimensionChanged() override;  // flat map: hMP; box: hMP3d; globe: unchanged
+    void reserve_labels() override;      // the heaviest station in view
 
     // The stations of this frame (thinned or of the visible range); thinned plots take their
     // places among the canvas's labels, so a layer asks before its isoline labels are placed.
     std::vector<int> place_stations();
     void draw_stations(const std::vector<int>& stations);
     virtual void draw_one_station(int index) = 0;
-    // One station's plot rectangle about its dot as drawn (pixels); the table's footprint.
-    virtual mPlotFootprint station_footprint(int index) const;
+    // One station's plot rectangle about its dot as drawn (pixels): on the flat chart measured
+    // on its drawing, in the box and on the globe the table's footprint.
+    virtual mPlotFootprint station_footprint(int index);
 
     CoordinateConverterMap converter;
     mStationHistogram histogram;
 
   protected:
+    // Set while a station's plot is measured: draw_one_station hands it to its plot.
+    mPlotFootprint* measuring = nullptr;
+
     // Fills the station values of one kind; false for a kind the layer does not analyse.
     typedef std::function<bool(int kind, micaps_data3& values)> value_builder;
     // The given kind, or for -1 every entry's kind, analysed one after the

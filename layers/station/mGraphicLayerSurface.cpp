@@ -1,5 +1,6 @@
 #include "layers/station/mGraphicLayerSurface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <istream>
@@ -43,12 +44,30 @@ mGraphicLayerSurface::mGraphicLayerSurface(const char* path, const micaps_data1&
 void mGraphicLayerSurface::init() {
     param = tagGraphicLayerSurfaceParam();
     converter.view = dimension != GRAPHICS_2D_PLANE ? 1 : 0;
-    std::vector<float> lons, lats;
+    std::vector<float> lons, lats, temperatures;
     for (const micapsData1Record& s : data.stations) {
         lons.push_back(static_cast<float>(s.lon));
         lats.push_back(static_cast<float>(s.lat));
+        temperatures.push_back(missing(s.temperature) ? NAN : static_cast<float>(s.temperature));
     }
     histogram.set_stations(lons, lats);
+    histogram.set_weights(thinning_weights(temperatures));
+}
+
+// The plot with the weightiest present weather (the higher the code, the weightier, as the
+// code tables rank them), then the temperature furthest from the file's median.
+std::vector<float> mGraphicLayerSurface::thinning_weights(
+    const std::vector<float>& temperatures) const {
+    std::vector<float> w = extremity_weights(temperatures, false);
+    for (size_t i = 0; i < w.size(); ++i) {
+        const int code = data.stations[i].present_weather;
+        const int rank = code >= 4 && code <= 99      ? code
+                         : code >= 104 && code <= 199 ? code - 100
+                                                      : 0;
+        const float t = std::isfinite(w[i]) ? std::min(w[i], 99.0f) : 0;
+        w[i] = rank > 0 || std::isfinite(w[i]) ? 100.0f * static_cast<float>(rank) + t : NAN;
+    }
+    return w;
 }
 
 std::string mGraphicLayerSurface::name() const { return data.description; }
@@ -92,6 +111,7 @@ int mGraphicLayerSurface::past_weather_index(int code) {
 void mGraphicLayerSurface::draw_one_station(int index) {
     const micapsData1Record& s = data.stations[static_cast<size_t>(index)];
     mStationPlot plot;
+    plot.measure = measuring;
     if (!plot.place(converter, static_cast<float>(s.lon), static_cast<float>(s.lat))) return;
     const float k = kSpacing;
     // In the box and on the globe the vertical offsets turn over.

@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "layers/station/mGraphicLayerStationPlot.h"
 #include "layers/station/tagGraphicLayerSurfaceParam.h"
@@ -38,6 +39,9 @@ class mGraphicLayerSurface : public mGraphicLayerStationPlot {
     static int total_cloud_index(int amount);    // symbol index of code 165
     static int present_weather_index(int code);  // of code 169; -1 draws nothing
     static int past_weather_index(int code);     // of code 169; -1 draws nothing
+
+    // Each station's weight in thinning, from its temperature (not finite where missing).
+    std::vector<float> thinning_weights(const std::vector<float>& temperatures) const;
 
     static const int kCellPixels = 60;
     static const float kSpacing;  // character cells between the elements

@@ -1,5 +1,6 @@
 #include "layers/station/mGraphicLayerUpperair.h"
 
+#include <cmath>
 #include <cstdio>
 #include <istream>
 #include <ostream>
@@ -29,12 +30,15 @@ mGraphicLayerUpperair::mGraphicLayerUpperair(const char* path, const micaps_data
 void mGraphicLayerUpperair::init() {
     param = tagGraphicLayerUpperairParam();
     converter.view = dimension != GRAPHICS_2D_PLANE ? 1 : 0;
-    std::vector<float> lons, lats;
+    std::vector<float> lons, lats, heights;
     for (const micapsData2Record& s : data.stations) {
         lons.push_back(static_cast<float>(s.lon));
         lats.push_back(static_cast<float>(s.lat));
+        heights.push_back(missing(s.height) ? NAN : static_cast<float>(s.height));
     }
     histogram.set_stations(lons, lats);
+    // A cell keeps its height furthest from the file's median: the lows and highs.
+    histogram.set_weights(extremity_weights(heights, false));
 }
 
 std::string mGraphicLayerUpperair::name() const { return data.description; }
@@ -48,6 +52,7 @@ tagPageTitle mGraphicLayerUpperair::page_title() const {
 void mGraphicLayerUpperair::draw_one_station(int index) {
     const micapsData2Record& s = data.stations[static_cast<size_t>(index)];
     mStationPlot plot;
+    plot.measure = measuring;
     if (!plot.place(converter, static_cast<float>(s.lon), static_cast<float>(s.lat))) return;
     const bool plane = dimension == GRAPHICS_2D_PLANE;
     const unsigned int show = param.show_flags;

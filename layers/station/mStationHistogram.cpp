@@ -22,6 +22,7 @@ void mStationHistogram::set_stations(const std::vector<float>& lon, const std::v
     lats = lat;
     lats.resize(lons.size(), 0.0f);
     cells.clear();
+    members.clear();
     columns = rows = 0;
     respread();
     find_data_range();
@@ -30,6 +31,7 @@ void mStationHistogram::set_stations(const std::vector<float>& lon, const std::v
 void mStationHistogram::set_weights(const std::vector<float>& w) {
     weights = w;
     cells.clear();
+    members.clear();
     columns = rows = 0;
     respread();
 }
@@ -57,6 +59,7 @@ void mStationHistogram::find_data_range() {
 bool mStationHistogram::generate_station_histogram(float lon_min, float lon_max, float lat_min,
                                                    float lat_max, float cell) {
     cells.clear();
+    members.clear();
     columns = rows = 0;
     if (!(cell > 0) || !std::isfinite(cell)) return false;
     const double w = std::trunc((lon_max - lon_min) / cell) + 1;
@@ -70,10 +73,18 @@ bool mStationHistogram::generate_station_histogram(float lon_min, float lon_max,
         const float c = std::trunc((lons[i] - lon_min) / cell);
         const float r = std::trunc((lats[i] - lat_min) / cell);
         if (!(c >= 0 && c < columns && r >= 0 && r < rows)) continue;
-        int& kept =
-            cells[static_cast<size_t>(c) + static_cast<size_t>(columns) * static_cast<size_t>(r)];
-        if (kept < 0 || weight(static_cast<int>(i)) >= weight(kept)) kept = static_cast<int>(i);
+        members.emplace_back(
+            static_cast<size_t>(c) + static_cast<size_t>(columns) * static_cast<size_t>(r),
+            static_cast<int>(i));
     }
+    // Within a cell the heaviest first, of equal weights the last of the record.
+    std::sort(members.begin(), members.end(), [this](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        const float wa = weight(a.second), wb = weight(b.second);
+        return wa != wb ? wa > wb : a.second > b.second;
+    });
+    for (const auto& m : members)
+        if (cells[m.first] < 0) cells[m.first] = m.second;
     return true;
 }
 
@@ -119,25 +130,43 @@ std::vector<int> mStationHistogram::stations_to_draw(
     return spread;
 }
 
-// The heaviest plots take their places first; the drawing keeps the cells' order.
+// The heaviest plots take their places first; a cell whose plot touches one placed before shows
+// the next of its stations that fits, of its few heaviest. The drawing keeps the cells' order.
 std::vector<int> mStationHistogram::spread_kept(
     const std::function<mPlotFootprint(int)>& footprint_of) {
     std::vector<int> kept;
     for (int s : cells)
         if (s >= 0) kept.push_back(s);
-    std::vector<int> order = kept;
+    std::vector<int> order;
+    for (int s : kept)
+        if (s != reserved) order.push_back(s);
     std::stable_sort(order.begin(), order.end(),
                      [this](int a, int b) { return weight(a) > weight(b); });
     const mPlotFootprint fixed = plot_footprint();
     std::function<mPlotFootprint(int)> each = footprint_of;
     if (!each) each = [fixed](int) { return fixed; };
-    const std::vector<int> placed =
-        spread_on_screen(order, lons, lats, each, mCanvasLabels::placer(), !weights.empty());
+    mLabelPlacer& placer = mCanvasLabels::placer();
+    const std::vector<int> placed = spread_on_screen(order, lons, lats, each, placer);
     std::vector<char> shown(lons.size(), 0);
+    if (reserved >= 0) shown[static_cast<size_t>(reserved)] = 1;
     for (int s : placed) shown[static_cast<size_t>(s)] = 1;
     std::vector<int> out;
-    for (int s : kept)
-        if (shown[static_cast<size_t>(s)]) out.push_back(s);
+    for (size_t m = 0; m < members.size();) {
+        size_t end = m + 1;
+        while (end < members.size() && members[end].first == members[m].first) ++end;
+        const int head = members[m].second;
+        if (shown[static_cast<size_t>(head)]) {
+            out.push_back(head);
+        } else {
+            for (size_t k = m + 1; k < end && k <= m + kAlternates; ++k) {
+                const int s = members[k].second;
+                if (spread_on_screen({s}, lons, lats, each, placer).empty()) continue;
+                out.push_back(s);
+                break;
+            }
+        }
+        m = end;
+    }
     return out;
 }
 
@@ -149,6 +178,27 @@ mPlotFootprint mStationHistogram::plot_footprint() const {
 void mStationHistogram::respread() {
     if (spread_round != 0) mCanvasLabels::restart();
     spread_round = 0;
+}
+
+void mStationHistogram::reserve_heaviest(bool thinning,
+                                         const std::function<mPlotFootprint(int)>& footprint_of) {
+    reserved = -1;
+    if (!thinning || weights.empty()) return;
+    const mScreenBox screen = viewport_area();
+    float best_x = 0, best_y = 0;
+    for (size_t i = 0; i < lons.size(); ++i) {
+        float x, y;
+        if (!std::isfinite(weights[i]) || !world_to_device(lons[i], lats[i], &x, &y) ||
+            !screen.contains(centred_box(x, y, 1, 1)))
+            continue;
+        // Of equal weights the last of the record, as a cell keeps it.
+        if (reserved < 0 || weights[i] >= weights[static_cast<size_t>(reserved)]) {
+            reserved = static_cast<int>(i);
+            best_x = x;
+            best_y = y;
+        }
+    }
+    if (reserved >= 0) mCanvasLabels::placer().take(footprint_of(reserved).about(best_x, best_y));
 }
 
 std::vector<float> extremity_weights(const std::vector<float>& values, bool amounts) {
@@ -181,28 +231,19 @@ std::vector<int> spread_on_screen(const std::vector<int>& stations, const std::v
                                   const std::vector<float>& lats, const mPlotFootprint& footprint,
                                   mLabelPlacer& placer) {
     return spread_on_screen(
-        stations, lons, lats, [&footprint](int) { return footprint; }, placer, false);
+        stations, lons, lats, [&footprint](int) { return footprint; }, placer);
 }
 
 std::vector<int> spread_on_screen(const std::vector<int>& stations, const std::vector<float>& lons,
                                   const std::vector<float>& lats,
                                   const std::function<mPlotFootprint(int)>& footprint_of,
-                                  mLabelPlacer& placer, bool keep_first) {
-    const mScreenBox screen = viewport_area();
+                                  mLabelPlacer& placer) {
     std::vector<int> out;
-    bool first = keep_first;
     for (int s : stations) {
         float x, y;
         if (s < 0 || static_cast<size_t>(s) >= lons.size()) continue;
         if (!world_to_device(lons[s], lats[s], &x, &y)) continue;
-        const mScreenBox box = footprint_of(s).about(x, y);
-        if (first && screen.contains(centred_box(x, y, 1, 1))) {
-            first = false;
-            placer.take(box);
-            out.push_back(s);
-        } else if (placer.place(box)) {
-            out.push_back(s);
-        }
+        if (placer.place(footprint_of(s).about(x, y))) out.push_back(s);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/mLabelPlacer.h"
@@ -23,12 +24,11 @@ struct mPlotFootprint {
 std::vector<int> spread_on_screen(const std::vector<int>& stations, const std::vector<float>& lons,
                                   const std::vector<float>& lats, const mPlotFootprint& footprint,
                                   mLabelPlacer& placer);
-// As above with each station's own rectangle; with keep_first the first station on screen is
-// kept whatever it touches.
+// As above with each station's own rectangle.
 std::vector<int> spread_on_screen(const std::vector<int>& stations, const std::vector<float>& lons,
                                   const std::vector<float>& lats,
                                   const std::function<mPlotFootprint(int)>& footprint_of,
-                                  mLabelPlacer& placer, bool keep_first);
+                                  mLabelPlacer& placer);
 
 // The weight of each station's value for thinning: amounts (rain, snow) by their size, other
 // elements by their distance from the median, so that a cell keeps its extreme. Values that
@@ -39,8 +39,9 @@ std::vector<float> extremity_weights(const std::vector<float>& values, bool amou
 // pixels at the view centre, each keeping the station of the highest weight
 // that falls into it (of equal weights the last of the record). The kept
 // plots are spread on screen heaviest first, and the heaviest in view is
-// always drawn. Every layer keeps its own table and its own record of the
-// scale and title it was built for.
+// always drawn; a cell whose plot would touch one placed before shows the
+// next of its heaviest stations that fits. Every layer keeps its own table and its own record of
+// the scale and title it was built for.
 class mStationHistogram {
   public:
     explicit mStationHistogram(int cell_pixels);
@@ -77,6 +78,8 @@ class mStationHistogram {
     std::vector<float> weights;  // empty, or one per station
     float bounds[4];             // lon min, max, lat min, max
     std::vector<int> cells;      // station index or -1
+    // Every station in a cell as (cell, station), by cell, the heaviest of a cell first.
+    std::vector<std::pair<size_t, int>> members;
     int columns, rows;
     float prev_scale;  // map scale and title of the last rebuild
     std::string prev_title;
@@ -86,9 +89,15 @@ class mStationHistogram {
     unsigned int spread_round;  // the canvas's round of placing; 0: to be spread
 
     static const long kMaxCells = 1L << 22;
+    // Stations of a cell tried after its kept one when that one's plot touches another.
+    static const size_t kAlternates = 3;
 
     mPlotFootprint plot_footprint() const;
     void respread();  // the next draw spreads the plots again
+    // With thinning, takes the rectangle of the heaviest station in view among the canvas's
+    // labels before any is placed: it is drawn whatever else would touch it.
+    void reserve_heaviest(bool thinning, const std::function<mPlotFootprint(int)>& footprint_of);
+    int reserved = -1;  // the station reserved in this round of placing, or -1
 
   private:
     void rebuild(const float* visible);

@@ -57,7 +57,17 @@ bool mStationPlot::place(CoordinateConverterMap& converter, float longitude, flo
     return std::isfinite(X) && std::isfinite(Y);
 }
 
+// A flat text's glyphs start two pixels left of its offset of 8 pixels a character and stand
+// on a base 10 pixels a line below the dot, 11 pixels high and 3 below it.
+void mStationPlot::extend(float x0, float y0, float x1, float y1) const {
+    measure->left = std::max(measure->left, -x0);
+    measure->top = std::max(measure->top, -y0);
+    measure->right = std::max(measure->right, x1);
+    measure->bottom = std::max(measure->bottom, y1);
+}
+
 void mStationPlot::color(unsigned int argb) const {
+    if (measure) return;
     mgral::foregroundColor3f(((argb >> 16) & 0xff) / 255.0f, ((argb >> 8) & 0xff) / 255.0f,
                              (argb & 0xff) / 255.0f);
 }
@@ -75,6 +85,13 @@ float digit_units(float size) {
 
 void mStationPlot::text(const char* s, float dx, float dy, float plane_size, float box_size,
                         float globe_size) const {
+    if (measure) {
+        const float n = static_cast<float>(std::strlen(s));
+        const float ox = 8 * (dx < 0 ? dx * n : dx) * plane_size, oy = 10 * dy * plane_size;
+        extend(ox - 2, oy - 11 * plane_size, ox + kPlotCharPixels * n * plane_size,
+               oy + 3 * plane_size);
+        return;
+    }
     // As on the flat chart, a text left of the dot ends where a one-digit text would.
     if (C::dimension != GRAPHICS_2D_PLANE && dx < 0) {
         const float size = C::dimension == GRAPHICS_3D_SPHERE ? globe_size : box_size;
@@ -93,6 +110,10 @@ void mStationPlot::text(const char* s, float dx, float dy, float plane_size, flo
 }
 
 void mStationPlot::symbol(int code, int index, float dx, float dy) const {
+    if (measure) {
+        extend(10 * dx - 8, 10 * dy - 8, 10 * dx + 8, 10 * dy + 8);
+        return;
+    }
     switch (C::dimension) {
         case GRAPHICS_2D_PLANE: C::drawWeatherSymbol(code, x, y, dx, dy, index); break;
         case GRAPHICS_3D_CUBE: C::drawWeatherSymbol3dcube(code, x, y, z, dx, dy, 0, index); break;
@@ -106,6 +127,7 @@ void mStationPlot::symbol(int code, int index, float dx, float dy) const {
 }
 
 void mStationPlot::wind(float speed, float direction) const {
+    if (measure) return;
     switch (C::dimension) {
         case GRAPHICS_2D_PLANE:
             C::drawWind(speed, direction + C::compute_wind_delta(lon, lat), x, y, 0.2f);
@@ -118,6 +140,10 @@ void mStationPlot::wind(float speed, float direction) const {
 }
 
 void mStationPlot::dot() const {
+    if (measure) {
+        extend(-4, -4, 4, 4);
+        return;
+    }
     switch (C::dimension) {
         case GRAPHICS_2D_PLANE: C::drawStation(x, y, 0, 0); break;
         case GRAPHICS_3D_CUBE: C::drawStation3dcube(x, y, z, 0, 0, 0); break;

@@ -2,6 +2,9 @@
 #define LAYERS_STATION_MSTATIONPLOT_H
 
 #include "layers/contour/CoordinateConverterMap.h"
+#include "layers/station/mStationHistogram.h"
+
+const float kPlotCharPixels = 7.5f;  // pixels per character of a flat chart's plot text
 
 // One station's place in the current view and the elements of its plot,
 // drawn through the component drawing helpers of the view kind. Offsets are
@@ -22,10 +25,25 @@ struct mStationPlot {
 
     float x = 0, y = 0, z = 0;
     float lon = 0, lat = 0;
+    // When set, nothing is drawn: the flat chart's rectangle of the texts, symbols and dot
+    // about the station grows to hold each (barbs lie beneath the texts and are left out).
+    mPlotFootprint* measure = nullptr;
 
   private:
+    void extend(float x0, float y0, float x1, float y1) const;  // pixels from the dot
     // The offset east dx and north dy (the box's x and y) to hand a globe text or symbol.
     void globe_offset(float dx, float dy, bool symbol, float* out) const;
 };
+
+// A plot's rectangle on the flat chart as its drawing fills it: draw runs with slot set to the
+// measure its plot is to take, and draws nothing.
+template <class Draw>
+mPlotFootprint measure_plot(mPlotFootprint*& slot, Draw draw) {
+    mPlotFootprint f = {4, 4, 4, 4};  // the station's dot
+    slot = &f;
+    draw();
+    slot = nullptr;
+    return f;
+}
 
 #endif

@@ -5,19 +5,19 @@
 #include <string>
 
 #include "layers/station/mGraphicLayerStation.h"
+#include "layers/station/mStationPlot.h"
 #include "graphics/mCanvasLabels.h"
 #include "mgral/mgral.h"
 
 namespace {
 
-const float kCharWidth = 7.5f;  // pixels per character of the flat chart's plot text
-const float kDotPixels = 4;     // the dot's half size, with a little room
+const float kDotPixels = 4;  // the dot's half size, with a little room
 
 }  // namespace
 
 // The text starts a character right of the dot, its base a line above it (offsets 1, -1).
 mPlotFootprint mGraphicLayerStation::value_label_footprint(int characters) {
-    return {-6.0f, 21.0f, 8.0f + kCharWidth * static_cast<float>(characters), -7.0f};
+    return {-6.0f, 21.0f, 8.0f + kPlotCharPixels * static_cast<float>(characters), -7.0f};
 }
 
 mPlotFootprint mGraphicLayerStation::plot_footprint() const {
@@ -29,7 +29,7 @@ mPlotFootprint mGraphicLayerStation::plot_footprint() const {
     return f;
 }
 
-mPlotFootprint mGraphicLayerStation::station_footprint(int index) const {
+mPlotFootprint mGraphicLayerStation::station_footprint(int index) {
     mPlotFootprint f = plot_footprint();
     const micapsData3Record& s = data.stations[static_cast<size_t>(index)];
     const bool value = shows_value(s), id = (param.show_flags & 2) != 0;

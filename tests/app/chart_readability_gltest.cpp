@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,12 @@
 #include "graphics/chart/mGraphicText.h"
 #include "layers/chart/mGraphicSynopticChart.h"
 #include "layers/contour/mGraphicLayerContour.h"
+#include "layers/station/mGraphicLayerCityforecast.h"
 #include "layers/station/mGraphicLayerStation.h"
 #include "layers/station/mGraphicLayerStationInfo.h"
 #include "layers/station/mGraphicLayerStationPlot.h"
 #include "layers/station/mGraphicLayerSurface.h"
+#include "layers/station/mGraphicLayerUpperair.h"
 #include "map/mGraphicMap.h"
 #include "support/gltest_context.h"
 #include "support/window_test_kit.h"
@@ -152,29 +155,55 @@ TEST_F(ChartReadability, IsolineLabelsStandOutInEveryTheme) {
     gl_man.remove_all_layers();
 }
 
-// The plots of each layer as squares of their footprint about the stations drawn.
+// The plots drawn, as the rectangles their drawing fills about their stations.
 std::vector<mScreenBox> plot_boxes(const std::vector<int>& drawn, const std::vector<float>& lons,
-                                   const std::vector<float>& lats, float footprint) {
+                                   const std::vector<float>& lats,
+                                   const std::function<mPlotFootprint(int)>& footprint) {
     std::vector<mScreenBox> boxes;
     for (int s : drawn) {
         float x, y;
         if (world_to_device(lons[size_t(s)], lats[size_t(s)], &x, &y))
-            boxes.push_back(centred_box(x, y, footprint - 0.5f, footprint - 0.5f));
+            boxes.push_back(footprint(s).about(x, y));
     }
     return boxes;
 }
 
+// The thinning table and the drawn footprint of a station-plot or city-forecast layer.
+struct ThinnedPlots {
+    mStationHistogram* histogram = nullptr;
+    std::function<mPlotFootprint(int)> footprint;
+};
+
+ThinnedPlots thinned_plots(mGraphicLayer* layer) {
+    ThinnedPlots t;
+    if (auto* plot = dynamic_cast<mGraphicLayerStationPlot*>(layer)) {
+        t.histogram = &plot->histogram;
+        t.footprint = [plot](int i) { return plot->station_footprint(i); };
+    } else if (auto* city = dynamic_cast<mGraphicLayerCityforecast*>(layer)) {
+        t.histogram = &city->histogram;
+        t.footprint = [city](int i) { return city->station_footprint(i); };
+    }
+    return t;
+}
+
+// Surface and upper-air plots and city forecasts at national scale: the plots left by the
+// thinning, measured on what each draws, touch none of the others; the cells of 30 and 60
+// pixels leave many of them.
 TEST_F(ChartReadability, StationPlotsAtNationalScaleDoNotTouch) {
-    for (const char* name : {"type1/15031214.000", "type2/19082108.000"}) {
-        SCOPED_TRACE(name);
-        open_national(fixture(name));
+    const struct {
+        const char* name;
+        size_t at_least;
+    } files[] = {
+        {"type1/15031214.000", 90}, {"type2/19082108.000", 90}, {"type8/15031220.024", 40}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        open_national(fixture(f.name));
         ASSERT_EQ(gl_man.layer_count(), 1);
-        auto* plot = dynamic_cast<mGraphicLayerStationPlot*>(gl_man.graphics_layers[0].layer);
-        ASSERT_NE(plot, nullptr);
-        const mStationHistogram& h = plot->histogram;
-        EXPECT_GE(h.spread.size(), 40u);
-        EXPECT_EQ(count_overlapping_pairs(plot_boxes(h.spread, h.lons, h.lats, h.footprint_pixels)),
-                  0);
+        const ThinnedPlots t = thinned_plots(gl_man.graphics_layers[0].layer);
+        ASSERT_NE(t.histogram, nullptr);
+        const mStationHistogram& h = *t.histogram;
+        EXPECT_GE(h.spread.size(), f.at_least);
+        EXPECT_EQ(count_overlapping_pairs(plot_boxes(h.spread, h.lons, h.lats, t.footprint)), 0);
     }
     open_national(fixture("type17/jxstation.txt"));
     auto* list = dynamic_cast<mGraphicLayerStationInfo*>(gl_man.graphics_layers[0].layer);
@@ -186,9 +215,11 @@ TEST_F(ChartReadability, StationPlotsAtNationalScaleDoNotTouch) {
     }
     EXPECT_GE(list->thinned.size(), 2u);
     EXPECT_LT(list->thinned.size(), list->data.stations.size());
-    EXPECT_EQ(count_overlapping_pairs(plot_boxes(list->thinned, lons, lats,
-                                                 mGraphicLayerStationInfo::kFootprintPixels)),
-              0);
+    const mPlotFootprint square =
+        mPlotFootprint::square(float(mGraphicLayerStationInfo::kFootprintPixels));
+    EXPECT_EQ(
+        count_overlapping_pairs(plot_boxes(list->thinned, lons, lats, [&](int) { return square; })),
+        0);
     gl_man.remove_all_layers();
 }
 
@@ -366,6 +397,23 @@ TEST_F(ChartReadability, GraticuleNumbersReadUnlikeIsolineLabels) {
     gl_man.remove_all_layers();
 }
 
+// The station of the largest thinning weight whose dot stands in view, -1 when none.
+int heaviest_in_view(const mStationHistogram& h) {
+    int extreme = -1;
+    for (size_t i = 0; i < h.weights.size(); ++i) {
+        float x, y;
+        if (!std::isfinite(h.weights[i]) || !world_to_device(h.lons[i], h.lats[i], &x, &y) ||
+            !viewport_area().grown(-20).contains(centred_box(x, y, 1, 1)))
+            continue;
+        if (extreme < 0 || h.weights[i] > h.weights[size_t(extreme)]) extreme = int(i);
+    }
+    return extreme;
+}
+
+bool drawn(const mStationHistogram& h, int station) {
+    return std::find(h.spread.begin(), h.spread.end(), station) != h.spread.end();
+}
+
 // The 24 h rain file's largest amounts (9.4, 7.1 and 6.3 mm) and the extreme of the other
 // files stand in view on the national chart and on the globe facing the data: the thinning
 // keeps the extreme of a file in view, and its label is drawn (text on its halo).
@@ -385,20 +433,9 @@ TEST_F(ChartReadability, TheExtremeValueInViewIsDrawn) {
                 export_picture(window, own_file_name(view + std::string(".png")));
             auto* layer = dynamic_cast<mGraphicLayerStation*>(gl_man.graphics_layers[0].layer);
             ASSERT_NE(layer, nullptr);
-            const std::vector<float>& w = layer->histogram.weights;
-            int extreme = -1;
-            for (size_t i = 0; i < layer->data.stations.size(); ++i) {
-                const micapsData3Record& s = layer->data.stations[i];
-                float x, y;
-                if (s.value == micaps_data3::undef ||
-                    !world_to_device(float(s.lon), float(s.lat), &x, &y) ||
-                    !viewport_area().grown(-20).contains(centred_box(x, y, 1, 1)))
-                    continue;
-                if (extreme < 0 || w[i] > w[size_t(extreme)]) extreme = int(i);
-            }
+            const int extreme = heaviest_in_view(layer->histogram);
             ASSERT_GE(extreme, 0);
-            const std::vector<int>& drawn = layer->histogram.spread;
-            EXPECT_NE(std::find(drawn.begin(), drawn.end(), extreme), drawn.end())
+            EXPECT_TRUE(drawn(layer->histogram, extreme))
                 << layer->data.stations[size_t(extreme)].value;
             if (std::string(view) == "flat") {
                 const micapsData3Record& s = layer->data.stations[size_t(extreme)];
@@ -410,6 +447,29 @@ TEST_F(ChartReadability, TheExtremeValueInViewIsDrawn) {
                     picture,
                     mGraphicLayerStation::value_label_footprint(int(text.size())).about(x, y)));
             }
+        }
+    }
+    gl_man.remove_all_layers();
+}
+
+// Surface plots keep the weightiest weather and the most extreme temperature of a cell,
+// upper-air plots the height furthest from the median, city forecasts the most rain: the
+// heaviest plot in view is drawn, with the weather it was kept for.
+TEST_F(ChartReadability, ThePlotsKeepTheirCellsExtremes) {
+    for (const char* name : {"type1/15031214.000", "type2/19082108.000", "type8/15031220.024"}) {
+        SCOPED_TRACE(name);
+        open_national(fixture(name));
+        mGraphicLayer* layer = gl_man.graphics_layers[0].layer;
+        const ThinnedPlots t = thinned_plots(layer);
+        ASSERT_NE(t.histogram, nullptr);
+        const int extreme = heaviest_in_view(*t.histogram);
+        ASSERT_GE(extreme, 0);
+        EXPECT_TRUE(drawn(*t.histogram, extreme));
+        if (auto* surface = dynamic_cast<mGraphicLayerSurface*>(layer)) {
+            EXPECT_GE(surface->data.stations[size_t(extreme)].present_weather, 50);
+        }
+        if (auto* city = dynamic_cast<mGraphicLayerCityforecast*>(layer)) {
+            EXPECT_GT(city->thinning_weights()[size_t(extreme)], 1000);
         }
     }
     gl_man.remove_all_layers();
