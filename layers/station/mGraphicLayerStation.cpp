@@ -93,11 +93,14 @@ void mGraphicLayerStation::draw_one_station(int index) {
     if (shows_value(s)) {
         const unsigned int colour = value_color(s.value);
         std::string label = value_label(s.value, data.level, param.decimals);
-        // The box and the globe have no halos: a shadow of the other lightness sets it off.
+        // The box and the globe have no halos: an outline of the other lightness, a pixel
+        // about the glyphs, sets the class colour off on land and sea.
         if (!plane) {
+            const float px = plot.pixel_offset();
             plot.color(is_light(colour) ? 0xff1a1a1a : 0xffffffff);
-            plot.text(label.c_str(), 1.57f, 1.43f, 1, 0.75f, 0.4f);
-            plot.text(label.c_str(), 1.43f, 1.57f, 1, 0.75f, 0.4f);
+            for (float sx : {-1.0f, 1.0f})
+                for (float sy : {-1.0f, 1.0f})
+                    plot.text(label.c_str(), 1.5f + sx * px, 1.5f + sy * px, 1, 0.75f, 0.4f);
         }
         plot.color(colour);
         plot.text(label.c_str(), plane ? 1 : 1.5f, plane ? -1 : 1.5f, 1, 0.75f, 0.4f);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "graphics/mGraphicComponent.h"
+#include "graphics/mLabelPlacer.h"
 #include "map/core/mMapProjection.h"
 #include "mgral/mgral.h"
 #include "util/mGlobe.h"
@@ -82,6 +83,12 @@ float digit_units(float size) {
 }
 
 }  // namespace
+
+float mStationPlot::pixel_offset() const {
+    const float k = device_pixels_per_unit({x, y, z});
+    const float unit = (C::dimension == GRAPHICS_3D_SPHERE ? 0.015f : 0.03f) / C::scale;
+    return k > 0 && unit > 0 ? 1 / (k * unit) : 0;
+}
 
 void mStationPlot::text(const char* s, float dx, float dy, float plane_size, float box_size,
                         float globe_size) const {

@@ -22,6 +22,9 @@ struct mStationPlot {
     void symbol(int code, int index, float dx, float dy) const;
     void wind(float speed, float direction) const;  // direction: degrees, from north
     void dot() const;
+    // One device pixel in the units of a text's offset at the station, in the box and on the
+    // globe; 0 when it cannot be measured.
+    float pixel_offset() const;
 
     float x = 0, y = 0, z = 0;
     float lon = 0, lat = 0;

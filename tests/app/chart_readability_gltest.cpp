@@ -317,6 +317,36 @@ TEST_F(ChartReadability, SurfacePlotNumbersKeepApartInTheBoxAndOnTheGlobe) {
     gl_man.remove_all_layers();
 }
 
+// The 2 m temperatures of the sample (pale yellow and yellow classes) in the box and on the
+// globe over cream land: each value stands on a dark outline, so of the pixels the values
+// change many are dark, not only the class colour's light ones (the green ones' white
+// outline changes few).
+TEST_F(ChartReadability, LightStationValuesAreOutlinedInTheBoxAndOnTheGlobe) {
+    open_national(std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.t2m");
+    auto* layer = dynamic_cast<mGraphicLayerStation*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(layer, nullptr);
+    const unsigned int shown_flags = layer->param.show_flags;
+    for (const char* view : {"3D Cube", "3D Sphere"}) {
+        SCOPED_TRACE(view);
+        GLWidget* canvas = still_view(window, view, 110, 32);
+        layer->param.show_flags = shown_flags & ~1u;
+        const QImage base = canvas->captureFrame();
+        layer->param.show_flags = shown_flags;
+        const QImage shown = canvas->captureFrame();
+        int changed = 0, dark = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                if ((shown.pixel(x, y) & 0xffffff) == (base.pixel(x, y) & 0xffffff)) continue;
+                ++changed;
+                dark += qGray(shown.pixel(x, y)) < 80;
+            }
+        EXPECT_GE(changed, 100);
+        EXPECT_GE(dark, changed / 8) << "of " << changed;  // a shadow alone left 2 to 3 %
+    }
+    layer->param.show_flags = shown_flags;
+    gl_man.remove_all_layers();
+}
+
 // In the box and on the globe the isoline labels stand on an outline of the other lightness:
 // over the sea the pixels about their digits turn lighter than the ground, as a flat chart's
 // halo does.
