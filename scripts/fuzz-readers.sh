@@ -73,6 +73,12 @@ FILTER
     for f in regular_latlon_surface.grib1 spherical_pressure_level.grib1; do
         [ -f "$examples/$f" ] && cp -n "$examples/$f" "$c/" || true
     done
+    # The same 1100-byte message in ECMWF's large form, as ecCodes reads it: length 10 x 120 with
+    # the top bit, the data section's length the padding 104.
+    [ -f "$examples/regular_latlon_surface.grib1" ] && /usr/bin/python3 -c 'import sys
+m = bytearray(open(sys.argv[1], "rb").read()[:1100])
+m[4:7] = bytes([0x80, 0, 10]); m[92:95] = bytes([0, 0, 104])
+open(sys.argv[2], "wb").write(m)' "$examples/regular_latlon_surface.grib1" "$c/grib1_large_form" || true
 }
 
 seed_binary() {
@@ -183,7 +189,9 @@ seed_open_path() {
     seed_soundings "$c"
     seed_binary "$c" satellite
     seed_grib2 "$c"
-    seed_zeros_after "$c" "$c/regular_latlon_surface.grib2" "$c/type1" "$c/type14" "$c"/type4_*
+    seed_grib1 "$c"
+    seed_zeros_after "$c" "$c/regular_latlon_surface.grib2" "$c/regular_latlon_surface.grib1" \
+        "$c/type1" "$c/type14" "$c"/type4_*
 }
 
 # A session naming some of the MICAPS samples, written by the program's own session logger.

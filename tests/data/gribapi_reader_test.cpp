@@ -358,10 +358,16 @@ Bytes wide_grib1(long ni, long nj) {
 // ecCodes writes and reads them; both read. A length that cannot be either within the file
 // (ecCodes kept 32 KB of each) is refused before ecCodes reads it.
 TEST(ReadGribApi, Grib1LengthsWithTheirTopBitSet) {
-    for (const long ni : {3000l, 4000l}) {
-        SCOPED_TRACE(ni);
-        const Bytes message = wide_grib1(ni, 1500);
-        ASSERT_GT(message.size(), 8u << 20);
+    const Bytes surface =
+        read_bytes("/usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib1");
+    ASSERT_EQ(surface.size(), 1200u) << "python-grib-doc is not installed";
+    const size_t data = 8 + 52 + 32;  // the product and grid sections before the data section
+    // Its 1100 bytes in the large form: 10 x 120 - 104 + 4.
+    const Bytes large_form =
+        with_bytes(with_bytes(Bytes(surface.begin(), surface.begin() + 1100), 4, {0x80, 0, 10}),
+                   data, {0, 0, 104});
+    for (const Bytes& message : {wide_grib1(3000, 1500), wide_grib1(4000, 1500), large_form}) {
+        SCOPED_TRACE(message.size());
         EXPECT_EQ(message[4] & 0x80, 0x80);
         const std::string path = write_file({message, message});
         UniversalModel ecc, ours;
@@ -373,10 +379,6 @@ TEST(ReadGribApi, Grib1LengthsWithTheirTopBitSet) {
         EXPECT_EQ(ours.elements.size(), 1u) << said;
         unlink(path.c_str());
     }
-    const Bytes surface =
-        read_bytes("/usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib1");
-    ASSERT_EQ(surface.size(), 1200u) << "python-grib-doc is not installed";
-    const size_t data = 8 + 52 + 32;  // the product and grid sections before the data section
     struct Case {
         Bytes file;
         const char* fault;
