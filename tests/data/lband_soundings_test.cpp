@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "data/lband_soundings.h"
 #include "data/micaps_datatype5.h"
 
@@ -297,3 +299,32 @@ TEST(LBandConversions, TypeFiveCopyGoesToAUserFolder) {
 }
 
 }  // namespace
+
+// The fall-back chain asks which reader's file a refused file is: each kind knows its own head,
+// from the first kilobytes only (a good head followed by a gigabyte of zeros is still known).
+TEST(LBandHeads, EachKindKnowsItsOwnHead) {
+    const std::string sample = key(54511) + second("25.3", "1000.2", "80", "180", "5.5", "35");
+    const std::string zczc = std::string(kZuparHeader) + "ZCZC MINUTE\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool key, zczc;
+    } cases[] = {
+        {"sample", sample, true, false},
+        {"sample_key_only", key(54511), true, false},
+        {"zczc", zczc, false, true},
+        {"zczc_without_section", kZuparHeader, false, false},
+        {"diamond", "diamond 5 x\n08 7 21 8 2\n", false, false},
+        {"empty", "", false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = temp_file(std::string("head_") + c.name, c.text);
+        EXPECT_EQ(lband_file_begins_with_key(path.c_str()), c.key) << c.name;
+        EXPECT_EQ(lband_zupar_file_begins_with_header(path.c_str()), c.zczc) << c.name;
+    }
+    const std::string big = temp_file("head_sample_zeros", sample);
+    ASSERT_EQ(truncate(big.c_str(), 1LL << 30), 0);
+    EXPECT_TRUE(lband_file_begins_with_key(big.c_str()));
+    unlink(big.c_str());
+    EXPECT_FALSE(lband_file_begins_with_key("/nonexistent/lband"));
+}
