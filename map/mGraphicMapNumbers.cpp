@@ -205,12 +205,18 @@ void mGraphicMap::draw_lonlat_number() {
     const unsigned int colour = graticule_number_color(*GetCurrentMapColor());
     int savedFont = mgral::getFont();
     mgral::setFont(2);
-    if (param.MapTileResource != 0)
+    // Each pass in a draw or two: the numbers keep apart.
+    if (param.MapTileResource != 0) {
+        mgral::beginTextBatch();
         for (const tagGraticuleNumber& n : graticule_numbers) draw_lonlat_outline(n, colour);
+        mgral::endTextBatch();
+    }
     set_color(colour);
     // Numbers on the far side were left out: none is cut by the globe's near side.
     if (globe()) mgral::enableDepthTest(false);
+    mgral::beginTextBatch();
     for (const tagGraticuleNumber& n : graticule_numbers) draw_lonlat_label(n);
+    mgral::endTextBatch();
     if (globe()) mgral::enableDepthTest(true);
     mgral::setFont(savedFont);
 }

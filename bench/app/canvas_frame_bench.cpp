@@ -3,7 +3,9 @@
 // at 1280 x 720, dragged with the left button on the globe, in the box from its home view and
 // on the flat Lambert chart of China. One iteration is one step of the drag: the canvas draws
 // its frame inside the mouse event, as it does for the user. Counters: the median and 90th
-// percentile frame (ms), draw calls and vertices per frame. The still rows draw the frame the
+// percentile frame (ms), the CPU time of all the process's threads per frame (all_cpu_ms: the
+// main thread and llvmpipe's rasterisers, a figure a busy machine disturbs less than the
+// wall time), draw calls and vertices per frame. The still rows draw the frame the
 // canvas shows once the view stands after a drag. The fourth argument 0 draws the frames as the
 // canvas did before its moving frames were made lighter (multisampled, every chunk of every line
 // and fill, barbs one draw each, the full land mesh at every scale), 1 without the globe's coarse
@@ -16,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -115,6 +119,14 @@ void send(GLWidget* canvas, QEvent::Type type, QPoint at, Qt::MouseButtons held)
     QApplication::sendEvent(canvas, &event);
 }
 
+// CPU time of the whole process so far (ms): the main thread and llvmpipe's rasterising threads.
+double process_cpu_ms() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(use.ru_utime) + ms(use.ru_stime);
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -167,6 +179,7 @@ void BM_CanvasFrame(benchmark::State& state) {
     std::vector<double> frames;
     const unsigned long draws = mgral_opengl3::drawCallCount();
     const unsigned long vertices = mgral_opengl3::drawnVertexCount();
+    const double cpu_before = process_cpu_ms();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         ++step;
@@ -183,6 +196,7 @@ void BM_CanvasFrame(benchmark::State& state) {
         frames.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }
+    const double cpu_all = process_cpu_ms() - cpu_before;
     if (dragging) send(canvas, QEvent::MouseButtonRelease, on_circle(step), Qt::NoButton);
     // Letting go keeps the quick frame: the next row starts once the still one is drawn.
     const auto let_go = std::chrono::steady_clock::now();
@@ -193,6 +207,7 @@ void BM_CanvasFrame(benchmark::State& state) {
     const double n = double(std::max<size_t>(1, frames.size()));
     state.counters["median_ms"] = median(frames);
     state.counters["p90_ms"] = percentile90(frames);
+    state.counters["all_cpu_ms"] = cpu_all / n;
     state.counters["draws"] = double(mgral_opengl3::drawCallCount() - draws) / n;
     state.counters["vertices"] = double(mgral_opengl3::drawnVertexCount() - vertices) / n;
 }
