@@ -133,11 +133,11 @@ TEST(FlowIntegration, ALineStopsWhenItsStoreIsFull) {
         EXPECT_EQ(few[i + 1][0], all[i + 1][0]) << i;
         EXPECT_EQ(few[i + 1][1], all[i + 1][1]) << i;
     }
-    ResampleCount standing(0.05f), withLast(0.05f);
+    ResampleCount standing(0.05f, 30), stepEarlier(0.05f, 30);
     for (size_t i = 0; i + 1 < fewSteps.size(); ++i) standing.add(fewSteps[i]);
-    EXPECT_GE(standing.samples(), 30);
-    for (size_t i = 0; i + 2 < fewSteps.size(); ++i) withLast.add(fewSteps[i]);
-    EXPECT_LT(withLast.samples(), 30);  // not a step later than needed
+    EXPECT_TRUE(standing.full());
+    for (size_t i = 0; i + 2 < fewSteps.size(); ++i) stepEarlier.add(fewSteps[i]);
+    EXPECT_FALSE(stepEarlier.full());  // not a step later than needed
 
     FlowLineData a(1, 31, true, 1, false), b(1, 31, true, 1, false);
     lines.SampleFieldline(&a, 0, 1, all, allSteps, 0.0f, true, 1);

@@ -264,7 +264,7 @@ int vtCStreamLine::computeFieldLine(TIME_DIR dir, TIME_DEP dep, PointList& point
     int stepCounter = 0;
     bool adaptive = true, redo = false;
     // A redo takes back the last two steps: all but the last one stand.
-    ResampleCount standing(samplingInterval);
+    ResampleCount standing(samplingInterval, samplesKept);
     size_t counted = 0;
     // Refused steps shrink without bound; the cap ends a line that stopped
     // moving forward in time instead of hanging the caller.
@@ -309,7 +309,7 @@ int vtCStreamLine::computeFieldLine(TIME_DIR dir, TIME_DEP dep, PointList& point
         if (sum >= budget) return 1;
         if (samplesKept > 0) {
             for (; counted + 1 < steps.size(); ++counted) standing.add(steps[counted]);
-            if (standing.samples() >= samplesKept) return 1;
+            if (standing.full()) return 1;
         }
     }
     return 1;

@@ -44,21 +44,23 @@ float resampleSteps(const PointList& points, const StepList& steps, size_t usabl
 
 // Counts the samples resampleSteps would emit from carry 0 over steps that no
 // longer change, fed in order: the same float sums, so that a line may stop
-// once its stored samples are known.
+// once its stored samples are known. Counting ends at `wanted` (an interval
+// too small to lower the carry would never end it otherwise).
 class ResampleCount {
   public:
-    explicit ResampleCount(float interval) : interval(interval) {}
+    ResampleCount(float interval, long wanted) : interval(interval), wanted(wanted) {}
     void add(float step) {
         carry += step;
-        while (carry >= interval - 0.0001f) {
+        while (emitted < wanted && carry >= interval - 0.0001f) {
             carry -= interval;
             ++emitted;
         }
     }
-    long samples() const { return emitted; }
+    bool full() const { return emitted >= wanted; }
 
   private:
     float interval;
+    long wanted;
     float carry = 0.0f;
     long emitted = 0;
 };
