@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <limits>
 
+#include "graphics/mDescriptionUnit.h"
+
 mGraphicLayerGrid::mGraphicLayerGrid(const char* path, micaps_data4 g)
     : mGraphicLayerContour(path), grid(g) {
     converter.view = dimension == GRAPHICS_2D_PLANE ? 0 : 1;
+    unit = unit_in_description(grid.description);
 }
 
 mGraphicLayerGrid::~mGraphicLayerGrid() {}

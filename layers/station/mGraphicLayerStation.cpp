@@ -8,6 +8,8 @@
 #include <ostream>
 
 #include "graphics/layerTypes.h"
+#include "graphics/layoutManager.h"
+#include "graphics/mDescriptionUnit.h"
 #include "layers/station/mStationPlot.h"
 #include "mgral/mgral.h"
 #include "util/mColorTables.h"
@@ -24,6 +26,21 @@ int leading_bounds_exceeded(float v, const float (&bounds)[N]) {
     int k = 0;
     while (k < static_cast<int>(N) && v > bounds[k]) ++k;
     return k;
+}
+
+std::string bound_text(float bound) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%g", bound);
+    return text;
+}
+
+// The range of class k of the bounds: "<-35", "-35~-30", ">40"; the amounts' first class is
+// no rain, "0".
+template <size_t N>
+std::string class_range_text(int k, const float (&bounds)[N]) {
+    if (k == 0) return bounds[0] == 0 ? "0" : "<" + bound_text(bounds[0]);
+    if (k >= static_cast<int>(N)) return ">" + bound_text(bounds[N - 1]);
+    return bound_text(bounds[k - 1]) + "~" + bound_text(bounds[k]);
 }
 
 }  // namespace
@@ -44,6 +61,29 @@ void mGraphicLayerStation::init() {
     }
     histogram.set_stations(lons, lats);
     histogram.set_weights(extremity_weights(values, amount_level(data.level)));
+    lowest_class = 0;
+    highest_class = -1;
+    for (const micapsData3Record& s : data.stations) {
+        if (s.value == micaps_data3::undef) continue;
+        const int k = value_class(s.value, data.level);
+        lowest_class = highest_class < 0 ? k : std::min(lowest_class, k);
+        highest_class = std::max(highest_class, k);
+    }
+}
+
+mGraphicColorbar mGraphicLayerStation::class_key() const {
+    mGraphicColorbar key;
+    if (!param.multi_color || !(param.show_flags & 1) || highest_class < 0) return key;
+    ColorTableItem items[12];
+    int n = 0;
+    for (int k = lowest_class; k <= highest_class; ++k, ++n) {
+        items[n] = {MCOLOR_HEIGHT[k], 0};
+        key.texts.push_back(amount_level(data.level) ? class_range_text(k, kAmountBounds)
+                                                     : class_range_text(k, kGeneralBounds));
+    }
+    key.SetColorTable(items, n);
+    key.unit = unit_in_description(data.description);
+    return key;
 }
 
 std::string mGraphicLayerStation::name() const { return data.description; }
@@ -134,6 +174,8 @@ void mGraphicLayerStation::Draw() {
     if (globe) mgral::enableDepthTest(false);
     draw_stations(stations);
     if (globe) mgral::enableDepthTest(true);
+    const mGraphicColorbar key = class_key();
+    if (layout && key.count > 0) layout->TakeColorbar(this, key);
 }
 
 void mGraphicLayerStation::DrawAlwaysOn() {

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "graphics/mGraphicColorbar.h"
 #include "graphics/mLineLabels.h"
 #include "layers/station/mGraphicLayerStationPlot.h"
 #include "layers/station/tagGraphicLayerStationParam.h"
@@ -31,6 +32,10 @@ class mGraphicLayerStation : public mGraphicLayerStationPlot {
     // The label text of a value ("T" for a trace of an amount).
     static std::string value_label(double value, int level, int decimals);
     bool passes_threshold(double value) const;
+    // The key of the class colours: a box for each class from the lowest to the highest the
+    // values fall in, with its range, and the unit the description names; none while the
+    // labels take one colour.
+    mGraphicColorbar class_key() const;
 
     static const int kCellPixels = 30;
 
@@ -49,7 +54,8 @@ class mGraphicLayerStation : public mGraphicLayerStationPlot {
     unsigned int value_color(double value) const;
     void build_value_halos(const std::vector<int>& stations);
     void draw_value_halos(const std::vector<int>& stations);
-    mLabelHalos halos;               // the flat chart's, under the value labels
+    mLabelHalos halos;                         // the flat chart's, under the value labels
+    int lowest_class = 0, highest_class = -1;  // of the record's values; none when highest < 0
     std::vector<int> halo_stations;  // the stations and the round the halos were built for
     unsigned int halo_round = 0;
 };

@@ -26,6 +26,7 @@
 #include "graphics/layoutManager.h"
 #include "layers/contour/mGraphicLayerGrid.h"
 #include "layers/model/mGraphicLayerUniversalModel.h"
+#include "layers/station/mGraphicLayerStation.h"
 #include "layers/stream/mGraphicLayerStream.h"
 #include "util/mColorTables.h"
 
@@ -114,6 +115,11 @@ const BarCase kCases[] = {
     {"particles of a wind grid", [] { return kFixtures + "type11/17041020.000"; }, show_particles,
      "m/s"},
     {"shaded grid", [] { return kFixtures + "type4/15021208.000"; }, shade_first_grid, ""},
+    // "[optimal]-[r24](mm)(2023-04-17_20:00.036:1908)": the unit the description names.
+    {"shaded grid with a unit", [] { return kFixtures + "type4/23041808.024"; }, shade_first_grid,
+     "mm"},
+    // Snow depth ("...（厘米）", centimetres) in the colours of its value classes.
+    {"station value classes", [] { return kFixtures + "type3/15012908.dat"; }, [] {}, "cm"},
     {"raster sub-layer", netcdf_temperature, add_raster_sublayer, "K"},
 };
 
@@ -258,6 +264,56 @@ TEST_F(ColourBarsWindow, EveryShadingClassHasItsOwnColourOnTheMapAndInTheBar) {
         EXPECT_GT(count(frame, whole, [want](QRgb px) { return (px & rgb) == want; }), 20)
             << "band from " << bar.items[i].value;
     }
+}
+
+// The key of a type-3 file's class colours: one box for each class from the lowest to the
+// highest its values fall in, each in the colour the chart's labels of that class are drawn in.
+TEST_F(ColourBarsWindow, StationValueKeyShowsTheClassColoursOfTheLabels) {
+    ASSERT_TRUE(window->openFile(QString::fromStdString(kFixtures + "type3/15012908.dat")));
+    auto* layer = dynamic_cast<mGraphicLayerStation*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(layer, nullptr);
+    switch_view(window, "2D Plane");
+    window->canvas()->stopViewAnimation();
+    QImage frame = window->canvas()->captureFrame();
+    gltest_save_png(frame, "station_value_class_key");
+    const mLegendStrips& bars = gMainWindowLayoutMan.colorbars;
+    ASSERT_EQ(bars.size(), 1u);
+    const mGraphicColorbar& key = bars.bar(0);
+    int lowest = 99, highest = -1;
+    for (const micapsData3Record& s : layer->data.stations) {
+        if (s.value == micaps_data3::undef) continue;
+        lowest = std::min(lowest, mGraphicLayerStation::value_class(s.value, layer->data.level));
+        highest = std::max(highest, mGraphicLayerStation::value_class(s.value, layer->data.level));
+    }
+    ASSERT_EQ(key.count, highest - lowest + 1);
+    ASSERT_EQ(int(key.texts.size()), key.count);
+    EXPECT_EQ(key.texts.back(), ">40") << "the general classes' last range";
+    const unsigned rgb = 0xffffff;
+    const tagLayoutRect r = bars.placed()[0];
+    const tagLayoutRect boxes{r.x, r.y, r.width, 20};
+    for (int i = 0; i < key.count; ++i) {
+        const QRgb want = MCOLOR_HEIGHT[lowest + i] & rgb;
+        EXPECT_EQ(key.items[i].color & rgb, want) << key.texts[size_t(i)];
+        EXPECT_GT(count(frame, boxes, [want](QRgb p) { return (p & rgb) == want; }), 40)
+            << "the box of " << key.texts[size_t(i)];
+    }
+    // Labels of the two ends' colours stand on the chart, outside the key.
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) frame.setPixel(x, y, 0);
+    const tagLayoutRect whole{0, 0, frame.width(), frame.height()};
+    for (int k : {lowest, highest}) {
+        const QRgb want = MCOLOR_HEIGHT[k];
+        auto near = [want](QRgb p) {
+            return std::abs(qRed(p) - qRed(want)) + std::abs(qGreen(p) - qGreen(want)) +
+                       std::abs(qBlue(p) - qBlue(want)) <
+                   40;
+        };
+        EXPECT_GT(count(frame, whole, near), 10) << "labels of class " << k;
+    }
+    // Labels in one colour need no key.
+    layer->param.multi_color = false;
+    window->canvas()->captureFrame();
+    EXPECT_EQ(gMainWindowLayoutMan.colorbars.size(), 0u);
 }
 
 }  // namespace

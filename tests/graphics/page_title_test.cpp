@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "graphics/mDescriptionUnit.h"
 #include "graphics/mPageTitle.h"
 
 namespace {
@@ -37,6 +38,26 @@ TEST(PageTitle, DetailNamesLevelValidTimeAndForecastHour) {
                                               c.hour, c.forecast),
                   c.want);
     EXPECT_EQ(page_title_detail("Surface", 2015, 3, 12, 14, 30, 0), "Surface, 2015-03-12 14:30");
+}
+
+TEST(DescriptionUnit, TheLastBracketNamingAUnit) {
+    struct Case {
+        const char *description, *want;
+    } cases[] = {
+        {"[optimal]-[r24](mm)(2023-04-17_20:00.036:1908)", "mm"},
+        {"snow depth \xbb\xfd\xd1\xa9\xc9\xee\xb6\xc8\xa3\xa8\xc0\xe5\xc3\xd7\xa3\xa9",
+         "cm"},                                       // snow depth (centimetres), GBK
+        {"EC wind (m/s) at 850hPa", "m/s"},           // the level is no unit
+        {"height (10gpm)", "10gpm"},                  // digits with a unit
+        {"EC_850hPa temperature", ""},                // nothing in brackets
+        {"rain (r24)", ""},                           // a name, not a unit
+        {"(mm", ""},                                  // never closed
+        {"\xa3\xa8\xb0\xd9\xc5\xc1\xa3\xa9", "hPa"},  // full-width brackets
+        {nullptr, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(unit_in_description(c.description), c.want)
+            << (c.description ? c.description : "null");
 }
 
 }  // namespace
