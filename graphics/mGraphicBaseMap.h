@@ -14,6 +14,8 @@ class mGraphicBaseMap : public mGraphicComponent {
     // Labels where meridians and parallels cross the chart frame (device pixels).
     virtual void DrawLonLatTicks(float /*left*/, float /*top*/, float /*right*/, float /*bottom*/) {
     }
+    // Whether imagery (a tile set) is drawn under the layers: their lines then need a halo.
+    virtual bool DrawsImagery() const { return false; }
 };
 
 #endif

@@ -8,6 +8,8 @@
 
 #include "graphics/mCanvasLabels.h"
 #include "graphics/mContourPalette.h"
+#include "graphics/layoutManager.h"
+#include "graphics/mGraphicBaseMap.h"
 #include "graphics/mGraphicImage2D.h"
 #include "map/core/mMapProjection.h"
 #include "mgral/mgral.h"
@@ -47,6 +49,7 @@ mGraphicContour::mGraphicContour(const micaps_data4& g, const micaps_data4& fill
 mGraphicContour::~mGraphicContour() {
     delete_lists();
     delete shade_image;
+    delete missing_image;
 }
 
 void mGraphicContour::delete_lists() {
@@ -114,6 +117,7 @@ void mGraphicContour::GenBatchList() {
     if (!clipped_isolines.empty()) create_isoline_list();
     if (!clipped_shades.empty()) create_shade_isoline_list();
     if (param.shade_scheme != 0 && !param.shade_vector) createFilledContourImage();
+    if (missing_image) missing_image->GenBatchList();
 }
 
 unsigned int mGraphicContour::value_color(double v) const {
@@ -221,12 +225,29 @@ void mGraphicContour::Draw() {
         }
         drawOwnColorbar();
     }
+    if (missing_image) {
+        if (dimension != GRAPHICS_2D_PLANE) mgral::enableDepthTest(false);
+        missing_image->Draw();
+        if (dimension != GRAPHICS_2D_PLANE) mgral::enableDepthTest(true);
+    }
     if (param.line_width > 0) {
         set_color(contour_draw_color(param));
         float width = mgral::getLineWidth();
         mgral::setLineWidth(static_cast<float>(param.line_width));
         if (param.line_style != 0)
             mgral::setLineStyle(1, static_cast<unsigned short>(param.line_style));
+        // Over imagery the lines stand on a halo of the other lightness, drawn under them
+        // (lines coloured by value carry their colours in their list).
+        if (param.line_color_scheme == 0 && layout && layout->map && layout->map->DrawsImagery()) {
+            const unsigned int line = contour_draw_color(param);
+            mgral::setLineWidth(static_cast<float>(param.line_width) + 2.5f);
+            if (is_light(line)) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.7f);
+            else mgral::foregroundColor4f(1, 1, 1, 0.7f);
+            if (isoline_list) mgral::executeBatchList(isoline_list);
+            else drawIsoline();
+            mgral::setLineWidth(static_cast<float>(param.line_width));
+            set_color(line);
+        }
         if (isoline_list) mgral::executeBatchList(isoline_list);
         else drawIsoline();
         mgral::setLineWidth(width);

@@ -74,7 +74,8 @@ class mGraphicContour : public mGraphicComponent {
     std::vector<tag_shade_isoline> shades, clipped_shades;
     unsigned int isoline_list, shade_list;
     std::vector<tagContourShadeMesh> shade_meshes;
-    mGraphicImage2D* shade_image;  // owned
+    mGraphicImage2D* shade_image;              // owned
+    mGraphicImage2D* missing_image = nullptr;  // owned: the grid's missing cells, or null
     micaps_data4 grid, filled_grid;
     tagGraphicContourParam param;
     CoordinateConverter* converter;  // not owned

@@ -38,6 +38,7 @@ class mGraphicMap : public mGraphicBaseMap {
     std::string name() const override { return "map"; }
     unsigned int getHitTestObject() const override { return list_ocean; }
     void ApplyMask(bool enable, bool force) override;
+    bool DrawsImagery() const override;  // a tile set is chosen and loaded
 
     void DrawShadeMap();            // first pass: ocean, land and shading
     void DrawTerrain();             // the tile layer when one is chosen

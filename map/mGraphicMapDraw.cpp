@@ -162,6 +162,8 @@ void mGraphicMap::ApplyMask(bool enable, bool force) {
     mgral::applyStencilTest();
 }
 
+bool mGraphicMap::DrawsImagery() const { return param.MapTileResource != 0 && tile_layer; }
+
 void mGraphicMap::DrawTerrain() {
     if (param.MapTileResource != 0 && tile_layer) tile_layer->Draw();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/mMissingCells.h"
 #include "layers/contour/mContourSeam.h"
 #include "map/core/micapsproj_param.h"
 
@@ -12,6 +13,7 @@ mGraphicContourMap::mGraphicContourMap(const micaps_data4& grid, const micaps_da
                                        CoordinateConverter* converter)
     : mGraphicContour(grid, filled, traced, param, converter) {
     init();
+    missing_image = new_missing_cells_image(grid);
 }
 
 mGraphicContourMap::~mGraphicContourMap() {}

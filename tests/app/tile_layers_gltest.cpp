@@ -167,4 +167,48 @@ TEST_F(TileLayersWindow, PlateauReliefGrowsWithTheVerticalScale) {
     switch_view(window, "2D Plane");
 }
 
+// The share of a line's pixels (dark where the map was not) that have a light pixel two pixels
+// beside them: the halo the line stands on.
+double haloed_share(const QImage& shown, const QImage& bare) {
+    int line = 0, haloed = 0;
+    for (int y = 2; y < shown.height() - 2; ++y)
+        for (int x = 2; x < shown.width() - 2; ++x) {
+            if (qGray(shown.pixel(x, y)) > 40 || qGray(bare.pixel(x, y)) < 70) continue;
+            ++line;
+            for (const QPoint d : {QPoint(2, 0), QPoint(-2, 0), QPoint(0, 2), QPoint(0, -2)})
+                if (qGray(shown.pixel(x + d.x(), y + d.y())) > 190) {
+                    ++haloed;
+                    break;
+                }
+        }
+    return line > 200 ? double(haloed) / line : 0;
+}
+
+// Over Blue Marble the black 500 hPa isolines stand on a light halo in every view; over the
+// plain map they need none.
+TEST_F(TileLayersWindow, IsolinesOverImageryStandOnAHalo) {
+    use_projection(1, 105, 35, 60);
+    const std::string sample = std::string(TALVIX_FIXTURE_DIR) + "/micaps/type4/17033108.240";
+    ASSERT_TRUE(window->openFile(QString::fromStdString(sample)));
+    for (const char* view : {"2D Plane", "3D Cube", "3D Sphere"}) {
+        SCOPED_TRACE(view);
+        switch_view(window, view);
+        window->canvas()->stopViewAnimation();
+        if (std::string(view) == "3D Sphere") face_globe_on(105, 35);
+        tiles(2, false);
+        const std::string name = std::string("isolines_over_bluemarble_") + view + ".png";
+        const QImage shown = save(name.c_str());
+        gl_man.hide_layer(0);
+        const QImage bare = save("isolines_over_bluemarble_bare.png");
+        gl_man.show_layer(0);
+        EXPECT_GT(haloed_share(shown, bare), 0.6) << "lines on a halo";
+        EXPECT_TRUE(map_graph->DrawsImagery());
+        tiles(0, false);
+        EXPECT_FALSE(map_graph->DrawsImagery());
+    }
+    window->canvas()->makeCurrent();
+    gl_man.remove_all_layers();
+    switch_view(window, "2D Plane");
+}
+
 }  // namespace
