@@ -118,6 +118,10 @@ tag_mpoint scene_point(const tag_mpoint& drawn) {
 
 }  // namespace
 
+void draw_facing_outline(const char* text, const tag_mpoint& p, float size, unsigned int colour) {
+    draw_outline(text, p, size, colour);
+}
+
 void draw_line_label(const char* text, const tag_mpoint& drawn, float size, unsigned int colour) {
     if (mGraphicComponent::dimension == GRAPHICS_2D_PLANE) {
         mGraphicComponent::drawString(text, drawn.x, drawn.y, -0.5f, 0.45f, 0, 1);

@@ -33,6 +33,9 @@ struct mLabelHalos {
 // other lightness.
 void draw_line_label(const char* text, const tag_mpoint& drawn, float size,
                      unsigned int colour = 0);
+// The outline draw_line_label gives a label in the box and on the globe, for a facing text
+// at the scene point p in colour (0: none).
+void draw_facing_outline(const char* text, const tag_mpoint& p, float size, unsigned int colour);
 // The font of line labels while alive; on the globe without the depth test, as labels on the
 // far side were left out and none is cut by the near side.
 struct mLineLabelFont {

@@ -178,6 +178,7 @@ class mGraphicMap : public mGraphicBaseMap {
     void place_lonlat_numbers();
     bool place_lonlat_number(tagGraticuleNumber& n, mLabelPlacer& placer);
     void draw_lonlat_label(const tagGraticuleNumber& n);
+    bool lonlat_scene_point(const tagGraticuleNumber& n, tag_mpoint* p) const;
     void draw_lonlat_outline(const tagGraticuleNumber& n, unsigned int colour);
     void prepare_map(micaps_map& map);
     void build_graticule();

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "graphics/mCanvasLabels.h"
+#include "graphics/mLineLabels.h"
 #include "map/core/mMapProjection.h"
 #include "map/core/micapsproj_param.h"
 #include "map/mGraphicMap.h"
@@ -171,26 +172,41 @@ void mGraphicMap::place_lonlat_numbers() {
     }
 }
 
-void mGraphicMap::draw_lonlat_label(const tagGraticuleNumber& n) {
+// Where a number is drawn in the box and on the globe; false when it has no place.
+bool mGraphicMap::lonlat_scene_point(const tagGraticuleNumber& n, tag_mpoint* p) const {
     float x = 0, y = 0, z = 0;
+    if (!globe()) {
+        if (project_world2image(hMP3d, x, y, 1, n.lon, n.lat) != 0) return false;
+        *p = {x, -y, 0.01f};
+        return true;
+    }
+    geographic2cardisian(1.01f * mGraphicComponent::sphere_radius, n.lon, n.lat, &x, &y, &z);
+    *p = {x, y, z};
+    return true;
+}
+
+void mGraphicMap::draw_lonlat_label(const tagGraticuleNumber& n) {
+    float x = 0, y = 0;
+    tag_mpoint p;
     if (flat()) {
         if (project_world2image(hMP, x, y, 1, n.lon, n.lat) != 0) return;
         mGraphicComponent::drawString(n.text, x, y, n.meridian ? -0.5f : -1.0f, -1.0f, n.angle,
                                       n.size);
-    } else if (!globe()) {
-        if (project_world2image(hMP3d, x, y, 1, n.lon, n.lat) != 0) return;
-        mgral::drawString3ti(n.text, x, -y, 0.01f, 0, 0, 0, 0, 0, 0, n.size, scale);
-    } else {
-        geographic2cardisian(1.01f * mGraphicComponent::sphere_radius, n.lon, n.lat, &x, &y, &z);
-        mgral::drawString3ti(n.text, x, y, z, 0, 0, 0, 0, 0, 0, n.size, scale);
+    } else if (lonlat_scene_point(n, &p)) {
+        mgral::drawString3ti(n.text, p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, n.size, scale);
     }
 }
 
-// Over imagery a flat chart's number is outlined in the other lightness, a pixel about its
-// glyphs (image units are pixels at scale 1).
+// Over imagery a number is outlined in the other lightness, a pixel about its glyphs (on the
+// flat chart image units are pixels at scale 1; in the box and on the globe as line labels).
 void mGraphicMap::draw_lonlat_outline(const tagGraticuleNumber& n, unsigned int colour) {
     float x = 0, y = 0;
-    if (!flat() || project_world2image(hMP, x, y, 1, n.lon, n.lat) != 0) return;
+    tag_mpoint p;
+    if (!flat()) {
+        if (lonlat_scene_point(n, &p)) draw_facing_outline(n.text, p, n.size, colour);
+        return;
+    }
+    if (project_world2image(hMP, x, y, 1, n.lon, n.lat) != 0) return;
     if (is_light(colour)) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.8f);
     else mgral::foregroundColor4f(1, 1, 1, 0.8f);
     const float step = 1.0f / std::max(1e-6f, scale);
@@ -206,7 +222,7 @@ void mGraphicMap::draw_lonlat_number() {
     int savedFont = mgral::getFont();
     mgral::setFont(2);
     // Each pass in a draw or two: the numbers keep apart.
-    if (param.MapTileResource != 0) {
+    if (DrawsImagery()) {
         mgral::beginTextBatch();
         for (const tagGraticuleNumber& n : graticule_numbers) draw_lonlat_outline(n, colour);
         mgral::endTextBatch();

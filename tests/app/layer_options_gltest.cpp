@@ -183,7 +183,10 @@ TEST(LayerOptions, StationValuesShadedFromTheLayerList) {
     // dots are a Rainbow colour too, so pixels are compared, not counted by colour).
     const int bar = 50;
     EXPECT_GT(changed_pixels(before, after, QRect(0, 0, after.width(), after.height() - bar)), 800);
-    ASSERT_EQ(gMainWindowLayoutMan.colorbars.size(), 1u);
+    // The shading's bar first, then the key of the labels' class colours.
+    ASSERT_EQ(gMainWindowLayoutMan.colorbars.size(), 2u);
+    EXPECT_EQ(gMainWindowLayoutMan.colorbars.bar(1).texts.size(),
+              size_t(gMainWindowLayoutMan.colorbars.bar(1).count));
     const tagLayoutRect r = gMainWindowLayoutMan.colorbars.placed()[0];
     EXPECT_GT(changed_pixels(before, after, QRect(r.x, r.y, r.width, r.height)),
               r.width * r.height / 2);
