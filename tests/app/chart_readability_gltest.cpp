@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
 #include "graphics/graphicsLayerManager.h"
+#include "graphics/layoutManager.h"
 #include "graphics/mGraphicContour.h"
 #include "graphics/mLabelPlacer.h"
 #include "graphics/chart/mGraphicIsoline.h"
@@ -333,10 +335,15 @@ TEST_F(ChartReadability, LightStationValuesAreOutlinedInTheBoxAndOnTheGlobe) {
         const QImage base = canvas->captureFrame();
         layer->param.show_flags = shown_flags;
         const QImage shown = canvas->captureFrame();
+        // The key of the class colours comes with the values: it is not counted.
+        QRegion keys;
+        for (const tagLayoutRect& r : gMainWindowLayoutMan.colorbars.placed())
+            keys += QRect(r.x, r.y, r.width, r.height);
         int changed = 0, dark = 0;
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x) {
                 if ((shown.pixel(x, y) & 0xffffff) == (base.pixel(x, y) & 0xffffff)) continue;
+                if (keys.contains(QPoint(x, y))) continue;
                 ++changed;
                 dark += qGray(shown.pixel(x, y)) < 80;
             }
