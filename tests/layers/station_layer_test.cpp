@@ -97,7 +97,8 @@ TEST_F(StationLayer, ValueLabelsStandOnHalosOfTheOtherLightness) {
     ASSERT_EQ(halos.size(), 2u);
     EXPECT_EQ(halos[0], 0xffffffu) << "under the blue of -40";
     EXPECT_EQ(halos[1], 0x1a1a1au) << "under the yellow of 15";
-    // The box has no halos: each label stands on two shadows of the other lightness.
+    // The box has no halos: each label stands on an outline of four copies of the other
+    // lightness, a pixel about its glyphs.
     mGraphicComponent::dimension = GRAPHICS_3D_CUBE;
     layer.OnDimensionChanged();
     rec->clear();
@@ -106,8 +107,10 @@ TEST_F(StationLayer, ValueLabelsStandOnHalosOfTheOtherLightness) {
     for (const PlottedElement& p : plots(*rec))
         if (p.name.compare(0, 10, "drawString") == 0)
             colours[p.text == "15.0" ? 1 : 0].push_back(p.rgb);
-    EXPECT_EQ(colours[0], (std::vector<unsigned>{0xffffff, 0xffffff, 0x0000ff}));
-    EXPECT_EQ(colours[1], (std::vector<unsigned>{0x1a1a1a, 0x1a1a1a, 0xffff00}));
+    EXPECT_EQ(colours[0],
+              (std::vector<unsigned>{0xffffff, 0xffffff, 0xffffff, 0xffffff, 0x0000ff}));
+    EXPECT_EQ(colours[1],
+              (std::vector<unsigned>{0x1a1a1a, 0x1a1a1a, 0x1a1a1a, 0x1a1a1a, 0xffff00}));
 }
 
 TEST_F(StationLayer, ThresholdModesAndMissingValues) {
