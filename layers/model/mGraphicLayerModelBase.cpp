@@ -13,6 +13,7 @@
 #include "data/read_netcdf.h"
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/layerTypes.h"
+#include "layers/model/mModelSubLayer.h"
 
 mGraphicLayerModelBase::mGraphicLayerModelBase(const char* name)
     : mGraphicLayer(name), layers(new graphicsLayerManager) {}
@@ -28,21 +29,48 @@ void mGraphicLayerModelBase::GenBatchList() { layers->OnRenderToolkitChanged(); 
 std::string mGraphicLayerModelBase::name() const { return model.title; }
 graphicsLayerManager* mGraphicLayerModelBase::sub_layers() { return layers; }
 
+namespace {
+
+std::string element_text(const char* text, size_t size) { return {text, strnlen(text, size)}; }
+
+}  // namespace
+
+// A flow sub-layer's id is no field index: it keeps its three components' indices itself.
+int mGraphicLayerModelBase::shown_indices(const tag_graphics_layer& entry, int* indices) const {
+    if (entry.layer_type != kFlowLayerType) {
+        indices[0] = int(entry.layer->id);
+        return 1;
+    }
+    const mModelSubLayer* sub = model_sublayer(entry.layer);
+    return sub ? sub->field_source(indices) : 0;
+}
+
 bool mGraphicLayerModelBase::shown_field(const tag_graphics_layer& entry, ShownField* out) const {
     if (!entry.layer) return false;
+    int indices[3] = {0, 0, 0};
+    const int count = shown_indices(entry, indices);
+    if (count <= 0) return false;
     int id = 0, level_type = 0, t = 0, k = 0;
-    model.InterpretCommonIndex(int(entry.layer->id), id, level_type, t, k);
+    model.InterpretCommonIndex(indices[0], id, level_type, t, k);
     const tagUniversalModelElement* e = model.FindModelElement(id, level_type);
     if (!e || t < 0 || t >= int(e->times.size())) return false;
     const tagUniversalModelTemporalData& time = e->times[size_t(t)];
-    out->name.assign(e->name, strnlen(e->name, sizeof e->name));
-    out->long_name.assign(e->long_name, strnlen(e->long_name, sizeof e->long_name));
+    out->name = element_text(e->name, sizeof e->name);
+    out->long_name = element_text(e->long_name, sizeof e->long_name);
+    for (int c = 1; c < count; ++c) {  // "u v w"
+        int other_id = 0, other_level_type = 0, other_t = 0, other_k = 0;
+        model.InterpretCommonIndex(indices[c], other_id, other_level_type, other_t, other_k);
+        const tagUniversalModelElement* other = model.FindModelElement(other_id, other_level_type);
+        if (!other) return false;
+        out->name += " " + element_text(other->name, sizeof other->name);
+        out->long_name += ", " + element_text(other->long_name, sizeof other->long_name);
+    }
     const bool all_levels = entry.layer_type >= 120;
     const bool level_known = k >= 0 && k < int(time.levels.size());
     out->level.clear();
     if (!all_levels && level_known && (time.levels.size() > 1 || level_type == 100)) {
         out->level = std::to_string(time.levels[size_t(k)]);
-        const std::string unit(e->level_unit, strnlen(e->level_unit, sizeof e->level_unit));
+        const std::string unit = element_text(e->level_unit, sizeof e->level_unit);
         if (!unit.empty()) out->level += " " + unit;
     }
     out->year = time.year;

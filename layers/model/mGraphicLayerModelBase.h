@@ -105,6 +105,8 @@ class mGraphicLayerModelBase : public mGraphicLayer {
     static bool stored_field_index(const stored_layer_entry& entry, int* index);
 
   private:
+    // The field indices a sub-layer shows (three for flow lines); their count, 0 when unknown.
+    int shown_indices(const tag_graphics_layer& entry, int* indices) const;
     bool element_is_derived(const micaps_data4* grid) const;
     // Where a read field lies in the file: the readers keep it in the grid's
     // contour fields and bold value, which the read overwrites.

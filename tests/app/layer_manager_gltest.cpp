@@ -683,3 +683,23 @@ TEST_F(LayerManagerWindow, IsosurfaceRowIsNamedAndItsBoxIsLive) {
     EXPECT_LT(changed_pixels(frame(), shown), 20);
     switch_view(window, "2D Plane");
 }
+
+// Every sub-layer kind's row reads its kind, element(s), level (a 3D kind takes every level)
+// and time; the flow row names its three components.
+TEST_F(LayerManagerWindow, EverySubLayerKindRowNamesItsFields) {
+    if (access(kGfs, R_OK) != 0) GTEST_SKIP() << "python-grib-doc is not installed";
+    open(kGfs);
+    auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(model, nullptr);
+    add_every_sub_layer_kind(model);
+    manager()->updateGraphicsLayers();
+    QStringList texts;
+    for (int j = 0; j < rows()->rowCount(row(0)); ++j)
+        texts << rows()->itemFromIndex(row(0, j))->text();
+    const QString when = " \\d{4}-\\d\\d-\\d\\d_\\d\\d:\\d\\d:\\d\\d$";
+    for (const char* form : {"^Contour: \\S+ \\d+ hPa", "^Raster: t \\d+ hPa", "^Volume: t",
+                             "^Isosurface: t", "^Flow: u v w"})
+        EXPECT_EQ(texts.filter(QRegularExpression(form + when)).size(), 1)
+            << form << "\n"
+            << texts.join("\n").toStdString();
+}
