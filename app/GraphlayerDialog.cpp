@@ -232,7 +232,17 @@ void GraphlayerDialog::apply_check_box(QStandardItem* item, int layer, int sub) 
     else hideOneGraphicsLayer(layer, sub);
     const tag_graphics_layer* entry = find_entry(layer, sub);
     item->setForeground(entry ? shown_colour(*entry, treeView_graphicsLayers) : kHiddenGrey);
+    // A sub-layer shown shows its dataset: the dataset's row says so.
+    const tag_graphics_layer* dataset = sub > 0 ? find_entry(layer, 0) : nullptr;
+    if (dataset && item->parent()) follow_entry(item->parent(), *dataset);
     if (main_) main_->layerShownChanged();
+}
+
+// The row's box and colour as its entry is shown or hidden; the box's change finds the entry
+// as it is and does nothing more.
+void GraphlayerDialog::follow_entry(QStandardItem* item, const tag_graphics_layer& entry) {
+    item->setCheckState(entry.visible ? Qt::Checked : Qt::Unchecked);
+    item->setForeground(shown_colour(entry, treeView_graphicsLayers));
 }
 
 void GraphlayerDialog::on_treeView_graphicsLayers_doubleClicked(const QModelIndex& index) {

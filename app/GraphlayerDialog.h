@@ -71,6 +71,7 @@ class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
     bool showCrossSection(int layer, int sub);  // false for a row of any other kind
     // Shows or hides the row's layer as its box says, and greys or colours its text.
     void apply_check_box(QStandardItem* item, int layer, int sub);
+    void follow_entry(QStandardItem* item, const tag_graphics_layer& entry);
 
     LayerListWindow* main_;      // not owned
     QStandardItemModel* model_;  // owned, no parent

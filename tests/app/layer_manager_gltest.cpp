@@ -426,6 +426,34 @@ TEST_F(LayerManagerWindow, CheckBoxGreysAndRecoloursItsRow) {
     EXPECT_LT(changed_share(window->canvas()->grabFrameBuffer(), shown), 0.001);
 }
 
+// Checking a sub-layer of a hidden dataset draws the dataset again: its own box is ticked and
+// its row takes its colour back, as the boxes of a tree do.
+TEST_F(LayerManagerWindow, CheckingASubLayerTicksItsHiddenDataset) {
+    open(kGrads);
+    manager()->updateGraphicsLayers();
+    ASSERT_GE(rows()->rowCount(row(0)), 1);
+    const QBrush shown_colour = rows()->itemFromIndex(row(0))->foreground();
+    window->canvas()->updateGL();
+    const QImage shown = window->canvas()->grabFrameBuffer();
+    click_check_box(row(0));
+    ASSERT_FALSE(gl_man.graphics_layers[0].visible);
+    click_check_box(row(0, 0));  // the sub-layer hidden
+    EXPECT_EQ(rows()->itemFromIndex(row(0, 0))->checkState(), Qt::Unchecked);
+    EXPECT_EQ(rows()->itemFromIndex(row(0))->checkState(), Qt::Unchecked);
+
+    click_check_box(row(0, 0));
+    EXPECT_TRUE(gl_man.graphics_layers[0].visible);
+    EXPECT_EQ(rows()->itemFromIndex(row(0, 0))->checkState(), Qt::Checked);
+    QStandardItem* dataset = rows()->itemFromIndex(row(0));
+    EXPECT_EQ(dataset->checkState(), Qt::Checked);
+    EXPECT_EQ(dataset->foreground(), shown_colour);
+    EXPECT_LT(changed_pixels(window->canvas()->grabFrameBuffer(), shown), 20);
+    // Hiding a sub-layer leaves its dataset shown.
+    click_check_box(row(0, 0));
+    EXPECT_TRUE(gl_man.graphics_layers[0].visible);
+    EXPECT_EQ(rows()->itemFromIndex(row(0))->checkState(), Qt::Checked);
+}
+
 // A double click or Properties opens the row's dialog through the opener; a grid without
 // contour entries has none to open.
 TEST_F(LayerManagerWindow, GridWithoutContoursOpensNoDialog) {
