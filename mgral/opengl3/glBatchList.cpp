@@ -137,24 +137,31 @@ int glBatchList::intersect(const float* origin, const float* direction, int* hit
         const std::vector<unsigned int>& idx = *item.indexCopy;
         const std::vector<float>& pos = *item.positionCopy;
         const size_t nv = pos.size() / 3;
-        for (size_t k = 0; k + 2 < idx.size(); k += 3) {
-            if (idx[k] >= nv || idx[k + 1] >= nv || idx[k + 2] >= nv) continue;
-            float p[3], t;
-            if (!mRender::RayTriangleIntersection(origin, direction, &pos[3 * idx[k]],
-                                                  &pos[3 * idx[k + 1]], &pos[3 * idx[k + 2]], p,
-                                                  &t))
-                continue;
-            // Only hits in front of the eye count.
-            if (t < 0.0f) continue;
-            ++hits;
-            if (t < best) {
-                best = t;
-                hit[0] = p[0];
-                hit[1] = p[1];
-                hit[2] = p[2];
-                hit[3] = 1.0f;
+        auto meet = [&](size_t first, size_t end) {
+            for (size_t k = first; k + 2 < end; k += 3) {
+                if (idx[k] >= nv || idx[k + 1] >= nv || idx[k + 2] >= nv) continue;
+                float p[3], t;
+                if (!mRender::RayTriangleIntersection(origin, direction, &pos[3 * idx[k]],
+                                                      &pos[3 * idx[k + 1]], &pos[3 * idx[k + 2]], p,
+                                                      &t))
+                    continue;
+                // Only hits in front of the eye count.
+                if (t < 0.0f) continue;
+                ++hits;
+                if (t < best) {
+                    best = t;
+                    hit[0] = p[0];
+                    hit[1] = p[1];
+                    hit[2] = p[2];
+                    hit[3] = 1.0f;
+                }
             }
-        }
+        };
+        // The triangles of runs the line passes clear of are not tried: the same hits.
+        if (!item.triangleRuns) meet(0, idx.size());
+        else
+            for (const glTriangleRun& run : *item.triangleRuns)
+                if (lineMayMeetRun(run, origin, direction)) meet(run.first, run.end);
     }
     if (hitCount) *hitCount = hits;
     if (distance) *distance = best;

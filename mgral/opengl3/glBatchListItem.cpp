@@ -68,9 +68,14 @@ bool glBatchListItem::addIndices(const unsigned int* indices, int n, const float
         auto idx = std::make_shared<std::vector<unsigned int>>(indices, indices + n);
         positionCopy = pos;
         indexCopy = idx;
+        triangleRuns.reset();
+        if (mode >= GL_TRIANGLES)
+            triangleRuns =
+                std::make_shared<std::vector<glTriangleRun>>(makeTriangleRuns(*idx, *pos));
     } catch (const std::bad_alloc&) {
         positionCopy.reset();
         indexCopy.reset();
+        triangleRuns.reset();
     }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "mgral/mRenderTypes.h"
 #include "mgral/opengl3/glContextVertexArray.h"
+#include "mgral/opengl3/glTriangleRuns.h"
 #include "mgral/mVertexData.h"
 #include "util/tag_mpoint.h"
 
@@ -54,7 +55,8 @@ class glBatchListItem {
     int indexCount;
     std::shared_ptr<std::vector<float>> positionCopy;      // x y z per vertex; indexed items only
     std::shared_ptr<std::vector<unsigned int>> indexCopy;  // indexed items only
-    std::shared_ptr<glBatchVertexCopy> vertices;           // null when it could not be had
+    std::shared_ptr<std::vector<glTriangleRun>> triangleRuns;  // indexed triangles only
+    std::shared_ptr<glBatchVertexCopy> vertices;               // null when it could not be had
     Handle positionBuffer, normalBuffer, colorBuffer, texcoordBuffer, indexBuffer, distanceBuffer;
     std::shared_ptr<glContextVertexArray> vertexArray;
 
