@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 #include <memory>
 #include <sstream>
@@ -105,6 +106,22 @@ void apply_palette(mGraphicLayerNephogram* layer, const tagGraphicNephogramParam
     }
 }
 
+// An autosave is headed by its own path and the time it was written; the chart kept the heading
+// of its own file, which a chart with a file takes back from it.
+void take_chart_heading(const std::string& chart_file, micaps_data14& record) {
+    micaps_data14 own;
+    if (chart_file.empty() || read_datatype14(chart_file.c_str(), own) != 0) {
+        std::snprintf(record.description, sizeof record.description, "%s", chart_file.c_str());
+        return;
+    }
+    std::memcpy(record.description, own.description, sizeof record.description);
+    record.year = own.year;
+    record.month = own.month;
+    record.day = own.day;
+    record.hour = own.hour;
+    record.forecast_period = own.forecast_period;
+}
+
 }  // namespace
 
 bool restore_surface(std::istream& in, mGraphicLayer* layer) {
@@ -148,11 +165,7 @@ mGraphicLayer* restore_chart(std::istream& in, const std::string& name,
     if (!source.empty()) {
         micaps_data14 record;
         if (read_datatype14(source.c_str(), record) != 0) return nullptr;
-        if (from_autosave) {
-            // The autosave carries its own path as description: the chart's is what a save gives.
-            std::snprintf(record.description, sizeof record.description, "%s",
-                          never_saved ? "" : name.c_str());
-        }
+        if (from_autosave) take_chart_heading(never_saved ? std::string() : name, record);
         // Built under the file it was read from (a chart without a name builds no elements).
         chart.reset(new mGraphicSynopticChart(source.c_str(), record));
         chart->layer_name = never_saved ? std::string() : name;

@@ -285,6 +285,7 @@ void expect_restored(const LayerKind& kind, const tag_graphics_layer& opened) {
     ASSERT_EQ(made, 1) << session.str() << said;
     EXPECT_EQ(back.get_layer_type(0), opened.layer_type);
     EXPECT_EQ(back.get_layer_filename(0), opened.layer->layer_name);
+    EXPECT_EQ(back.graphics_layers[0].layer->name(), opened.layer->name()) << "the row's name";
 }
 
 TEST_F(LayerKinds, EveryRowOpensRestoresAndOpensItsDialog) {
@@ -479,6 +480,9 @@ TEST_F(LayerKinds, ASessionOfEveryRestorableKindComesBackWholeAndADamagedEntryCo
     auto expect_same = [](const graphicsLayerManager& back, int from, int to) {
         EXPECT_EQ(back.get_layer_type(to), gl_man.get_layer_type(from)) << from;
         EXPECT_EQ(back.get_layer_filename(to), gl_man.get_layer_filename(from)) << from;
+        EXPECT_EQ(back.graphics_layers[size_t(to)].layer->name(),
+                  gl_man.graphics_layers[size_t(from)].layer->name())
+            << from;
     };
     {
         graphicsLayerManager back;

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -31,6 +32,7 @@
 #include <thread>
 
 #include "app/GLWidget.h"
+#include "app/GraphlayerDialog.h"
 #include "app/MainWindow.h"
 #include "app/appGlobals.h"
 #include "app/performanceManager.h"
@@ -68,6 +70,20 @@ MainWindow* start_window() {
     MainWindow* window = open_main_window(1000, 700);
     switch_view(window, "2D Plane");
     return window;
+}
+
+// The layer manager's row texts, one a line, sub-layers indented.
+std::string row_texts(MainWindow* window) {
+    window->layerList()->updateGraphicsLayers();
+    const QStandardItemModel* rows = window->layerList()->model();
+    std::string out;
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        const QStandardItem* row = rows->item(i);
+        out += row->text().toStdString() + "\n";
+        for (int j = 0; j < row->rowCount(); ++j)
+            out += "  " + row->child(j)->text().toStdString() + "\n";
+    }
+    return out;
 }
 
 size_t elements(mGraphicLayer* layer) {
@@ -111,6 +127,7 @@ void draw_then_wait_for_the_kill() {
     draw_line(window->canvas(), 80);
     ASSERT_EQ(elements(gl_man.get_drawing_graphics()), opened + 1);
     std::ofstream(shared_home() + "/expected") << opened + 1 << "\n";
+    std::ofstream(shared_home() + "/rows") << row_texts(window);
     std::ofstream(shared_home() + "/ready") << "1\n";
     QTest::qWait(600000);  // until killed
 }
@@ -151,6 +168,7 @@ void restore_after_the_kill() {
     EXPECT_EQ(edited->children.size(), size_t(std::stoul(slurp(shared_home() + "/expected"))));
     EXPECT_TRUE(edited->is_unsaved());
     EXPECT_TRUE(window->autosaveTimer()->isActive());
+    EXPECT_EQ(row_texts(window), slurp(shared_home() + "/rows")) << "the rows read as before";
     gltest_save_png(window->canvas()->grabFrameBuffer(), "session_restored");
     window->close();  // asked about the unsaved charts: Yes
     EXPECT_EQ(asked.size(), 2u);
