@@ -3,8 +3,9 @@
 # drawing change: the real main window under Xvfb opens each file as File > Open does and
 # writes <folder>_<file>_flat.png (Lambert chart of China at national scale), _world.png
 # (world chart), _box.png, _box_turned.png (the box turned back, its south toward the eye),
-# _globe.png, _page.png (the exported page) and _globe_data.png (the whole globe turned to face
-# what the file draws), plus basemap_*.png (basemap_box_terrain.png: Blue Marble draped over the
+# _globe.png, _page.png (the exported page), _imagery.png (the flat chart over Blue Marble),
+# _batch.png (the flat chart as batch mode writes it, titled) and _globe_data.png (the whole
+# globe turned to face what the file draws), plus basemap_*.png (basemap_box_terrain.png: Blue Marble draped over the
 # terrain in the turned box).
 #
 #   tools/gallery.sh [-o OUT_DIR] [-b BUILD_DIR] [-t] [FILE_OR_FOLDER...]

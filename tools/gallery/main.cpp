@@ -5,9 +5,11 @@
 // Pictures are named after the file and the view: <name>_flat.png, <name>_box.png,
 // <name>_box_turned.png (the box turned back, its south toward the eye), <name>_globe.png,
 // <name>_world.png of the world chart, <name>_page.png of the flat chart in the Image Export
-// View and <name>_globe_data.png of the globe turned to face what the file draws; a chart of
-// several files is named together_<first file>. basemap_box_terrain.png is the bare map with
-// Blue Marble draped over the terrain in the turned box.
+// View, <name>_imagery.png of the flat chart over Blue Marble, <name>_batch.png of the flat
+// chart as batch mode writes it (titled) and <name>_globe_data.png of the globe turned to face
+// what the file draws; a chart of several files is named together_<first file>.
+// basemap_box_terrain.png is the bare map with Blue Marble draped over the terrain in the
+// turned box.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -43,6 +45,8 @@ struct GalleryView {
     int ruler;   // pixels per ten degrees of latitude
     bool page;   // drawn in the Image Export View
     float turn;  // box: degrees it is turned back about its east-west axis, south toward the eye
+    bool imagery = false;  // over Blue Marble
+    bool batch = false;    // written as batch mode writes its pictures (titled)
 };
 
 // The flat chart of China at national scale (Lambert), the world chart (equidistant
@@ -55,7 +59,23 @@ const GalleryView kViews[] = {{"2D Plane", "flat", 1, 108, 35, 150, false, 0},
                               {"3D Cube", "box_turned", 0, 0, 0, 0, false, kBoxTurn},
                               {"3D Sphere", "globe", 0, 0, 0, 0, false, 0},
                               {"2D Plane", "world", 5, 0, 0, 34, false, 0},
-                              {"2D Plane", "page", 1, 108, 35, 150, true, 0}};
+                              {"2D Plane", "page", 1, 108, 35, 150, true, 0},
+                              {"2D Plane", "imagery", 1, 108, 35, 150, false, 0, true},
+                              {"2D Plane", "batch", 1, 108, 35, 150, false, 0, false, true}};
+
+// Blue Marble under the map, or the tile set before.
+void use_imagery(MainWindow& window, bool on, tagGraphicMapParam* kept) {
+    if (!map_graph) return;
+    window.canvas()->makeCurrent();
+    if (!on) {
+        map_graph->set_map_graph_param(*kept);
+        return;
+    }
+    *kept = map_graph->get_map_graph_param();
+    tagGraphicMapParam imagery = *kept;
+    imagery.MapTileResource = 2;
+    map_graph->set_map_graph_param(imagery);
+}
 
 // Lets queued events and the home view's animation (30 steps of 100 ms) run out.
 void settle(int ms) {
@@ -150,9 +170,14 @@ bool write_views(MainWindow& window, const QString& out, const QString& stem) {
         if (v.projection != 0) flat_chart(window, v);
         if (v.turn != 0) turn_box(window, v.turn);
         window.action(v.page ? "Image Export View" : "Browse View")->trigger();
+        tagGraphicMapParam kept;
+        if (v.imagery) use_imagery(window, true, &kept);
         window.canvas()->updateGL();
         settle(200);
+        gBatchMode = v.batch;
         all = export_picture(window, out + "/" + stem + "_" + v.suffix + ".png") && all;
+        gBatchMode = false;
+        if (v.imagery) use_imagery(window, false, &kept);
         if (std::strcmp(v.suffix, "world") == 0) {
             const QImage shown = window.canvas()->captureFrame();
             if (stem == "basemap") world_base_map = shown;
