@@ -345,8 +345,7 @@ void GLWidget::paintGL() {
     gMainWindowLayoutMan.BeginColorbars(covered_by_windows());
     if (gViewDimension == 0 || thumbnails_mode_) render2d();
     else render3d();
-    if (titling_ && !gMainWindowLayoutMan.LayoutView && !thumbnails_mode_)
-        gMainWindowLayoutMan.DrawPictureTitle();
+    if (titling_ && !gMainWindowLayoutMan.LayoutView && !thumbnails_mode_) draw_picture_title();
     // The layers' colour bars, over everything else.
     gMainWindowLayoutMan.DrawColorbars();
     mgral::postDraw();
@@ -373,6 +372,35 @@ void GLWidget::paintGL() {
                      static_cast<long long>(since_shown_.elapsed()));
     first_frame_drawn_ = true;
     std::fprintf(stderr, "talvix: frame %lld ms\n", static_cast<long long>(timer.elapsed()));
+}
+
+// The batch picture's title, drawn flat over whatever view the frame shows.
+void GLWidget::draw_picture_title() {
+    const GRAPHICS_DIMENSION shown = mGraphicComponent::dimension;
+    const float kept[4] = {mGraphicComponent::scale, mGraphicComponent::offsetx,
+                           mGraphicComponent::offsety, mGraphicComponent::offsetz};
+    if (gViewDimension != 0) {
+        mgral::setDimension(0);
+        mgral::setupProjectionViewport(width(), height());
+        mgral::setupModelView(viewer.offset_x, viewer.offset_y, viewer.scale, viewer.scale);
+        mGraphicComponent::dimension = GRAPHICS_2D_PLANE;
+        mGraphicComponent::scale = viewer.scale;
+        mGraphicComponent::offsetx = viewer.offset_x;
+        mGraphicComponent::offsety = viewer.offset_y;
+        mGraphicComponent::offsetz = 0;
+        mgral::enableDepthTest(false);
+    }
+    gMainWindowLayoutMan.DrawPictureTitle();
+    if (gViewDimension == 0) return;
+    mgral::enableDepthTest(true);
+    mGraphicComponent::dimension = shown;
+    mGraphicComponent::scale = kept[0];
+    mGraphicComponent::offsetx = kept[1];
+    mGraphicComponent::offsety = kept[2];
+    mGraphicComponent::offsetz = kept[3];
+    mgral::setDimension(gViewDimension);
+    mgral::setupProjectionViewport(width(), height());
+    load_model_transform();
 }
 
 std::vector<tagLayoutRect> GLWidget::covered_by_windows() const {

@@ -164,5 +164,6 @@ class GLWidget : public QGLWidget {
     bool drew_aliased_ = false;
     bool capturing_ = false;  // a picture for export: always multisampled
     bool titling_ = false;    // a batch picture: titled as the page would be
+    void draw_picture_title();
     void settle_view();
 };

@@ -52,8 +52,8 @@ class layoutManager {
     void DrawLegend();
     void DrawOrdinate();
     void DrawAbscissa();
-    // The title of a picture drawn outside the page view: on a light band across the top of
-    // the window, as the page names it.
+    // The title of a picture drawn outside the page view (on the flat view's state): on a
+    // light band across the top of the window, as the page names it.
     void DrawPictureTitle();
     // The layer a reference names when it is shown (a sub-layer only inside a
     // shown model layer); null for a hidden, missing or stale reference.

@@ -59,8 +59,6 @@ void layoutManager::DrawPictureTitle() {
     if (title.element.empty() && title.detail.empty()) return;
     const tagLayoutRect& w = WindowRect;
     const bool detail = !title.detail.empty();
-    const bool depth = mGraphicComponent::dimension != GRAPHICS_2D_PLANE;
-    if (depth) mgral::enableDepthTest(false);
     const int band = detail ? 62 : 44;
     tag_mpoint corners[4];
     const int xs[4] = {w.x, w.x, w.x + w.width, w.x + w.width},
@@ -78,7 +76,6 @@ void layoutManager::DrawPictureTitle() {
     draw_page_text(text, cx, w.y + 34, 32, GRAPHICS_TEXT_ALIGN_CENTER);
     mCopyTextWhole(text, sizeof text, title.detail.c_str());
     if (detail) draw_page_text(text, cx, w.y + 54, 16, GRAPHICS_TEXT_ALIGN_CENTER);
-    if (depth) mgral::enableDepthTest(true);
 }
 
 void layoutManager::DrawLegend() {

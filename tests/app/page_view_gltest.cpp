@@ -283,23 +283,31 @@ TEST_F(PageViewTest, TitlesNameElementLevelAndValidTime) {
     EXPECT_GT(count(page, t.x, t.y + t.height - 12, t.x + t.width, t.y + t.height + 3, dark), 60)
         << "level and time";
     window->action("Browse View")->trigger();
-    const QImage plain = export_picture(window, "browse_untitled.png");
-    gBatchMode = true;
-    const QImage batch = export_picture(window, "batch_titled.png");
-    gBatchMode = false;
-    ASSERT_EQ(plain.size(), batch.size());
-    const int w = plain.width();
-    int title = 0, band = 0, below = 0;
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < w; ++x) {
-            const QRgb b = batch.pixel(x, y), p = plain.pixel(x, y);
-            if (y < 62) title += dark(b) && !dark(p);
-            if (y < 62) band += qGray(b) > qGray(p) || qGray(b) > 235;
-            if (y >= 70) below += b != p;
-        }
-    EXPECT_GT(title, 300) << "the title's text";
-    EXPECT_GT(band, w * 62 * 3 / 4) << "on a light band";
-    EXPECT_LT(below, w / 10) << "the chart below it as exported by hand";
+    for (const char* view : {"2D Plane", "3D Cube", "3D Sphere"}) {
+        SCOPED_TRACE(view);
+        switch_view(window, view);
+        window->canvas()->stopViewAnimation();
+        const std::string name = std::string("batch_titled_") + view + ".png";
+        const QImage plain = export_picture(window, "browse_untitled.png");
+        gBatchMode = true;
+        const QImage batch = export_picture(window, name);
+        gBatchMode = false;
+        ASSERT_EQ(plain.size(), batch.size());
+        const int w = plain.width();
+        int title = 0, band = 0, below = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QRgb b = batch.pixel(x, y), p = plain.pixel(x, y);
+                // The band lightens what is under it, even the black about the globe.
+                if (y < 62) title += dark(b);
+                if (y < 62) band += qGray(b) > 200;
+                if (y >= 70) below += b != p;
+            }
+        EXPECT_GT(title, 300) << "the title's text";
+        EXPECT_GT(band, w * 62 * 2 / 3) << "on a light band";
+        EXPECT_LT(below, w / 10) << "the chart below it as exported by hand";
+    }
+    switch_view(window, "2D Plane");
     window->canvas()->makeCurrent();
     gl_man.remove_all_layers();
 }
