@@ -3,7 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/mGraphicComponent.h"
 #include "util/mTime.h"
+
+const char* page_title_word(const char* english, const char* gbk) {
+    return mGraphicComponent::use_chinese_charset ? gbk : english;
+}
 
 std::string page_title_element(const char* description, const char* kind) {
     std::string text = description ? description : "";
@@ -25,11 +30,15 @@ std::string page_title_detail(const std::string& level, int year, int month, int
     auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
     if (year > 0 && month >= 1 && month <= 12 && day >= 1 && day <= 31) {
         char when[48];
-        std::snprintf(when, sizeof when, "%s%04d-%02d-%02d %02d:%02d",
-                      forecast_hour > 0 ? "valid " : "", year % 10000, month, day, hour, minute);
+        std::snprintf(
+            when, sizeof when, "%s%04d-%02d-%02d %02d:%02d",
+            forecast_hour > 0 ? page_title_word("valid ", "\xd3\xd0\xd0\xa7\xca\xb1\xbc\xe4 ") : "",
+            year % 10000, month, day, hour, minute);
         add(when);
     }
-    if (forecast_hour > 0) add(std::to_string(forecast_hour) + " h forecast");
+    if (forecast_hour > 0)
+        add(std::to_string(forecast_hour) +
+            page_title_word(" h forecast", "\xd0\xa1\xca\xb1\xd4\xa4\xb1\xa8"));
     return text;
 }
 

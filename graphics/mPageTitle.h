@@ -10,6 +10,8 @@ struct tagPageTitle {
     std::string detail;  // "500 hPa, valid 2017-04-10 08:00, 240 h forecast"; empty: none
 };
 
+// The English word, or its GBK form while Chinese texts are on (as layer titles are).
+const char* page_title_word(const char* english, const char* gbk);
 // The element of a file's description: the description, or the kind where it is empty or a
 // path ("/disk2/diamond/update/zhyb/wt121808.024").
 std::string page_title_element(const char* description, const char* kind);

@@ -74,7 +74,8 @@ void mGraphicSynopticChart::init() {
 }
 
 tagPageTitle mGraphicSynopticChart::page_title() const {
-    return {page_title_element(record.description, "Synoptic chart"),
+    return {page_title_element(record.description,
+                               page_title_word("Synoptic chart", "\xcc\xec\xc6\xf8\xcd\xbc")),
             page_title_detail_from_base("", record.year, record.month, record.day, record.hour,
                                         record.forecast_period)};
 }

@@ -20,7 +20,8 @@ void mGraphicLayerGrid::DrawAlwaysOn() { DrawContour(255, true); }
 std::string mGraphicLayerGrid::name() const { return grid.description; }
 
 tagPageTitle mGraphicLayerGrid::page_title() const {
-    return {page_title_element(grid.description, "Grid"),
+    return {page_title_element(grid.description,
+                               page_title_word("Grid", "\xb8\xf1\xb5\xe3\xca\xfd\xbe\xdd")),
             page_title_detail_from_base(isobaric_level_text(grid.level), grid.year, grid.month,
                                         grid.day, grid.hour, grid.forecast_hour)};
 }

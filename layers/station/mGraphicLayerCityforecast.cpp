@@ -139,9 +139,11 @@ void mGraphicLayerCityforecast::write_session_blocks(std::ostream& out, int laye
 }
 
 tagPageTitle mGraphicLayerCityforecast::page_title() const {
-    return {page_title_element(data.description, "City forecast"),
-            page_title_detail_from_base("", data.year, data.month, data.day, data.hour,
-                                        data.forecast_period)};
+    return {
+        page_title_element(data.description,
+                           page_title_word("City forecast", "\xb3\xc7\xca\xd0\xd4\xa4\xb1\xa8")),
+        page_title_detail_from_base("", data.year, data.month, data.day, data.hour,
+                                    data.forecast_period)};
 }
 
 void mGraphicLayerCityforecast::Draw() {

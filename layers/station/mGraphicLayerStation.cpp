@@ -89,9 +89,11 @@ mGraphicColorbar mGraphicLayerStation::class_key() const {
 std::string mGraphicLayerStation::name() const { return data.description; }
 
 tagPageTitle mGraphicLayerStation::page_title() const {
-    return {page_title_element(data.description, "Station values"),
-            page_title_detail_from_base(isobaric_level_text(data.level), data.year, data.month,
-                                        data.day, data.hour, 0)};
+    return {
+        page_title_element(data.description,
+                           page_title_word("Station values", "\xd5\xbe\xb5\xe3\xca\xfd\xbe\xdd")),
+        page_title_detail_from_base(isobaric_level_text(data.level), data.year, data.month,
+                                    data.day, data.hour, 0)};
 }
 
 int mGraphicLayerStation::value_class(double value, int level) {

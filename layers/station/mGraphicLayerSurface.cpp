@@ -73,8 +73,11 @@ std::vector<float> mGraphicLayerSurface::thinning_weights(
 std::string mGraphicLayerSurface::name() const { return data.description; }
 
 tagPageTitle mGraphicLayerSurface::page_title() const {
-    return {page_title_element(data.description, "Surface observations"),
-            page_title_detail_from_base("Surface", data.year, data.month, data.day, data.hour, 0)};
+    return {
+        page_title_element(data.description, page_title_word("Surface observations",
+                                                             "\xb5\xd8\xc3\xe6\xb9\xdb\xb2\xe2")),
+        page_title_detail_from_base(page_title_word("Surface", "\xb5\xd8\xc3\xe6"), data.year,
+                                    data.month, data.day, data.hour, 0)};
 }
 
 std::string mGraphicLayerSurface::pressure_text(double code) {

@@ -44,9 +44,11 @@ void mGraphicLayerUpperair::init() {
 std::string mGraphicLayerUpperair::name() const { return data.description; }
 
 tagPageTitle mGraphicLayerUpperair::page_title() const {
-    return {page_title_element(data.description, "Upper-air observations"),
-            page_title_detail_from_base(isobaric_level_text(data.level), data.year, data.month,
-                                        data.day, data.hour, 0)};
+    return {
+        page_title_element(data.description, page_title_word("Upper-air observations",
+                                                             "\xb8\xdf\xbf\xd5\xb9\xdb\xb2\xe2")),
+        page_title_detail_from_base(isobaric_level_text(data.level), data.year, data.month,
+                                    data.day, data.hour, 0)};
 }
 
 void mGraphicLayerUpperair::draw_one_station(int index) {

@@ -67,7 +67,7 @@ mGraphicLayerStream::~mGraphicLayerStream() {
 std::string mGraphicLayerStream::name() const { return wind.description; }
 
 tagPageTitle mGraphicLayerStream::page_title() const {
-    return {page_title_element(wind.description, "Wind"),
+    return {page_title_element(wind.description, page_title_word("Wind", "\xb7\xe7\xb3\xa1")),
             page_title_detail_from_base(isobaric_level_text(wind.level), wind.year, wind.month,
                                         wind.day, wind.hour, wind.forecast_hour)};
 }

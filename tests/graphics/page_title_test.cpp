@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/mDescriptionUnit.h"
+#include "graphics/mGraphicComponent.h"
 #include "graphics/mPageTitle.h"
 
 namespace {
@@ -38,6 +39,14 @@ TEST(PageTitle, DetailNamesLevelValidTimeAndForecastHour) {
                                               c.hour, c.forecast),
                   c.want);
     EXPECT_EQ(page_title_detail("Surface", 2015, 3, 12, 14, 30, 0), "Surface, 2015-03-12 14:30");
+    // With Chinese texts on, as layer titles: GBK "valid time" and "hour forecast".
+    mGraphicComponent::use_chinese_charset = true;
+    EXPECT_EQ(page_title_detail_from_base("", 2017, 3, 31, 8, 240),
+              "\xd3\xd0\xd0\xa7\xca\xb1\xbc\xe4 2017-04-10 08:00, 240"
+              "\xd0\xa1\xca\xb1\xd4\xa4\xb1\xa8");
+    EXPECT_STREQ(page_title_word("Synoptic chart", "\xcc\xec\xc6\xf8\xcd\xbc"),
+                 "\xcc\xec\xc6\xf8\xcd\xbc");
+    mGraphicComponent::use_chinese_charset = false;
 }
 
 TEST(DescriptionUnit, TheLastBracketNamingAUnit) {
