@@ -458,13 +458,20 @@ void GLWidget::draw_scene2d(bool decorated) {
         map_graph->ApplyMask(true, false);
         map_graph->DrawTerrain();
     }
+    // The map's lines come last, broken where the layers' texts stand.
+    mgral::recordTextBoxes(true);
     gl_man.draw_graphics(false);
     if (map_graph) map_graph->ApplyMask(false, false);
     if (decorated && gMainWindowLayoutMan.LayoutView) gMainWindowLayoutMan.EnableCanvasMask(true);
     gl_man.draw_graphics(true);
     if (decorated) draw_frame_rate();
     if (decorated && gAppPreferences.draw_layer_titles) gl_man.draw_layer_titles();
-    if (map_graph) map_graph->Draw();
+    mgral::recordTextBoxes(false);
+    if (map_graph) {
+        mgral::maskTextBoxes(true);
+        map_graph->Draw();
+        mgral::maskTextBoxes(false);
+    }
 }
 
 void GLWidget::render3d() {
@@ -496,9 +503,18 @@ void GLWidget::draw_scene3d(bool decorated) {
         map_graph->ApplyMask(true, false);
         map_graph->DrawTerrain();
     }
+    mgral::recordTextBoxes(true);
     gl_man.draw_graphics(false);
+    mgral::recordTextBoxes(false);
     if (map_graph) map_graph->ApplyMask(false, false);
-    if (map_graph) map_graph->Draw();
+    if (map_graph) {
+        // The mask is drawn in window pixels, outside the box's walls.
+        if (box) mgral::clipToBox(false);
+        mgral::maskTextBoxes(true);
+        if (box) mgral::clipToBox(true);
+        map_graph->Draw();
+        mgral::maskTextBoxes(false);
+    }
     if (box) mgral::clipToBox(false);
     if (map_graph) map_graph->DrawBoxOutline();
     if (decorated) draw_frame_rate();

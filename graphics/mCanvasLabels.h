@@ -7,7 +7,8 @@
 
 // The one set of taken screen rectangles of the canvas: isoline labels, chart labels, station
 // plots and graticule numbers of every layer are placed against it, so that labels of
-// different layers do not overlap. A round of placing begins when the view, the layer titles,
+// different layers do not overlap; they keep clear of the layer titles and the map's scale bar.
+// A round of placing begins when the view, the layer titles, the scale bar,
 // the list of shown layers or the theme changes, or when a layer's labels change (restart); a
 // client places again only when the round is not the one it placed in, so a still frame places
 // nothing. Within a round, what a shown layer reserves (its extreme station) is placed first,

@@ -2,6 +2,7 @@
 #define GRAPHICS_MGRAPHICBASEMAP_H
 
 #include "graphics/mGraphicComponent.h"
+#include "graphics/mLabelPlacer.h"
 
 // What the components below the map need of the base map (which is built on
 // top of them): the stencil mask that limits layers to the chosen region, and the frame
@@ -16,6 +17,9 @@ class mGraphicBaseMap : public mGraphicComponent {
     }
     // Whether imagery (a tile set) is drawn under the layers: their lines then need a halo.
     virtual bool DrawsImagery() const { return false; }
+    // The box the scale bar and its label stand on (device pixels); empty when none is
+    // drawn. Labels keep clear of it.
+    virtual mScreenBox scale_bar_area() const { return {0, 0, 0, 0}; }
 };
 
 #endif

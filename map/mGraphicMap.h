@@ -65,12 +65,14 @@ class mGraphicMap : public mGraphicBaseMap {
 
     // Overlays.
     void draw_scale(bool show);  // measures the bar (scale_bar_length); draws it when show
+    int scale_bar_top(const tagLayoutRect& f);  // device pixels
     // Map scale denominator at the centre of a width x height viewport (pixels); 0 off the map.
     float CalculateMapScale(int dpi, int width, int height) const;
     void draw_cities();
     void draw_lonlat_number();  // graticule numbers every 10 degrees, none over another
     // Labels where the graticule crosses the chart frame (device pixels); flat chart only.
     void DrawLonLatTicks(float left, float top, float right, float bottom) override;
+    mScreenBox scale_bar_area() const override;
     void init_southsea();
     // Appends to the inset the lines of `map` inside the region (degrees).
     void create_southsea(const micaps_map& map, float west, float east, float south, float north);

@@ -46,6 +46,42 @@ bool mGraphicMap::device_to_world(int x, int y, float* lon, float* lat) const {
     return true;
 }
 
+namespace {
+
+const int kScaleBarRoom = 140;  // pixels left of the bar's right end that labels leave free
+
+// A box of device pixels filled in a colour, mostly covering what lies beneath.
+void fill_device_box(int left, int top, int right, int bottom, unsigned int argb) {
+    const int corners[4][2] = {{left, top}, {left, bottom}, {right, bottom}, {right, top}};
+    tag_mpoint pts[4];
+    for (int k = 0; k < 4; ++k)
+        mGraphicComponent::convertCoordDev2Image(corners[k][0], corners[k][1], &pts[k].x, &pts[k].y,
+                                                 &pts[k].z, PICKINGRAY_NEAR_PLANE, 0);
+    mgral::foregroundColor4f(((argb >> 16) & 0xff) / 255.0f, ((argb >> 8) & 0xff) / 255.0f,
+                             (argb & 0xff) / 255.0f, 0.85f);
+    mgral::drawGeometricObject(7, pts, 4);
+}
+
+}  // namespace
+
+// Above the inset, which only the flat chart draws.
+int mGraphicMap::scale_bar_top(const tagLayoutRect& f) {
+    int top = f.y + f.height - 66;
+    if (param.ShowChinaSouthSea && flat()) {
+        if (inset_map.drawn_lines.empty()) init_southsea();
+        top -= inset_height;
+    }
+    return top;
+}
+
+mScreenBox mGraphicMap::scale_bar_area() const {
+    if (!param.ShowScale) return {0, 0, 0, 0};
+    const tagLayoutRect f = frame();
+    const float right = float(f.x + f.width - 60), top = float(f.y + f.height - 66);
+    const float raised = param.ShowChinaSouthSea && flat() ? float(inset_height) : 0;
+    return {right - kScaleBarRoom, top - raised - 20, right + 6, top - raised + 12};
+}
+
 void mGraphicMap::draw_scale(bool show) {
     tagLayoutRect f = frame();
     int cx = f.x + f.width / 2, cy = f.y + f.height / 2;
@@ -66,13 +102,7 @@ void mGraphicMap::draw_scale(bool show) {
         int(std::sqrt(double(mGraphicComponent::computeDeviceDistanceSqr(lon1, lat1, lon3, lat1))) +
             0.5);
     int right = f.x + f.width - 60, left = right - pixels;
-    int top = f.y + f.height - 66;
-    // Above the inset, which only the flat chart draws.
-    if (param.ShowChinaSouthSea && flat()) {
-        if (inset_map.drawn_lines.empty()) init_southsea();
-        top -= inset_height;
-    }
-    int bottom = top + 6;
+    const int top = scale_bar_top(f), bottom = top + 6;
     int corners[4][2] = {{left, top}, {left, bottom}, {right, bottom}, {right, top}};
     tag_mpoint pts[4];
     for (int k = 0; k < 4; ++k)
@@ -80,6 +110,9 @@ void mGraphicMap::draw_scale(bool show) {
                                                  &pts[k].z, PICKINGRAY_NEAR_PLANE, 0);
 
     const tagMapColor& col = *GetCurrentMapColor();
+    // The bar and its label stand on a box of the land's colour, over whatever the layers drew
+    // there; labels keep clear of the widest bar's box (scale_bar_area).
+    if (flat()) fill_device_box(left - 6, top - 20, right + 6, bottom + 6, col.LandFill);
     set_color(col.LandFill);
     mgral::drawGeometricObject(7, pts, 4);
     set_color(col.LandBorder);

@@ -236,6 +236,22 @@ void mgral::applyStencilTest() {
     _instance->applyStencilTest();
 }
 
+void mgral::recordTextBoxes(bool on) {
+    if (!_instance) {
+        noToolkit("recordTextBoxes");
+        return;
+    }
+    _instance->recordTextBoxes(on);
+}
+
+void mgral::maskTextBoxes(bool on) {
+    if (!_instance) {
+        noToolkit("maskTextBoxes");
+        return;
+    }
+    _instance->maskTextBoxes(on);
+}
+
 void mgral::foregroundColor3f(float r, float g, float b) {
     if (!_instance) {
         noToolkit("foregroundColor3f");

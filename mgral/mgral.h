@@ -52,6 +52,12 @@ class mgral {
     static void clipToBox(bool on, float xmin = -1, float xmax = 1, float ymin = -1,
                           float ymax = 1);
     static void applyStencilTest();
+    // On: the screen boxes of the texts drawn from here on are kept (those of the last
+    // recording dropped); off: no more are kept.
+    static void recordTextBoxes(bool on);
+    // On: what is drawn from here on leaves out the kept text boxes and a pixel about them,
+    // within the stencil mask applied; off: drawn everywhere again.
+    static void maskTextBoxes(bool on);
     static void foregroundColor3f(float r, float g, float b);
     static void foregroundColor4f(float r, float g, float b, float a);
     static void backgroundColor(float r, float g, float b, float a);

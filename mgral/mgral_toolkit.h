@@ -50,6 +50,8 @@ class mgral_toolkit {
     virtual void enableStencilTest(bool on) = 0;
     virtual void clipToBox(bool, float, float, float, float) {}
     virtual void applyStencilTest() = 0;
+    virtual void recordTextBoxes(bool) {}
+    virtual void maskTextBoxes(bool) {}
     virtual void foregroundColor3f(float r, float g, float b) = 0;
     virtual void foregroundColor4f(float r, float g, float b, float a) = 0;
     virtual void backgroundColor(float r, float g, float b, float a) = 0;

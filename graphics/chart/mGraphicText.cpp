@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "graphics/chart/mChartPoint.h"
+#include "graphics/mLabelPlacer.h"
 #include "mgral/mgral.h"
 #include "util/mSystem.h"
 
@@ -13,7 +14,7 @@ bool keeps_current_color(int code) { return code == 158 || code == 250; }
 
 unsigned int default_color(int code, unsigned int* size) {
     switch (code) {
-        case 152: return 0xffff0000;
+        case mGraphicText::kNoteCode: return 0xffff0000;
         case 161:
         case 164: *size = 32; return 0xff00ffff;
         case 162:
@@ -68,15 +69,35 @@ bool mGraphicText::scene_position(tag_mpoint* out) const {
                                  &out->z, PICKINGRAY_NEAR_PLANE, 0) == 0;
 }
 
+// A note (a typhoon's name and track, an analyst's remark) stands on an outline of the other
+// lightness a pixel about its glyphs, readable over the isobars and plots beneath it.
+void mGraphicText::draw_note_outline(const tag_mpoint& p, float offset) const {
+    const float k = device_pixels_per_unit(p);
+    if (!(k > 0)) return;
+    const unsigned int shown = highlight_status ? highlight_color : colour;
+    if (is_light(shown)) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.9f);
+    else mgral::foregroundColor4f(1, 1, 1, 0.9f);
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) {
+            if (!wtext.empty())
+                drawString(wtext.c_str(), p.x + sx / k, p.y + sy / k, offset, 0, 0, 1);
+            else drawString(text.c_str(), p.x + sx / k, p.y + sy / k, offset, 0, 0, 1);
+        }
+}
+
 void mGraphicText::Draw() {
     tag_mpoint p;
     if (text.empty() || !scene_position(&p)) return;
-    if (!keeps_current_color(code)) chart_select_color(highlight_status ? highlight_color : colour);
     float offset = alignment == GRAPHICS_TEXT_ALIGN_LEFT    ? 0.0f
                    : alignment == GRAPHICS_TEXT_ALIGN_RIGHT ? -1.0f
                                                             : -0.5f;
+    if (!keeps_current_color(code)) chart_select_color(highlight_status ? highlight_color : colour);
     int font = mgral::getFont();
     if (size > 30) mgral::setFont(font + 3);
+    if (code == kNoteCode && dimension == GRAPHICS_2D_PLANE) {
+        draw_note_outline(p, offset);
+        chart_select_color(highlight_status ? highlight_color : colour);
+    }
     const wchar_t* wide = wtext.empty() ? nullptr : wtext.c_str();
     const char* narrow = text.c_str();
     if (dimension == GRAPHICS_2D_PLANE) {

@@ -17,6 +17,7 @@ enum GRAPHICS_TEXT_ALIGNMENT {
 class mGraphicText : public mGraphicComponent {
   public:
     static constexpr int kDeviceTextCode = 172;
+    static constexpr int kNoteCode = 152;  // a chart's note
     static constexpr unsigned int kDefaultColor =
         0xff000000;  // codes without a colour of their own
 
@@ -40,6 +41,8 @@ class mGraphicText : public mGraphicComponent {
     // Where the text lies on screen (device pixels, an estimate from its length and size);
     // false when it has no place in the view.
     bool screen_box(mScreenBox* box) const;
+    // Under a note on the flat chart; offset: the text's alignment as drawString takes it.
+    void draw_note_outline(const tag_mpoint& p, float offset) const;
 
     int code;
     float x, y;

@@ -64,15 +64,16 @@ void mGraphicLayerUpperair::draw_one_station(int index) {
         plot.text(whole(value).c_str(), plane ? dx : 1.5f * dx, plane ? dy : -1.5f * dy, 1, 0.75f,
                   0.4f);
     };
+    // The barb first: the numbers stand over it.
+    if ((show & 0x8) && !missing(s.wind_speed) && !missing(s.wind_direction)) {
+        plot.color(param.wind_color);
+        plot.wind(static_cast<float>(s.wind_speed), static_cast<float>(s.wind_direction));
+    }
     if ((show & 0x2) && !missing(s.temperature))
         text(s.temperature, param.temperature_color, -1, -1);
     if ((show & 0x4) && !missing(s.dew_point_depression))
         text(s.dew_point_depression, param.depression_color, -1, 1);
     if ((show & 0x1) && !missing(s.height)) text(s.height, param.height_color, 1, -1);
-    if ((show & 0x8) && !missing(s.wind_speed) && !missing(s.wind_direction)) {
-        plot.color(param.wind_color);
-        plot.wind(static_cast<float>(s.wind_speed), static_cast<float>(s.wind_direction));
-    }
     if (show & 0x20) {
         plot.color(param.dot_color);
         plot.dot();

@@ -142,6 +142,33 @@ void mgralFont::renderCodes(const C* text) {
     }
 }
 
+template <class C>
+float mgralFont::advanceOf(const C* text) {
+    if (!text || !m_glyphs) return 0;
+    float x = 0;
+    for (const C* p = text; *p; ++p) {
+        const long c = sizeof(C) == 1 ? static_cast<long>(static_cast<unsigned char>(*p))
+                                      : static_cast<long>(static_cast<int>(*p));
+        const long n = sizeof(C) == 1 ? static_cast<long>(static_cast<unsigned char>(p[1]))
+                                      : static_cast<long>(static_cast<int>(p[1]));
+        if (c < 0) continue;
+        const mgralGlyph* g = m_glyphs->FindGlyph(static_cast<unsigned long>(c));
+        if (g) x += g->advance.x;
+        x += m_glyphs
+                 ->CalcKernAdvance(
+                     m_glyphs->GetGlyphIndex(static_cast<unsigned long>(c)),
+                     m_glyphs->GetGlyphIndex(n < 0 ? 0ul : static_cast<unsigned long>(n)))
+                 .x;
+    }
+    return x;
+}
+
+float mgralFont::Advance(const char* text) { return advanceOf(text); }
+float mgralFont::Advance(const wchar_t* text) { return advanceOf(text); }
+
+float mgralFont::Ascender() const { return m_size ? m_size->metrics.ascender / 64.0f : 0.0f; }
+float mgralFont::Descender() const { return m_size ? m_size->metrics.descender / 64.0f : 0.0f; }
+
 void mgralFont::Render(const char* text) { renderCodes(text); }
 
 void mgralFont::Render(const wchar_t* text) { renderCodes(text); }

@@ -25,6 +25,11 @@ class mgralFont {
     FT_GlyphSlot LoadGlyph(unsigned int glyphIndex, int loadFlags);  // null on failure
     float GetFaceWidth() const;                                      // largest glyph cell, pixels
     float GetFaceHeight() const;                                     // pixels
+    // The pen's move over a text with kerning, pixels; glyphs not yet made count nothing.
+    float Advance(const char* text);
+    float Advance(const wchar_t* text);
+    float Ascender() const;   // pixels above the base line
+    float Descender() const;  // pixels, negative below the base line
     int Error() const { return m_error; }
     long FaceGlyphCount() const;  // glyphs of the face, 0 without one
     bool HasFace() const { return m_face != nullptr; }
@@ -38,6 +43,8 @@ class mgralFont {
   protected:
     template <class C>
     void renderCodes(const C* text);
+    template <class C>
+    float advanceOf(const C* text);
 
     mgralGlyphContainer* m_glyphs;  // null without a face
     FT_Face m_face;

@@ -52,6 +52,9 @@ mgral_opengl3::mgral_opengl3(void*)
       m_lighting(false),
       m_recording(false),
       m_keepSymbols(false),
+      m_stencilApplied(false),
+      m_recordingTextBoxes(false),
+      m_textBoxesMasked(false),
       m_tessellationMethod(1) {
     m_dimension = GRAPHICS_3D_SPHERE;
     m_view.dimension = m_dimension;
@@ -319,6 +322,7 @@ void mgral_opengl3::enableStencilTest(bool on) {
         glDisable(GL_STENCIL_TEST);
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_stencilApplied = false;
         return;
     }
     glClearStencil(0);
@@ -328,9 +332,11 @@ void mgral_opengl3::enableStencilTest(bool on) {
     glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
     glDepthMask(GL_FALSE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    m_stencilApplied = false;
 }
 
 void mgral_opengl3::applyStencilTest() {
+    m_stencilApplied = true;
     glStencilFunc(GL_EQUAL, 1, 1);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glDepthMask(GL_TRUE);

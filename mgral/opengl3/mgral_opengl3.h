@@ -57,6 +57,8 @@ class mgral_opengl3 : public mgral_toolkit {
     void clipToBox(bool on, float xmin, float xmax, float ymin, float ymax) override;
     void enableStencilTest(bool on) override;
     void applyStencilTest() override;
+    void recordTextBoxes(bool on) override;
+    void maskTextBoxes(bool on) override;
     void foregroundColor3f(float r, float g, float b) override;
     void foregroundColor4f(float r, float g, float b, float a) override;
     void backgroundColor(float r, float g, float b, float a) override;
@@ -215,6 +217,9 @@ class mgral_opengl3 : public mgral_toolkit {
     void drawTextureList(unsigned int id, Record record);
     template <class C>
     void textStep(const C* text);
+    // Keeps the screen box of a text just drawn by font f from the pen's start m.
+    template <class C>
+    void keepTextBox(FTOGLTextureFont* f, const C* text, const mRender::mMatrix4x4<float>& m);
     template <class C>
     void drawFlatText(const C* text, float x, float y, float dx, float dy, float angle,
                       float scale);
@@ -244,7 +249,11 @@ class mgral_opengl3 : public mgral_toolkit {
     bool m_forwardCompatible;  // the context refuses lines wider than 1
     bool m_lighting;
     bool m_recording;
-    bool m_keepSymbols;  // the list being recorded takes the symbols drawn
+    bool m_keepSymbols;              // the list being recorded takes the symbols drawn
+    bool m_stencilApplied;           // a stencil mask limits the drawing
+    bool m_recordingTextBoxes;       // texts drawn keep their boxes
+    bool m_textBoxesMasked;          // the boxes are out of the stencil
+    std::vector<float> m_textBoxes;  // x0, y0, x1, y1 a box, window pixels (y up)
     std::map<unsigned int, unsigned int> m_textureGridLists;  // texture id -> batch list id
     int m_tessellationMethod;
 };

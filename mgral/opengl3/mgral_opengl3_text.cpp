@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -65,8 +66,32 @@ void mgral_opengl3::textStep(const C* text) {
     if (textFont) enableTextureInShader(2);
     glActiveTexture(GL_TEXTURE0 + m_uniforms.textureUnit);
     glPrimitiveBatch::glyphShader = m_shaders->currentStockShader();
+    // The glyphs move the pen on the matrix as they go.
+    const mRender::mMatrix4x4<float> start = m_uniforms.mvpMatrix;
     f->Render(text);
+    if (m_recordingTextBoxes) keepTextBox(f, text, start);
     if (textFont) enableTextureInShader(0);
+}
+
+template <class C>
+void mgral_opengl3::keepTextBox(FTOGLTextureFont* f, const C* text,
+                                const mRender::mMatrix4x4<float>& m) {
+    const float advance = f->Advance(text), low = f->Descender(), high = f->Ascender();
+    if (!(advance > 0)) return;
+    const float corners[4][2] = {{0, low}, {advance, low}, {advance, high}, {0, high}};
+    float box[4] = {1e30f, 1e30f, -1e30f, -1e30f};
+    for (const auto& c : corners) {
+        float clip[4];
+        for (int r = 0; r < 4; ++r) clip[r] = m(r, 0) * c[0] + m(r, 1) * c[1] + m(r, 3);
+        if (!(clip[3] > 0)) return;  // at or behind the eye
+        const float x = (clip[0] / clip[3] + 1) * 0.5f * static_cast<float>(m_view.viewportWidth);
+        const float y = (clip[1] / clip[3] + 1) * 0.5f * static_cast<float>(m_view.viewportHeight);
+        box[0] = std::min(box[0], x);
+        box[1] = std::min(box[1], y);
+        box[2] = std::max(box[2], x);
+        box[3] = std::max(box[3], y);
+    }
+    m_textBoxes.insert(m_textBoxes.end(), box, box + 4);
 }
 
 void mgral_opengl3::render_text(const char* text, float, float) { textStep(text); }

@@ -119,15 +119,15 @@ TEST_F(ChartReadability, IsolineLabelsOfRealFieldsDoNotOverlap) {
 }
 
 // Whether a label's box on the picture holds both light and dark pixels: its text stands
-// out from its halo.
+// out from its halo (dark on light or light on dark; a map line through it does not count).
 bool box_has_contrast(const QImage& picture, const mScreenBox& b) {
     int light = 0, dark = 0;
     for (int y = int(b.y0) + 1; y < int(b.y1); ++y)
         for (int x = int(b.x0) + 1; x < int(b.x1); ++x) {
             if (!picture.valid(x, y)) continue;
             const int grey = qGray(picture.pixel(x, y));
-            light += grey > 190;
-            dark += grey < 70;
+            light += grey > 150;
+            dark += grey < 90;
         }
     return light >= 4 && dark >= 4;
 }
@@ -545,6 +545,57 @@ TEST_F(ChartReadability, LabelsOfDifferentLayersDoNotOverlap) {
             for (const mScreenBox& p : layers[a])
                 for (const mScreenBox& q : layers[b]) across += p.overlaps(q) ? 1 : 0;
     EXPECT_EQ(across, 0);
+    gl_man.remove_all_layers();
+}
+
+// Where the map's lines are drawn: the pixels that change when their colours do.
+std::vector<char> map_line_pixels(GLWidget* canvas, const QImage& shown) {
+    tagMapColor& c = *map_graph->GetCurrentMapColor();
+    const tagMapColor saved = c;
+    c.LandBorder = c.Country = c.MyCountry = c.Province = c.River = c.Grid = 0xffff0000;
+    const QImage red = canvas->captureFrame();
+    c = saved;
+    return changed_mask(red, shown);
+}
+
+// The map's coasts, borders and graticule lines are drawn last, yet none crosses an isobar's
+// label or note of a chart, nor a rain amount: the lines break where a text stands.
+TEST_F(ChartReadability, MapLinesBreakUnderLabels) {
+    for (const char* name : {"type14/14110508.000", "type3/15012108.000"}) {
+        SCOPED_TRACE(name);
+        open_national(fixture(name));
+        GLWidget* canvas = window->canvas();
+        const QImage shown = canvas->captureFrame();
+        std::vector<mScreenBox> boxes;
+        mGraphicLayer* layer = gl_man.graphics_layers[0].layer;
+        if (auto* chart = dynamic_cast<mGraphicSynopticChart*>(layer))
+            for (mGraphicComponent* child : chart->children) {
+                if (auto* iso = dynamic_cast<mGraphicIsoline*>(child))
+                    for (const auto& l : iso->placed_labels) boxes.push_back(l.box);
+                mScreenBox box;
+                if (auto* text = dynamic_cast<mGraphicText*>(child))
+                    if (text->code == mGraphicText::kNoteCode && text->screen_box(&box))
+                        boxes.push_back(box);
+            }
+        if (auto* station = dynamic_cast<mGraphicLayerStation*>(layer))
+            boxes = value_label_boxes(*station);
+        ASSERT_GE(boxes.size(), 10u);
+        const std::vector<char> lines = map_line_pixels(canvas, shown);
+        const int w = shown.width();
+        int on_lines = 0, in_labels = 0, crossed = 0;
+        for (char l : lines) on_lines += l;
+        for (const mScreenBox& b : boxes) {
+            int here = 0;
+            // The digits' middle rows and columns: the text's own box, not its margin.
+            for (int y = int(b.y0) + 3; y < int(b.y1) - 2; ++y)
+                for (int x = int(b.x0) + 3; x < int(b.x1) - 2; ++x)
+                    if (shown.valid(x, y)) here += lines[size_t(y) * size_t(w) + size_t(x)];
+            in_labels += here;
+            crossed += here > 2;
+        }
+        EXPECT_GE(on_lines, 2000);
+        EXPECT_EQ(crossed, 0) << in_labels << " line pixels in " << boxes.size() << " labels";
+    }
     gl_man.remove_all_layers();
 }
 

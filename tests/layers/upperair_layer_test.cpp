@@ -43,8 +43,8 @@ TEST_F(UpperairLayer, RealStationAtItsOffsetsAndColours) {
         const char* text;
         double dx, dy;
         unsigned rgb;
-    } want[] = {{"drawString", "-23", -1, -1, 0xff0000},  {"drawString", "8", -1, 1, 0xc0c0c0},
-                {"drawString", "551", 1, -1, 0x00ffff},   {"drawWind", "", 0, 0, 0x984807},
+    } want[] = {{"drawWind", "", 0, 0, 0x984807},         {"drawString", "-23", -1, -1, 0xff0000},
+                {"drawString", "8", -1, 1, 0xc0c0c0},     {"drawString", "551", 1, -1, 0x00ffff},
                 {"drawStationAsDot", "", 0, 0, 0x00ffff}, {"drawString", "1010", 1, 1, 0xc0c0c0}};
     ASSERT_EQ(e.size(), 6u);
     for (int i = 0; i < 6; ++i) {
@@ -59,8 +59,8 @@ TEST_F(UpperairLayer, RealStationAtItsOffsetsAndColours) {
         EXPECT_FLOAT_EQ(e[i].args[3], want[i].dy);
         EXPECT_FLOAT_EQ(e[i].args[5], 0.6f);
     }
-    EXPECT_FLOAT_EQ(e[3].args[0], 14);
-    EXPECT_NEAR(e[3].args[1], 215 + mGraphicComponent::compute_wind_delta(16.12f, 69.3f), 1e-3);
+    EXPECT_FLOAT_EQ(e[0].args[0], 14);  // the barb first, beneath the numbers
+    EXPECT_NEAR(e[0].args[1], 215 + mGraphicComponent::compute_wind_delta(16.12f, 69.3f), 1e-3);
 }
 
 // In the box the texts keep the flat chart's places about the dot (one left of it ends where a

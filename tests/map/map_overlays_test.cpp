@@ -104,8 +104,15 @@ TEST_F(MapOverlaysTest, ScaleBarAtTheLowerRight) {
     EXPECT_FLOAT_EQ(map->scale_bar_length, 1000000);
     auto fill = direct("drawGeometricObject", 7);
     auto outline = direct("drawGeometricObject", 2);
-    ASSERT_EQ(fill.size(), 1u);
+    ASSERT_EQ(fill.size(), 2u);  // the box under the bar and its label, the bar
     ASSERT_EQ(outline.size(), 1u);
+    int bx0, by0, bx2, by2;
+    device(fill[0]->points[0], &bx0, &by0);
+    device(fill[0]->points[2], &bx2, &by2);
+    EXPECT_NEAR(bx2, 746, 1);
+    EXPECT_NEAR(by0, 514, 1);
+    EXPECT_NEAR(by2, 546, 1);
+    fill.erase(fill.begin());
     ASSERT_EQ(fill[0]->points.size(), 4u);
     int x0, y0, x2, y2;
     device(fill[0]->points[0], &x0, &y0);  // upper left
@@ -134,7 +141,8 @@ TEST_F(MapOverlaysTest, ScaleBarAboveTheInset) {
     map->Draw();
     ASSERT_GT(map->inset_height, 10);
     auto fill = direct("drawGeometricObject", 7);
-    ASSERT_EQ(fill.size(), 1u);
+    ASSERT_EQ(fill.size(), 2u);
+    fill.erase(fill.begin());
     int x, y;
     device(fill[0]->points[0], &x, &y);
     EXPECT_NEAR(y, 534 - map->inset_height, 1);
