@@ -254,15 +254,18 @@ void GraphlayerDialog::on_treeView_graphicsLayers_doubleClicked(const QModelInde
 
 // ---- one row
 
+// A sounding shown opens the soundings window on it when the window is not in sight, built
+// first when no sounding was opened before (a restored one).
 void GraphlayerDialog::showOneGraphicsLayer(int layer, int sub) {
     if (sub > 0) gl_man.show_layer(layer, sub - 1);
     else gl_man.show_layer(layer);
-    SoundingWindow* soundings = main_ ? main_->soundingWindow() : nullptr;
     mGraphicLayerTlogp* tlogp = sub == 0 ? sounding_layer(layer) : nullptr;
-    if (soundings && tlogp && tlogp->diagram && !soundings->isVisible()) {
-        soundings->setTlogpGraphics(tlogp->diagram);
-        soundings->show();
-    }
+    if (!main_ || !tlogp || !tlogp->diagram) return;
+    SoundingWindow* soundings = main_->soundingWindow();
+    if (soundings && soundings->isVisible()) return;
+    if (!soundings) soundings = main_->makeSoundingWindow(tlogp->diagram);
+    soundings->setTlogpGraphics(tlogp->diagram);
+    soundings->show();
 }
 
 void GraphlayerDialog::hideOneGraphicsLayer(int layer, int sub) {

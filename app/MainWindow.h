@@ -61,6 +61,7 @@ class MainWindow : public QMainWindow, public LayerListWindow {
     // Opens the file of a data-menu entry; empty: openFile. Tests put a stub here.
     std::function<bool(const QString& path)> data_menu_open;
     SoundingWindow* soundingWindow() const override { return soundings_; }  // null until needed
+    SoundingWindow* makeSoundingWindow(mGraphicTlogp* diagram) override;
     CrossSectionWindow* crossSectionWindow() const { return sections_; }  // null until first needed
     // The section line (drawing tool 170) over this model layer; its cross section opens when done.
     void startCrossSection(mGraphicLayer* model) override;
@@ -166,6 +167,9 @@ class MainWindow : public QMainWindow, public LayerListWindow {
     void add_menu_button(QToolBar* bar, QMenu* menu);
     void follow_leaving_layers();  // the soundings window follows replaced and removed layers
     void sounding_layer_leaving(mGraphicLayer* leaving, mGraphicLayer* replacement);
+    // After a restore: the soundings window shows the last shown sounding layer, as it did when
+    // the layers were opened.
+    void show_restored_soundings();
     void close_soundings();
     void enableCrossSectionCommand();  // while a model layer is current
     mGraphicLayerModelBase* section_model() const;

@@ -470,7 +470,7 @@ void MainWindow::restoreLastSession() {
         follow_edit_filename();
         autosave_timer_->start();
     }
-    tlogpFileOpen();
+    show_restored_soundings();
     toggleParticleAnimationTimer();
     if (left_out.empty()) {
         showStatusMessage(

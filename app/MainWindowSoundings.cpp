@@ -11,16 +11,34 @@
 #include "sounding/SoundingWindow.h"
 #include "sounding/mGraphicLayerTlogp.h"
 
+SoundingWindow* MainWindow::makeSoundingWindow(mGraphicTlogp* diagram) {
+    if (!soundings_) soundings_ = new SoundingWindow(diagram, canvas_, nullptr);
+    return soundings_;
+}
+
+namespace {
+
+void show_sounding(SoundingWindow* soundings, mGraphicTlogp* diagram) {
+    if (soundings->diagram() != diagram) soundings->setTlogpGraphics(diagram);
+    soundings->show();
+    soundings->update();
+}
+
+}  // namespace
+
 void MainWindow::tlogpFileOpen() {
     auto* layer = dynamic_cast<mGraphicLayerTlogp*>(gl_man.get_current_graphics());
-    if (!layer || !layer->diagram) return;
-    if (!soundings_) {
-        soundings_ = new SoundingWindow(layer->diagram, canvas_, nullptr);
-    } else if (soundings_->diagram() != layer->diagram) {
-        soundings_->setTlogpGraphics(layer->diagram);
+    if (layer && layer->diagram) show_sounding(makeSoundingWindow(layer->diagram), layer->diagram);
+}
+
+void MainWindow::show_restored_soundings() {
+    for (int i = gl_man.layer_count() - 1; i >= 0; --i) {
+        const tag_graphics_layer& entry = gl_man.graphics_layers[size_t(i)];
+        auto* layer = dynamic_cast<mGraphicLayerTlogp*>(entry.layer);
+        if (!entry.visible || !layer || !layer->diagram) continue;
+        show_sounding(makeSoundingWindow(layer->diagram), layer->diagram);
+        return;
     }
-    soundings_->show();
-    soundings_->update();
 }
 
 void MainWindow::follow_leaving_layers() {

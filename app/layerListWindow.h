@@ -2,6 +2,7 @@
 // What the layer manager asks of the window whose layers it lists (the main window).
 class QString;
 class SoundingWindow;
+class mGraphicTlogp;
 class mGraphicLayer;
 
 class LayerListWindow {
@@ -20,6 +21,8 @@ class LayerListWindow {
     // The title or legend layer changed: the window redraws.
     virtual void updateWindow() = 0;
     virtual SoundingWindow* soundingWindow() const = 0;  // null until first needed
+    // The soundings window, built for this diagram when it does not exist yet.
+    virtual SoundingWindow* makeSoundingWindow(mGraphicTlogp* diagram) = 0;
     // The section line (drawing tool 170) over this model layer.
     virtual void startCrossSection(mGraphicLayer* model) = 0;
     // Shows a cross-section layer's section in the cross-section window.

@@ -41,6 +41,8 @@
 #include "dialogs/tools/SynopticscaleToolbox.h"
 #include "graphics/graphicsLayerManager.h"
 #include "layers/chart/mGraphicSynopticChart.h"
+#include "sounding/SoundingWindow.h"
+#include "sounding/mGraphicLayerTlogp.h"
 
 namespace {
 
@@ -258,6 +260,70 @@ void restore_a_damaged_chart() {
     delete window;
 }
 
+const char* const kSoundings =
+    "diamond 5 soundings\n16 07 21 08 1\n"
+    "54511 116.47 39.80 31 30\n"
+    "1000 11 25 20 180 4 850 150 18 12 200 8 700 310 9 2 240 12 500 584 -6 -20 260 18 300 960 -30 "
+    "-42 270 26\n";
+
+// A soundings file, then a grid (the current layer), logged, then killed.
+void open_soundings_and_a_grid_and_die() {
+    MainWindow* window = start_window();
+    ASSERT_TRUE(perf_man.owns_file());
+    ASSERT_TRUE(window->openFile(QString::fromStdString(shared_home() + "/soundings.000")));
+    ASSERT_NE(window->soundingWindow(), nullptr);
+    ASSERT_TRUE(window->openFile(QString::fromStdString(shared_home() + "/a.000")));
+    window->doAppLogging();
+    std::ofstream(shared_home() + "/ready") << "1\n";
+    kill(getpid(), SIGKILL);
+}
+
+mGraphicTlogp* restored_diagram() {
+    auto* layer = dynamic_cast<mGraphicLayerTlogp*>(gl_man.graphics_layers[0].layer);
+    return layer ? layer->diagram : nullptr;
+}
+
+// The soundings window a restored sounding shows, or null.
+SoundingWindow* restore_soundings(MainWindow** window) {
+    window_seams().ask_yes_no = [](QWidget*, const QString&, const QString&, bool, bool) {
+        return true;
+    };
+    *window = start_window();
+    for (int i = 0; i < 300 && gl_man.layer_count() < 2; ++i) QTest::qWait(100);
+    EXPECT_EQ(gl_man.layer_count(), 2);
+    EXPECT_EQ(gl_man.get_layer_type(0), 5);
+    QApplication::processEvents();
+    return (*window)->soundingWindow();
+}
+
+// The shown sounding comes back in its window, as it was before the kill.
+void restore_a_shown_sounding() {
+    MainWindow* window = nullptr;
+    SoundingWindow* soundings = restore_soundings(&window);
+    ASSERT_NE(soundings, nullptr);
+    EXPECT_TRUE(soundings->isVisible());
+    ASSERT_NE(restored_diagram(), nullptr);
+    EXPECT_EQ(soundings->diagram(), restored_diagram());
+    delete window;
+}
+
+// A hidden sounding stays out of sight; checking its row in the layer manager opens the window.
+void restore_a_hidden_sounding() {
+    MainWindow* window = nullptr;
+    SoundingWindow* soundings = restore_soundings(&window);
+    EXPECT_TRUE(!soundings || !soundings->isVisible());
+    QStandardItem* row = window->layerList()->model()->item(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->checkState(), Qt::Unchecked);
+    row->setCheckState(Qt::Checked);  // as a click on its box does
+    EXPECT_TRUE(gl_man.graphics_layers[0].visible);
+    soundings = window->soundingWindow();
+    ASSERT_NE(soundings, nullptr);
+    EXPECT_TRUE(soundings->isVisible());
+    EXPECT_EQ(soundings->diagram(), restored_diagram());
+    delete window;
+}
+
 // ---- the run
 
 struct Child {
@@ -299,6 +365,9 @@ TEST(SessionWindows, KilledSessionIsRestoredOnYes) {
         else if (r == "RestoreADamagedSession") restore_a_damaged_session();
         else if (r == "DrawAChartAndDie") draw_a_chart_and_die();
         else if (r == "RestoreADamagedChart") restore_a_damaged_chart();
+        else if (r == "OpenSoundingsAndAGridAndDie") open_soundings_and_a_grid_and_die();
+        else if (r == "RestoreAShownSounding") restore_a_shown_sounding();
+        else if (r == "RestoreAHiddenSounding") restore_a_hidden_sounding();
         else FAIL() << "unknown role " << r;
         return;
     }
@@ -377,6 +446,33 @@ TEST(SessionWindows, DamagedChartEntryOffersItsAutosave) {
     Child first = start("DrawAChartAndDie", home);
     EXPECT_EQ(finish(first), -SIGKILL) << slurp(first.log);
     damage_entry_then_restore(home, "No.1 14 ", "RestoreADamagedChart");
+}
+
+}  // namespace
+
+namespace {
+
+// A sounding before a grid: after the restore its window shows it as before the kill; restored
+// hidden, it opens when its row in the layer manager is checked.
+TEST(SessionWindows, RestoredSoundingsShowInTheirWindow) {
+    const std::string home = testing::TempDir() + "soundings_session_home";
+    fs::remove_all(home);
+    fs::create_directories(home);
+    fs::copy_file(kGrid, home + "/a.000");
+    std::ofstream(home + "/soundings.000") << kSoundings;
+    Child first = start("OpenSoundingsAndAGridAndDie", home);
+    EXPECT_EQ(finish(first), -SIGKILL) << slurp(first.log);
+    const std::string session = home + "/tvperf.log";
+    const std::string logged = slurp(session);
+    ASSERT_EQ(logged.find("No.0 5 0 1\n"), logged.find("No.0 ")) << logged;
+
+    Child shown = start("RestoreAShownSounding", home);
+    EXPECT_EQ(finish(shown), 0) << slurp(shown.log);
+    std::string hidden = logged;
+    hidden.replace(hidden.find("No.0 5 0 1\n"), 10, "No.0 5 0 0");
+    std::ofstream(session, std::ios::binary) << hidden;
+    Child restore = start("RestoreAHiddenSounding", home);
+    EXPECT_EQ(finish(restore), 0) << slurp(restore.log);
 }
 
 }  // namespace
