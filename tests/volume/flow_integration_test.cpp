@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -38,6 +39,17 @@ struct TestField {
 std::function<float(float, float, float)> constant(float v) {
     return [v](float, float, float) { return v; };
 }
+
+// Solid-body rotation about x = y = 20 over a 40-unit cube of cell 1.
+struct RotatingField : TestField {
+    static constexpr float lo[3] = {0, 0, 0}, hi[3] = {40, 40, 40};
+    static constexpr int dims[3] = {40, 40, 40};
+    RotatingField() : TestField(lo, hi, 41, rotation().data(), lo, hi, dims) {}
+    static std::array<std::function<float(float, float, float)>, 3> rotation() {
+        return {[](float, float y, float) { return -(y - 20.0f); },
+                [](float x, float, float) { return x - 20.0f; }, constant(0)};
+    }
+};
 
 }  // namespace
 
@@ -78,12 +90,7 @@ TEST(FlowIntegration, UniformFlowIsStraightAndStepsGrow) {
 }
 
 TEST(FlowIntegration, SolidBodyRotationStaysOnItsCircle) {
-    const float lo[3] = {0, 0, 0}, hi[3] = {40, 40, 40};
-    const std::function<float(float, float, float)> f[3] = {
-        [](float, float y, float) { return -(y - 20.0f); },
-        [](float x, float, float) { return x - 20.0f; }, constant(0)};
-    const int dims[3] = {40, 40, 40};
-    TestField tf(lo, hi, 41, f, lo, hi, dims);
+    RotatingField tf;
     vtCStreamLine lines(tf.field.get());
     lines.setMaxStepSize(2.0);  // at most 0.2 rad a step at radius 10
     lines.setMaxPoints(400);
@@ -111,12 +118,7 @@ TEST(FlowIntegration, SolidBodyRotationStaysOnItsCircle) {
 // A line whose store takes only a few points stops once the steps a redo can no longer take
 // back give them: its steps begin the unbounded line's, the stored points are the same.
 TEST(FlowIntegration, ALineStopsWhenItsStoreIsFull) {
-    const float lo[3] = {0, 0, 0}, hi[3] = {40, 40, 40};
-    const std::function<float(float, float, float)> f[3] = {
-        [](float, float y, float) { return -(y - 20.0f); },
-        [](float x, float, float) { return x - 20.0f; }, constant(0)};
-    const int dims[3] = {40, 40, 40};
-    TestField tf(lo, hi, 41, f, lo, hi, dims);
+    RotatingField tf;
     vtCStreamLine lines(tf.field.get());
     lines.setMaxStepSize(2.0);
     lines.setMaxPoints(400);
