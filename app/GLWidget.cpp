@@ -503,15 +503,17 @@ void GLWidget::draw_scene3d(bool decorated) {
         map_graph->ApplyMask(true, false);
         map_graph->DrawTerrain();
     }
+    // Every layer's line labels are placed and measured first, so that the lines and barbs
+    // of every layer break under them, whichever is drawn first.
+    mgral::measureLabels(true);
+    gl_man.measure_labels();
+    mgral::measureLabels(false);
     mgral::recordTextBoxes(true);
     gl_man.draw_graphics(false);
     mgral::recordTextBoxes(false);
     if (map_graph) map_graph->ApplyMask(false, false);
     if (map_graph) {
-        // The mask is drawn in window pixels, outside the box's walls.
-        if (box) mgral::clipToBox(false);
         mgral::maskTextBoxes(true);
-        if (box) mgral::clipToBox(true);
         map_graph->Draw();
         mgral::maskTextBoxes(false);
     }

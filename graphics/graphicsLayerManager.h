@@ -66,6 +66,8 @@ class graphicsLayerManager {
     void sortLayers(std::vector<int>& order);
 
     void draw_graphics(bool always_on);
+    // The labels of the shown layers measured, in drawing order (MeasureLabels).
+    void measure_labels();
     void draw_layer_titles();
     // The box the layer titles and the colour bars take at the lower left of the frame (device
     // pixels); empty when neither is drawn. Labels are placed around it.

@@ -35,6 +35,14 @@ void graphicsLayerManager::draw_graphics(bool always_on) {
     }
 }
 
+void graphicsLayerManager::measure_labels() {
+    for (int pass = 0; pass < 2; ++pass)
+        for (const tag_graphics_layer& entry : graphics_layers)
+            if (entry.visible && entry.layer &&
+                layer_type_is(entry.layer_type, TYPE_IMAGE) == (pass == 0))
+                entry.layer->MeasureLabels();
+}
+
 namespace {
 
 // Where the first title's line starts at the lower left of the frame (device pixels).

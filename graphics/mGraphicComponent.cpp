@@ -34,6 +34,7 @@ void mGraphicComponent::take_new_id() { id = current_id++; }
 
 mGraphicComponent* mGraphicComponent::Clone() const { return nullptr; }
 void mGraphicComponent::DrawAlwaysOn() {}
+void mGraphicComponent::MeasureLabels() {}
 void mGraphicComponent::OnDimensionChanged() {}
 void mGraphicComponent::GenBatchList() {}
 void mGraphicComponent::Add(mGraphicComponent*) {}

@@ -25,6 +25,11 @@ class mGraphicComponent {
     virtual mGraphicComponent* Clone() const;  // null: not copyable by the editor
     virtual void Draw() = 0;
     virtual void DrawAlwaysOn();  // overlay pass after all layers (labels, colour bars)
+    // In the box and on the globe, before the frame's layers are drawn: places the labels of
+    // lines (isolines of grids, isobars of charts) and draws their texts while the toolkit
+    // measures them,
+    // so that lines and barbs can break under every label; nothing by default.
+    virtual void MeasureLabels();
     virtual void OnProjChange() = 0;
     virtual void OnDimensionChanged();
     virtual void GenBatchList();

@@ -45,6 +45,10 @@ void mGraphicCompositeComponent::DrawAlwaysOn() {
     for (mGraphicComponent* child : children) child->DrawAlwaysOn();
 }
 
+void mGraphicCompositeComponent::MeasureLabels() {
+    for (mGraphicComponent* child : children) child->MeasureLabels();
+}
+
 void mGraphicCompositeComponent::OnProjChange() {
     for (mGraphicComponent* child : children) child->OnProjChange();
 }

@@ -17,6 +17,7 @@ class mGraphicCompositeComponent : public mGraphicComponent {
     mGraphicComponent* Clone() const override;
     void Draw() override;
     void DrawAlwaysOn() override;
+    void MeasureLabels() override;
     void OnProjChange() override;
     void GenBatchList() override;
     void Add(mGraphicComponent* child) override;  // takes ownership

@@ -236,6 +236,9 @@ void mGraphicContour::Draw() {
         mgral::setLineWidth(static_cast<float>(param.line_width));
         if (param.line_style != 0)
             mgral::setLineStyle(1, static_cast<unsigned short>(param.line_style));
+        // In the box and on the globe the lines break under every label of the frame.
+        const bool broken = dimension != GRAPHICS_2D_PLANE;
+        if (broken) mgral::maskLabels(true);
         // Over imagery the lines stand on a halo of the other lightness, drawn under them
         // (lines coloured by value carry their colours in their list).
         if (param.line_color_scheme == 0 && layout && layout->map && layout->map->DrawsImagery()) {
@@ -250,6 +253,7 @@ void mGraphicContour::Draw() {
         }
         if (isoline_list) mgral::executeBatchList(isoline_list);
         else drawIsoline();
+        if (broken) mgral::maskLabels(false);
         mgral::setLineWidth(width);
         mgral::setLineStyle(0, 0);
         drawLabels();

@@ -51,6 +51,7 @@ class mGraphicContour : public mGraphicComponent {
 
     void Draw() override;
     void DrawAlwaysOn() override;
+    void MeasureLabels() override;       // the isolines' labels in the box and on the globe
     void OnDimensionChanged() override;  // OnProjChange
     void GenBatchList() override;
     unsigned int color() const override;  // raw entry colour
@@ -98,6 +99,7 @@ class mGraphicContour : public mGraphicComponent {
     void draw_placed_runs(const std::vector<tag_mpoint>& pts,
                           const std::vector<unsigned char>& placed, bool closed);
     void drawLabels();
+    void draw_label_texts();
     void place_labels();  // spaced along each line, none over another
     void place_line_labels(int line, mLabelPlacer& placer);
     void build_label_halos();

@@ -84,10 +84,20 @@ void mGraphicContour::build_label_halos() {
 void mGraphicContour::drawLabels() {
     if (label_round != mCanvasLabels::round()) place_labels();
     if (placed_labels.empty()) return;
-    const bool by_value = param.line_color_scheme != 0;
-    const unsigned int plain = contour_draw_color(param);
     // The halos break the lines under the numbers and keep them readable on any ground.
     label_halos.draw(0.8f);
+    draw_label_texts();
+}
+
+void mGraphicContour::MeasureLabels() {
+    if (dimension == GRAPHICS_2D_PLANE || param.line_width <= 0) return;
+    if (label_round != mCanvasLabels::round()) place_labels();
+    draw_label_texts();
+}
+
+void mGraphicContour::draw_label_texts() {
+    const bool by_value = param.line_color_scheme != 0;
+    const unsigned int plain = contour_draw_color(param);
     mLineLabelRun run;
     for (const tagPlacedIsolineLabel& lab : placed_labels) {
         const unsigned int colour = by_value ? value_color(lab.value) : plain;

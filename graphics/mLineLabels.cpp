@@ -88,19 +88,12 @@ bool pixel_steps(const tag_mpoint& p, tag_mpoint* along_x, tag_mpoint* along_y) 
 }
 
 // In the box and on the globe a label has no box: an outline of the other lightness, copies
-// of its glyphs a pixel about them (a little nearer the floor in the box), sets it off.
+// of its glyphs a pixel about them, sets it off.
 bool draw_outline(const char* text, const tag_mpoint& p, float size, unsigned int colour) {
-    tag_mpoint ex, ey;
-    if (colour == 0 || !pixel_steps(p, &ex, &ey)) return false;
-    if (is_light(colour)) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, 0.8f);
-    else mgral::foregroundColor4f(1, 1, 1, 0.8f);
-    const float below = mGraphicComponent::dimension == GRAPHICS_3D_CUBE ? 0.002f : 0;
-    for (float sx : {-1.0f, 1.0f})
-        for (float sy : {-1.0f, 1.0f})
-            draw_facing_text(text,
-                             {p.x + sx * ex.x + sy * ey.x, p.y + sx * ex.y + sy * ey.y,
-                              p.z + sx * ex.z + sy * ey.z - below},
-                             size);
+    tag_mpoint at[4];
+    if (colour == 0 || !outline_points(p, at)) return false;
+    select_outline_colour(colour, 0.8f);
+    for (const tag_mpoint& q : at) draw_facing_text(text, q, size);
     return true;
 }
 
@@ -117,6 +110,23 @@ tag_mpoint scene_point(const tag_mpoint& drawn) {
 }
 
 }  // namespace
+
+bool outline_points(const tag_mpoint& p, tag_mpoint* at) {
+    tag_mpoint ex, ey;
+    if (!pixel_steps(p, &ex, &ey)) return false;
+    const float below = mGraphicComponent::dimension == GRAPHICS_3D_CUBE ? 0.002f : 0;
+    int k = 0;
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+            at[k++] = {p.x + sx * ex.x + sy * ey.x, p.y + sx * ex.y + sy * ey.y,
+                       p.z + sx * ex.z + sy * ey.z - below};
+    return true;
+}
+
+void select_outline_colour(unsigned int text_colour, float alpha) {
+    if (is_light(text_colour)) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, alpha);
+    else mgral::foregroundColor4f(1, 1, 1, alpha);
+}
 
 void draw_facing_outline(const char* text, const tag_mpoint& p, float size, unsigned int colour) {
     draw_outline(text, p, size, colour);

@@ -33,6 +33,12 @@ struct mLabelHalos {
 // other lightness.
 void draw_line_label(const char* text, const tag_mpoint& drawn, float size,
                      unsigned int colour = 0);
+// Where the four copies of a text's outline stand about its scene point p in the box and on
+// the globe: a pixel up, down, left and right on screen (a little nearer the floor in the
+// box); false when the view cannot say.
+bool outline_points(const tag_mpoint& p, tag_mpoint* at);
+// The outline's colour: the other lightness than the text's.
+void select_outline_colour(unsigned int text_colour, float alpha);
 // The outline draw_line_label gives a label in the box and on the globe, for a facing text
 // at the scene point p in colour (0: none).
 void draw_facing_outline(const char* text, const tag_mpoint& p, float size, unsigned int colour);

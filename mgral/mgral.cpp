@@ -252,6 +252,26 @@ void mgral::maskTextBoxes(bool on) {
     _instance->maskTextBoxes(on);
 }
 
+void mgral::measureLabels(bool on) {
+    if (!_instance) {
+        noToolkit("measureLabels");
+        return;
+    }
+    _instance->measureLabels(on);
+}
+
+void mgral::maskLabels(bool on) {
+    if (!_instance) {
+        noToolkit("maskLabels");
+        return;
+    }
+    _instance->maskLabels(on);
+}
+
+std::vector<float> mgral::measuredLabels() {
+    return _instance ? _instance->measuredLabels() : std::vector<float>();
+}
+
 void mgral::foregroundColor3f(float r, float g, float b) {
     if (!_instance) {
         noToolkit("foregroundColor3f");

@@ -58,6 +58,14 @@ class mgral {
     // On: what is drawn from here on leaves out the kept text boxes and a pixel about them,
     // within the stencil mask applied; off: drawn everywhere again.
     static void maskTextBoxes(bool on);
+    // On: the texts "drawn" from here on are not drawn, their screen boxes are kept as the
+    // frame's labels (those of the last measuring dropped); off: texts are drawn again.
+    static void measureLabels(bool on);
+    // On: what is drawn from here on leaves out the measured labels and a pixel about them,
+    // within the stencil mask applied; off: drawn everywhere again.
+    static void maskLabels(bool on);
+    // The boxes last measured: x0, y0, x1, y1 a box, window pixels, y up.
+    static std::vector<float> measuredLabels();
     static void foregroundColor3f(float r, float g, float b);
     static void foregroundColor4f(float r, float g, float b, float a);
     static void backgroundColor(float r, float g, float b, float a);

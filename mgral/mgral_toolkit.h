@@ -52,6 +52,9 @@ class mgral_toolkit {
     virtual void applyStencilTest() = 0;
     virtual void recordTextBoxes(bool) {}
     virtual void maskTextBoxes(bool) {}
+    virtual void measureLabels(bool) {}
+    virtual void maskLabels(bool) {}
+    virtual std::vector<float> measuredLabels() const { return {}; }
     virtual void foregroundColor3f(float r, float g, float b) = 0;
     virtual void foregroundColor4f(float r, float g, float b, float a) = 0;
     virtual void backgroundColor(float r, float g, float b, float a) = 0;

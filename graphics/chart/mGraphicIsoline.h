@@ -24,7 +24,8 @@ class mGraphicIsoline : public mGraphicCompositeComponent {
     mGraphicComponent* Clone() const override;  // children cloned, ids kept
     unsigned int color() const override;        // the line's; 0 without one
     std::string name() const override;          // "isoline", "closed_isoline" or "isolinex"
-    void Draw() override;
+    void Draw() override;  // in the box and on the globe the line breaks under the labels
+    void MeasureLabels() override;
 
     bool labels_along_line() const;  // an isoline or closed isoline with a label
     std::string value_text() const;  // the text of its last label
@@ -47,6 +48,7 @@ class mGraphicIsoline : public mGraphicCompositeComponent {
   private:
     void place_labels();
     void draw_labels();
+    void draw_label_texts();
     unsigned int label_color() const;
     mLabelHalos halos;
 };

@@ -4,6 +4,7 @@
 
 #include "graphics/chart/mChartPoint.h"
 #include "graphics/mLabelPlacer.h"
+#include "graphics/mLineLabels.h"
 #include "mgral/mgral.h"
 #include "util/mSystem.h"
 
@@ -94,16 +95,31 @@ void mGraphicText::Draw() {
     if (!keeps_current_color(code)) chart_select_color(highlight_status ? highlight_color : colour);
     int font = mgral::getFont();
     if (size > 30) mgral::setFont(font + 3);
-    if (code == kNoteCode && dimension == GRAPHICS_2D_PLANE) {
+    const bool note = code == kNoteCode;
+    if (note && dimension == GRAPHICS_2D_PLANE) {
         draw_note_outline(p, offset);
         chart_select_color(highlight_status ? highlight_color : colour);
     }
+    if (dimension == GRAPHICS_2D_PLANE) {
+        if (!wtext.empty()) drawString(wtext.c_str(), p.x, p.y, offset, 0, 0, 1);
+        else drawString(text.c_str(), p.x, p.y, offset, 0, 0, 1);
+    } else {
+        tag_mpoint at[4];
+        if (note && outline_points(p, at)) {
+            select_outline_colour(highlight_status ? highlight_color : colour, 0.9f);
+            for (const tag_mpoint& q : at) draw_scene_text(q, offset);
+            chart_select_color(highlight_status ? highlight_color : colour);
+        }
+        draw_scene_text(p, offset);
+    }
+    if (size > 30) mgral::setFont(font);
+}
+
+// In the box or on the globe at the scene point p.
+void mGraphicText::draw_scene_text(const tag_mpoint& p, float offset) const {
     const wchar_t* wide = wtext.empty() ? nullptr : wtext.c_str();
     const char* narrow = text.c_str();
-    if (dimension == GRAPHICS_2D_PLANE) {
-        if (wide) drawString(wide, p.x, p.y, offset, 0, 0, 1);
-        else drawString(narrow, p.x, p.y, offset, 0, 0, 1);
-    } else if (code == kDeviceTextCode) {
+    if (code == kDeviceTextCode) {
         // A page text faces the screen in the 3D views, as other screen-fixed texts do.
         if (wide) mgral::drawString3ti(wide, p.x, p.y, p.z, offset, 0, 0, 0, 0, 0, 0.025f, scale);
         else mgral::drawString3ti(narrow, p.x, p.y, p.z, offset, 0, 0, 0, 0, 0, 0.025f, scale);
@@ -114,7 +130,6 @@ void mGraphicText::Draw() {
         if (wide) drawString3dsphere(wide, p.x, p.y, p.z, offset, 0, 0, p.x, p.y, p.z, 0.6f);
         else drawString3dsphere(narrow, p.x, p.y, p.z, offset, 0, 0, p.x, p.y, p.z, 0.6f);
     }
-    if (size > 30) mgral::setFont(font);
 }
 
 bool mGraphicText::screen_box(mScreenBox* box) const {

@@ -43,6 +43,7 @@ class mGraphicText : public mGraphicComponent {
     bool screen_box(mScreenBox* box) const;
     // Under a note on the flat chart; offset: the text's alignment as drawString takes it.
     void draw_note_outline(const tag_mpoint& p, float offset) const;
+    void draw_scene_text(const tag_mpoint& p, float offset) const;
 
     int code;
     float x, y;

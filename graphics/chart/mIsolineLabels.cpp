@@ -35,10 +35,23 @@ void mGraphicIsoline::Draw() {
         mGraphicCompositeComponent::Draw();
         return;
     }
+    const bool broken = dimension != GRAPHICS_2D_PLANE;
+    if (broken) mgral::maskLabels(true);
     for (mGraphicComponent* child : children)
         if (child && child->name() != "text") child->Draw();
+    if (broken) mgral::maskLabels(false);
     if (label_round != mCanvasLabels::round()) place_labels();
     draw_labels();
+}
+
+void mGraphicIsoline::MeasureLabels() {
+    if (!labels_along_line()) {
+        mGraphicCompositeComponent::MeasureLabels();
+        return;
+    }
+    if (dimension == GRAPHICS_2D_PLANE) return;
+    if (label_round != mCanvasLabels::round()) place_labels();
+    draw_label_texts();
 }
 
 void mGraphicIsoline::place_labels() {
@@ -91,6 +104,10 @@ void mGraphicIsoline::add_halos(mLabelHalos& all) const {
 void mGraphicIsoline::draw_labels() {
     if (placed_labels.empty()) return;
     if (own_halos) halos.draw(0.8f);
+    draw_label_texts();
+}
+
+void mGraphicIsoline::draw_label_texts() {
     chart_select_color(label_color());
     const std::string text = value_text();
     mLineLabelRun run;

@@ -99,6 +99,11 @@ void mGraphicSynopticChart::Draw() {
     mgral::endPrimitiveBatch();
 }
 
+void mGraphicSynopticChart::MeasureLabels() {
+    take_text_places();
+    mGraphicLayerContour::MeasureLabels();
+}
+
 void mGraphicSynopticChart::adopt_autosave_file(const std::string& path) {
     if (path == autosave && autosave_reserved) return;
     if (autosave_reserved) mDeleteFile(autosave.c_str());

@@ -33,6 +33,7 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
     std::string name() const override;         // the record's description, else "untitled"
     tagPageTitle page_title() const override;  // element, level, valid time, forecast hour
     void Draw() override;  // the elements in order; their marks and texts batched
+    void MeasureLabels() override;
     void Add(mGraphicComponent* child) override;
     void Add(std::uint64_t id, mGraphicComponent* child) override;
     void Remove(mGraphicComponent* child) override;

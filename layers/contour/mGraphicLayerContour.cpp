@@ -318,6 +318,13 @@ void mGraphicLayerContour::DrawContour(unsigned int mask, bool always_on) {
     }
 }
 
+void mGraphicLayerContour::MeasureLabels() {
+    mGraphicLayer::MeasureLabels();
+    const unsigned int mask = drawn_contours();
+    for (mContourData& e : contours)
+        if (e.shown && e.contour && kind_drawn(e.contour_kind, mask)) e.contour->MeasureLabels();
+}
+
 int mGraphicLayerContour::contour_shade_count() const {
     if (contours.empty() || !contours.back().contour) return 0;
     return static_cast<int>(contours.back().contour->shown_shade_count);

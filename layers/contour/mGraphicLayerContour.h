@@ -89,6 +89,10 @@ class mGraphicLayerContour : public mGraphicLayer {
     int HideIsoline(int kind);    // the entry's index, -1 when none
     int RemoveIsoline(int kind);  // the new entry count
     void DrawContour(unsigned int mask, bool always_on);
+    // The mask of kinds the layer's frame draws (DrawContour); the base draws none.
+    virtual unsigned int drawn_contours() const { return 0; }
+    // The elements' labels, then those of the entries the frame draws.
+    void MeasureLabels() override;
     int contour_shade_count() const;  // shown shading count of the last entry, 0 when none
 
     // Session restore: the stored entries (without components), recomputed

@@ -13,8 +13,8 @@ mGraphicLayerGeneralGrid::mGraphicLayerGeneralGrid(const char* path, micaps_data
 
 mGraphicLayerGeneralGrid::~mGraphicLayerGeneralGrid() {}
 
-void mGraphicLayerGeneralGrid::Draw() { DrawContour(46, false); }
-void mGraphicLayerGeneralGrid::DrawAlwaysOn() { DrawContour(46, true); }
+void mGraphicLayerGeneralGrid::Draw() { DrawContour(drawn_contours(), false); }
+void mGraphicLayerGeneralGrid::DrawAlwaysOn() { DrawContour(drawn_contours(), true); }
 std::string mGraphicLayerGeneralGrid::name() const { return grid.description; }
 
 // The diagram's grid as a grid of the analysis; its columns are no longitudes.

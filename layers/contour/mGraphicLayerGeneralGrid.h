@@ -15,6 +15,7 @@ class mGraphicLayerGeneralGrid : public mGraphicLayerContour {
 
     void Draw() override;  // kinds 1, 2, 4, 16 and above 45
     void DrawAlwaysOn() override;
+    unsigned int drawn_contours() const override { return 46; }
     std::string name() const override;
 
     micaps_data24 grid;

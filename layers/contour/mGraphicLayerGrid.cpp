@@ -15,8 +15,8 @@ mGraphicLayerGrid::mGraphicLayerGrid(const char* path, micaps_data4 g)
 
 mGraphicLayerGrid::~mGraphicLayerGrid() {}
 
-void mGraphicLayerGrid::Draw() { DrawContour(255, false); }
-void mGraphicLayerGrid::DrawAlwaysOn() { DrawContour(255, true); }
+void mGraphicLayerGrid::Draw() { DrawContour(drawn_contours(), false); }
+void mGraphicLayerGrid::DrawAlwaysOn() { DrawContour(drawn_contours(), true); }
 std::string mGraphicLayerGrid::name() const { return grid.description; }
 
 tagPageTitle mGraphicLayerGrid::page_title() const {

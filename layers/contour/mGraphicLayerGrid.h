@@ -13,6 +13,7 @@ class mGraphicLayerGrid : public mGraphicLayerContour {
 
     void Draw() override;
     void DrawAlwaysOn() override;
+    unsigned int drawn_contours() const override { return 255; }
     void OnDimensionChanged() override;        // flat map: hMP; box: hMP3d; globe: unchanged
     std::string name() const override;         // the grid's description
     tagPageTitle page_title() const override;  // element, level, valid time, forecast hour

@@ -46,8 +46,8 @@ mGraphicLayerPreprojectedGrid::~mGraphicLayerPreprojectedGrid() {
     ReleaseMP(converter.source);
 }
 
-void mGraphicLayerPreprojectedGrid::Draw() { DrawContour(255, false); }
-void mGraphicLayerPreprojectedGrid::DrawAlwaysOn() { DrawContour(255, true); }
+void mGraphicLayerPreprojectedGrid::Draw() { DrawContour(drawn_contours(), false); }
+void mGraphicLayerPreprojectedGrid::DrawAlwaysOn() { DrawContour(drawn_contours(), true); }
 std::string mGraphicLayerPreprojectedGrid::name() const { return grid.description; }
 
 void mGraphicLayerPreprojectedGrid::OnDimensionChanged() {

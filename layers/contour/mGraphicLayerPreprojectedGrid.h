@@ -14,6 +14,7 @@ class mGraphicLayerPreprojectedGrid : public mGraphicLayerContour {
 
     void Draw() override;
     void DrawAlwaysOn() override;
+    unsigned int drawn_contours() const override { return 255; }
     void OnDimensionChanged() override;
     std::string name() const override;
 

@@ -109,6 +109,7 @@ mGraphicLayerUniversalModel::mGraphicLayerUniversalModel(const char* name, const
 mGraphicLayerUniversalModel::~mGraphicLayerUniversalModel() {}
 
 void mGraphicLayerUniversalModel::Draw() { layers->draw_graphics(false); }
+void mGraphicLayerUniversalModel::MeasureLabels() { layers->measure_labels(); }
 
 // The readers write "unit" for every element; the unit itself ends the long name of the
 // NetCDF and GRIB readers in brackets, as in "Temperature [K]".

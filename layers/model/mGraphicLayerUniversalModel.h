@@ -17,6 +17,7 @@ class mGraphicLayerUniversalModel : public mGraphicLayerModelBase {
     ~mGraphicLayerUniversalModel() override;
 
     void Draw() override;
+    void MeasureLabels() override;
     void write_session_blocks(std::ostream& out, int layer_type) const override;
 
     bool CreateGraphicsLayer(int index, obj_analysis_param oa, isoline_analysis_param ia) override;

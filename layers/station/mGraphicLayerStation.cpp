@@ -159,7 +159,7 @@ void mGraphicLayerStation::draw_one_station(int index) {
     }
 }
 
-void mGraphicLayerStation::Draw() {
+void mGraphicLayerStation::take_footprint() {
     const mPlotFootprint footprint = plot_footprint();
     if (!histogram.has_footprint ||
         std::memcmp(&footprint, &histogram.footprint, sizeof footprint)) {
@@ -167,8 +167,17 @@ void mGraphicLayerStation::Draw() {
         histogram.footprint = footprint;
         histogram.respread();
     }
+}
+
+void mGraphicLayerStation::MeasureLabels() {
+    take_footprint();
+    mGraphicLayerStationPlot::MeasureLabels();
+}
+
+void mGraphicLayerStation::Draw() {
+    take_footprint();
     const std::vector<int> stations = place_stations();  // before the isoline labels
-    if (param.show_flags & 8) DrawContour(2, false);
+    DrawContour(drawn_contours(), false);
     draw_value_halos(stations);
     // On the globe the shadows and the labels lie in one surface: painted in order, the far
     // side's stations left out.
@@ -180,9 +189,7 @@ void mGraphicLayerStation::Draw() {
     if (layout && key.count > 0) layout->TakeColorbar(this, key);
 }
 
-void mGraphicLayerStation::DrawAlwaysOn() {
-    if (param.show_flags & 8) DrawContour(2, true);
-}
+void mGraphicLayerStation::DrawAlwaysOn() { DrawContour(drawn_contours(), true); }
 
 bool mGraphicLayerStation::ComputeIsoline(int kind, obj_analysis_param oa,
                                           isoline_analysis_param ia) {

@@ -19,6 +19,8 @@ class mGraphicLayerStation : public mGraphicLayerStationPlot {
     void init();
     void Draw() override;
     void DrawAlwaysOn() override;
+    unsigned int drawn_contours() const override { return param.show_flags & 8 ? 2 : 0; }
+    void MeasureLabels() override;
     std::string name() const override;         // the record's description
     tagPageTitle page_title() const override;  // element, level, valid time, forecast hour
     bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override;
@@ -50,6 +52,7 @@ class mGraphicLayerStation : public mGraphicLayerStationPlot {
     micaps_data3 data;
 
   private:
+    void take_footprint();  // the thinning respread when the plot's size changed
     bool shows_value(const micapsData3Record& s) const;
     unsigned int value_color(double value) const;
     void build_value_halos(const std::vector<int>& stations);

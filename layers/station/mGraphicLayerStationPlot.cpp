@@ -20,6 +20,11 @@ std::vector<int> mGraphicLayerStationPlot::place_stations() {
                                       [this](int i) { return station_footprint(i); });
 }
 
+void mGraphicLayerStationPlot::MeasureLabels() {
+    place_stations();
+    mGraphicLayerContour::MeasureLabels();
+}
+
 void mGraphicLayerStationPlot::reserve_labels() {
     histogram.reserve_heaviest(apply_dynamic_content,
                                [this](int i) { return station_footprint(i); });

@@ -17,6 +17,7 @@ class mGraphicLayerStationPlot : public mGraphicLayerContour {
 
     void OnDimensionChanged() override;  // flat map: hMP; box: hMP3d; globe: unchanged
     void reserve_labels() override;      // the heaviest station in view
+    void MeasureLabels() override;       // the stations placed before the isoline labels
 
     // The stations of this frame (thinned or of the visible range); thinned plots take their
     // places among the canvas's labels, so a layer asks before its isoline labels are placed.

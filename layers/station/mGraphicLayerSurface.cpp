@@ -175,12 +175,12 @@ void mGraphicLayerSurface::draw_one_station(int index) {
 
 void mGraphicLayerSurface::Draw() {
     const std::vector<int> stations = place_stations();  // before the isoline labels
-    if (param.contour_selector) DrawContour(param.contour_selector, false);
+    if (drawn_contours()) DrawContour(drawn_contours(), false);
     draw_stations(stations);
 }
 
 void mGraphicLayerSurface::DrawAlwaysOn() {
-    if (param.contour_selector) DrawContour(param.contour_selector, true);
+    if (drawn_contours()) DrawContour(drawn_contours(), true);
 }
 
 double mGraphicLayerSurface::packed_wind(double direction, double speed) {

@@ -88,12 +88,12 @@ void mGraphicLayerUpperair::draw_one_station(int index) {
 
 void mGraphicLayerUpperair::Draw() {
     const std::vector<int> stations = place_stations();  // before the isoline labels
-    if (param.contour_selector) DrawContour(param.contour_selector, false);
+    if (drawn_contours()) DrawContour(drawn_contours(), false);
     draw_stations(stations);
 }
 
 void mGraphicLayerUpperair::DrawAlwaysOn() {
-    if (param.contour_selector) DrawContour(param.contour_selector, true);
+    if (drawn_contours()) DrawContour(drawn_contours(), true);
 }
 
 bool mGraphicLayerUpperair::station_values(int kind, micaps_data3& values) const {

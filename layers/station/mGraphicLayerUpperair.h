@@ -18,6 +18,7 @@ class mGraphicLayerUpperair : public mGraphicLayerStationPlot {
     void init();
     void Draw() override;
     void DrawAlwaysOn() override;
+    unsigned int drawn_contours() const override { return param.contour_selector; }
     std::string name() const override;         // the record's description
     tagPageTitle page_title() const override;  // element, level, valid time, forecast hour
     bool ComputeIsoline(int kind, obj_analysis_param oa, isoline_analysis_param ia) override;

@@ -384,7 +384,11 @@ bool mGraphicLayerStream::range_moved(const float* r, const float* v) {
 }
 
 void mGraphicLayerStream::Draw() {
-    DrawContour(param.contour_selector, false);
+    DrawContour(drawn_contours(), false);
+    // In the box and on the globe the streamlines and barbs break under every label of the
+    // frame, whichever layer it belongs to.
+    const bool broken = dimension != GRAPHICS_2D_PLANE;
+    if (broken) mgral::maskLabels(true);
     set_color(drawing_color());
     const float saved_width = mgral::getLineWidth();
     mgral::setLineWidth(static_cast<float>(param.line_width));
@@ -431,6 +435,7 @@ void mGraphicLayerStream::Draw() {
         }
         draw_barbs();
     }
+    if (broken) mgral::maskLabels(false);
     mgral::setLineWidth(saved_width);
     mgral::setLineStyle(0, 0);
 }
@@ -480,7 +485,7 @@ void mGraphicLayerStream::draw_samples() {
 }
 
 void mGraphicLayerStream::DrawAlwaysOn() {
-    DrawContour(param.contour_selector, true);
+    DrawContour(drawn_contours(), true);
     if (param.graphics_type == 3 && param.show_colorbar) draw_colorbar();
 }
 

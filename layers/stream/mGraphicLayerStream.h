@@ -27,6 +27,7 @@ class mGraphicLayerStream : public mGraphicLayerContour {
 
     void Draw() override;
     void DrawAlwaysOn() override;
+    unsigned int drawn_contours() const override { return param.contour_selector; }
     void OnProjChange() override;
     void OnDimensionChanged() override;
     void GenBatchList() override;

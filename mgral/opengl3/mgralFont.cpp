@@ -163,6 +163,19 @@ float mgralFont::advanceOf(const C* text) {
     return x;
 }
 
+template <class C>
+void mgralFont::makeGlyphsOf(const C* text) {
+    if (!text) return;
+    for (const C* p = text; *p; ++p) {
+        const long c = sizeof(C) == 1 ? static_cast<long>(static_cast<unsigned char>(*p))
+                                      : static_cast<long>(static_cast<int>(*p));
+        if (c >= 0) CheckGlyph(static_cast<unsigned long>(c));
+    }
+}
+
+void mgralFont::MakeGlyphs(const char* text) { makeGlyphsOf(text); }
+void mgralFont::MakeGlyphs(const wchar_t* text) { makeGlyphsOf(text); }
+
 float mgralFont::Advance(const char* text) { return advanceOf(text); }
 float mgralFont::Advance(const wchar_t* text) { return advanceOf(text); }
 

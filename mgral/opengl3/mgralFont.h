@@ -28,6 +28,9 @@ class mgralFont {
     // The pen's move over a text with kerning, pixels; glyphs not yet made count nothing.
     float Advance(const char* text);
     float Advance(const wchar_t* text);
+    // Makes the glyphs of a text that are not yet made, drawing nothing.
+    void MakeGlyphs(const char* text);
+    void MakeGlyphs(const wchar_t* text);
     float Ascender() const;   // pixels above the base line
     float Descender() const;  // pixels, negative below the base line
     int Error() const { return m_error; }
@@ -45,6 +48,8 @@ class mgralFont {
     void renderCodes(const C* text);
     template <class C>
     float advanceOf(const C* text);
+    template <class C>
+    void makeGlyphsOf(const C* text);
 
     mgralGlyphContainer* m_glyphs;  // null without a face
     FT_Face m_face;

@@ -55,6 +55,9 @@ mgral_opengl3::mgral_opengl3(void*)
       m_stencilApplied(false),
       m_recordingTextBoxes(false),
       m_textBoxesMasked(false),
+      m_measuringLabels(false),
+      m_labelsMasked(false),
+      m_labelsWritten(false),
       m_tessellationMethod(1) {
     m_dimension = GRAPHICS_3D_SPHERE;
     m_view.dimension = m_dimension;
@@ -328,6 +331,7 @@ void mgral_opengl3::enableStencilTest(bool on) {
     glClearStencil(0);
     glEnable(GL_STENCIL_TEST);
     glClear(GL_STENCIL_BUFFER_BIT);
+    m_labelsWritten = false;
     glStencilFunc(GL_ALWAYS, 1, 1);
     glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
     glDepthMask(GL_FALSE);
@@ -361,6 +365,7 @@ void mgral_opengl3::updateBackgroundColor() {
     GLbitfield bits = GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     if (m_dimension != GRAPHICS_2D_PLANE) bits |= GL_DEPTH_BUFFER_BIT;
     glClear(bits);
+    m_labelsWritten = false;
 }
 
 float mgral_opengl3::getPointSize() {

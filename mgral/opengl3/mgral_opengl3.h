@@ -59,6 +59,9 @@ class mgral_opengl3 : public mgral_toolkit {
     void applyStencilTest() override;
     void recordTextBoxes(bool on) override;
     void maskTextBoxes(bool on) override;
+    void measureLabels(bool on) override;
+    void maskLabels(bool on) override;
+    std::vector<float> measuredLabels() const override { return m_labelBoxes; }
     void foregroundColor3f(float r, float g, float b) override;
     void foregroundColor4f(float r, float g, float b, float a) override;
     void backgroundColor(float r, float g, float b, float a) override;
@@ -219,7 +222,13 @@ class mgral_opengl3 : public mgral_toolkit {
     void textStep(const C* text);
     // Keeps the screen box of a text just drawn by font f from the pen's start m.
     template <class C>
-    void keepTextBox(FTOGLTextureFont* f, const C* text, const mRender::mMatrix4x4<float>& m);
+    void keepTextBox(FTOGLTextureFont* f, const C* text, const mRender::mMatrix4x4<float>& m,
+                     std::vector<float>& boxes);
+    // Writes the boxes into stencil bit 2 and leaves the stencil test drawing outside them,
+    // within the applied mask.
+    void stencilBoxes(const std::vector<float>& boxes);
+    void clearBoxes();  // stencil bit 2 cleared
+    void restoreStencilTest();
     template <class C>
     void drawFlatText(const C* text, float x, float y, float dx, float dy, float angle,
                       float scale);
@@ -249,11 +258,15 @@ class mgral_opengl3 : public mgral_toolkit {
     bool m_forwardCompatible;  // the context refuses lines wider than 1
     bool m_lighting;
     bool m_recording;
-    bool m_keepSymbols;              // the list being recorded takes the symbols drawn
-    bool m_stencilApplied;           // a stencil mask limits the drawing
-    bool m_recordingTextBoxes;       // texts drawn keep their boxes
-    bool m_textBoxesMasked;          // the boxes are out of the stencil
-    std::vector<float> m_textBoxes;  // x0, y0, x1, y1 a box, window pixels (y up)
+    bool m_keepSymbols;               // the list being recorded takes the symbols drawn
+    bool m_stencilApplied;            // a stencil mask limits the drawing
+    bool m_recordingTextBoxes;        // texts drawn keep their boxes
+    bool m_textBoxesMasked;           // the boxes are out of the stencil
+    std::vector<float> m_textBoxes;   // x0, y0, x1, y1 a box, window pixels (y up)
+    bool m_measuringLabels;           // texts are measured into m_labelBoxes, not drawn
+    bool m_labelsMasked;              // what is drawn leaves the labels out
+    bool m_labelsWritten;             // the labels are in stencil bit 2
+    std::vector<float> m_labelBoxes;  // as m_textBoxes
     std::map<unsigned int, unsigned int> m_textureGridLists;  // texture id -> batch list id
     int m_tessellationMethod;
 };

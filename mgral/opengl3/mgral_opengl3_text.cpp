@@ -62,6 +62,11 @@ template <class C>
 void mgral_opengl3::textStep(const C* text) {
     FTOGLTextureFont* f = font(m_font);
     if (!f || !text) return;
+    if (m_measuringLabels) {
+        f->MakeGlyphs(text);
+        keepTextBox(f, text, m_uniforms.mvpMatrix, m_labelBoxes);
+        return;
+    }
     const bool textFont = m_font == 2 || m_font == 5;
     if (textFont) enableTextureInShader(2);
     glActiveTexture(GL_TEXTURE0 + m_uniforms.textureUnit);
@@ -69,13 +74,13 @@ void mgral_opengl3::textStep(const C* text) {
     // The glyphs move the pen on the matrix as they go.
     const mRender::mMatrix4x4<float> start = m_uniforms.mvpMatrix;
     f->Render(text);
-    if (m_recordingTextBoxes) keepTextBox(f, text, start);
+    if (m_recordingTextBoxes) keepTextBox(f, text, start, m_textBoxes);
     if (textFont) enableTextureInShader(0);
 }
 
 template <class C>
 void mgral_opengl3::keepTextBox(FTOGLTextureFont* f, const C* text,
-                                const mRender::mMatrix4x4<float>& m) {
+                                const mRender::mMatrix4x4<float>& m, std::vector<float>& boxes) {
     const float advance = f->Advance(text), low = f->Descender(), high = f->Ascender();
     if (!(advance > 0)) return;
     const float corners[4][2] = {{0, low}, {advance, low}, {advance, high}, {0, high}};
@@ -91,7 +96,7 @@ void mgral_opengl3::keepTextBox(FTOGLTextureFont* f, const C* text,
         box[2] = std::max(box[2], x);
         box[3] = std::max(box[3], y);
     }
-    m_textBoxes.insert(m_textBoxes.end(), box, box + 4);
+    boxes.insert(boxes.end(), box, box + 4);
 }
 
 void mgral_opengl3::render_text(const char* text, float, float) { textStep(text); }

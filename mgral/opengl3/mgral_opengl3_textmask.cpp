@@ -1,7 +1,9 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <array>
 
+#include "mgral/opengl3/glShaderManager.h"
 #include "mgral/opengl3/mgral_opengl3.h"
 
 // The text boxes go into stencil bit 2; bit 1 stays the mask of the canvas or the province,
@@ -19,24 +21,61 @@ void mgral_opengl3::recordTextBoxes(bool on) {
 }
 
 void mgral_opengl3::maskTextBoxes(bool on) {
+    if (on == m_textBoxesMasked || (on && m_textBoxes.empty())) return;
+    if (on) stencilBoxes(m_textBoxes);
+    else {
+        clearBoxes();
+        restoreStencilTest();
+    }
+    m_textBoxesMasked = on;
+}
+
+void mgral_opengl3::measureLabels(bool on) {
+    if (on) m_labelBoxes.clear();
+    m_measuringLabels = on;
+    if (on && m_labelsWritten) clearBoxes();
+}
+
+// The boxes stay in the stencil until it is cleared (a layer's mask, the map's text boxes, the
+// next frame): the lines of every isoline and layer after the first are masked by them for a
+// change of the stencil test.
+void mgral_opengl3::maskLabels(bool on) {
+    if (on == m_labelsMasked || m_textBoxesMasked || m_labelBoxes.empty()) return;
+    m_labelsMasked = on;
     if (!on) {
-        if (!m_textBoxesMasked) return;
-        m_textBoxesMasked = false;
-        glStencilMask(2);
-        glClearStencil(0);
-        glClear(GL_STENCIL_BUFFER_BIT);
-        glStencilMask(~0u);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        if (m_stencilApplied) glStencilFunc(GL_EQUAL, 1, 1);
-        else glDisable(GL_STENCIL_TEST);
+        restoreStencilTest();
         return;
     }
-    if (m_textBoxes.empty() || m_textBoxesMasked) return;
+    if (!m_labelsWritten) {
+        stencilBoxes(m_labelBoxes);
+        m_labelsWritten = true;
+        return;
+    }
+    glEnable(GL_STENCIL_TEST);
+    if (m_stencilApplied) glStencilFunc(GL_EQUAL, 1, 3);
+    else glStencilFunc(GL_EQUAL, 0, 2);
+}
+
+void mgral_opengl3::clearBoxes() {
+    glStencilMask(2);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glStencilMask(~0u);
+    m_labelsWritten = false;
+}
+
+void mgral_opengl3::restoreStencilTest() {
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    if (m_stencilApplied) glStencilFunc(GL_EQUAL, 1, 1);
+    else glDisable(GL_STENCIL_TEST);
+}
+
+void mgral_opengl3::stencilBoxes(const std::vector<float>& boxes) {
     std::vector<tag_mpoint> nodes;
     std::vector<unsigned int> triangles;
-    for (size_t i = 0; i + 3 < m_textBoxes.size(); i += 4) {
-        const float x0 = m_textBoxes[i] - kMargin, y0 = m_textBoxes[i + 1] - kMargin;
-        const float x1 = m_textBoxes[i + 2] + kMargin, y1 = m_textBoxes[i + 3] + kMargin;
+    for (size_t i = 0; i + 3 < boxes.size(); i += 4) {
+        const float x0 = boxes[i] - kMargin, y0 = boxes[i + 1] - kMargin;
+        const float x1 = boxes[i + 2] + kMargin, y1 = boxes[i + 3] + kMargin;
         const unsigned int n = static_cast<unsigned int>(nodes.size());
         nodes.push_back({x0, y0, 0});
         nodes.push_back({x1, y0, 0});
@@ -52,7 +91,11 @@ void mgral_opengl3::maskTextBoxes(bool on) {
     glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
-    // Window pixels straight to clip space, no globe in front of them.
+    // Window pixels straight to clip space, no globe in front of them, no walls of the box.
+    std::array<float, 16> planes{};
+    const float* clip = m_shaders ? m_shaders->clipPlanes() : nullptr;
+    if (clip) std::copy(clip, clip + 16, planes.begin());
+    if (clip) m_shaders->SetClipPlanes(nullptr);
     const float w = static_cast<float>(std::max(m_view.viewportWidth, 1));
     const float h = static_cast<float>(std::max(m_view.viewportHeight, 1));
     mRender::mMatrix4x4<float> pixels = mRender::mMatrix4x4<float>::identity();
@@ -65,6 +108,7 @@ void mgral_opengl3::maskTextBoxes(bool on) {
     m_uniforms.occluderRadius = 0;
     drawGeometricObject(4, nodes.data(), static_cast<int>(nodes.size()), triangles.data(),
                         static_cast<int>(triangles.size()));
+    if (clip) m_shaders->SetClipPlanes(planes.data());
     updateMatrices();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -74,5 +118,4 @@ void mgral_opengl3::maskTextBoxes(bool on) {
     // Inside the applied mask (bit 1 set) and outside the texts (bit 2 clear).
     if (m_stencilApplied) glStencilFunc(GL_EQUAL, 1, 3);
     else glStencilFunc(GL_EQUAL, 0, 2);
-    m_textBoxesMasked = true;
 }

@@ -29,7 +29,9 @@
 #include "layers/station/mGraphicLayerStationPlot.h"
 #include "layers/station/mGraphicLayerSurface.h"
 #include "layers/station/mGraphicLayerUpperair.h"
+#include "layers/stream/mGraphicLayerStream.h"
 #include "map/mGraphicMap.h"
+#include "mgral/mgral.h"
 #include "support/gltest_context.h"
 #include "support/window_test_kit.h"
 
@@ -646,6 +648,167 @@ TEST_F(ChartReadability, IsobarsOfAChartAreLabelledAlongTheirLinesClearOfItsNote
     ASSERT_FALSE(notes.empty());
     for (const mScreenBox& n : notes)
         for (const mScreenBox& l : labels) EXPECT_FALSE(l.overlaps(n));
+    gl_man.remove_all_layers();
+}
+
+// Pixels inside the boxes (less a margin: the text's own box) where two frames differ, and
+// how many boxes hold more than a few of them.
+int changes_in_boxes(const QImage& a, const QImage& b, const std::vector<mScreenBox>& boxes,
+                     int* crossed) {
+    int total = 0;
+    *crossed = 0;
+    for (const mScreenBox& box : boxes) {
+        int here = 0;
+        for (int y = int(box.y0) + 3; y < int(box.y1) - 2; ++y)
+            for (int x = int(box.x0) + 3; x < int(box.x1) - 2; ++x)
+                if (a.valid(x, y)) here += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
+        total += here;
+        *crossed += here > 2;
+    }
+    return total;
+}
+
+// The boxes of the line labels as the last frame drew them (window pixels, y down).
+std::vector<mScreenBox> drawn_label_boxes(int height) {
+    const std::vector<float> b = mgral::measuredLabels();
+    std::vector<mScreenBox> boxes;
+    for (size_t i = 0; i + 3 < b.size(); i += 4)
+        boxes.push_back({b[i], height - b[i + 3], b[i + 2], height - b[i + 1]});
+    return boxes;
+}
+
+// The boxes of the isoline labels of a grid's isolines or a chart's isobars, as placed.
+std::vector<mScreenBox> placed_label_boxes(mGraphicLayer* layer) {
+    std::vector<mScreenBox> boxes;
+    if (auto* chart = dynamic_cast<mGraphicSynopticChart*>(layer)) {
+        for (mGraphicComponent* child : chart->children)
+            if (auto* iso = dynamic_cast<mGraphicIsoline*>(child))
+                for (const auto& l : iso->placed_labels) boxes.push_back(l.box);
+        return boxes;
+    }
+    collect_label_boxes(gl_man, boxes);
+    return boxes;
+}
+
+// Sets the width of the lines of a grid's isolines or a chart's isobars.
+void set_isoline_width(mGraphicLayer* layer, int width) {
+    if (auto* chart = dynamic_cast<mGraphicSynopticChart*>(layer)) {
+        for (mGraphicComponent* child : chart->children)
+            if (auto* iso = dynamic_cast<mGraphicIsoline*>(child))
+                if (iso->labels_along_line())
+                    static_cast<mGraphicLinestrip*>(iso->children[0])->line_width = width;
+        return;
+    }
+    if (auto* grid = dynamic_cast<mGraphicLayerContour*>(layer))
+        for (mContourData& c : grid->contours)
+            if (c.contour) c.contour->param.line_width = width;
+}
+
+// Widening the lines (set_width 1, then 4) changes many pixels, none inside the labels' boxes
+// as drawn; every placed label is drawn (with its outline's four copies).
+void expect_lines_clear_of_labels(GLWidget* canvas, const std::vector<mScreenBox>& placed,
+                                  const std::function<void(int)>& set_width) {
+    set_width(1);
+    const QImage thin = canvas->captureFrame();
+    const std::vector<mScreenBox> boxes = drawn_label_boxes(thin.height());
+    ASSERT_GE(placed.size(), 5u);
+    EXPECT_GE(boxes.size(), placed.size());
+    set_width(4);
+    const QImage wide = canvas->captureFrame();
+    set_width(1);
+    int crossed = 0;
+    const int inside = changes_in_boxes(thin, wide, boxes, &crossed);
+    EXPECT_GE(changed_pixels(thin, wide), 2000);
+    EXPECT_EQ(crossed, 0) << inside << " line pixels in " << boxes.size() << " labels";
+}
+
+// In the box and on the globe the isolines of a grid and the isobars of a chart break under
+// their labels, as on the flat chart: widening the lines changes no pixel inside a label's
+// box, while it changes many along the lines.
+TEST_F(ChartReadability, IsolinesBreakUnderTheirLabelsInTheBoxAndOnTheGlobe) {
+    for (const std::string& path :
+         {std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.000",
+          fixture("type14/14110508.000")}) {
+        SCOPED_TRACE(path);
+        open_national(path);
+        mGraphicLayer* layer = gl_man.graphics_layers[0].layer;
+        const bool chart = dynamic_cast<mGraphicSynopticChart*>(layer) != nullptr;
+        for (const char* view : {"3D Cube", "3D Sphere"}) {
+            SCOPED_TRACE(view);
+            GLWidget* canvas = still_view(window, view, 112, 33);
+            export_picture(
+                window, own_file_name(std::string(chart ? "chart_" : "grid_") +
+                                      (view == std::string("3D Cube") ? "box" : "globe") + ".png"));
+            expect_lines_clear_of_labels(canvas, placed_label_boxes(layer),
+                                         [layer](int width) { set_isoline_width(layer, width); });
+        }
+        switch_view(window, "2D Plane");
+    }
+    gl_man.remove_all_layers();
+}
+
+// The barbs of a wind field break under the height labels of a grid in the box and on the
+// globe, whether the wind is drawn before the grid or after it.
+TEST_F(ChartReadability, BarbsBreakUnderAnotherLayersLabelsInTheBoxAndOnTheGlobe) {
+    const std::string grid = std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.000";
+    const std::string wind = fixture("type11/17041020.000");
+    for (bool wind_first : {false, true}) {
+        SCOPED_TRACE(wind_first ? "wind first" : "grid first");
+        gl_man.remove_all_layers();
+        switch_view(window, "2D Plane");
+        for (const std::string& path : wind_first ? std::vector<std::string>{wind, grid}
+                                                  : std::vector<std::string>{grid, wind})
+            ASSERT_TRUE(window->openFile(QString::fromStdString(path))) << path;
+        use_projection(window, 1, 108, 35, 150, HomeView::stopped);
+        mGraphicLayerStream* barbs = nullptr;
+        for (const tag_graphics_layer& entry : gl_man.graphics_layers)
+            if (auto* s = dynamic_cast<mGraphicLayerStream*>(entry.layer)) barbs = s;
+        ASSERT_NE(barbs, nullptr);
+        barbs->param.graphics_type = 1;
+        for (const char* view : {"3D Cube", "3D Sphere"}) {
+            SCOPED_TRACE(view);
+            GLWidget* canvas = still_view(window, view, 112, 33);
+            std::vector<mScreenBox> placed;
+            collect_label_boxes(gl_man, placed);
+            expect_lines_clear_of_labels(canvas, placed,
+                                         [barbs](int width) { barbs->param.line_width = width; });
+        }
+    }
+    switch_view(window, "2D Plane");
+    gl_man.remove_all_layers();
+}
+
+// A chart's note stands on an outline of the other lightness in the box and on the globe, as
+// on the flat chart: a light note's pixels are partly dark.
+TEST_F(ChartReadability, ANoteIsOutlinedInTheBoxAndOnTheGlobe) {
+    open_national(fixture("type14/14110508.000"));
+    auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(chart, nullptr);
+    mGraphicText* note = nullptr;
+    for (mGraphicComponent* child : chart->children)
+        if (auto* text = dynamic_cast<mGraphicText*>(child))
+            if (text->code == mGraphicText::kNoteCode && !note) note = text;  // the typhoon's
+    ASSERT_NE(note, nullptr);
+    note->colour = 0xffffff00;  // yellow: outlined in dark
+    const std::string words = note->text;
+    for (const char* view : {"3D Cube", "3D Sphere"}) {
+        SCOPED_TRACE(view);
+        GLWidget* canvas = still_view(window, view, note->x, note->y);
+        const QImage shown = canvas->captureFrame();
+        note->text.clear();
+        const QImage base = canvas->captureFrame();
+        note->text = words;
+        int changed = 0, dark = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                if ((shown.pixel(x, y) & 0xffffff) == (base.pixel(x, y) & 0xffffff)) continue;
+                ++changed;
+                dark += qGray(shown.pixel(x, y)) < 80;
+            }
+        EXPECT_GE(changed, 50);
+        EXPECT_GE(dark, changed / 8) << "of " << changed;
+    }
+    switch_view(window, "2D Plane");
     gl_man.remove_all_layers();
 }
 

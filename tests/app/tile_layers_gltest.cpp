@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QRegion>
 
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,7 @@
 #include "map/tiles/mMapTileSystem.h"
 #include "map/tiles/mTileFiles.h"
 #include "map/tiles/mTiledElevationModel.h"
+#include "mgral/mgral.h"
 
 namespace {
 
@@ -167,13 +169,25 @@ TEST_F(TileLayersWindow, PlateauReliefGrowsWithTheVerticalScale) {
     switch_view(window, "2D Plane");
 }
 
-// The share of a line's pixels (dark where the map was not) that have a light pixel two pixels
-// beside them: the halo the line stands on.
-double haloed_share(const QImage& shown, const QImage& bare) {
+// The line labels the last frame drew in the box or on the globe (window pixels), where the
+// lines break.
+QRegion line_labels(int height) {
+    const std::vector<float> b = mgral::measuredLabels();
+    QRegion labels;
+    for (size_t i = 0; i + 3 < b.size(); i += 4)
+        labels += QRect(QPoint(int(b[i]) - 3, height - int(b[i + 3]) - 3),
+                        QPoint(int(b[i + 2]) + 3, height - int(b[i + 1]) + 3));
+    return labels;
+}
+
+// The share of a line's pixels (dark where the map was not, outside the labels) that have a
+// light pixel two pixels beside them: the halo the line stands on.
+double haloed_share(const QImage& shown, const QImage& bare, const QRegion& labels) {
     int line = 0, haloed = 0;
     for (int y = 2; y < shown.height() - 2; ++y)
         for (int x = 2; x < shown.width() - 2; ++x) {
             if (qGray(shown.pixel(x, y)) > 40 || qGray(bare.pixel(x, y)) < 70) continue;
+            if (labels.contains(QPoint(x, y))) continue;
             ++line;
             for (const QPoint d : {QPoint(2, 0), QPoint(-2, 0), QPoint(0, 2), QPoint(0, -2)})
                 if (qGray(shown.pixel(x + d.x(), y + d.y())) > 190) {
@@ -198,10 +212,12 @@ TEST_F(TileLayersWindow, IsolinesOverImageryStandOnAHalo) {
         tiles(2, false);
         const std::string name = std::string("isolines_over_bluemarble_") + view + ".png";
         const QImage shown = save(name.c_str());
+        const QRegion labels =
+            std::string(view) == "2D Plane" ? QRegion() : line_labels(shown.height());
         gl_man.hide_layer(0);
         const QImage bare = save("isolines_over_bluemarble_bare.png");
         gl_man.show_layer(0);
-        EXPECT_GT(haloed_share(shown, bare), 0.6) << "lines on a halo";
+        EXPECT_GT(haloed_share(shown, bare, labels), 0.6) << "lines on a halo";
         EXPECT_TRUE(map_graph->DrawsImagery());
         tiles(0, false);
         EXPECT_FALSE(map_graph->DrawsImagery());
