@@ -12,6 +12,7 @@
 #include "graphics/mDescriptionUnit.h"
 #include "layers/station/mStationPlot.h"
 #include "mgral/mgral.h"
+#include "util/mColor.h"
 #include "util/mColorTables.h"
 
 namespace {
@@ -20,6 +21,14 @@ const float kAmountBounds[] = {0, 10, 25, 50, 100, 150, 200, 250, 300, 400, 500}
 const float kGeneralBounds[] = {-35, -30, -20, -10, 0, 10, 20, 30, 35, 40};
 
 bool amount_level(int level) { return level == -1 || level == -2; }
+
+// Dark about every class colour but the darkest (blue, purple, brown, the reds), white about
+// those: a mid-tone green on a white outline fades into the cream land.
+unsigned int value_outline_color(unsigned int colour) {
+    float r, g, b;
+    mcolor_get_norm_component(colour, r, g, b);
+    return 0.299f * r + 0.587f * g + 0.114f * b > 0.35f ? 0xff1a1a1a : 0xffffffff;
+}
 
 template <size_t N>
 int leading_bounds_exceeded(float v, const float (&bounds)[N]) {
@@ -135,11 +144,11 @@ void mGraphicLayerStation::draw_one_station(int index) {
     if (shows_value(s)) {
         const unsigned int colour = value_color(s.value);
         std::string label = value_label(s.value, data.level, param.decimals);
-        // The box and the globe have no halos: an outline of the other lightness, a pixel
-        // about the glyphs, sets the class colour off on land and sea.
+        // The box and the globe have no halos: an outline, a pixel about the glyphs, sets the
+        // class colour off on land and sea.
         if (!plane) {
             const float px = plot.pixel_offset();
-            plot.color(is_light(colour) ? 0xff1a1a1a : 0xffffffff);
+            plot.color(value_outline_color(colour));
             for (float sx : {-1.0f, 1.0f})
                 for (float sy : {-1.0f, 1.0f})
                     plot.text(label.c_str(), 1.5f + sx * px, 1.5f + sy * px, 1, 0.75f, 0.4f);

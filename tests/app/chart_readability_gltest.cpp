@@ -321,38 +321,58 @@ TEST_F(ChartReadability, SurfacePlotNumbersKeepApartInTheBoxAndOnTheGlobe) {
     gl_man.remove_all_layers();
 }
 
+// Of the pixels a station layer's values change in the frame, how many, and how many are dark.
+void count_value_pixels(mGraphicLayerStation* layer, GLWidget* canvas, int* changed, int* dark) {
+    const unsigned int shown_flags = layer->param.show_flags;
+    layer->param.show_flags = shown_flags & ~1u;
+    const QImage base = canvas->captureFrame();
+    layer->param.show_flags = shown_flags;
+    const QImage shown = canvas->captureFrame();
+    // The key of the class colours comes with the values: it is not counted.
+    QRegion keys;
+    for (const tagLayoutRect& r : gMainWindowLayoutMan.colorbars.placed())
+        keys += QRect(r.x, r.y, r.width, r.height);
+    *changed = *dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            if ((shown.pixel(x, y) & 0xffffff) == (base.pixel(x, y) & 0xffffff)) continue;
+            if (keys.contains(QPoint(x, y))) continue;
+            ++*changed;
+            *dark += qGray(shown.pixel(x, y)) < 80;
+        }
+}
+
 // The 2 m temperatures of the sample (pale yellow and yellow classes) in the box and on the
 // globe over cream land: each value stands on a dark outline, so of the pixels the values
-// change many are dark, not only the class colour's light ones (the green ones' white
-// outline changes few).
+// change many are dark, not only the class colour's light ones.
 TEST_F(ChartReadability, LightStationValuesAreOutlinedInTheBoxAndOnTheGlobe) {
     open_national(std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.t2m");
     auto* layer = dynamic_cast<mGraphicLayerStation*>(gl_man.graphics_layers[0].layer);
     ASSERT_NE(layer, nullptr);
-    const unsigned int shown_flags = layer->param.show_flags;
     for (const char* view : {"3D Cube", "3D Sphere"}) {
         SCOPED_TRACE(view);
-        GLWidget* canvas = still_view(window, view, 110, 32);
-        layer->param.show_flags = shown_flags & ~1u;
-        const QImage base = canvas->captureFrame();
-        layer->param.show_flags = shown_flags;
-        const QImage shown = canvas->captureFrame();
-        // The key of the class colours comes with the values: it is not counted.
-        QRegion keys;
-        for (const tagLayoutRect& r : gMainWindowLayoutMan.colorbars.placed())
-            keys += QRect(r.x, r.y, r.width, r.height);
         int changed = 0, dark = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) {
-                if ((shown.pixel(x, y) & 0xffffff) == (base.pixel(x, y) & 0xffffff)) continue;
-                if (keys.contains(QPoint(x, y))) continue;
-                ++changed;
-                dark += qGray(shown.pixel(x, y)) < 80;
-            }
+        count_value_pixels(layer, still_view(window, view, 110, 32), &changed, &dark);
         EXPECT_GE(changed, 100);
         EXPECT_GE(dark, changed / 8) << "of " << changed;  // a shadow alone left 2 to 3 %
     }
-    layer->param.show_flags = shown_flags;
+    gl_man.remove_all_layers();
+}
+
+// The mid-tone green of the class from -10 to 0 reads on cream land too: in the box and on the
+// globe such values stand on a dark outline, not a white one that fades into the land.
+TEST_F(ChartReadability, GreenStationValuesStandOnADarkOutlineInTheBoxAndOnTheGlobe) {
+    open_national(std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.t2m");
+    auto* layer = dynamic_cast<mGraphicLayerStation*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(layer, nullptr);
+    for (micapsData3Record& s : layer->data.stations) s.value = -5;
+    for (const char* view : {"3D Cube", "3D Sphere"}) {
+        SCOPED_TRACE(view);
+        int changed = 0, dark = 0;
+        count_value_pixels(layer, still_view(window, view, 110, 32), &changed, &dark);
+        EXPECT_GE(changed, 100);
+        EXPECT_GE(dark, changed / 8) << "of " << changed;
+    }
     gl_man.remove_all_layers();
 }
 
