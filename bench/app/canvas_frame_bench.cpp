@@ -139,6 +139,16 @@ double percentile90(std::vector<double> v) {
     return v[std::min(v.size() - 1, v.size() * 9 / 10)];
 }
 
+// With TALVIX_FRAME_DIR set, a still row's frame is written there as still_<arguments>.png, for
+// a pixel comparison of two builds.
+void save_still_frame(GLWidget* canvas, const benchmark::State& state) {
+    const char* dir = std::getenv("TALVIX_FRAME_DIR");
+    if (!dir || !*dir) return;
+    std::string name = std::string(dir) + "/still";
+    for (int a = 0; a < 4; ++a) name += "_" + std::to_string(state.range(a));
+    canvas->captureFrame().save(QString::fromStdString(name + ".png"));
+}
+
 // The frame's economies: 0 none (the canvas as it was), 1 all but the coarse land fill of the
 // globe at small scales, 2 all (the canvas as it is).
 void use_economies(GLWidget* canvas, int level) {
@@ -210,6 +220,7 @@ void BM_CanvasFrame(benchmark::State& state) {
     state.counters["all_cpu_ms"] = cpu_all / n;
     state.counters["draws"] = double(mgral_opengl3::drawCallCount() - draws) / n;
     state.counters["vertices"] = double(mgral_opengl3::drawnVertexCount() - vertices) / n;
+    if (!dragging) save_still_frame(canvas, state);
 }
 
 BENCHMARK(BM_CanvasFrame)

@@ -108,12 +108,45 @@ void glBatchList::mergeItems() {
     m_mergedWithColors = perItemColor;
 }
 
+namespace {
+
+// Blending that leaves an opaque colour as it is: such a draw may go unblended.
+bool blendsOverOnly() {
+    GLint f[4] = {0, 0, 0, 0}, equation[2] = {0, 0};
+    glGetIntegerv(GL_BLEND_SRC_RGB, &f[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &f[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &f[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &f[3]);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation[0]);
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &equation[1]);
+    return f[0] == GL_SRC_ALPHA && f[1] == GL_ONE_MINUS_SRC_ALPHA && f[2] == GL_SRC_ALPHA &&
+           f[3] == GL_ONE_MINUS_SRC_ALPHA && equation[0] == GL_FUNC_ADD &&
+           equation[1] == GL_FUNC_ADD;
+}
+
+}  // namespace
+
+// The flat program's colour, or every item's own, at full alpha; the shaded program's vertex
+// colours always are.
+bool glBatchList::opaque(int shader) const {
+    if (shader == GLT_SHADER_SHADED && !perItemColor) return true;
+    if (shader != GLT_SHADER_FLAT) return false;
+    if (!perItemColor) return uniformBuffer->color[3] >= 1.0f;
+    for (const glBatchListItem& item : items)
+        if (!(item.color.w >= 1.0f)) return false;
+    return true;
+}
+
 bool glBatchList::drawMerged() {
     const int shader = shaderManager->currentStockShader();
     // Colours per item ride on the vertices, which only the shaded program reads.
     if (perItemColor && shader != GLT_SHADER_FLAT) return false;
     mergeItems();
     if (m_groups.empty()) return false;
+    // An opaque colour blended over the frame is the colour itself. Unblended, a software
+    // rasteriser writes the samples without reading them first.
+    const bool unblended = opaque(shader) && glIsEnabled(GL_BLEND) && blendsOverOnly();
+    if (unblended) glDisable(GL_BLEND);
     if (perItemColor) shaderManager->setCurrentStockShader(GLT_SHADER_SHADED);
     useShaderProgram();
     int dash = 0;
@@ -124,6 +157,7 @@ bool glBatchList::drawMerged() {
                    uniformBuffer->occluderRadius);
     }
     shaderManager->setCurrentStockShader(shader);
+    if (unblended) glEnable(GL_BLEND);
     return true;
 }
 

@@ -38,6 +38,7 @@ class glBatchList {
     void setDash(bool line, int* current);
     void drawItems();
     bool drawMerged();  // false when the list must replay item by item
+    bool opaque(int shader) const;
     void mergeItems();
 
     // Merged runs of the items, rebuilt when items were added since.

@@ -346,3 +346,51 @@ TEST_F(BackendTest, LongLinesAreSimplifiedToHalfAPixel) {
     EXPECT_GT(mgral_opengl3::drawnVertexCount() - before, static_cast<unsigned long>(3 * n / 4));
     mgral::deleteBatchLists(id, 1);
 }
+
+namespace {
+
+std::vector<bool> blendingAtDraws;
+void noteBlending(unsigned int, unsigned int, int, unsigned int, int) {
+    blendingAtDraws.push_back(glIsEnabled(GL_BLEND) == GL_TRUE);
+}
+
+}  // namespace
+
+// A list in an opaque colour goes to GL unblended, onto the pixels blending gives; a
+// translucent colour, or a blend function other than drawing over, is still blended. Blending
+// is on again after each.
+TEST_F(BackendTest, OpaqueListsAreDrawnUnblendedOntoTheSamePixels) {
+    tag_mpoint left[4] = {{10, 10, 0}, {40, 10, 0}, {40, 40, 0}, {10, 40, 0}};
+    tag_mpoint right[4] = {{60, 10, 0}, {90, 10, 0}, {90, 40, 0}, {60, 40, 0}};
+    const unsigned int id = mgral::newBatchList();
+    mgral::drawGeometricObject(9, left, 4);
+    mgral::drawGeometricObject(9, right, 4);
+    mgral::endBatchList();
+    struct Case {
+        float alpha;
+        GLenum source, destination;
+        bool blended;
+        int red, green;  // over grey (128)
+    } cases[] = {{1, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, 255, 0},
+                 {0.5f, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, true, 191, 64},
+                 {1, GL_ONE, GL_ONE, true, 255, 128}};
+    glBatchListItem::observer = noteBlending;
+    for (const Case& c : cases) {
+        clear(0.5f, 0.5f, 0.5f);
+        glBlendFunc(c.source, c.destination);
+        mgral::foregroundColor4f(1, 0, 0, c.alpha);
+        blendingAtDraws.clear();
+        mgral::executeBatchList(id);
+        const QImage img = frame();
+        ASSERT_EQ(blendingAtDraws.size(), 1u) << c.alpha;
+        EXPECT_EQ(blendingAtDraws[0], c.blended) << c.alpha << " " << c.source;
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        for (int x : {25, 75}) {
+            EXPECT_NEAR(qRed(img.pixel(x, 25)), c.red, 1) << c.alpha << " " << c.source;
+            EXPECT_NEAR(qGreen(img.pixel(x, 25)), c.green, 1) << c.alpha << " " << c.source;
+        }
+    }
+    glBatchListItem::observer = nullptr;
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    mgral::deleteBatchLists(id, 1);
+}

@@ -1,6 +1,7 @@
 // Texts on the flat map: where the ink lies, alignment, rotation, the state
 // left behind, and the glyph cache.
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -332,4 +333,50 @@ TEST_F(TextTest, TextBatchDrawsTheSamePixelsInADrawPerColour) {
         draw_labels(dimension);
         EXPECT_EQ(mgral_opengl3::drawCallCount() - start, glyph_draws);
     }
+}
+
+// The boxes of the texts recorded keep out the lines drawn while they are masked, and only
+// those: once the mask is lifted, a later mask of other texts leaves the first boxes open.
+TEST_F(TextTest, LinesBreakAtTextBoxesOnlyWhileTheyAreMasked) {
+    auto text = [](float y) { mgral::drawString("HHHHHH", 40, y, 0, 0, 0, 1, 1); };
+    text(40);
+    const PixelBox first = ink();
+    clear(1, 1, 1);
+    text(95);
+    const PixelBox second = ink();
+    clear(1, 1, 1);
+    ASSERT_FALSE(first.empty());
+    ASSERT_LT(first.y1 + 4, second.y0);
+    auto line = [](int y, float r, float g, float b) {
+        mgral::foregroundColor3f(r, g, b);
+        tag_mpoint ends[2] = {{0, y + 0.5f, 0}, {float(W), y + 0.5f, 0}};
+        mgral::drawGeometricObject(3, ends, 2);
+    };
+    auto masked = [](float y, const std::function<void()>& lines) {
+        mgral::recordTextBoxes(true);
+        mgral::drawString("HHHHHH", 40, y, 0, 0, 0, 1, 1);
+        mgral::recordTextBoxes(false);
+        mgral::maskTextBoxes(true);
+        lines();
+        mgral::maskTextBoxes(false);
+    };
+    masked(40, [&] { line(first.y0 + 1, 1, 0, 0); });
+    masked(95, [&] {
+        line(first.y1 - 2, 0, 0, 1);
+        line(second.y0 + 1, 0, 1, 0);
+    });
+    const QImage img = frame();
+    auto count = [&](int y, int x0, int x1, int r, int g, int b) {
+        int n = 0;
+        for (int x = x0; x < x1; ++x) {
+            const QRgb p = img.pixel(x, y);
+            n += qRed(p) == r && qGreen(p) == g && qBlue(p) == b;
+        }
+        return n;
+    };
+    EXPECT_EQ(count(first.y0 + 1, first.x0, first.x1, 255, 0, 0), 0);
+    EXPECT_GT(count(first.y0 + 1, 0, first.x0 - 4, 255, 0, 0), first.x0 - 8);
+    EXPECT_EQ(count(first.y1 - 2, first.x0, first.x1, 0, 0, 255), first.width());
+    EXPECT_EQ(count(second.y0 + 1, second.x0, second.x1, 0, 255, 0), 0);
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
 }
