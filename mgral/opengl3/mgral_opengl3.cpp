@@ -331,7 +331,7 @@ void mgral_opengl3::enableStencilTest(bool on) {
     glClearStencil(0);
     glEnable(GL_STENCIL_TEST);
     glClear(GL_STENCIL_BUFFER_BIT);
-    forgetBoxes();
+    m_labelsWritten = false;
     glStencilFunc(GL_ALWAYS, 1, 1);
     glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
     glDepthMask(GL_FALSE);
@@ -365,7 +365,7 @@ void mgral_opengl3::updateBackgroundColor() {
     GLbitfield bits = GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     if (m_dimension != GRAPHICS_2D_PLANE) bits |= GL_DEPTH_BUFFER_BIT;
     glClear(bits);
-    forgetBoxes();
+    m_labelsWritten = false;
 }
 
 float mgral_opengl3::getPointSize() {

@@ -227,10 +227,7 @@ class mgral_opengl3 : public mgral_toolkit {
     // Writes the boxes into stencil bit 2 and leaves the stencil test drawing outside them,
     // within the applied mask.
     void stencilBoxes(const std::vector<float>& boxes);
-    void clearBoxes();   // stencil bit 2 cleared
-    void forgetBoxes();  // the stencil was cleared: no box is in it
-    void writeBoxes(std::vector<tag_mpoint> nodes, std::vector<unsigned int> triangles,
-                    unsigned int bit);
+    void clearBoxes();  // stencil bit 2 cleared
     void restoreStencilTest();
     template <class C>
     void drawFlatText(const C* text, float x, float y, float dx, float dy, float angle,
@@ -270,9 +267,6 @@ class mgral_opengl3 : public mgral_toolkit {
     bool m_labelsMasked;              // what is drawn leaves the labels out
     bool m_labelsWritten;             // the labels are in stencil bit 2
     std::vector<float> m_labelBoxes;  // as m_textBoxes
-    // The boxes' triangles in stencil bit 2 since it was last cleared, window pixels.
-    std::vector<tag_mpoint> m_boxNodes;
-    std::vector<unsigned int> m_boxTriangles;
     std::map<unsigned int, unsigned int> m_textureGridLists;  // texture id -> batch list id
     int m_tessellationMethod;
 };

@@ -56,16 +56,11 @@ void mgral_opengl3::maskLabels(bool on) {
     else glStencilFunc(GL_EQUAL, 0, 2);
 }
 
-// Only the boxes carry the bit: drawing them again costs less than clearing it from every
-// sample of the frame.
 void mgral_opengl3::clearBoxes() {
-    if (!m_boxNodes.empty()) writeBoxes(m_boxNodes, m_boxTriangles, 0);
-    forgetBoxes();
-}
-
-void mgral_opengl3::forgetBoxes() {
-    m_boxNodes.clear();
-    m_boxTriangles.clear();
+    glStencilMask(2);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glStencilMask(~0u);
     m_labelsWritten = false;
 }
 
@@ -88,25 +83,11 @@ void mgral_opengl3::stencilBoxes(const std::vector<float>& boxes) {
         nodes.push_back({x0, y1, 0});
         for (unsigned int k : {0u, 1u, 2u, 0u, 2u, 3u}) triangles.push_back(n + k);
     }
-    writeBoxes(nodes, triangles, 2);
-    // Kept for clearBoxes, which draws them again.
-    const unsigned int kept = static_cast<unsigned int>(m_boxNodes.size());
-    m_boxNodes.insert(m_boxNodes.end(), nodes.begin(), nodes.end());
-    for (unsigned int k : triangles) m_boxTriangles.push_back(kept + k);
-    // Inside the applied mask (bit 1 set) and outside the texts (bit 2 clear).
-    if (m_stencilApplied) glStencilFunc(GL_EQUAL, 1, 3);
-    else glStencilFunc(GL_EQUAL, 0, 2);
-}
-
-// The boxes' triangles written into stencil bit 2 alone, as `bit` (2 or 0), whole even where
-// they stand outside the box's walls; nothing else of the frame changes.
-void mgral_opengl3::writeBoxes(std::vector<tag_mpoint> nodes, std::vector<unsigned int> triangles,
-                               unsigned int bit) {
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_STENCIL_TEST);
     glStencilMask(2);
-    glStencilFunc(GL_ALWAYS, bit, 2);
+    glStencilFunc(GL_ALWAYS, 2, 2);
     glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
@@ -134,4 +115,7 @@ void mgral_opengl3::writeBoxes(std::vector<tag_mpoint> nodes, std::vector<unsign
     if (depth) glEnable(GL_DEPTH_TEST);
     glStencilMask(~0u);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    // Inside the applied mask (bit 1 set) and outside the texts (bit 2 clear).
+    if (m_stencilApplied) glStencilFunc(GL_EQUAL, 1, 3);
+    else glStencilFunc(GL_EQUAL, 0, 2);
 }
