@@ -72,8 +72,7 @@ void BM_SurfaceStations(benchmark::State& state) {
     Clock::time_point t = Clock::now();
     for (int i = 0; i < rebuilds; ++i) {
         mGraphicComponent::scale = 1.0f + 1e-6f * static_cast<float>(i + 1);
-        layer->histogram.stations_to_draw(layer->layout, true, mGraphicComponent::scale,
-                                          layer->name());
+        layer->histogram.stations_to_draw(layer->layout, true, layer->name());
     }
     const double rebuild_ms = ms_since(t) / rebuilds;
     mGraphicComponent::scale = 1;
@@ -99,7 +98,7 @@ void BM_SurfaceStations(benchmark::State& state) {
     state.counters["draws_unthinned"] = draws[0] / n;
     state.counters["rebuild_ms"] = rebuild_ms;
     state.counters["plots_thinned"] = static_cast<double>(
-        layer->histogram.stations_to_draw(layer->layout, true, 1, layer->name()).size());
+        layer->histogram.stations_to_draw(layer->layout, true, layer->name()).size());
     mGraphicComponent::apply_dynamic_content = true;
     list.remove_all_layers();
     ReleaseMP(hMP);

@@ -148,9 +148,8 @@ tagPageTitle mGraphicLayerCityforecast::page_title() const {
 
 void mGraphicLayerCityforecast::Draw() {
     converter.view = dimension == GRAPHICS_2D_PLANE ? 0 : 1;
-    std::vector<int> stations =
-        histogram.stations_to_draw(layout, apply_dynamic_content, scale, name(),
-                                   [this](int i) { return station_footprint(i); });
+    std::vector<int> stations = histogram.stations_to_draw(
+        layout, apply_dynamic_content, name(), [this](int i) { return station_footprint(i); });
     if (stations.empty()) return;
     mgral::beginPrimitiveBatch();
     for (int i : stations) draw_one_station(i);

@@ -16,7 +16,7 @@ void mGraphicLayerStationPlot::OnDimensionChanged() {
 }
 
 std::vector<int> mGraphicLayerStationPlot::place_stations() {
-    return histogram.stations_to_draw(layout, apply_dynamic_content, scale, name(),
+    return histogram.stations_to_draw(layout, apply_dynamic_content, name(),
                                       [this](int i) { return station_footprint(i); });
 }
 

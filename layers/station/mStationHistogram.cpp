@@ -12,7 +12,6 @@ mStationHistogram::mStationHistogram(int pixels)
       bounds{360, -360, 90, -90},
       columns(0),
       rows(0),
-      prev_scale(0),
       fallback(false),
       rebuild_count(0),
       spread_round(0) {}
@@ -107,7 +106,7 @@ std::vector<int> mStationHistogram::visible_stations(const float* visible) const
 }
 
 std::vector<int> mStationHistogram::stations_to_draw(
-    layoutManager* layout, bool thinning, float scale, const std::string& title,
+    layoutManager* layout, bool thinning, const std::string& title,
     const std::function<mPlotFootprint(int)>& footprint_of) {
     float r[6];
     const bool have_range = mGraphicComponent::getGeographicRange(layout, &r[0], &r[1], &r[2],
@@ -115,9 +114,10 @@ std::vector<int> mStationHistogram::stations_to_draw(
     if (have_range && r[2] > r[3]) std::swap(r[2], r[3]);
     if (!thinning) return have_range ? visible_stations(r) : std::vector<int>();
     if (!have_range || lons.empty()) return {};
-    if (scale != prev_scale || title != prev_title || (cells.empty() && !fallback)) {
+    const mThinningView view = mThinningView::current();
+    if (view.replaces(thinned_for) || title != prev_title || (cells.empty() && !fallback)) {
         rebuild(r);
-        prev_scale = scale;
+        thinned_for = view;
         prev_title = title;
     }
     if (fallback) return visible_stations(r);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/mLabelPlacer.h"
+#include "graphics/mThinningView.h"
 
 class layoutManager;
 
@@ -41,7 +42,7 @@ std::vector<float> extremity_weights(const std::vector<float>& values, bool amou
 // plots are spread on screen heaviest first, and the heaviest in view is
 // always drawn; a cell whose plot would touch one placed before shows the
 // next of its heaviest stations that fits. Every layer keeps its own table and its own record of
-// the scale and title it was built for.
+// the view and title it was built for.
 class mStationHistogram {
   public:
     explicit mStationHistogram(int cell_pixels);
@@ -61,10 +62,11 @@ class mStationHistogram {
     // The stations to plot this frame, in drawing order: with thinning every
     // occupied cell (south-west first, row by row), without it every station
     // of the visible range in record order. The cells are rebuilt when the
-    // scale or the title changed or the table is empty.
+    // view replaced the one they were built for (mThinningView), the title
+    // changed or the table is empty.
     // footprint_of gives one station's plot rectangle as drawn; none: plot_footprint().
     std::vector<int> stations_to_draw(
-        layoutManager* layout, bool thinning, float scale, const std::string& title,
+        layoutManager* layout, bool thinning, const std::string& title,
         const std::function<mPlotFootprint(int station)>& footprint_of = nullptr);
 
     int cell_pixels;
@@ -81,7 +83,7 @@ class mStationHistogram {
     // Every station in a cell as (cell, station), by cell, the heaviest of a cell first.
     std::vector<std::pair<size_t, int>> members;
     int columns, rows;
-    float prev_scale;  // map scale and title of the last rebuild
+    mThinningView thinned_for;  // view and title of the last rebuild
     std::string prev_title;
     bool fallback;              // the last rebuild found no usable cell: plot the visible range
     int rebuild_count;          // rebuilds so far, for tests and benchmarks

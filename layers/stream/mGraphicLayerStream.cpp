@@ -34,7 +34,6 @@ mGraphicLayerStream::mGraphicLayerStream(const char* path, const micaps_data11& 
     : mGraphicLayerContour(path),
       wind(w),
       streamline_list(0),
-      prev_scale(-1),
       barb_list(0),
       particles_added(false) {
     param.color_index = assign_contour_color();
@@ -326,6 +325,29 @@ int mGraphicLayerStream::skip_for_distance(int d, int m) {
     return static_cast<int>(std::trunc(m / std::sqrt(static_cast<double>(d)) + 0.5));
 }
 
+void mGraphicLayerStream::spacing_point(const float* r, bool have_range, float* lon,
+                                        float* lat) const {
+    if (have_range && std::isfinite(r[4]) && std::isfinite(r[5])) {
+        *lon = r[4];
+        *lat = r[5];
+    } else if (have_range && std::memcmp(r, kWholeGlobe, 4 * sizeof(float)) != 0) {
+        *lon = 0.5f * (r[0] + r[1]);
+        *lat = 0.5f * (r[2] + r[3]);
+    } else {
+        *lon = static_cast<float>(0.5 * (wind.lon_start + wind.lon_end));
+        *lat = static_cast<float>(0.5 * (wind.lat_start + wind.lat_end));
+    }
+}
+
+int mGraphicLayerStream::grid_step_pixels_sqr(float lon, float lat) const {
+    const float dlon = static_cast<float>(wind.lon_step), dlat = static_cast<float>(wind.lat_step);
+    const int ahead = computeDeviceDistanceSqr(lon, lat, lon + dlon, lat + dlat);
+    const int back = computeDeviceDistanceSqr(lon, lat, lon - dlon, lat - dlat);
+    // A step that cannot be placed (past a pole) gives no distance.
+    if (ahead < 0 || back < 0) return std::max(ahead, back);
+    return std::min(ahead, back);
+}
+
 bool mGraphicLayerStream::box_edge_in_view() const {
     int x0 = 0, y0 = 0, w = 0, h = 0;
     if (layout) {
@@ -350,6 +372,7 @@ bool mGraphicLayerStream::box_edge_in_view() const {
 }
 
 bool mGraphicLayerStream::visible_range(float* r) const {
+    r[4] = r[5] = NAN;  // written only when the canvas's centre finds the map
     if (getGeographicRange(layout, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]) != 0) return false;
     // The range's corners may lie past the box's map (its home view shows it whole): all of the
     // map is then in view.
@@ -418,19 +441,15 @@ void mGraphicLayerStream::Draw() {
             draw_streamline();
         }
     } else {
-        // Thinned for the view: by the spacing of the grid at the centre of what is seen, or of
-        // the grid when no range can be found (the box's corners may miss its floor).
+        // Thinned for the view now shown: by the spacing of the grid where it is looked at.
+        const mThinningView view = mThinningView::current();
         if (apply_dynamic_content && !skip_typed &&
-            (scale != prev_scale || prev_title != wind.description)) {
-            float clon = 0.5f * (visible[0] + visible[1]), clat = 0.5f * (visible[2] + visible[3]);
-            if (!have_range) {
-                clon = static_cast<float>(0.5 * (wind.lon_start + wind.lon_end));
-                clat = static_cast<float>(0.5 * (wind.lat_start + wind.lat_end));
-            }
-            int d = computeDeviceDistanceSqr(clon, clat, clon + static_cast<float>(wind.lon_step),
-                                             clat + static_cast<float>(wind.lat_step));
-            param.skip = skip_for_distance(d, dimension == GRAPHICS_3D_CUBE ? 100 : 60);
-            prev_scale = scale;
+            (view.replaces(thinned_for) || prev_title != wind.description)) {
+            float lon = 0, lat = 0;
+            spacing_point(visible, have_range, &lon, &lat);
+            param.skip = skip_for_distance(grid_step_pixels_sqr(lon, lat),
+                                           dimension == GRAPHICS_3D_CUBE ? 100 : 60);
+            thinned_for = view;
             prev_title = wind.description;
         }
         draw_barbs();
@@ -587,7 +606,7 @@ void mGraphicLayerStream::OnProjChange() {
     delete_streamline_list();
     create_streamline_list();
     discard_particles();
-    prev_scale = -1;  // the pixel spacing of the grid changes with the projection
+    thinned_for = mThinningView();  // the pixel spacing of the grid changes with the projection
 }
 
 void mGraphicLayerStream::GenBatchList() {
@@ -608,7 +627,7 @@ void mGraphicLayerStream::OnDimensionChanged() {
     create_streamline_list();
     mGraphicLayerContour::OnDimensionChanged();
     discard_particles();
-    prev_scale = -1;  // the box spaces barbs further apart
+    thinned_for = mThinningView();  // the box spaces barbs further apart
 }
 
 // The isotachs (8), divergence (16) or vorticity (17) of the wind, analysed as a grid's values.

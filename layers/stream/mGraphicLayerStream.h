@@ -8,6 +8,7 @@
 #include "analysis/streamline.h"
 #include "data/micaps_data11.h"
 #include "graphics/mGraphicColorbar.h"
+#include "graphics/mThinningView.h"
 #include "layers/contour/CoordinateConverterMap.h"
 #include "layers/contour/CoordinateConverterTlogp.h"
 #include "layers/contour/mGraphicLayerContour.h"
@@ -56,6 +57,13 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     static bool range_moved(const float* traced, const float* visible);
     // Skip of barbs and arrows for a squared pixel distance d of one grid step.
     static int skip_for_distance(int d, int min_spacing);
+    // Where the grid's spacing is measured (visible as from visible_range): the place under the
+    // canvas's centre; else the middle of the visible range, unless that is the whole globe
+    // (the box's map seen whole); else the grid's middle.
+    void spacing_point(const float* visible, bool have_range, float* lon, float* lat) const;
+    // Squared pixel distance of one grid step at (lon, lat): the shorter of the steps to the
+    // north-east and to the south-west, so that a step across the map's seam counts not.
+    int grid_step_pixels_sqr(float lon, float lat) const;
     // Column and row skips that keep the barbs of a diagram apart on its canvas.
     void diagram_skips(int* column_skip, int* row_skip);
     // Grid indices 0, skip, 2 skip ... below n, with the last one (the grid's edge) too unless
@@ -80,7 +88,8 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     std::unique_ptr<tagWINDSTREAM_PARTICLE_SET> particles;  // null until needed
     std::unique_ptr<mGraphicColorbar> colorbar;             // null until needed
 
-    float prev_scale;  // map scale and title of this layer's last skip computation
+    // The view and title of this layer's last skip computation.
+    mThinningView thinned_for;
     std::string prev_title;
     // A skip typed in the options: the view no longer thins the barbs (carried to the layer
     // that replaces this one in time or level steps).
@@ -120,7 +129,8 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     void draw_barbs();
     void delete_barb_list();
     BarbState barb_state() const;
-    // Visible range into r; false when none is known.
+    // Visible range into r (r[4], r[5] the place under the canvas's centre, not a number when
+    // it misses); false when none is known.
     bool visible_range(float* r) const;
     // Whether an edge of the box's map shows on the canvas: past it the floor's plane holds
     // no places of the map.

@@ -160,7 +160,7 @@ TEST_F(StationLayer, ThinningKeepsTheExtremeOfACell) {
     }
 }
 
-TEST_F(StationLayer, ThinningKeepsTheLaterStationOfEqualWeightAndRebuildsOncePerScale) {
+TEST_F(StationLayer, ThinningKeepsTheLaterStationOfEqualWeightAndRebuildsOncePerView) {
     // Two stations a hundredth of a degree apart share a cell; a third stands apart.
     mGraphicLayerStation layer(
         "v", values(500, {{1, 110, 10, 0, 1}, {2, 110.01, 10.01, 0, 3}, {3, 120, 15, 0, 2}}));
@@ -182,6 +182,17 @@ TEST_F(StationLayer, ThinningKeepsTheLaterStationOfEqualWeightAndRebuildsOncePer
     layer.Draw();
     layer.Draw();
     EXPECT_EQ(layer.histogram.rebuild_count, 2) << "a zoom rebuilds once";
+    // A pan: the plots stay while the view is dragged, the table follows once it stands.
+    const float kept = mGraphicComponent::offsetx;
+    mGraphicComponent::update_content = false;
+    mGraphicComponent::offsetx = kept + 40;
+    layer.Draw();
+    EXPECT_EQ(layer.histogram.rebuild_count, 2) << "dragged";
+    mGraphicComponent::update_content = true;
+    layer.Draw();
+    layer.Draw();
+    EXPECT_EQ(layer.histogram.rebuild_count, 3) << "let go";
+    mGraphicComponent::offsetx = kept;
 }
 
 TEST_F(StationLayer, TwoLayersOfOneTitleKeepTheirOwnTables) {
@@ -195,7 +206,7 @@ TEST_F(StationLayer, TwoLayersOfOneTitleKeepTheirOwnTables) {
     b.Draw();
     EXPECT_EQ(a.histogram.rebuild_count, 2);
     EXPECT_EQ(b.histogram.rebuild_count, 2) << "b's table follows the zoom too";
-    EXPECT_FLOAT_EQ(b.histogram.prev_scale, 4);
+    EXPECT_FLOAT_EQ(b.histogram.thinned_for.scale, 4);
     mGraphicLayerStation c("c", values(500, {{1, 110, 10, 0, 1}}));
     std::snprintf(c.data.description, sizeof c.data.description, "another title");
     for (int i = 0; i < 3; ++i) {

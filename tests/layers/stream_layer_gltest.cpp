@@ -140,8 +140,9 @@ TEST_F(StreamLayerPicture, BarbsArrowsAndStreamlinesInTheBoxAndOnTheGlobe) {
             std::string name = std::string("stream_layer_") +
                                (d == GRAPHICS_3D_CUBE ? "box_" : "globe_") + kinds[type];
             gltest_save_png(img, name.c_str());
-            // The box spaces samples 100 pixels apart, and the map draws over them.
-            EXPECT_GT(gltest_count_near(img, qRgb(0xd0, 0, 0xd0), 50), 150) << name;
+            // The box spaces samples 100 pixels apart (measured at the canvas's centre), and the
+            // map draws over them.
+            EXPECT_GT(gltest_count_near(img, qRgb(0xd0, 0, 0xd0), 50), 100) << name;
         }
     }
 }
