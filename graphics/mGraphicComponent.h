@@ -116,8 +116,10 @@ class mGraphicComponent {
                                      PICKINGRAY_OBJECT kind, unsigned int object);
     static void convertCoordImage2Dev(float x, float y, float z, int* dx, int* dy);
     static int computeDeviceDistanceSqr(float lon1, float lat1, float lon2,
-                                        float lat2);                      // pixels squared
-    static float computeWorldDistance(float lon, float lat, int pixels);  // degrees
+                                        float lat2);  // pixels squared
+    // Degrees that `pixels` device pixels span at (lon, lat), measured to whichever side still
+    // meets the map; 0 when none does.
+    static float computeWorldDistance(float lon, float lat, int pixels);
     // Visible longitude and latitude range; 0 when all four edges were found, else -1.
     static int getGeographicRange(layoutManager* layout, float* lonMin, float* lonMax, float* latA,
                                   float* latB, float* lonCentre, float* latCentre);

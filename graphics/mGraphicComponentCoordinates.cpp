@@ -135,8 +135,13 @@ float mGraphicComponent::computeWorldDistance(float lon, float lat, int pixels) 
     place_in_view(lon, lat, &x, &y, &z);
     int dx = 0, dy = 0;
     convertCoordImage2Dev(x, y, z, &dx, &dy);
+    // To the right, else (past the globe's limb or the box's edge) to the left, below, above.
+    const int steps[4][2] = {{pixels, 0}, {-pixels, 0}, {0, pixels}, {0, -pixels}};
     float lon2 = lon, lat2 = lat;
-    if (!device_to_world(dx + pixels, dy, &lon2, &lat2)) return 0.0f;
+    bool hit = false;
+    for (int i = 0; i < 4 && !hit; ++i)
+        hit = device_to_world(dx + steps[i][0], dy + steps[i][1], &lon2, &lat2);
+    if (!hit) return 0.0f;
     // Across the date line the longitudes differ by nearly 360 degrees.
     float dlon = std::fmod(lon2 - lon, 360.0f);
     if (dlon > 180.0f) dlon -= 360.0f;

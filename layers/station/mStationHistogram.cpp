@@ -92,8 +92,16 @@ void mStationHistogram::rebuild(const float* visible) {
     respread();
     const float lo_lon = std::max(visible[0], bounds[0]), hi_lon = std::min(visible[1], bounds[1]);
     const float lo_lat = std::max(visible[2], bounds[2]), hi_lat = std::min(visible[3], bounds[3]);
-    const float cell = mGraphicComponent::computeWorldDistance(
-        0.5f * (lo_lon + hi_lon), 0.5f * (lo_lat + hi_lat), cell_pixels);
+    float cell = mGraphicComponent::computeWorldDistance(0.5f * (lo_lon + hi_lon),
+                                                         0.5f * (lo_lat + hi_lat), cell_pixels);
+    // On the globe the range's centre may lie near the limb, where a cell spans many degrees:
+    // no cell is wider than the cell size where the view looks.
+    const float at_centre =
+        mGraphicComponent::dimension == GRAPHICS_3D_SPHERE && std::isfinite(visible[4]) &&
+                std::isfinite(visible[5])
+            ? mGraphicComponent::computeWorldDistance(visible[4], visible[5], cell_pixels)
+            : 0;
+    if (at_centre > 0 && (!(cell > 0) || at_centre < cell)) cell = at_centre;
     fallback = !generate_station_histogram(bounds[0], bounds[1], bounds[2], bounds[3], cell);
 }
 
@@ -108,7 +116,7 @@ std::vector<int> mStationHistogram::visible_stations(const float* visible) const
 std::vector<int> mStationHistogram::stations_to_draw(
     layoutManager* layout, bool thinning, const std::string& title,
     const std::function<mPlotFootprint(int)>& footprint_of) {
-    float r[6];
+    float r[6] = {0, 0, 0, 0, NAN, NAN};  // the range, then the point under the view's centre
     const bool have_range = mGraphicComponent::getGeographicRange(layout, &r[0], &r[1], &r[2],
                                                                   &r[3], &r[4], &r[5]) == 0;
     if (have_range && r[2] > r[3]) std::swap(r[2], r[3]);
@@ -120,14 +128,36 @@ std::vector<int> mStationHistogram::stations_to_draw(
         thinned_for = view;
         prev_title = title;
     }
-    if (fallback) return visible_stations(r);
     // The cells are cut in degrees: neighbours across an edge are spread again on screen,
     // whenever the view moves.
     if (spread_round != mCanvasLabels::round()) {
         spread_round = mCanvasLabels::round();
-        spread = spread_kept(footprint_of);
+        spread = fallback ? spread_visible(r, footprint_of) : spread_kept(footprint_of);
     }
     return spread;
+}
+
+std::function<mPlotFootprint(int)> mStationHistogram::each_footprint(
+    const std::function<mPlotFootprint(int)>& footprint_of) const {
+    if (footprint_of) return footprint_of;
+    const mPlotFootprint fixed = plot_footprint();
+    return [fixed](int) { return fixed; };
+}
+
+// No cells to thin with: the stations in view still keep apart on screen, heaviest first, in
+// record order as drawn.
+std::vector<int> mStationHistogram::spread_visible(
+    const float* visible, const std::function<mPlotFootprint(int)>& footprint_of) {
+    std::vector<int> order;
+    for (int s : visible_stations(visible))
+        if (s != reserved) order.push_back(s);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return weight(a) > weight(b); });
+    std::vector<int> placed =
+        spread_on_screen(order, lons, lats, each_footprint(footprint_of), mCanvasLabels::placer());
+    if (reserved >= 0) placed.push_back(reserved);
+    std::sort(placed.begin(), placed.end());
+    return placed;
 }
 
 // The heaviest plots take their places first; a cell whose plot touches one placed before shows
@@ -142,9 +172,7 @@ std::vector<int> mStationHistogram::spread_kept(
         if (s != reserved) order.push_back(s);
     std::stable_sort(order.begin(), order.end(),
                      [this](int a, int b) { return weight(a) > weight(b); });
-    const mPlotFootprint fixed = plot_footprint();
-    std::function<mPlotFootprint(int)> each = footprint_of;
-    if (!each) each = [fixed](int) { return fixed; };
+    const std::function<mPlotFootprint(int)> each = each_footprint(footprint_of);
     mLabelPlacer& placer = mCanvasLabels::placer();
     const std::vector<int> placed = spread_on_screen(order, lons, lats, each, placer);
     std::vector<char> shown(lons.size(), 0);

@@ -85,7 +85,7 @@ class mStationHistogram {
     int columns, rows;
     mThinningView thinned_for;  // view and title of the last rebuild
     std::string prev_title;
-    bool fallback;              // the last rebuild found no usable cell: plot the visible range
+    bool fallback;  // the last rebuild found no usable cell: the visible range is spread instead
     int rebuild_count;          // rebuilds so far, for tests and benchmarks
     std::vector<int> spread;    // the cells' stations kept on screen in spread_round
     unsigned int spread_round;  // the canvas's round of placing; 0: to be spread
@@ -106,6 +106,10 @@ class mStationHistogram {
     std::vector<int> visible_stations(const float* visible) const;
     float weight(int station) const;
     std::vector<int> spread_kept(const std::function<mPlotFootprint(int)>& footprint_of);
+    std::vector<int> spread_visible(const float* visible,
+                                    const std::function<mPlotFootprint(int)>& footprint_of);
+    std::function<mPlotFootprint(int)> each_footprint(
+        const std::function<mPlotFootprint(int)>& footprint_of) const;
 };
 
 #endif

@@ -534,6 +534,76 @@ TEST_F(ChartReadability, ThePlotsKeepTheirCellsExtremes) {
     gl_man.remove_all_layers();
 }
 
+// Of the pixels in a plot colour (red, cyan, green) that a layer's plots, barbs left out,
+// change in the frame, the share that lies in the rectangles measured for them, grown by two
+// pixels. The map's grey lines that break under the plots do not count.
+double share_in_boxes(mGraphicLayerSurface* layer, GLWidget* canvas,
+                      const std::vector<mScreenBox>& boxes) {
+    const unsigned int shown_flags = layer->param.show_flags;
+    layer->param.show_flags = 0;
+    const QImage base = canvas->captureFrame();
+    layer->param.show_flags = shown_flags & ~1u;
+    const QImage shown = canvas->captureFrame();
+    layer->param.show_flags = shown_flags;
+    const std::vector<char> changed = changed_mask(shown, base);
+    int all = 0, inside = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            if (!changed[size_t(y) * size_t(shown.width()) + size_t(x)]) continue;
+            const QColor c = shown.pixelColor(x, y);
+            const int r = c.red(), g = c.green(), b = c.blue();
+            if (std::max({r, g, b}) - std::min({r, g, b}) < 100) continue;
+            ++all;
+            const mScreenBox at = centred_box(float(x) + 0.5f, float(y) + 0.5f, 0, 0);
+            inside += std::any_of(boxes.begin(), boxes.end(),
+                                  [&](const mScreenBox& box) { return box.grown(2).contains(at); });
+        }
+    return all > 0 ? double(inside) / all : 0;
+}
+
+// The surface file opened on the globe, the window's first view, as a user opens it: the plots
+// are thinned there, apart as drawn, and again after a zoom, a turn, in the box and on the flat
+// chart.
+TEST_F(ChartReadability, PlotsOpenedOnTheGlobeAreThinnedInEveryView) {
+    gl_man.remove_all_layers();
+    GLWidget* canvas = still_view(window, "3D Sphere", 0, 0);
+    canvas->makeCurrent();
+    canvas->FindGLRotationScaleTranslation(canvas->width(), canvas->height(), viewer3d.quaternion,
+                                           &viewer3d.scale, viewer3d.translation);
+    face_globe_on(20, 30);  // Africa and Europe, as a new user's globe
+    ASSERT_TRUE(window->openFile(QString::fromStdString(fixture("type1/15031214.000"))));
+    auto* layer = dynamic_cast<mGraphicLayerSurface*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(layer, nullptr);
+    const ThinnedPlots t = thinned_plots(layer);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool pixels;
+    } steps[] = {
+        {"globe", [] {}, true},
+        {"zoomed", [] { viewer3d.scale *= 2.5f; }, false},
+        {"turned", [] { face_globe_on(100, 40); }, false},
+        {"box", [this] { box_home_view(window); }, true},
+        {"flat", [this] { switch_view(window, "2D Plane"); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        export_picture(window, own_file_name(std::string(step.name) + ".png"));
+        const std::vector<int>& drawn = t.histogram->spread;
+        const std::vector<mScreenBox> boxes =
+            plot_boxes(drawn, t.histogram->lons, t.histogram->lats, t.footprint);
+        EXPECT_GE(boxes.size(), 4u);
+        EXPECT_EQ(count_overlapping_pairs(boxes), 0) << "of " << boxes.size() << " plots";
+        // The globe's plots grow with a zoom past the fixed footprint the box and the globe
+        // thin with: their pixels are checked in the first view only.
+        if (step.pixels) {
+            EXPECT_GE(share_in_boxes(layer, canvas, boxes), 0.97);
+        }
+    }
+    gl_man.remove_all_layers();
+}
+
 // Two isoline layers and a station layer on one chart: no label of one layer lies over a
 // label or a plot of another.
 TEST_F(ChartReadability, LabelsOfDifferentLayersDoNotOverlap) {

@@ -228,7 +228,7 @@ TEST_F(StationLayer, EmptyRecordAndDegenerateCell) {
         EXPECT_EQ(plots(*rec).size(), 0u);
     }
     // A cell of no width (a picking miss at the centre) or one that would make
-    // a table of billions of cells: no table, the visible stations plot instead.
+    // a table of billions of cells: no table, the visible stations are spread instead.
     mStationHistogram h(30);
     h.set_stations({110, 120, 200}, {10, 20, 20});
     EXPECT_FALSE(h.generate_station_histogram(110, 200, 10, 20, 0));
@@ -248,7 +248,9 @@ TEST_F(StationLayer, EmptyRecordAndDegenerateCell) {
     layer.Draw();
     EXPECT_TRUE(layer.histogram.fallback);
     EXPECT_TRUE(layer.histogram.cells.empty());
-    EXPECT_EQ(rec->count("drawString"), 2) << "the two visible stations";
+    // The visible stations are still spread on screen: of the two a hundredth of a degree
+    // apart, one is drawn.
+    EXPECT_EQ(rec->count("drawString"), 1);
 }
 
 TEST_F(StationLayer, RealMaximumTemperaturesPlotAndRainAnalyses) {
