@@ -233,6 +233,12 @@ bool is_light(unsigned int argb) {
     return 0.299f * r + 0.587f * g + 0.114f * b > 0.6f;
 }
 
+bool takes_dark_outline(unsigned int argb) {
+    float r, g, b;
+    mcolor_get_norm_component(argb, r, g, b);
+    return 0.299f * r + 0.587f * g + 0.114f * b > 0.35f;
+}
+
 void append_quad(const tag_mpoint* corners, std::vector<tag_mpoint>& nodes,
                  std::vector<unsigned int>& triangles) {
     const unsigned int base = static_cast<unsigned int>(nodes.size());

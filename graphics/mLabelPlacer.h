@@ -75,6 +75,9 @@ bool world_to_device(float lon, float lat, float* dx, float* dy);
 mScreenBox viewport_area();
 // Whether a text colour is light: it gets a dark halo, a dark one a light halo.
 bool is_light(unsigned int argb);
+// Whether a text in the box or on the globe stands on a dark outline: every colour but the
+// darkest (blue, purple, brown, the reds); a mid-tone green on a white one fades into cream land.
+bool takes_dark_outline(unsigned int argb);
 // Two triangles of the quad a b c d into a mesh of nodes and indices.
 void append_quad(const tag_mpoint* corners, std::vector<tag_mpoint>& nodes,
                  std::vector<unsigned int>& triangles);

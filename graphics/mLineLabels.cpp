@@ -124,7 +124,7 @@ bool outline_points(const tag_mpoint& p, tag_mpoint* at) {
 }
 
 void select_outline_colour(unsigned int text_colour, float alpha) {
-    if (is_light(text_colour)) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, alpha);
+    if (takes_dark_outline(text_colour)) mgral::foregroundColor4f(0.1f, 0.1f, 0.1f, alpha);
     else mgral::foregroundColor4f(1, 1, 1, alpha);
 }
 

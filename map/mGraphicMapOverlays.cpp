@@ -111,8 +111,11 @@ void mGraphicMap::draw_scale(bool show) {
 
     const tagMapColor& col = *GetCurrentMapColor();
     // The bar and its label stand on a box of the land's colour, over whatever the layers drew
-    // there; labels keep clear of the widest bar's box (scale_bar_area).
-    if (flat()) fill_device_box(left - 6, top - 20, right + 6, bottom + 6, col.LandFill);
+    // there; labels keep clear of the widest bar's box (scale_bar_area). In the box and on
+    // the globe all of it lies on the near plane, drawn in this order without depth test.
+    const bool depth = mgral::depthTestEnabled();
+    if (!flat()) mgral::enableDepthTest(false);
+    fill_device_box(left - 6, top - 20, right + 6, bottom + 6, col.LandFill);
     set_color(col.LandFill);
     mgral::drawGeometricObject(7, pts, 4);
     set_color(col.LandBorder);
@@ -130,8 +133,13 @@ void mGraphicMap::draw_scale(bool show) {
             mGraphicComponent::drawString(label, pts[0].x, pts[0].y, 0, -2.0f, 0, 0.6f);
         else mGraphicComponent::drawString(label, pts[0].x, pts[0].y, 0, -0.5f, 0, 0.8f);
     } else {
-        mgral::drawString3ti(label, pts[0].x, pts[0].y, pts[0].z, 0, 0.01f, 0, 0, 0, 0, 0.025f,
+        // Four pixels above the bar at any zoom, so that it stays on its box.
+        tag_mpoint at;
+        mGraphicComponent::convertCoordDev2Image(left, top - 4, &at.x, &at.y, &at.z,
+                                                 PICKINGRAY_NEAR_PLANE, 0);
+        mgral::drawString3ti(label, at.x, at.y, at.z, 0, 0, 0, 0, 0, 0, 0.025f,
                              mGraphicComponent::scale);
+        mgral::enableDepthTest(depth);
     }
 }
 

@@ -212,6 +212,8 @@ void mgral::enableDepthTest(bool on) {
     _instance->enableDepthTest(on);
 }
 
+bool mgral::depthTestEnabled() { return _instance && _instance->depthTestEnabled(); }
+
 void mgral::clipToBox(bool on, float xmin, float xmax, float ymin, float ymax) {
     if (!_instance) {
         noToolkit("clipToBox");

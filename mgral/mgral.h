@@ -45,6 +45,7 @@ class mgral {
     static void moveCameraCloseToObject(unsigned int list, float* quaternion, float* scale,
                                         float* translation);
     static void enableDepthTest(bool on);
+    static bool depthTestEnabled();  // false without a toolkit
     static void enableStencilTest(bool on);
     // Clips what is drawn from here on to xmin..xmax, ymin..ymax of the current model space (the
     // box's floor); later changes of the model matrix (a text's or symbol's own transform) do

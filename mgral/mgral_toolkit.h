@@ -47,6 +47,7 @@ class mgral_toolkit {
     virtual void moveCameraCloseToObject(unsigned int list, float* quaternion, float* scale,
                                          float* translation) = 0;
     virtual void enableDepthTest(bool on) = 0;
+    virtual bool depthTestEnabled() const = 0;
     virtual void enableStencilTest(bool on) = 0;
     virtual void clipToBox(bool, float, float, float, float) {}
     virtual void applyStencilTest() = 0;

@@ -10,9 +10,9 @@
 #include "graphics/layerTypes.h"
 #include "graphics/layoutManager.h"
 #include "graphics/mDescriptionUnit.h"
+#include "graphics/mLabelPlacer.h"
 #include "layers/station/mStationPlot.h"
 #include "mgral/mgral.h"
-#include "util/mColor.h"
 #include "util/mColorTables.h"
 
 namespace {
@@ -21,14 +21,6 @@ const float kAmountBounds[] = {0, 10, 25, 50, 100, 150, 200, 250, 300, 400, 500}
 const float kGeneralBounds[] = {-35, -30, -20, -10, 0, 10, 20, 30, 35, 40};
 
 bool amount_level(int level) { return level == -1 || level == -2; }
-
-// Dark about every class colour but the darkest (blue, purple, brown, the reds), white about
-// those: a mid-tone green on a white outline fades into the cream land.
-unsigned int value_outline_color(unsigned int colour) {
-    float r, g, b;
-    mcolor_get_norm_component(colour, r, g, b);
-    return 0.299f * r + 0.587f * g + 0.114f * b > 0.35f ? 0xff1a1a1a : 0xffffffff;
-}
 
 template <size_t N>
 int leading_bounds_exceeded(float v, const float (&bounds)[N]) {
@@ -148,7 +140,7 @@ void mGraphicLayerStation::draw_one_station(int index) {
         // class colour off on land and sea.
         if (!plane) {
             const float px = plot.pixel_offset();
-            plot.color(value_outline_color(colour));
+            plot.color(takes_dark_outline(colour) ? 0xff1a1a1a : 0xffffffff);
             for (float sx : {-1.0f, 1.0f})
                 for (float sy : {-1.0f, 1.0f})
                     plot.text(label.c_str(), 1.5f + sx * px, 1.5f + sy * px, 1, 0.75f, 0.4f);

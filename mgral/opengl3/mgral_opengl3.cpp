@@ -297,6 +297,8 @@ void mgral_opengl3::enableDepthTest(bool on) {
     else glDisable(GL_DEPTH_TEST);
 }
 
+bool mgral_opengl3::depthTestEnabled() const { return glIsEnabled(GL_DEPTH_TEST) == GL_TRUE; }
+
 // The box's planes in model space, carried into clip space through the
 // inverse of the current model-view-projection.
 void mgral_opengl3::clipToBox(bool on, float xmin, float xmax, float ymin, float ymax) {

@@ -54,6 +54,7 @@ class mgral_opengl3 : public mgral_toolkit {
     void moveCameraCloseToObject(unsigned int list, float* quaternion, float* scale,
                                  float* translation) override;
     void enableDepthTest(bool on) override;
+    bool depthTestEnabled() const override;
     void clipToBox(bool on, float xmin, float xmax, float ymin, float ymax) override;
     void enableStencilTest(bool on) override;
     void applyStencilTest() override;

@@ -14,8 +14,10 @@
 
 #include "app/GLWidget.h"
 #include "app/MainWindow.h"
+#include "app/mgui2/mguiNavigateView.h"
 #include "graphics/graphicsLayerManager.h"
 #include "graphics/layoutManager.h"
+#include "graphics/mGraphicBaseMap.h"
 #include "graphics/mGraphicContour.h"
 #include "graphics/mLabelPlacer.h"
 #include "graphics/chart/mGraphicIsoline.h"
@@ -52,7 +54,24 @@ class ChartReadability : public MainWindowSuite {
         use_projection(window, 1, 108, 35, 150, HomeView::stopped);
         export_picture(window, own_file_name("national.png"));
     }
+    // The files together on the national chart.
+    void open_national_together(const std::vector<std::string>& paths) {
+        gl_man.remove_all_layers();
+        switch_view(window, "2D Plane");
+        for (const std::string& path : paths)
+            ASSERT_TRUE(window->openFile(QString::fromStdString(path))) << path;
+        use_projection(window, 1, 108, 35, 150, HomeView::stopped);
+    }
 };
+
+// The wind layer of the list, drawn as barbs; null when there is none.
+mGraphicLayerStream* wind_as_barbs() {
+    mGraphicLayerStream* barbs = nullptr;
+    for (const tag_graphics_layer& entry : gl_man.graphics_layers)
+        if (auto* s = dynamic_cast<mGraphicLayerStream*>(entry.layer)) barbs = s;
+    if (barbs) barbs->param.graphics_type = 1;
+    return barbs;
+}
 
 std::string fixture(const char* name) {
     return std::string(TALVIX_FIXTURE_DIR) + "/micaps/" + name;
@@ -376,6 +395,19 @@ TEST_F(ChartReadability, GreenStationValuesStandOnADarkOutlineInTheBoxAndOnTheGl
     gl_man.remove_all_layers();
 }
 
+// The frame, the same frame without the grid's isoline labels (the same view: they are not
+// placed again) and the labels' boxes.
+void frames_with_and_without_labels(GLWidget* canvas, QImage* shown, QImage* bare,
+                                    std::vector<mScreenBox>* boxes) {
+    *shown = canvas->captureFrame();
+    collect_label_boxes(gl_man, *boxes);
+    for (const tag_graphics_layer& entry : gl_man.graphics_layers)
+        if (auto* grid = dynamic_cast<mGraphicLayerContour*>(entry.layer))
+            for (mContourData& c : grid->contours)
+                if (c.contour) c.contour->placed_labels.clear();
+    *bare = canvas->captureFrame();
+}
+
 // In the box and on the globe the isoline labels stand on an outline of the other lightness:
 // over the sea the pixels about their digits turn lighter than the ground, as a flat chart's
 // halo does.
@@ -383,15 +415,10 @@ TEST_F(ChartReadability, IsolineLabelsHaveHalosInTheBoxAndOnTheGlobe) {
     open_national(std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.000");
     for (const char* view : {"3D Cube", "3D Sphere"}) {
         SCOPED_TRACE(view);
-        GLWidget* canvas = still_view(window, view, 115, 32);
-        const QImage shown = canvas->captureFrame();
+        QImage shown, bare;
         std::vector<mScreenBox> boxes;
-        collect_label_boxes(gl_man, boxes);
+        frames_with_and_without_labels(still_view(window, view, 115, 32), &shown, &bare, &boxes);
         ASSERT_GE(boxes.size(), 10u);
-        auto* layer = dynamic_cast<mGraphicLayerContour*>(gl_man.graphics_layers[0].layer);
-        ASSERT_NE(layer, nullptr);
-        for (mContourData& c : layer->contours) c.contour->placed_labels.clear();
-        const QImage bare = canvas->captureFrame();  // the same view: not placed again
         int outlined = 0;
         for (const mScreenBox& b : boxes) {
             int lighter = 0;
@@ -607,13 +634,8 @@ TEST_F(ChartReadability, PlotsOpenedOnTheGlobeAreThinnedInEveryView) {
 // Two isoline layers and a station layer on one chart: no label of one layer lies over a
 // label or a plot of another.
 TEST_F(ChartReadability, LabelsOfDifferentLayersDoNotOverlap) {
-    gl_man.remove_all_layers();
-    switch_view(window, "2D Plane");
-    for (const std::string& path :
-         {std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.000",
-          fixture("type4/15021208.000"), fixture("type3/15012108.000")})
-        ASSERT_TRUE(window->openFile(QString::fromStdString(path))) << path;
-    use_projection(window, 1, 108, 35, 150, HomeView::stopped);
+    open_national_together({std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.000",
+                            fixture("type4/15021208.000"), fixture("type3/15012108.000")});
     export_picture(window, own_file_name("three_layers.png"));
     std::vector<std::vector<mScreenBox>> layers;
     for (const tag_graphics_layer& entry : gl_man.graphics_layers) {
@@ -844,17 +866,10 @@ TEST_F(ChartReadability, BarbsBreakUnderAnotherLayersLabelsInTheBoxAndOnTheGlobe
     const std::string wind = fixture("type11/17041020.000");
     for (bool wind_first : {false, true}) {
         SCOPED_TRACE(wind_first ? "wind first" : "grid first");
-        gl_man.remove_all_layers();
-        switch_view(window, "2D Plane");
-        for (const std::string& path : wind_first ? std::vector<std::string>{wind, grid}
-                                                  : std::vector<std::string>{grid, wind})
-            ASSERT_TRUE(window->openFile(QString::fromStdString(path))) << path;
-        use_projection(window, 1, 108, 35, 150, HomeView::stopped);
-        mGraphicLayerStream* barbs = nullptr;
-        for (const tag_graphics_layer& entry : gl_man.graphics_layers)
-            if (auto* s = dynamic_cast<mGraphicLayerStream*>(entry.layer)) barbs = s;
+        open_national_together(wind_first ? std::vector<std::string>{wind, grid}
+                                          : std::vector<std::string>{grid, wind});
+        mGraphicLayerStream* barbs = wind_as_barbs();
         ASSERT_NE(barbs, nullptr);
-        barbs->param.graphics_type = 1;
         for (const char* view : {"3D Cube", "3D Sphere"}) {
             SCOPED_TRACE(view);
             GLWidget* canvas = still_view(window, view, 112, 33);
@@ -897,6 +912,84 @@ TEST_F(ChartReadability, ANoteIsOutlinedInTheBoxAndOnTheGlobe) {
             }
         EXPECT_GE(changed, 50);
         EXPECT_GE(dark, changed / 8) << "of " << changed;
+    }
+    switch_view(window, "2D Plane");
+    gl_man.remove_all_layers();
+}
+
+// The 500 hPa isolines in the automatic green (a mid-tone) read on cream land in the box and on
+// the globe: their labels stand on a dark outline, not a white one, so of the pixels the labels
+// change many are dark.
+TEST_F(ChartReadability, GreenIsolineLabelsStandOnADarkOutlineInTheBoxAndOnTheGlobe) {
+    open_national(std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.000");
+    auto* layer = dynamic_cast<mGraphicLayerContour*>(gl_man.graphics_layers[0].layer);
+    ASSERT_NE(layer, nullptr);
+    for (mContourData& c : layer->contours)
+        if (c.contour) c.contour->param.color_index = 1;  // 0xFF00B050
+    for (const char* view : {"3D Cube", "3D Sphere"}) {
+        SCOPED_TRACE(view);
+        QImage shown, bare;
+        std::vector<mScreenBox> boxes;
+        GLWidget* canvas = still_view(window, view, 110, 32);
+        export_picture(
+            window,
+            own_file_name(std::string(view == std::string("3D Cube") ? "box" : "globe") + ".png"));
+        frames_with_and_without_labels(canvas, &shown, &bare, &boxes);
+        ASSERT_GE(boxes.size(), 10u);
+        int changed = 0, dark = 0;
+        for (const mScreenBox& b : boxes)
+            for (int y = int(b.y0); y <= int(b.y1); ++y)
+                for (int x = int(b.x0); x <= int(b.x1); ++x) {
+                    if (!shown.valid(x, y) || shown.pixel(x, y) == bare.pixel(x, y)) continue;
+                    ++changed;
+                    dark += qGray(shown.pixel(x, y)) < 80;
+                }
+        EXPECT_GE(changed, 200);
+        EXPECT_GE(dark, changed / 8) << "of " << changed;  // a white outline left a few %
+    }
+    gl_man.remove_all_layers();
+}
+
+// The scale bar and its length stand on a box of the land's colour in the box and on the
+// globe (zoomed in: the bar over the globe), as on the flat chart: widening the isolines and
+// the barbs barely shows through the bar's box, and no line label is drawn there.
+TEST_F(ChartReadability, TheScaleBarStandsClearOfLinesInTheBoxAndOnTheGlobe) {
+    open_national_together({std::string(TALVIX_SOURCE_DIR) + "/resources/samples/24011508.000",
+                            fixture("type11/17041020.000")});
+    mGraphicLayerStream* barbs = wind_as_barbs();
+    ASSERT_NE(barbs, nullptr);
+    mGraphicLayer* grid = gl_man.graphics_layers[0].layer;
+    const auto set_widths = [&](int width) {
+        set_isoline_width(grid, width);
+        barbs->param.line_width = width;
+    };
+    for (const char* view : {"3D Cube", "3D Sphere"}) {
+        SCOPED_TRACE(view);
+        GLWidget* canvas = still_view(window, view, 112, 28);
+        if (std::string(view) == "3D Sphere") viewer3d.scale *= 1.1f;
+        set_widths(1);
+        const QImage thin = canvas->captureFrame();
+        export_picture(window,
+                       own_file_name(std::string("scale_bar_") +
+                                     (view == std::string("3D Cube") ? "box" : "globe") + ".png"));
+        const mScreenBox area = grid->layout->map->scale_bar_area();
+        ASSERT_FALSE(area.empty());
+        for (const mScreenBox& b : drawn_label_boxes(thin.height()))
+            EXPECT_FALSE(b.x1 > area.x0 && b.x0 < area.x1 && b.y1 > area.y0 && b.y0 < area.y1)
+                << b.x0 << "," << b.y0;
+        set_widths(4);
+        const QImage wide = canvas->captureFrame();
+        set_widths(1);
+        // The shortest bar's box: 80 pixels of bar and 6 about it, left of the area's right.
+        int under = 0, shown_through = 0;
+        for (int y = int(area.y0) + 2; y < int(area.y1) - 1; ++y)
+            for (int x = int(area.x1) - 90; x < int(area.x1) - 1; ++x) {
+                const int d = std::abs(qGray(thin.pixel(x, y)) - qGray(wide.pixel(x, y)));
+                under += d > 0;
+                shown_through += d > 60;
+            }
+        EXPECT_GE(changed_pixels(thin, wide), 2000);
+        EXPECT_EQ(shown_through, 0) << "of " << under << " changed in the bar's box";
     }
     switch_view(window, "2D Plane");
     gl_man.remove_all_layers();

@@ -88,6 +88,7 @@ class mgral_recording : public mgral_toolkit {
     void moveCameraCloseToObject(unsigned int list, float* quaternion, float* scale,
                                  float* translation) override;
     void enableDepthTest(bool on) override;
+    bool depthTestEnabled() const override { return depthTest; }
     void enableStencilTest(bool on) override;
     void applyStencilTest() override;
     void foregroundColor3f(float r, float g, float b) override;
