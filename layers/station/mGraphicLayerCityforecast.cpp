@@ -104,7 +104,7 @@ void mGraphicLayerCityforecast::reserve_labels() {
 }
 
 mPlotFootprint mGraphicLayerCityforecast::station_footprint(int index) {
-    if (dimension != GRAPHICS_2D_PLANE) return histogram.plot_footprint();
+    if (dimension == GRAPHICS_3D_CUBE) return histogram.plot_footprint();
     return measure_plot(measuring, [this, index] { draw_one_station(index); });
 }
 
@@ -148,6 +148,7 @@ tagPageTitle mGraphicLayerCityforecast::page_title() const {
 
 void mGraphicLayerCityforecast::Draw() {
     converter.view = dimension == GRAPHICS_2D_PLANE ? 0 : 1;
+    histogram.follow_elements(show_flags);
     std::vector<int> stations = histogram.stations_to_draw(
         layout, apply_dynamic_content, name(), [this](int i) { return station_footprint(i); });
     if (stations.empty()) return;

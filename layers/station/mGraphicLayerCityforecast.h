@@ -45,7 +45,7 @@ class mGraphicLayerCityforecast : public mGraphicLayer {
 
     // Each city's weight in thinning.
     std::vector<float> thinning_weights() const;
-    // A city's plot rectangle about its dot as drawn on the flat chart (pixels).
+    // A city's plot rectangle about its dot as drawn on the flat chart and the globe (pixels).
     mPlotFootprint station_footprint(int index);
 
     static const int kCellPixels = 60;

@@ -16,6 +16,7 @@ void mGraphicLayerStationPlot::OnDimensionChanged() {
 }
 
 std::vector<int> mGraphicLayerStationPlot::place_stations() {
+    histogram.follow_elements(shown_elements());
     return histogram.stations_to_draw(layout, apply_dynamic_content, name(),
                                       [this](int i) { return station_footprint(i); });
 }
@@ -31,7 +32,7 @@ void mGraphicLayerStationPlot::reserve_labels() {
 }
 
 mPlotFootprint mGraphicLayerStationPlot::station_footprint(int index) {
-    if (dimension != GRAPHICS_2D_PLANE) return histogram.plot_footprint();
+    if (dimension == GRAPHICS_3D_CUBE) return histogram.plot_footprint();
     return measure_plot(measuring, [this, index] { draw_one_station(index); });
 }
 

@@ -24,9 +24,10 @@ class mGraphicLayerStationPlot : public mGraphicLayerContour {
     std::vector<int> place_stations();
     void draw_stations(const std::vector<int>& stations);
     virtual void draw_one_station(int index) = 0;
-    // One station's plot rectangle about its dot as drawn (pixels): on the flat chart measured
-    // on its drawing, in the box and on the globe the table's footprint.
+    // One station's plot rectangle about its dot as drawn (pixels): on the flat chart and the
+    // globe measured on its drawing, in the box the table's footprint.
     virtual mPlotFootprint station_footprint(int index);
+    virtual unsigned int shown_elements() const { return 0; }  // the plot's show flags
 
     CoordinateConverterMap converter;
     mStationHistogram histogram;

@@ -48,6 +48,7 @@ class mGraphicLayerSurface : public mGraphicLayerStationPlot {
     static const float kSpacing;  // character cells between the elements
 
     tagGraphicLayerSurfaceParam param;
+    unsigned int shown_elements() const override { return param.show_flags; }
     micaps_data1 data;
 };
 

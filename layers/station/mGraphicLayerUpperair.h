@@ -33,6 +33,7 @@ class mGraphicLayerUpperair : public mGraphicLayerStationPlot {
     static const int kCellPixels = 30;
 
     tagGraphicLayerUpperairParam param;
+    unsigned int shown_elements() const override { return param.show_flags; }
     micaps_data2 data;
 };
 

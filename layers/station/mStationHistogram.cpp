@@ -208,6 +208,12 @@ void mStationHistogram::respread() {
     spread_round = 0;
 }
 
+void mStationHistogram::follow_elements(unsigned int shown) {
+    if (shown == shown_elements) return;
+    shown_elements = shown;
+    respread();
+}
+
 void mStationHistogram::reserve_heaviest(bool thinning,
                                          const std::function<mPlotFootprint(int)>& footprint_of) {
     reserved = -1;

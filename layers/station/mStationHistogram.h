@@ -96,6 +96,10 @@ class mStationHistogram {
 
     mPlotFootprint plot_footprint() const;
     void respread();  // the next draw spreads the plots again
+    // The elements a plot shows (its layer's show flags): another set spreads them again, as
+    // their drawn size changes.
+    void follow_elements(unsigned int shown);
+    unsigned int shown_elements = 0;
     // With thinning, takes the rectangle of the heaviest station in view among the canvas's
     // labels before any is placed: it is drawn whatever else would touch it.
     void reserve_heaviest(bool thinning, const std::function<mPlotFootprint(int)>& footprint_of);

@@ -92,7 +92,7 @@ float mStationPlot::pixel_offset() const {
 
 void mStationPlot::text(const char* s, float dx, float dy, float plane_size, float box_size,
                         float globe_size) const {
-    if (measure) {
+    if (measure && C::dimension == GRAPHICS_2D_PLANE) {
         const float n = static_cast<float>(std::strlen(s));
         const float ox = 8 * (dx < 0 ? dx * n : dx) * plane_size, oy = 10 * dy * plane_size;
         extend(ox - 2, oy - 11 * plane_size, ox + kPlotCharPixels * n * plane_size,
@@ -100,9 +100,12 @@ void mStationPlot::text(const char* s, float dx, float dy, float plane_size, flo
         return;
     }
     // As on the flat chart, a text left of the dot ends where a one-digit text would.
-    if (C::dimension != GRAPHICS_2D_PLANE && dx < 0) {
-        const float size = C::dimension == GRAPHICS_3D_SPHERE ? globe_size : box_size;
+    const float size = C::dimension == GRAPHICS_3D_SPHERE ? globe_size : box_size;
+    if (C::dimension != GRAPHICS_2D_PLANE && dx < 0)
         dx -= float(std::max<size_t>(std::strlen(s), 1) - 1) * digit_units(size);
+    if (measure) {
+        measure_scene_text(std::strlen(s), dx, dy, size);
+        return;
     }
     switch (C::dimension) {
         case GRAPHICS_2D_PLANE: C::drawString(s, x, y, dx, dy, 0, plane_size); break;
@@ -116,9 +119,28 @@ void mStationPlot::text(const char* s, float dx, float dy, float plane_size, flo
     }
 }
 
+// A scene text starts at its offset and stands on it (offsets up the screen), its glyphs up to
+// 1.7 digit advances high; a little slack about it.
+void mStationPlot::measure_scene_text(size_t characters, float dx, float dy, float size) const {
+    const float unit = pixel_offset();
+    if (!(unit > 0)) return;
+    const float a = digit_units(size);
+    const float x0 = dx / unit, x1 = (dx + a * (float(characters) + 0.4f)) / unit;
+    const float base = -dy / unit;
+    extend(x0 - 1, base - 1.7f * a / unit - 1, x1 + 1, base + 0.3f * a / unit + 1);
+}
+
 void mStationPlot::symbol(int code, int index, float dx, float dy) const {
-    if (measure) {
+    if (measure && C::dimension == GRAPHICS_2D_PLANE) {
         extend(10 * dx - 8, 10 * dy - 8, 10 * dx + 8, 10 * dy + 8);
+        return;
+    }
+    if (measure) {
+        // A symbol about its offset, about two globe digits across.
+        const float unit = pixel_offset();
+        if (!(unit > 0)) return;
+        const float half = 1.1f * digit_units(0.4f) / unit;
+        extend(dx / unit - half, -dy / unit - half, dx / unit + half, -dy / unit + half);
         return;
     }
     switch (C::dimension) {

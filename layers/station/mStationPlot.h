@@ -28,17 +28,18 @@ struct mStationPlot {
 
     float x = 0, y = 0, z = 0;
     float lon = 0, lat = 0;
-    // When set, nothing is drawn: the flat chart's rectangle of the texts, symbols and dot
-    // about the station grows to hold each (barbs lie beneath the texts and are left out).
+    // When set, nothing is drawn: the rectangle of the texts, symbols and dot about the
+    // station on screen grows to hold each (barbs lie beneath the texts and are left out).
     mPlotFootprint* measure = nullptr;
 
   private:
+    void measure_scene_text(size_t characters, float dx, float dy, float size) const;
     void extend(float x0, float y0, float x1, float y1) const;  // pixels from the dot
     // The offset east dx and north dy (the box's x and y) to hand a globe text or symbol.
     void globe_offset(float dx, float dy, bool symbol, float* out) const;
 };
 
-// A plot's rectangle on the flat chart as its drawing fills it: draw runs with slot set to the
+// A plot's rectangle on screen as its drawing fills it: draw runs with slot set to the
 // measure its plot is to take, and draws nothing.
 template <class Draw>
 mPlotFootprint measure_plot(mPlotFootprint*& slot, Draw draw) {

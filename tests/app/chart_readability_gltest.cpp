@@ -296,8 +296,21 @@ std::vector<char> changed_mask(const QImage& shown, const QImage& base) {
     return mask;
 }
 
+// The pixels where a frame differs from another and that pass a test of their colour.
+std::vector<char> changed_mask(const QImage& shown, const QImage& base,
+                               const std::function<bool(const QColor&)>& kind) {
+    std::vector<char> mask(size_t(shown.width()) * size_t(shown.height()), 0);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            mask[size_t(y) * size_t(shown.width()) + size_t(x)] =
+                (shown.pixel(x, y) & 0xffffff) != (base.pixel(x, y) & 0xffffff) &&
+                kind(shown.pixelColor(x, y));
+    return mask;
+}
+
 // The surface plots' temperatures and pressures drawn apart in the box and on the globe (the
-// globe turned to face China): the pixels each changes alone touch the other's in few places.
+// globe turned to face China): the red temperatures' pixels touch the cyan pressures' in few
+// places.
 TEST_F(ChartReadability, SurfacePlotNumbersKeepApartInTheBoxAndOnTheGlobe) {
     open_national(fixture("type1/15031214.000"));
     auto* layer = dynamic_cast<mGraphicLayerSurface*>(gl_man.graphics_layers[0].layer);
@@ -306,18 +319,21 @@ TEST_F(ChartReadability, SurfacePlotNumbersKeepApartInTheBoxAndOnTheGlobe) {
     for (const char* view : {"3D Cube", "3D Sphere"}) {
         SCOPED_TRACE(view);
         GLWidget* canvas = still_view(window, view, 105, 35);
-        layer->param.show_flags = 0;
+        // The plots kept depend on the elements shown: both are drawn at once.
+        gl_man.graphics_layers[0].visible = false;
         const QImage base = canvas->captureFrame();
-        layer->param.show_flags = 0x4;  // temperatures
-        const QImage temperatures = canvas->captureFrame();
-        layer->param.show_flags = 0x10;  // pressures
-        const QImage pressures = canvas->captureFrame();
-        layer->param.show_flags = 0x14;
+        gl_man.graphics_layers[0].visible = true;
+        layer->param.show_flags = 0x14;  // temperatures and pressures
+        const QImage shown = canvas->captureFrame();
         export_picture(
             window,
             own_file_name(std::string(view == std::string("3D Cube") ? "box" : "globe") + ".png"));
-        const std::vector<char> t = changed_mask(temperatures, base);
-        const std::vector<char> p = changed_mask(pressures, base);
+        const std::vector<char> t = changed_mask(shown, base, [](const QColor& c) {
+            return c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+        });
+        const std::vector<char> p = changed_mask(shown, base, [](const QColor& c) {
+            return c.green() > c.red() + 40 && c.blue() > c.red() + 40;
+        });
         const int w = base.width(), h = base.height();
         int t_count = 0, p_count = 0, touching = 0;
         for (int y = 1; y + 1 < h; ++y)
@@ -564,13 +580,15 @@ TEST_F(ChartReadability, ThePlotsKeepTheirCellsExtremes) {
 // Of the pixels in a plot colour (red, cyan, green) that a layer's plots, barbs left out,
 // change in the frame, the share that lies in the rectangles measured for them, grown by two
 // pixels. The map's grey lines that break under the plots do not count.
-double share_in_boxes(mGraphicLayerSurface* layer, GLWidget* canvas,
-                      const std::vector<mScreenBox>& boxes) {
+double share_in_boxes(mGraphicLayerSurface* layer, GLWidget* canvas, const ThinnedPlots& t) {
     const unsigned int shown_flags = layer->param.show_flags;
     layer->param.show_flags = 0;
     const QImage base = canvas->captureFrame();
     layer->param.show_flags = shown_flags & ~1u;
     const QImage shown = canvas->captureFrame();
+    // The plots as spread for the elements shown.
+    const std::vector<mScreenBox> boxes =
+        plot_boxes(t.histogram->spread, t.histogram->lons, t.histogram->lats, t.footprint);
     layer->param.show_flags = shown_flags;
     const std::vector<char> changed = changed_mask(shown, base);
     int all = 0, inside = 0;
@@ -605,13 +623,12 @@ TEST_F(ChartReadability, PlotsOpenedOnTheGlobeAreThinnedInEveryView) {
     const struct {
         const char* name;
         std::function<void()> change;
-        bool pixels;
     } steps[] = {
-        {"globe", [] {}, true},
-        {"zoomed", [] { viewer3d.scale *= 2.5f; }, false},
-        {"turned", [] { face_globe_on(100, 40); }, false},
-        {"box", [this] { box_home_view(window); }, true},
-        {"flat", [this] { switch_view(window, "2D Plane"); }, true},
+        {"globe", [] {}},
+        {"zoomed", [] { viewer3d.scale *= 2.5f; }},
+        {"turned", [] { face_globe_on(100, 40); }},
+        {"box", [this] { box_home_view(window); }},
+        {"flat", [this] { switch_view(window, "2D Plane"); }},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -622,11 +639,8 @@ TEST_F(ChartReadability, PlotsOpenedOnTheGlobeAreThinnedInEveryView) {
             plot_boxes(drawn, t.histogram->lons, t.histogram->lats, t.footprint);
         EXPECT_GE(boxes.size(), 4u);
         EXPECT_EQ(count_overlapping_pairs(boxes), 0) << "of " << boxes.size() << " plots";
-        // The globe's plots grow with a zoom past the fixed footprint the box and the globe
-        // thin with: their pixels are checked in the first view only.
-        if (step.pixels) {
-            EXPECT_GE(share_in_boxes(layer, canvas, boxes), 0.97);
-        }
+        // A little of the closest zoom's glyphs, at the window's edge, outgrows the measure.
+        EXPECT_GE(share_in_boxes(layer, canvas, t), 0.95);
     }
     gl_man.remove_all_layers();
 }
