@@ -111,6 +111,7 @@ void mGraphicContour::create_isoline_list() {
 }
 
 void mGraphicContour::GenBatchList() {
+    values_thinned_for = mThinningView();  // placed anew: the projection may have changed
     delete_lists();
     delete shade_image;
     shade_image = nullptr;
@@ -270,35 +271,38 @@ void mGraphicContour::drawGridField() {
     float r, g, b;
     mcolor_get_norm_component(c, r, g, b);
     mgral::foregroundColor3f(r * 0.5f, g * 0.5f, b * 0.5f);
-    float lonMin = -180, lonMax = 180, latMin = -90, latMax = 90, lonC = 0, latC = 0;
-    int found = getGeographicRange(layout, &lonMin, &lonMax, &latMin, &latMax, &lonC, &latC);
-    if (found != 0) {
+    float visible[6];
+    const bool found = mThinningView::visible_range(layout, visible);
+    if (!found) {
         if (apply_dynamic_content) return;
-        lonMin = -180;
-        lonMax = 180;
-        latMin = -90;
-        latMax = 90;
+        visible[0] = -180;
+        visible[1] = 180;
+        visible[2] = -90;
+        visible[3] = 90;
     }
-    if (latMin > latMax) std::swap(latMin, latMax);
-    int s = 1;
-    if (apply_dynamic_content) {
-        float cx = (lonMin + lonMax) / 2, cy = (latMin + latMax) / 2;
-        int q = computeDeviceDistanceSqr(cx, cy, cx + static_cast<float>(grid.lon_step),
-                                         cy + static_cast<float>(grid.lat_step));
-        if (q >= 1 && q <= 8099)
-            s = static_cast<int>(90.0 / std::sqrt(static_cast<double>(q)) + 0.5);
-        s = std::max(1, s);
+    // A flat chart wider than the globe wraps its edges' longitudes past the one at its centre:
+    // every longitude is in view.
+    if (found && dimension == GRAPHICS_2D_PLANE && std::isfinite(visible[4]) &&
+        !posInGeoRange(visible, visible[4], visible[5])) {
+        visible[0] = -180;
+        visible[1] = 180;
     }
+    const int s = apply_dynamic_content
+                      ? grid_value_stride(visible, found,
+                                          static_cast<float>(0.5 * (grid.lon_start + grid.lon_end)),
+                                          static_cast<float>(0.5 * (grid.lat_start + grid.lat_end)),
+                                          static_cast<float>(grid.lon_step),
+                                          static_cast<float>(grid.lat_step), 90)
+                      : 1;
     const double* v = grid.gridPtr();
     if (!v) return;
-    float range[4] = {lonMin, lonMax, latMin, latMax};
     char text[64];
     for (int row = 0; row < grid.ny; row += s) {
         float lat = static_cast<float>(grid.lat_start + row * grid.lat_step);
-        if (lat < latMin || lat > latMax) continue;
+        if (lat < visible[2] || lat > visible[3]) continue;
         for (int col = 0; col < grid.nx; col += s) {
             float lon = static_cast<float>(grid.lon_start + col * grid.lon_step);
-            if (!posInGeoRange(range, lon, lat)) continue;
+            if (!posInGeoRange(visible, lon, lat)) continue;
             double value = v[static_cast<size_t>(row) * grid.nx + col];
             if (value == micaps_data4::undef) continue;
             std::snprintf(text, sizeof text, "%.1f", value);
@@ -310,6 +314,32 @@ void mGraphicContour::drawGridField() {
             else drawString3dsphere(text, p.x, p.y, p.z, 0, 0, 0, p.x, p.y, p.z, 0.3f);
         }
     }
+}
+
+int mGraphicContour::grid_value_stride(const float* visible, bool have_range, float grid_lon,
+                                       float grid_lat, float dlon, float dlat, double apart) {
+    const mThinningView view = mThinningView::current();
+    if (!view.replaces(values_thinned_for)) return value_stride;
+    float lon = 0, lat = 0;
+    mThinningView::spacing_point(visible, have_range, grid_lon, grid_lat, &lon, &lat);
+    const int q = mThinningView::step_pixels_sqr(lon, lat, dlon, dlat);
+    value_stride = stride_for_step(q, lon, lat, dlon, dlat, apart);
+    values_thinned_for = view;
+    return value_stride;
+}
+
+int mGraphicContour::stride_for_step(int q, float lon, float lat, float dlon, float dlat,
+                                     double apart) const {
+    if (q >= apart * apart) return 1;
+    if (q > 2) return std::max(1, static_cast<int>(apart / std::sqrt(double(q)) + 0.5));
+    // A step of about a pixel or less, which whole pixels cannot measure: measured over `apart`
+    // steps, never fewer than that many apart.
+    const int n = static_cast<int>(apart);
+    const int qn = mThinningView::step_pixels_sqr(lon, lat, n * dlon, n * dlat);
+    const int most = std::max({n, grid.nx, grid.ny});
+    if (qn < 1) return most;
+    const double s = apart * n / std::sqrt(double(qn)) + 0.5;
+    return s >= most ? most : std::max(n, static_cast<int>(s));
 }
 
 void mGraphicContour::set_contour_graph_param(const tagGraphicContourParam& p) {

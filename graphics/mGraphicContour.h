@@ -9,6 +9,7 @@
 #include "graphics/mGraphicComponent.h"
 #include "graphics/mLabelPlacer.h"
 #include "graphics/mLineLabels.h"
+#include "graphics/mThinningView.h"
 #include "graphics/tagGraphicContourParam.h"
 
 class mGraphicImage2D;
@@ -117,6 +118,17 @@ class mGraphicContour : public mGraphicComponent {
     unsigned int shade_class_color(int color_class, int min_class, int max_class) const;
     unsigned int value_color(double value) const;  // colouring by value
     void delete_lists();
+    // Stride of the printed grid values so that they stand about `apart` pixels apart where the
+    // view is looked at (visible and the grid's middle as mThinningView::spacing_point takes
+    // them), one grid step being (dlon, dlat) degrees; worked out again only on a change of view.
+    int grid_value_stride(const float* visible, bool have_range, float grid_lon, float grid_lat,
+                          float dlon, float dlat, double apart);
+    // The stride for a grid step of squared pixel length q at (lon, lat); a step of about a
+    // pixel or less (q of 2 or less) is measured over many.
+    int stride_for_step(int q, float lon, float lat, float dlon, float dlat, double apart) const;
+
+    mThinningView values_thinned_for;  // the view of value_stride
+    int value_stride = 1;
 };
 
 #endif

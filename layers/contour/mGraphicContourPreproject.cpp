@@ -119,18 +119,21 @@ void mGraphicContourPreproject::drawGridField() {
     float x0, y0;
     if (!first_point_km(&x0, &y0)) return;
     double dx = grid.lon_step * 0.001, dy = grid.lat_step * 0.001;
-    float lonMin, lonMax, latA, latB, lonC, latC;
-    int found = getGeographicRange(layout, &lonMin, &lonMax, &latA, &latB, &lonC, &latC);
-    if (found != 0 && apply_dynamic_content) return;
+    float visible[6];
+    const bool found = mThinningView::visible_range(layout, visible);
+    if (!found && apply_dynamic_content) return;
     int s = 1;
     if (apply_dynamic_content) {
-        float cx = (lonMin + lonMax) / 2, cy = (latA + latB) / 2;
-        if (cx > 180) cx -= 360;
-        int q = computeDeviceDistanceSqr(cx, cy, cx + static_cast<float>(grid.lon_step * 8.993e-6),
-                                         cy + static_cast<float>(grid.lat_step * 8.993e-6));
-        double a = dimension == GRAPHICS_3D_SPHERE ? 40 : 90;
-        if (q > 0 && q < a * a) s = static_cast<int>(a / std::sqrt(static_cast<double>(q)) + 0.5);
-        if (s < 1) s = 1;
+        // The metre spacing turned into degrees; the grid's middle taken back to the globe.
+        float mid_lon = 0, mid_lat = 0;
+        project_image2world(converter->source_handle(), mid_lon, mid_lat, 0,
+                            static_cast<float>(x0 + 0.5 * (grid.nx - 1) * dx),
+                            static_cast<float>(y0 + 0.5 * (grid.ny - 1) * dy));
+        if (visible[4] > 180) visible[4] -= 360;
+        s = grid_value_stride(visible, found, mid_lon, mid_lat,
+                              static_cast<float>(grid.lon_step * 8.993e-6),
+                              static_cast<float>(grid.lat_step * 8.993e-6),
+                              dimension == GRAPHICS_3D_SPHERE ? 40 : 90);
     }
     const double* v = grid.gridPtr();
     if (!v) return;

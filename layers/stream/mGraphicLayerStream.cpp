@@ -325,75 +325,8 @@ int mGraphicLayerStream::skip_for_distance(int d, int m) {
     return static_cast<int>(std::trunc(m / std::sqrt(static_cast<double>(d)) + 0.5));
 }
 
-void mGraphicLayerStream::spacing_point(const float* r, bool have_range, float* lon,
-                                        float* lat) const {
-    if (have_range && std::isfinite(r[4]) && std::isfinite(r[5])) {
-        *lon = r[4];
-        *lat = r[5];
-    } else if (have_range && std::memcmp(r, kWholeGlobe, 4 * sizeof(float)) != 0) {
-        *lon = 0.5f * (r[0] + r[1]);
-        *lat = 0.5f * (r[2] + r[3]);
-    } else {
-        *lon = static_cast<float>(0.5 * (wind.lon_start + wind.lon_end));
-        *lat = static_cast<float>(0.5 * (wind.lat_start + wind.lat_end));
-    }
-}
-
-int mGraphicLayerStream::grid_step_pixels_sqr(float lon, float lat) const {
-    const float dlon = static_cast<float>(wind.lon_step), dlat = static_cast<float>(wind.lat_step);
-    const int ahead = computeDeviceDistanceSqr(lon, lat, lon + dlon, lat + dlat);
-    const int back = computeDeviceDistanceSqr(lon, lat, lon - dlon, lat - dlat);
-    // A step that cannot be placed (past a pole) gives no distance.
-    if (ahead < 0 || back < 0) return std::max(ahead, back);
-    return std::min(ahead, back);
-}
-
-bool mGraphicLayerStream::box_edge_in_view() const {
-    int x0 = 0, y0 = 0, w = 0, h = 0;
-    if (layout) {
-        const tagLayoutRect c = layout->GetActualCanvasRect();
-        x0 = c.x, y0 = c.y, w = c.width, h = c.height;
-    } else {
-        int v[4] = {0, 0, 0, 0};
-        mgral::getViewport(v);
-        x0 = v[0], y0 = v[1], w = v[2], h = v[3];
-    }
-    const int steps = 16;
-    for (int k = 0; k <= steps; ++k) {
-        const float t = -1.0f + 2.0f * float(k) / steps;
-        const float edges[4][2] = {{t, -1}, {t, 1}, {-1, t}, {1, t}};
-        for (const auto& e : edges) {
-            int dx = 0, dy = 0;
-            convertCoordImage2Dev(e[0], e[1], 0, &dx, &dy);
-            if (dx >= x0 && dx <= x0 + w && dy >= y0 && dy <= y0 + h) return true;
-        }
-    }
-    return false;
-}
-
 bool mGraphicLayerStream::visible_range(float* r) const {
-    r[4] = r[5] = NAN;  // written only when the canvas's centre finds the map
-    if (getGeographicRange(layout, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]) != 0) return false;
-    // The range's corners may lie past the box's map (its home view shows it whole): all of the
-    // map is then in view.
-    if (dimension == GRAPHICS_3D_CUBE && box_edge_in_view()) {
-        std::memcpy(r, kWholeGlobe, 4 * sizeof(float));
-        return true;
-    }
-    if (r[2] > r[3]) std::swap(r[2], r[3]);
-    if (dimension == GRAPHICS_3D_SPHERE && (r[5] < r[2] || r[5] > r[3])) {
-        float lo = r[2], hi = r[3];
-        r[0] = 0;
-        r[1] = 360;
-        if (r[5] > hi) {
-            r[2] = std::min(lo, hi);
-            r[3] = 90;
-        } else {
-            r[2] = -90;
-            r[3] = std::max(-90.0f, hi);
-        }
-    }
-    return true;
+    return mThinningView::visible_range(layout, r);
 }
 
 bool mGraphicLayerStream::range_moved(const float* r, const float* v) {
@@ -446,9 +379,12 @@ void mGraphicLayerStream::Draw() {
         if (apply_dynamic_content && !skip_typed &&
             (view.replaces(thinned_for) || prev_title != wind.description)) {
             float lon = 0, lat = 0;
-            spacing_point(visible, have_range, &lon, &lat);
-            param.skip = skip_for_distance(grid_step_pixels_sqr(lon, lat),
-                                           dimension == GRAPHICS_3D_CUBE ? 100 : 60);
+            mThinningView::spacing_point(
+                visible, have_range, static_cast<float>(0.5 * (wind.lon_start + wind.lon_end)),
+                static_cast<float>(0.5 * (wind.lat_start + wind.lat_end)), &lon, &lat);
+            const int d = mThinningView::step_pixels_sqr(
+                lon, lat, static_cast<float>(wind.lon_step), static_cast<float>(wind.lat_step));
+            param.skip = skip_for_distance(d, dimension == GRAPHICS_3D_CUBE ? 100 : 60);
             thinned_for = view;
             prev_title = wind.description;
         }

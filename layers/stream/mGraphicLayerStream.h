@@ -57,13 +57,6 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     static bool range_moved(const float* traced, const float* visible);
     // Skip of barbs and arrows for a squared pixel distance d of one grid step.
     static int skip_for_distance(int d, int min_spacing);
-    // Where the grid's spacing is measured (visible as from visible_range): the place under the
-    // canvas's centre; else the middle of the visible range, unless that is the whole globe
-    // (the box's map seen whole); else the grid's middle.
-    void spacing_point(const float* visible, bool have_range, float* lon, float* lat) const;
-    // Squared pixel distance of one grid step at (lon, lat): the shorter of the steps to the
-    // north-east and to the south-west, so that a step across the map's seam counts not.
-    int grid_step_pixels_sqr(float lon, float lat) const;
     // Column and row skips that keep the barbs of a diagram apart on its canvas.
     void diagram_skips(int* column_skip, int* row_skip);
     // Grid indices 0, skip, 2 skip ... below n, with the last one (the grid's edge) too unless
@@ -132,9 +125,6 @@ class mGraphicLayerStream : public mGraphicLayerContour {
     // Visible range into r (r[4], r[5] the place under the canvas's centre, not a number when
     // it misses); false when none is known.
     bool visible_range(float* r) const;
-    // Whether an edge of the box's map shows on the canvas: past it the floor's plane holds
-    // no places of the map.
-    bool box_edge_in_view() const;
     // Position of a point in the current view; false when it cannot be placed.
     bool place(float lon, float lat, float* x, float* y, float* z);
 };
