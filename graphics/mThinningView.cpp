@@ -34,13 +34,6 @@ bool mThinningView::replaces(const mThinningView& last) const {
     return moved && mGraphicComponent::update_content;
 }
 
-bool mThinningView::operator==(const mThinningView& o) const {
-    return dimension == o.dimension && scale == o.scale &&
-           std::equal(offset, offset + 3, o.offset) &&
-           std::equal(rotation, rotation + 4, o.rotation) &&
-           std::equal(viewport, viewport + 4, o.viewport);
-}
-
 namespace {
 
 // Whether an edge of the box's map shows on the canvas: past it the floor's plane holds no

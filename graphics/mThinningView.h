@@ -13,7 +13,6 @@ struct mThinningView {
     // or viewport at once; another place or turn (a pan) once the view stands still, so that a
     // drag keeps what it shows.
     bool replaces(const mThinningView& last) const;
-    bool operator==(const mThinningView& o) const;
 
     // The visible range into r (lon min, lon max, lat min, lat max), r[4], r[5] the place
     // under the canvas's centre (not a number when it misses): the whole globe when the box's
